@@ -1,0 +1,42 @@
+#pragma once
+// Display pictures as the window and report definitions give them:
+//   "s15" / "S40"   text of that many characters
+//   "n7.2" / "N5.1" number that many characters wide with that many decimals; "n7" a whole number
+//   "d4" / "D4"     a date: "December 22, 2026"
+//   "T3" / "t3"     a time of day: "3:07 PM"
+#include "runtime/values/date.h"
+#include "runtime/values/decimal.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+struct Picture {
+    enum class Kind { Text, Number, Date, Time };
+    Kind kind = Kind::Text;
+    int width = 0;    // characters (text, number); 0 for date and time
+    int decimals = 0; // number only
+    int variant = 0;  // date and time pictures: 4 for "d4", 3 for "T3"
+    // nullopt for a text that is no picture of the forms above.
+    static std::optional<Picture> parse(std::string_view text);
+};
+
+// Text: the value with trailing blanks removed and cut to `width` characters (UTF-8 aware).
+std::string formatText(const Picture& picture, std::string_view value);
+// Number: right-aligned in `width` characters with `decimals` places, rounded half away from
+// zero; a value that does not fit the width shows as `width` '#' characters.
+std::string formatNumber(const Picture& picture, const Decimal& value);
+// Date: blank for day 0, otherwise e.g. "December 22, 2026".
+std::string formatDate(const Picture& picture, DayNumber day);
+// Time: e.g. "3:07 PM", "12:00 AM" for midnight.
+std::string formatTime(const Picture& picture, TimeOfDay time);
+
+// Input parsing for entry fields. Number: Decimal::parse, then refused (nullopt) when it needs more
+// decimals than the picture has or is wider than the picture. Date: accepts the picture's own
+// rendering, "Dec 22 2026", "12/22/2026", "2026-12-22"; blank text gives day 0.
+std::optional<Decimal> parseNumber(const Picture& picture, std::string_view text);
+std::optional<DayNumber> parseDate(const Picture& picture, std::string_view text);
+
+} // namespace rt
