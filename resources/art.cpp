@@ -1,0 +1,13 @@
+#include "resources/art.h"
+
+#include <QtCore/QtGlobal>
+
+static void initArtResources() {
+#ifdef BRINDLE_HAVE_ART
+    Q_INIT_RESOURCE(brindle_art);
+#endif
+}
+
+namespace brindle {
+void initArt() { initArtResources(); }
+} // namespace brindle

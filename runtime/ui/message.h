@@ -1,0 +1,48 @@
+#pragma once
+// Message boxes and the application's end. A message box is modal to the runtime thread that shows
+// it: that thread's windows are inert until it is answered, other threads' windows keep running.
+#include "runtime/ui/task.h"
+
+#include <functional>
+#include <string>
+
+namespace rt {
+
+enum class Icon { Exclamation, Question };
+
+enum Button : unsigned {
+    ButtonNone = 0,
+    ButtonOk = 1,
+    ButtonYes = 2,
+    ButtonNo = 4,
+    ButtonRetry = 8,
+    ButtonCancel = 16,
+};
+
+struct MessageSpec {
+    std::string caption;
+    std::string text;
+    Icon icon = Icon::Exclamation;
+    unsigned buttons = ButtonOk; // a set of Button values
+    Button defaultButton = ButtonOk;
+    friend bool operator==(const MessageSpec&, const MessageSpec&) = default;
+};
+
+// Shows the box and waits (co_await) for the user's answer.
+Task<Button> message(MessageSpec spec);
+
+// Test seam: while set, every message box is answered by this function instead of a person (it
+// sees the box exactly as it would have been shown). An empty function removes the seam.
+using MessageAnswerer = std::function<Button(const MessageSpec&)>;
+void setMessageAnswerer(MessageAnswerer answerer);
+
+// Ends the application at once: the halt text is shown to the user and written to standard error,
+// and the process exits with a non-zero status. Never returns.
+[[noreturn]] void halt(const std::string& text);
+
+// Test seam: while set, halt() calls this instead of ending the process; the handler must not
+// return (tests throw). An empty function restores the real end.
+using HaltHandler = std::function<void(const std::string&)>;
+void setHaltHandler(HaltHandler handler);
+
+} // namespace rt
