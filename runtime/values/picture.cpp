@@ -1,1 +1,233 @@
 #include "runtime/values/picture.h"
+
+#include "runtime/values/text.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+namespace rt {
+namespace {
+
+constexpr int kMaxWidth = 255;
+constexpr int kDatePicture = 4;
+constexpr int kTimePicture = 3;
+
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A run of 1 to `maxDigits` digits as a number; nullopt for anything else.
+std::optional<int> smallNumber(std::string_view digits, std::size_t maxDigits) {
+    if (digits.empty() || digits.size() > maxDigits ||
+        !std::all_of(digits.begin(), digits.end(), isDigit))
+        return std::nullopt;
+    int value = 0;
+    for (const char digit : digits)
+        value = value * 10 + (digit - '0');
+    return value;
+}
+
+std::optional<Picture> numberPicture(std::string_view body) {
+    const auto point = body.find('.');
+    const auto width = smallNumber(body.substr(0, point), 3);
+    const auto decimals = point == std::string_view::npos ? std::optional<int>(0)
+                                                          : smallNumber(body.substr(point + 1), 2);
+    if (!width || !decimals || *width < 1 || *width > kMaxWidth ||
+        *decimals > Decimal::kMaxPlaces || *decimals >= *width)
+        return std::nullopt;
+    return Picture{Picture::Kind::Number, *width, *decimals, 0};
+}
+
+std::optional<Picture> textPicture(std::string_view body) {
+    const auto width = smallNumber(body, 3);
+    if (!width || *width < 1 || *width > kMaxWidth)
+        return std::nullopt;
+    return Picture{Picture::Kind::Text, *width, 0, 0};
+}
+
+std::optional<Picture> variantPicture(std::string_view body, Picture::Kind kind, int variant) {
+    if (smallNumber(body, 2) != variant)
+        return std::nullopt;
+    return Picture{kind, 0, 0, variant};
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && fold(a) == fold(b);
+}
+
+// January is 1; a full name or its first three letters, in any case.
+std::optional<unsigned> monthNamed(std::string_view word) {
+    for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+        const auto name = kMonthNames[i];
+        if (equalsIgnoringCase(word, name) || equalsIgnoringCase(word, name.substr(0, 3)))
+            return static_cast<unsigned>(i + 1);
+    }
+    return std::nullopt;
+}
+
+struct Token {
+    std::string_view text;
+    bool word; // letters, otherwise digits
+};
+
+// Words and numbers, with the separators that are not blanks, commas or periods collected apart
+// ("-" for 2026-12-22, "//" for 12/22/2026). nullopt for any other character.
+struct Tokens {
+    std::vector<Token> items;
+    std::string marks;
+};
+
+std::optional<Tokens> tokenized(std::string_view text) {
+    Tokens tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == ',' || c == '.' || c == '/' || c == '-') {
+            if (c == '/' || c == '-')
+                tokens.marks += c;
+            ++i;
+            continue;
+        }
+        const bool word = isLetter(c);
+        if (!word && !isDigit(c))
+            return std::nullopt;
+        const std::size_t start = i;
+        while (i < text.size() && (word ? isLetter(text[i]) : isDigit(text[i])))
+            ++i;
+        tokens.items.push_back({text.substr(start, i - start), word});
+    }
+    return tokens;
+}
+
+std::optional<DayNumber> dayOf(std::optional<int> year, std::optional<unsigned> month,
+                               std::optional<int> day) {
+    if (!year || !month || !day)
+        return std::nullopt;
+    return dayNumber({*year, *month, static_cast<unsigned>(*day)});
+}
+
+std::optional<unsigned> monthNumber(std::string_view digits) {
+    const auto month = smallNumber(digits, 2);
+    return month ? std::optional<unsigned>(static_cast<unsigned>(*month)) : std::nullopt;
+}
+
+std::optional<int> year(std::string_view digits) {
+    return digits.size() == 4 ? smallNumber(digits, 4) : std::nullopt;
+}
+
+std::optional<DayNumber> numericDate(const Tokens& tokens) {
+    const auto& t = tokens.items;
+    if (tokens.marks == "--" && t[0].text.size() == 4) // 2026-12-22
+        return dayOf(year(t[0].text), monthNumber(t[1].text), smallNumber(t[2].text, 2));
+    if (tokens.marks == "//") // 12/22/2026
+        return dayOf(year(t[2].text), monthNumber(t[0].text), smallNumber(t[1].text, 2));
+    return std::nullopt;
+}
+
+std::optional<DayNumber> namedDate(const Tokens& tokens) {
+    const auto& t = tokens.items;
+    if (!tokens.marks.empty() || t[1].word == t[0].word || t[2].word)
+        return std::nullopt;
+    if (t[0].word) // December 22, 2026 / Dec 22 2026
+        return dayOf(year(t[2].text), monthNamed(t[0].text), smallNumber(t[1].text, 2));
+    return dayOf(year(t[2].text), monthNamed(t[1].text), smallNumber(t[0].text, 2)); // 22 Dec 2026
+}
+
+} // namespace
+
+std::optional<Picture> Picture::parse(std::string_view text) {
+    text = trimmed(text);
+    if (text.empty())
+        return std::nullopt;
+    const std::string_view body = text.substr(1);
+    switch (text.front()) {
+    case 's':
+    case 'S':
+        return textPicture(body);
+    case 'n':
+    case 'N':
+        return numberPicture(body);
+    case 'd':
+    case 'D':
+        return variantPicture(body, Kind::Date, kDatePicture);
+    case 't':
+    case 'T':
+        return variantPicture(body, Kind::Time, kTimePicture);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string formatText(const Picture& picture, std::string_view value) {
+    return std::string(
+        prefixWithinCharacters(clip(value), static_cast<std::size_t>(std::max(picture.width, 0))));
+}
+
+std::string formatNumber(const Picture& picture, const Decimal& value) {
+    const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
+    std::string text = value.toString(picture.decimals);
+    if (text.size() > width)
+        return std::string(width, '#');
+    return std::string(width - text.size(), ' ') + text;
+}
+
+std::string formatDate(const Picture&, DayNumber day) {
+    if (day < kFirstDay || day > kLastDay)
+        return {};
+    const CivilDate date = civilDate(day);
+    return std::string(kMonthNames[date.month - 1]) + " " + std::to_string(date.day) + ", " +
+           std::to_string(date.year);
+}
+
+std::string formatTime(const Picture&, TimeOfDay time) {
+    if (time < 0 || time >= kTicksPerDay)
+        return {};
+    const int minutes = time / 6000;
+    const int hour = minutes / 60;
+    const int minute = minutes % 60;
+    const int clockHour = hour % 12 == 0 ? 12 : hour % 12;
+    return std::to_string(clockHour) + (minute < 10 ? ":0" : ":") + std::to_string(minute) +
+           (hour < 12 ? " AM" : " PM");
+}
+
+std::optional<Decimal> parseNumber(const Picture& picture, std::string_view text) {
+    const auto value = Decimal::parse(text);
+    if (!value || picture.kind != Picture::Kind::Number)
+        return std::nullopt;
+    const auto fitted = value->checkedRescaled(picture.decimals);
+    if (!fitted || *fitted != *value)
+        return std::nullopt; // more decimals than the picture shows
+    if (fitted->toString().size() > static_cast<std::size_t>(std::max(picture.width, 0)))
+        return std::nullopt;
+    return fitted;
+}
+
+std::optional<DayNumber> parseDate(const Picture&, std::string_view text) {
+    text = trimmed(text);
+    if (text.empty())
+        return DayNumber{0};
+    const auto tokens = tokenized(text);
+    if (!tokens || tokens->items.size() != 3)
+        return std::nullopt;
+    const bool numeric = std::none_of(tokens->items.begin(), tokens->items.end(),
+                                      [](const Token& token) { return token.word; });
+    return numeric ? numericDate(*tokens) : namedDate(*tokens);
+}
+
+} // namespace rt

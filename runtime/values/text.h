@@ -6,7 +6,7 @@
 
 namespace rt {
 
-// Trailing blanks removed (the runtime's "clip").
+// Trailing blanks (spaces) removed (the runtime's "clip").
 std::string_view clip(std::string_view text);
 // The one letter-case fold of the system: ASCII letters to lower case, every other byte unchanged.
 // It agrees with the key collation of the record files, so range tests fold both sides with it.
@@ -17,5 +17,7 @@ bool isValidUtf8(std::string_view text);
 std::size_t characterCount(std::string_view text);
 // The longest prefix of at most `bytes` bytes that does not split a character.
 std::string_view prefixWithinBytes(std::string_view text, std::size_t bytes);
+// The first `count` characters of the text (all of it when it has fewer).
+std::string_view prefixWithinCharacters(std::string_view text, std::size_t count);
 
 } // namespace rt
