@@ -1,0 +1,137 @@
+#include "data/access/messages.h"
+
+#include "runtime/values/text.h"
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+
+namespace data {
+namespace {
+
+using enum StandardMessage;
+using rt::ButtonCancel, rt::ButtonNo, rt::ButtonOk, rt::ButtonRetry, rt::ButtonYes;
+constexpr auto Exclamation = rt::Icon::Exclamation;
+constexpr auto Question = rt::Icon::Question;
+
+
+// One row per message; the order follows StandardMessage.
+const std::array<CatalogueEntry, 17> Catalogue{{
+    {InvalidFile, "Invalid File", "Error: ({DESC}) accessing {P1}.  Press OK to end this application.",
+     "", Exclamation, ButtonOk, ButtonOk, Ends::Always, "Invalid File!"},
+    {InvalidKey, "Invalid Key", "{P1} key file is invalid.  Do you want to rebuild the key?", "",
+     Question, ButtonYes | ButtonNo, ButtonYes, Ends::UnlessYes, "Invalid Key!"},
+    {KeyRebuildError, "Key Rebuild Error",
+     "Error: ({DESC}) repairing key for {P1}.  Press OK to end this application.", "", Exclamation,
+     ButtonOk, ButtonOk, Ends::Always, "Error Rebuilding Key!"},
+    {FileCreationErrorCreating, "File Creation Error",
+     "Error: ({DESC}) creating {P1}.  Press OK to end this application.", "", Exclamation, ButtonOk,
+     ButtonOk, Ends::Always, "File Creation Error!"},
+    {FileCreationErrorOpening, "File Creation Error",
+     "Error: ({DESC}) opening created file:{P1}.  Press OK to end this application.", "",
+     Exclamation, ButtonOk, ButtonOk, Ends::Always, "File Creation Error!"},
+    {FileAccessError, "File Access Error", "File ({P1}) could not be opened.  Error: {DESC}.", "",
+     Exclamation, ButtonOk, ButtonOk, Ends::Never, ""},
+    {ReferentialIntegrityUpdateError, "Referential Integrity Update Error",
+     "This record is referenced from the file {P1}.  Linking field(s) have been restricted from "
+     "change and have been reset to original values.",
+     "", Exclamation, ButtonOk, ButtonOk, Ends::Never, ""},
+    {ReferentialIntegrityDeleteError, "Referential Integrity Delete Error",
+     "This record is referenced from the file {P1}.  This record cannot be deleted while these "
+     "references exist.",
+     "", Exclamation, ButtonOk, ButtonOk, Ends::Never, ""},
+    {RecordInsertError, "Record Insert Error",
+     "An error was experienced during the update of record.  Error: {DESC}.", "", Exclamation,
+     ButtonOk, ButtonOk, Ends::Never, ""},
+    {UpdateOperationError, "Update Operation Error",
+     "An error ({DESC}) was experienced when attempting to update a record from the file.  "
+     "Probable Cause: {P1}.",
+     "This record was changed by another station.", Exclamation, ButtonOk, ButtonOk, Ends::Never,
+     ""},
+    {RecordUpdateErrorChanging, "Record Update Error",
+     "An error was experienced changing this record.  Do you want to try to save again?", "",
+     Exclamation, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel, Ends::Never, ""},
+    {DeleteOperationError, "Delete Operation Error",
+     "An error ({DESC}) was experienced when attempting to delete a record from the file {P1}.",
+     "", Exclamation, ButtonOk, ButtonOk, Ends::Never, ""},
+    {RecordUpdateErrorDeleting, "Record Update Error",
+     "An error was experienced deleting this record.  Do you want to try to save again?", "",
+     Exclamation, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel, Ends::Never, ""},
+    {DuplicateKeyError, "Duplicate Key Error",
+     "Adding this record creates a duplicate entry for the key:{P1}", "", Exclamation, ButtonOk,
+     ButtonOk, Ends::Never, ""},
+    {AutoIncrementError, "Auto Increment Error",
+     "Attempts to automatically number this record have failed.  Error: {DESC}.", "",
+     Exclamation, ButtonRetry | ButtonCancel, ButtonCancel, Ends::Never, ""},
+    {ConfirmDelete, "Confirm Delete",
+     "You've selected to delete the highlighted record.  Press OK to confirm deletion of this "
+     "record.",
+     "", Question, ButtonOk | ButtonCancel, ButtonCancel, Ends::Never, ""},
+    {UpdateCancelled, "Update Cancelled", "Do you want to save the changes to this record?", "",
+     Question, ButtonYes | ButtonNo | ButtonCancel, ButtonNo, Ends::Never, ""},
+}};
+
+// One pass over the template, so an inserted text that happens to contain a marker stays as is.
+std::string fillIn(std::string_view text, std::string_view p1, std::string_view description) {
+    static constexpr std::string_view P1Marker = "{P1}";
+    static constexpr std::string_view DescMarker = "{DESC}";
+    std::string out;
+    out.reserve(text.size() + p1.size() + description.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.substr(i).starts_with(P1Marker)) {
+            out += p1;
+            i += P1Marker.size();
+        } else if (text.substr(i).starts_with(DescMarker)) {
+            out += description;
+            i += DescMarker.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+bool endsApplication(const CatalogueEntry& entry, rt::Button answer) {
+    switch (entry.ends) {
+    case Ends::Never:
+        return false;
+    case Ends::Always:
+        return true;
+    case Ends::UnlessYes:
+        return answer != ButtonYes;
+    }
+    return true;
+}
+
+} // namespace
+
+std::span<const CatalogueEntry> catalogue() { return Catalogue; }
+
+const CatalogueEntry& catalogueEntry(StandardMessage message) {
+    const auto& entry = Catalogue[static_cast<std::size_t>(message)];
+    assert(entry.message == message);
+    return entry;
+}
+
+rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1,
+                                std::string_view description, bool lastErrorIsNone) {
+    std::string_view text =
+        lastErrorIsNone && !entry.textWhenNoError.empty() ? entry.textWhenNoError : entry.text;
+    return rt::MessageSpec{std::string(entry.caption),
+                           fillIn(text, rt::clip(p1), rt::clip(description)), entry.icon,
+                           entry.buttons, entry.defaultButton};
+}
+
+rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1, std::string,
+                                         std::string, std::string) {
+    const CatalogueEntry& entry = catalogueEntry(message);
+    // The description is taken before the box is shown: it is the error of that moment.
+    const std::string description = ErrorDescription();
+    const rt::MessageSpec spec = assembleMessage(entry, p1, description, lastErrorIsNone());
+    const rt::Button answer = co_await rt::message(spec);
+    if (endsApplication(entry, answer))
+        rt::halt(std::string(entry.haltText));
+    co_return answer;
+}
+
+} // namespace data

@@ -1,0 +1,69 @@
+#pragma once
+// The catalogue of standard messages: every file error and record-level question reaches the user
+// through ShowStandardMessage, with fixed captions, texts, icons, buttons and default buttons.
+#include "runtime/ui/message.h"
+#include "runtime/ui/task.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace data {
+
+enum class StandardMessage {
+    InvalidFile,
+    InvalidKey,
+    KeyRebuildError,
+    FileCreationErrorCreating,
+    FileCreationErrorOpening,
+    FileAccessError,
+    ReferentialIntegrityUpdateError,
+    ReferentialIntegrityDeleteError,
+    RecordInsertError,
+    UpdateOperationError,
+    RecordUpdateErrorChanging,
+    DeleteOperationError,
+    RecordUpdateErrorDeleting,
+    DuplicateKeyError,
+    AutoIncrementError,
+    ConfirmDelete,
+    UpdateCancelled,
+};
+
+// Whether answering an entry ends the application.
+enum class Ends { Never, Always, UnlessYes };
+
+struct CatalogueEntry {
+    StandardMessage message;
+    std::string_view caption;
+    // "{P1}" and "{DESC}" mark where the first inserted text and ErrorDescription go.
+    std::string_view text;
+    // Used instead of `text` when the last file operation reported no error (empty: not used).
+    std::string_view textWhenNoError;
+    rt::Icon icon;
+    unsigned buttons;
+    rt::Button defaultButton;
+    Ends ends;
+    std::string_view haltText;
+};
+
+// The whole catalogue, one entry per StandardMessage in declaration order.
+std::span<const CatalogueEntry> catalogue();
+const CatalogueEntry& catalogueEntry(StandardMessage message);
+
+// What a message box shows for the entry, given the inserted texts.
+rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1,
+                                std::string_view description, bool lastErrorIsNone);
+
+// "driver text (driver code)" for a driver failure, otherwise "runtime text (runtime number)",
+// at most 150 characters, taken from the record-file layer's last error now.
+std::string ErrorDescription();
+
+// Builds ErrorDescription, shows the entry and returns the answer; entries that end the
+// application halt with their halt text instead of returning. p2..p4 are accepted for the shape
+// of the call; no entry uses them.
+rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1 = {},
+                                         std::string p2 = {}, std::string p3 = {},
+                                         std::string p4 = {});
+
+} // namespace data
