@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace shell {
+
+// Only one copy of the program runs per user and display. The first start listens on a private
+// local socket; a later start reaches it, asks it to show itself and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // `name` is a file name inside the user's runtime directory; the default is derived from the
+    // user and the display, so each desktop has its own running copy.
+    explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    static QString defaultName();
+    // "brindle-<uid>-<display>", the display made safe for a file name ("none" when empty).
+    static QString nameFor(uint uid, const QString& display);
+
+    // true: this process is the running copy (and listens for later starts, unless
+    // errorString() says why it could not). false: a running copy was found and asked to
+    // activate itself; the caller must end at once.
+    bool claim();
+
+    QString name() const { return name_; }
+    QString serverPath() const;
+    QString lockPath() const;
+    bool isListening() const;
+    // Why the last claim could not listen or could not reach the running copy; empty otherwise.
+    QString errorString() const { return error_; }
+
+signals:
+    void activationRequested();
+
+private:
+    enum class Outcome { Running, Second, Retry };
+
+    Outcome claimOnce();
+    Outcome askRunningCopy(QLocalSocket& socket);
+    void listen();
+    void acceptRequests();
+    void watchRequest(QLocalSocket* socket);
+    void readRequest(QLocalSocket* socket);
+
+    QString name_;
+    QString error_;
+    QLocalServer* server_ = nullptr;
+};
+
+} // namespace shell
