@@ -1,0 +1,88 @@
+#pragma once
+// The storage driver: the one interface between the record-file services and a storage engine.
+// Above it nothing knows the engine's API or its query dialect; rows travel as plain values.
+#include "runtime/recfile/declaration.h"
+#include "runtime/recfile/error.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace rec {
+
+// A column value: text (without trailing blanks) or an integer (LONG, SHORT, day number, and a
+// decimal as a count of units at its declared places: 123.45 at 2 places is 12345).
+using Value = std::variant<std::int64_t, std::string>;
+
+struct Row {
+    std::int64_t recordNumber = 0;   // 0 on insert: the driver assigns it
+    std::vector<Value> values;       // one per declared field, in declaration order
+    std::optional<std::string> memo; // read / written only when asked for
+};
+
+enum class Direction { Forward, Backward };
+
+// A run of rows in key order (or record-number order when key < 0).
+struct ScanRequest {
+    int key = -1;
+    Direction direction = Direction::Forward;
+    // false: from the start (forward) or the end (backward) of the order.
+    // true: strictly after (forward) / before (backward) the pair (value, recordNumber); equal key
+    // values are ordered by record number.
+    bool fromPair = false;
+    Value value;
+    std::int64_t recordNumber = 0;
+    bool withMemo = false;
+    std::size_t limit = 1;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual std::string name() const = 0;
+
+    // Files. open attaches and checks an existing file (NotFound, AlreadyOpen, InvalidFile,
+    // InvalidKeyFile); create makes a new empty one; rebuildKeys works on the file by its name
+    // on disk whether this station has it open or not.
+    virtual Error open(const FileDecl& decl) = 0;
+    virtual Error close(const FileDecl& decl) = 0;
+    virtual bool isOpen(const FileDecl& decl) const = 0;
+    virtual Error create(const FileDecl& decl) = 0;
+    virtual Error rebuildKeys(const FileDecl& decl) = 0;
+
+    // Reading. A read holds no lock once it returns (outside a transaction).
+    virtual Error scan(const FileDecl& decl, const ScanRequest& request, std::vector<Row>& out) = 0;
+    virtual Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo,
+                        Row& out) = 0; // NoRecord when there is none
+    // The first record (in record-number order) whose key equals the value; NoRecord when none.
+    virtual Error findEqual(const FileDecl& decl, int key, const Value& value, bool withMemo,
+                            Row& out) = 0;
+    virtual Error count(const FileDecl& decl, std::int64_t& out) = 0;
+    // The first unique key of `row` whose value another record (not `exclude`) already holds;
+    // -1 when none.
+    virtual Error findDuplicate(const FileDecl& decl, const Row& row, std::int64_t exclude,
+                                int& key) = 0;
+
+    // Writing. insert assigns the record number; update / remove give NoRecord when the record is
+    // gone; a unique key violated gives DuplicateKey.
+    virtual Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) = 0;
+    virtual Error update(const FileDecl& decl, const Row& row) = 0;
+    virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
+
+    // Transactions over several open files, atomic across them. The lock wait (seconds) is how
+    // long an operation waits for another station's lock before failing with a Storage error.
+    virtual Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) = 0;
+    virtual Error commit() = 0;
+    virtual Error rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    // The lock wait of operations outside a transaction.
+    virtual void setDefaultLockWait(int seconds) = 0;
+
+    // A driver option text such as "QUICKSCAN=on"; the reply says what was done.
+    virtual std::string option(const FileDecl& decl, std::string_view text) = 0;
+};
+
+} // namespace rec

@@ -1,0 +1,36 @@
+#pragma once
+// The last error of the record-file services.
+#include <string>
+
+namespace rec {
+
+enum class ErrorKind {
+    None,           // 0  "No error"
+    NotFound,       // 1  "File not found"           (open of a missing file)
+    AlreadyOpen,    // 2  "File already open"        (the file stays open)
+    InvalidFile,    // 3  "Invalid file"             (see station.h)
+    InvalidKeyFile, // 4  "Invalid key file"         (see station.h)
+    DuplicateKey,   // 5  "Creates duplicate key"    (Error::key names the key)
+    EndOfFile,      // 6  "End of file"              (no further record in that direction)
+    NoRecord,       // 7  "Record not found"         (by key value, number, position; no current)
+    Storage,        // 8  "File system error"        (driverCode / driverText hold the details)
+    Other,          // 9  the text says what, e.g. "File not open"
+};
+
+struct Error {
+    ErrorKind kind = ErrorKind::None;
+    int number = 0;         // the runtime's error number (the comment column above)
+    std::string text;       // the runtime's error text
+    std::string driverCode; // Storage: the driver's code, e.g. SQLite's extended result "5"
+    std::string driverText; // Storage: the driver's text, e.g. "database is locked"
+    std::string key;        // DuplicateKey: the key's user name, e.g. "Cat:CatalogKey"
+    std::string detail;     // why, for logs and tests (e.g. which column does not match)
+
+    bool ok() const { return kind == ErrorKind::None; }
+};
+
+int errorNumber(ErrorKind kind);
+const char* errorText(ErrorKind kind);
+Error makeError(ErrorKind kind, std::string detail = {});
+
+} // namespace rec

@@ -1,0 +1,16 @@
+#pragma once
+// The embedded storage driver: SQLite through its C API.
+#include "runtime/recfile/driver.h"
+
+#include <memory>
+
+namespace rec {
+
+// The station's main database, an empty file in the working directory (see station.h).
+inline constexpr const char* kStationFileName = "BRD.STN";
+inline constexpr int kApplicationId = 0x42524E44;
+inline constexpr int kLayoutVersion = 1;
+
+std::unique_ptr<Driver> makeSqliteDriver();
+
+} // namespace rec
