@@ -95,12 +95,6 @@ std::string_view withoutLeadingZeros(std::string_view digits) {
     return digits;
 }
 
-std::string_view withoutTrailingZeros(std::string_view digits) {
-    while (!digits.empty() && digits.back() == '0')
-        digits.remove_suffix(1);
-    return digits;
-}
-
 // The value's units at `places` (not fewer than its own), exactly: 10^18 * 2^63 fits a Wide.
 Wide wideAt(const Decimal& value, int places) {
     const auto steps = static_cast<std::size_t>(places - clampPlaces(value.places()));
@@ -155,8 +149,9 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
         return std::nullopt;
     whole = withoutLeadingZeros(whole);
     // Zeros at the end of the decimals are kept as written unless the digits would not fit.
-    if (whole.size() + fraction.size() > kMaxDigits)
-        fraction = withoutTrailingZeros(fraction);
+    while (whole.size() + fraction.size() > kMaxDigits && !fraction.empty() &&
+           fraction.back() == '0')
+        fraction.remove_suffix(1);
     if (whole.size() + fraction.size() > kMaxDigits)
         return std::nullopt;
     Int units = 0;
@@ -246,7 +241,7 @@ bool packDecimal(const Decimal& value, int places, std::span<std::uint8_t> out) 
         return false;
     const auto digits = static_cast<int>(2 * out.size() - 1);
     const auto rounded = value.checkedRescaled(places);
-    if (!rounded || rounded->digitsAt(rounded->places()) > digits)
+    if (!rounded || digitCount(magnitudeOf(rounded->units())) > digits)
         return false;
     Magnitude magnitude = magnitudeOf(rounded->units());
     std::array<std::uint8_t, kMaxBytes> bytes{};

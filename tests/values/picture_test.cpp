@@ -1,0 +1,211 @@
+#include "runtime/values/picture.h"
+
+#include <gtest/gtest.h>
+
+namespace rt {
+namespace {
+
+Picture picture(const char* text) {
+    const auto parsed = Picture::parse(text);
+    EXPECT_TRUE(parsed.has_value()) << text;
+    return parsed.value_or(Picture{});
+}
+
+Decimal number(const char* text) {
+    return *Decimal::parse(text);
+}
+
+DayNumber day(int year, unsigned month, unsigned dayOfMonth) {
+    return *dayNumber({year, month, dayOfMonth});
+}
+
+constexpr TimeOfDay at(int hour, int minute, int second = 0, int hundredths = 0) {
+    return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+}
+
+struct PictureCase {
+    const char* text;
+    Picture::Kind kind;
+    int width;
+    int decimals;
+    int variant;
+};
+
+TEST(PictureParse, ReadsEveryFormTheDefinitionsUse) {
+    using K = Picture::Kind;
+    const PictureCase cases[] = {
+        {"s15", K::Text, 15, 0, 0},     {"S40", K::Text, 40, 0, 0},   {"n7.2", K::Number, 7, 2, 0},
+        {"n10.2", K::Number, 10, 2, 0}, {"N5.1", K::Number, 5, 1, 0}, {"n7", K::Number, 7, 0, 0},
+        {"N3", K::Number, 3, 0, 0},     {"d4", K::Date, 0, 0, 4},     {"D4", K::Date, 0, 0, 4},
+        {"T3", K::Time, 0, 0, 3},       {"t3", K::Time, 0, 0, 3},     {" s5 ", K::Text, 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = Picture::parse(c.text);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->kind, c.kind);
+        EXPECT_EQ(parsed->width, c.width);
+        EXPECT_EQ(parsed->decimals, c.decimals);
+        EXPECT_EQ(parsed->variant, c.variant);
+    }
+}
+
+TEST(PictureParse, RefusesWhatIsNoPicture) {
+    for (const char* text : {"", "s", "s0", "x5", "n7.", "n.2", "n2.2", "n0", "d5", "d", "T1",
+                             "s15x", "n7.2.1", "s1000", "n-7", "s 15", "n7,2"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Picture::parse(text).has_value());
+    }
+}
+
+struct NumberCase {
+    const char* picture;
+    const char* value;
+    const char* shown;
+};
+
+TEST(FormatNumber, RightAlignsRoundsAndMarksWhatDoesNotFit) {
+    const NumberCase cases[] = {
+        {"n7.2", "12.5", "  12.50"},
+        {"n7.2", "1234.5", "1234.50"},
+        {"n7.2", "-123.456", "-123.46"},
+        {"n7.2", "-1234.5", "#######"},
+        {"n7.2", "99999.99", "#######"},
+        {"n7.2", "-0.004", "   0.00"},
+        {"n7.2", "0.005", "   0.01"},
+        {"n10.2", "1234567.891", "1234567.89"},
+        {"n10.2", "99999999999.99", "##########"},
+        {"n10.2", "0", "      0.00"},
+        {"N5.1", "33.333", " 33.3"},
+        {"N5.1", "99.95", "100.0"},
+        {"N5.1", "100", "100.0"},
+        {"N5.1", "1000", "#####"},
+        {"n7", "42", "     42"},
+        {"n7", "2.5", "      3"},
+        {"n7", "-2.5", "     -3"},
+        {"n7", "1234567", "1234567"},
+        {"n7", "12345678", "#######"},
+        {"N3", "250", "250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.picture << " " << c.value);
+        EXPECT_EQ(formatNumber(picture(c.picture), number(c.value)), c.shown);
+    }
+}
+
+TEST(FormatText, ClipsAndCutsByCharacters) {
+    EXPECT_EQ(formatText(picture("s15"), "Camera bag          "), "Camera bag");
+    EXPECT_EQ(formatText(picture("s15"), "Hasselblad Xpan camera"), "Hasselblad Xpan");
+    EXPECT_EQ(formatText(picture("s4"), "Café crème"), "Café"); // 5 bytes, 4 characters
+    EXPECT_EQ(formatText(picture("s5"), "日本光学工業"), "日本光学工");
+    EXPECT_EQ(formatText(picture("s5"), "     "), "");
+}
+
+TEST(FormatDate, ShowsTheFullMonthDayAndYear) {
+    const auto d4 = picture("d4");
+    EXPECT_EQ(formatDate(d4, day(2026, 12, 22)), "December 22, 2026");
+    EXPECT_EQ(formatDate(picture("D4"), day(2026, 12, 22)), "December 22, 2026");
+    EXPECT_EQ(formatDate(d4, day(2024, 2, 29)), "February 29, 2024");
+    EXPECT_EQ(formatDate(d4, day(1800, 1, 1)), "January 1, 1800");
+    EXPECT_EQ(formatDate(d4, day(2026, 7, 4)), "July 4, 2026");
+    EXPECT_EQ(formatDate(d4, 1), "December 30, 1799");
+    EXPECT_EQ(formatDate(d4, 0), "");
+    EXPECT_EQ(formatDate(d4, -3), "");
+    EXPECT_EQ(formatDate(d4, kLastDay + 1), "");
+}
+
+TEST(FormatTime, ShowsTwelveHourClockWithTwoDigitMinutes) {
+    const auto t3 = picture("T3");
+    const std::pair<TimeOfDay, const char*> cases[] = {
+        {at(0, 0), "12:00 AM"},
+        {at(0, 59, 59, 99), "12:59 AM"},
+        {at(9, 5), "9:05 AM"},
+        {at(11, 59, 59, 99), "11:59 AM"},
+        {at(12, 0), "12:00 PM"},
+        {at(12, 30), "12:30 PM"},
+        {at(15, 7, 42), "3:07 PM"},
+        {at(23, 59, 59, 99), "11:59 PM"},
+        {-1, ""},
+        {kTicksPerDay, ""},
+    };
+    for (const auto& [time, shown] : cases) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(formatTime(t3, time), shown);
+    }
+}
+
+struct EntryCase {
+    const char* picture;
+    const char* text;
+    const char* value; // nullptr: refused
+};
+
+TEST(ParseNumber, RefusesExtraDecimalsAndTooWideValues) {
+    const EntryCase cases[] = {
+        {"n7.2", "12.5", "12.50"},
+        {"n7.2", " 1234.56 ", "1234.56"},
+        {"n7.2", "-123.45", "-123.45"},
+        {"n7.2", "1.500", "1.50"},
+        {"n7.2", "1234.567", nullptr},
+        {"n7.2", "12345.6", nullptr},
+        {"n7.2", "-1234.5", nullptr},
+        {"n7.2", "abc", nullptr},
+        {"n7.2", "", nullptr},
+        {"n7", "1234567", "1234567"},
+        {"n7", "12345678", nullptr},
+        {"n7", "1.5", nullptr},
+        {"n7", "3.0", "3"},
+        {"N5.1", "99.9", "99.9"},
+        {"N5.1", "100.0", "100.0"},
+        {"N5.1", "1000", nullptr},
+        {"n10.2", "9999999.99", "9999999.99"},
+        {"s15", "12", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.picture << " '" << c.text << "'");
+        const auto value = parseNumber(picture(c.picture), c.text);
+        ASSERT_EQ(value.has_value(), c.value != nullptr);
+        if (value) {
+            EXPECT_EQ(value->toString(), c.value);
+            EXPECT_EQ(value->places(), picture(c.picture).decimals);
+        }
+    }
+}
+
+TEST(ParseDate, AcceptsTheUsualWritings) {
+    const auto d4 = picture("d4");
+    const DayNumber expected = day(2026, 12, 22);
+    for (const char* text :
+         {"December 22, 2026", "december 22 2026", "Dec 22 2026", "DEC. 22, 2026", "Dec 22, 2026",
+          "22 December 2026", "22 dec 2026", "12/22/2026", "2026-12-22", "  2026-12-22  "}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parseDate(d4, text), expected);
+    }
+    EXPECT_EQ(parseDate(d4, "2/29/2024"), day(2024, 2, 29));
+    EXPECT_EQ(parseDate(d4, "2026-1-5"), day(2026, 1, 5));
+    EXPECT_EQ(parseDate(d4, ""), 0);
+    EXPECT_EQ(parseDate(d4, "    "), 0);
+}
+
+TEST(ParseDate, RefusesImpossibleAndAmbiguousText) {
+    const auto d4 = picture("d4");
+    for (const char* text :
+         {"February 30, 2026", "2/29/2023", "13/01/2026", "2026-02-30", "22/12/2026",
+          "Decembr 22 2026", "Dec 22", "12/22/26", "2026/12/22", "Dec 22 2026 extra",
+          "December 22, 2026!", "Dec 22 26", "12-22-2026", "2026-12/22", "December 0, 2026",
+          "December 22, 1799", "Sept 22 2026", "22nd December 2026", "12/22/02026"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseDate(d4, text).has_value());
+    }
+}
+
+TEST(ParseDate, ReadsBackEveryRenderedDate) {
+    const auto d4 = picture("d4");
+    for (DayNumber d = day(1899, 12, 1); d <= day(2101, 3, 1); ++d) {
+        const std::string shown = formatDate(d4, d);
+        ASSERT_EQ(parseDate(d4, shown), d) << shown;
+    }
+}
+
+} // namespace
+} // namespace rt
