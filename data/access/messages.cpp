@@ -1,5 +1,6 @@
 #include "data/access/messages.h"
 
+#include "data/dictionary/dictionary.h"
 #include "runtime/values/text.h"
 
 #include <array>
@@ -14,11 +15,11 @@ using rt::ButtonCancel, rt::ButtonNo, rt::ButtonOk, rt::ButtonRetry, rt::ButtonY
 constexpr auto Exclamation = rt::Icon::Exclamation;
 constexpr auto Question = rt::Icon::Question;
 
-
 // One row per message; the order follows StandardMessage.
 const std::array<CatalogueEntry, 17> Catalogue{{
-    {InvalidFile, "Invalid File", "Error: ({DESC}) accessing {P1}.  Press OK to end this application.",
-     "", Exclamation, ButtonOk, ButtonOk, Ends::Always, "Invalid File!"},
+    {InvalidFile, "Invalid File",
+     "Error: ({DESC}) accessing {P1}.  Press OK to end this application.", "", Exclamation,
+     ButtonOk, ButtonOk, Ends::Always, "Invalid File!"},
     {InvalidKey, "Invalid Key", "{P1} key file is invalid.  Do you want to rebuild the key?", "",
      Question, ButtonYes | ButtonNo, ButtonYes, Ends::UnlessYes, "Invalid Key!"},
     {KeyRebuildError, "Key Rebuild Error",
@@ -52,8 +53,8 @@ const std::array<CatalogueEntry, 17> Catalogue{{
      "An error was experienced changing this record.  Do you want to try to save again?", "",
      Exclamation, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel, Ends::Never, ""},
     {DeleteOperationError, "Delete Operation Error",
-     "An error ({DESC}) was experienced when attempting to delete a record from the file {P1}.",
-     "", Exclamation, ButtonOk, ButtonOk, Ends::Never, ""},
+     "An error ({DESC}) was experienced when attempting to delete a record from the file {P1}.", "",
+     Exclamation, ButtonOk, ButtonOk, Ends::Never, ""},
     {RecordUpdateErrorDeleting, "Record Update Error",
      "An error was experienced deleting this record.  Do you want to try to save again?", "",
      Exclamation, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel, Ends::Never, ""},
@@ -61,8 +62,8 @@ const std::array<CatalogueEntry, 17> Catalogue{{
      "Adding this record creates a duplicate entry for the key:{P1}", "", Exclamation, ButtonOk,
      ButtonOk, Ends::Never, ""},
     {AutoIncrementError, "Auto Increment Error",
-     "Attempts to automatically number this record have failed.  Error: {DESC}.", "",
-     Exclamation, ButtonRetry | ButtonCancel, ButtonCancel, Ends::Never, ""},
+     "Attempts to automatically number this record have failed.  Error: {DESC}.", "", Exclamation,
+     ButtonRetry | ButtonCancel, ButtonCancel, Ends::Never, ""},
     {ConfirmDelete, "Confirm Delete",
      "You've selected to delete the highlighted record.  Press OK to confirm deletion of this "
      "record.",
@@ -103,9 +104,40 @@ bool endsApplication(const CatalogueEntry& entry, rt::Button answer) {
     return true;
 }
 
+constexpr std::size_t DescriptionLimit = 150;
+
+// At most `limit` characters, never splitting one.
+std::string firstCharacters(std::string text, std::size_t limit) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && characters++ == limit) {
+            text.resize(i);
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
-std::span<const CatalogueEntry> catalogue() { return Catalogue; }
+std::string describeError(const rec::Error& error) {
+    std::string out;
+    if (error.kind == rec::ErrorKind::Storage)
+        out = std::string(rt::clip(error.driverText)) + " (" +
+              std::string(rt::clip(error.driverCode)) + ")";
+    else
+        out = std::string(rt::clip(error.text)) + " (" + std::to_string(error.number) + ")";
+    return firstCharacters(std::move(out), DescriptionLimit);
+}
+
+std::string ErrorDescription() {
+    return describeError(lastError());
+}
+
+std::span<const CatalogueEntry> catalogue() {
+    return Catalogue;
+}
 
 const CatalogueEntry& catalogueEntry(StandardMessage message) {
     const auto& entry = Catalogue[static_cast<std::size_t>(message)];
@@ -127,7 +159,7 @@ rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1
     const CatalogueEntry& entry = catalogueEntry(message);
     // The description is taken before the box is shown: it is the error of that moment.
     const std::string description = ErrorDescription();
-    const rt::MessageSpec spec = assembleMessage(entry, p1, description, lastErrorIsNone());
+    const rt::MessageSpec spec = assembleMessage(entry, p1, description, lastError().ok());
     const rt::Button answer = co_await rt::message(spec);
     if (endsApplication(entry, answer))
         rt::halt(std::string(entry.haltText));

@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue of standard messages: every file error and record-level question reaches the user
 // through ShowStandardMessage, with fixed captions, texts, icons, buttons and default buttons.
+#include "runtime/recfile/error.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/task.h"
 
@@ -56,7 +57,9 @@ rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1
                                 std::string_view description, bool lastErrorIsNone);
 
 // "driver text (driver code)" for a driver failure, otherwise "runtime text (runtime number)",
-// at most 150 characters, taken from the record-file layer's last error now.
+// trailing blanks of the parts removed, at most 150 characters.
+std::string describeError(const rec::Error& error);
+// describeError of the record-file services' last error now.
 std::string ErrorDescription();
 
 // Builds ErrorDescription, shows the entry and returns the answer; entries that end the

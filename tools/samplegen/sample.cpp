@@ -40,65 +40,185 @@ struct Profile {
 };
 
 const std::array<Profile, 20> Profiles{{
-    {"Camera Body", {"Nikon", "Canon", "Leica", "Pentax", "Olympus", "Fujifilm"},
-     {"F{n}", "EOS {n}", "M{n}", "X-T{n}"}, 1, 9, 300, 6000, 1,
+    {"Camera Body",
+     {"Nikon", "Canon", "Leica", "Pentax", "Olympus", "Fujifilm"},
+     {"F{n}", "EOS {n}", "M{n}", "X-T{n}"},
+     1,
+     9,
+     300,
+     6000,
+     1,
      {"35mm SLR body", "Digital SLR body", "Rangefinder body", "Mirrorless body"}},
-    {"Lens", {"Nikon", "Canon", "Sigma", "Tamron", "Tokina", "Zeiss"},
-     {"{f}mm f/{a}", "{z}mm f/{a}", "{f}mm f/{a} Macro", "{z}mm f/{a} VR"}, 1, 9, 150, 4500, 1,
+    {"Lens",
+     {"Nikon", "Canon", "Sigma", "Tamron", "Tokina", "Zeiss"},
+     {"{f}mm f/{a}", "{z}mm f/{a}", "{f}mm f/{a} Macro", "{z}mm f/{a} VR"},
+     1,
+     9,
+     150,
+     4500,
+     1,
      {"Prime lens", "Standard zoom lens", "Telephoto lens", "Wide angle lens"}},
-    {"Flash", {"Nikon", "Canon", "Metz", "Vivitar", "Sunpak", "Godox"},
-     {"SB-{n}00", "Speedlite {n}80EX", "{n}5 CT-4", "{n}83"}, 1, 9, 60, 900, 2,
+    {"Flash",
+     {"Nikon", "Canon", "Metz", "Vivitar", "Sunpak", "Godox"},
+     {"SB-{n}00", "Speedlite {n}80EX", "{n}5 CT-4", "{n}83"},
+     1,
+     9,
+     60,
+     900,
+     2,
      {"Shoe mount flash", "Handle mount flash", "Ring flash", "Slave flash"}},
-    {"Tripod", {"Gitzo", "Manfrotto", "Benro", "Slik", "Bogen", "Velbon"},
-     {"GT{n}542", "{n}55XPRO", "Mach{n}", "Pro {n}00"}, 1, 9, 80, 1200, 1,
+    {"Tripod",
+     {"Gitzo", "Manfrotto", "Benro", "Slik", "Bogen", "Velbon"},
+     {"GT{n}542", "{n}55XPRO", "Mach{n}", "Pro {n}00"},
+     1,
+     9,
+     80,
+     1200,
+     1,
      {"Carbon fibre tripod", "Aluminium tripod", "Table top tripod", "Monopod"}},
-    {"Tripod Head", {"Gitzo", "Manfrotto", "Arca-Swiss", "Really Right Stuff", "Benro", "Bogen"},
-     {"GH{n}382", "{n}410 Geared", "Z{n}", "BH-{n}5"}, 1, 9, 50, 600, 1,
+    {"Tripod Head",
+     {"Gitzo", "Manfrotto", "Arca-Swiss", "Really Right Stuff", "Benro", "Bogen"},
+     {"GH{n}382", "{n}410 Geared", "Z{n}", "BH-{n}5"},
+     1,
+     9,
+     50,
+     600,
+     1,
      {"Ball head", "Pan and tilt head", "Geared head", "Gimbal head"}},
-    {"Filter", {"B+W", "Hoya", "Tiffen", "Lee Filters", "Cokin", "Heliopan"},
-     {"{d}mm Polarizer", "{d}mm UV Haze", "{d}mm ND8", "{d}mm Skylight 1A"}, 1, 9, 15, 250, 4,
+    {"Filter",
+     {"B+W", "Hoya", "Tiffen", "Lee Filters", "Cokin", "Heliopan"},
+     {"{d}mm Polarizer", "{d}mm UV Haze", "{d}mm ND8", "{d}mm Skylight 1A"},
+     1,
+     9,
+     15,
+     250,
+     4,
      {"Circular polarizer", "Protective filter", "Neutral density filter", "Warming filter"}},
-    {"Light Meter", {"Sekonic", "Gossen", "Minolta", "Pentax", "Spectra", "Kenko"},
-     {"L-{n}58", "Digisix {n}", "Auto Meter {n}F", "Spotmeter V{n}"}, 1, 9, 90, 700, 1,
+    {"Light Meter",
+     {"Sekonic", "Gossen", "Minolta", "Pentax", "Spectra", "Kenko"},
+     {"L-{n}58", "Digisix {n}", "Auto Meter {n}F", "Spotmeter V{n}"},
+     1,
+     9,
+     90,
+     700,
+     1,
      {"Incident light meter", "Spot meter", "Flash meter", "Combination meter"}},
-    {"Camera Bag", {"Lowepro", "Billingham", "Domke", "Tamrac", "Think Tank", "Tenba"},
-     {"Nova {n}", "Hadley {n}", "F-{n}", "Expedition {n}"}, 1, 9, 40, 400, 1,
+    {"Camera Bag",
+     {"Lowepro", "Billingham", "Domke", "Tamrac", "Think Tank", "Tenba"},
+     {"Nova {n}", "Hadley {n}", "F-{n}", "Expedition {n}"},
+     1,
+     9,
+     40,
+     400,
+     1,
      {"Shoulder bag", "Backpack", "Rolling case", "Hard case"}},
-    {"Studio Strobe", {"Profoto", "Broncolor", "Elinchrom", "Norman", "Speedotron", "Dynalite"},
-     {"D{n}", "Siros {n}00", "BRX {n}00", "Pro {n}000"}, 1, 9, 250, 3500, 2,
+    {"Studio Strobe",
+     {"Profoto", "Broncolor", "Elinchrom", "Norman", "Speedotron", "Dynalite"},
+     {"D{n}", "Siros {n}00", "BRX {n}00", "Pro {n}000"},
+     1,
+     9,
+     250,
+     3500,
+     2,
      {"Monolight", "Power pack", "Strobe head", "Battery strobe"}},
-    {"Light Stand", {"Manfrotto", "Matthews", "Impact", "Avenger", "Bogen", "Photoflex"},
-     {"{n}004B", "C-Stand {n}0", "Air Cushioned {n}", "Roller {n}"}, 1, 9, 30, 300, 4,
+    {"Light Stand",
+     {"Manfrotto", "Matthews", "Impact", "Avenger", "Bogen", "Photoflex"},
+     {"{n}004B", "C-Stand {n}0", "Air Cushioned {n}", "Roller {n}"},
+     1,
+     9,
+     30,
+     300,
+     4,
      {"Air cushioned stand", "C-stand", "Background stand", "Boom arm"}},
-    {"Reflector", {"Lastolite", "Photoflex", "Westcott", "Impact", "Sunbounce", "California Sun"},
-     {"TriGrip {n}", "LiteDisc {n}2", "{n}-in-1", "Pro Panel {n}"}, 1, 9, 20, 180, 3,
+    {"Reflector",
+     {"Lastolite", "Photoflex", "Westcott", "Impact", "Sunbounce", "California Sun"},
+     {"TriGrip {n}", "LiteDisc {n}2", "{n}-in-1", "Pro Panel {n}"},
+     1,
+     9,
+     20,
+     180,
+     3,
      {"Collapsible reflector", "Diffusion panel", "Gold reflector", "Silver reflector"}},
-    {"Film Back", {"Hasselblad", "Mamiya", "Bronica", "Pentax", "Rollei", "Graflex"},
-     {"A{n}2", "RZ{n} 120", "SQ-{n}", "Polaroid {n}"}, 1, 9, 150, 1200, 3,
+    {"Film Back",
+     {"Hasselblad", "Mamiya", "Bronica", "Pentax", "Rollei", "Graflex"},
+     {"A{n}2", "RZ{n} 120", "SQ-{n}", "Polaroid {n}"},
+     1,
+     9,
+     150,
+     1200,
+     3,
      {"120 film magazine", "220 film magazine", "Instant film back", "Sheet film holder"}},
-    {"Memory Card", {"SanDisk", "Lexar", "Sony", "Kingston", "ProGrade", "Transcend"},
-     {"Extreme {n}4GB", "Pro {n}28GB", "Tough {n}2GB", "Canvas {n}GB"}, 1, 9, 15, 300, 6,
+    {"Memory Card",
+     {"SanDisk", "Lexar", "Sony", "Kingston", "ProGrade", "Transcend"},
+     {"Extreme {n}4GB", "Pro {n}28GB", "Tough {n}2GB", "Canvas {n}GB"},
+     1,
+     9,
+     15,
+     300,
+     6,
      {"SD card", "CompactFlash card", "CFexpress card", "microSD card"}},
-    {"Battery Grip", {"Nikon", "Canon", "Meike", "Vello", "Pentax", "Olympus"},
-     {"MB-D{n}", "BG-E{n}", "MK-{n}D", "BG-{n}"}, 1, 9, 60, 400, 1,
+    {"Battery Grip",
+     {"Nikon", "Canon", "Meike", "Vello", "Pentax", "Olympus"},
+     {"MB-D{n}", "BG-E{n}", "MK-{n}D", "BG-{n}"},
+     1,
+     9,
+     60,
+     400,
+     1,
      {"Vertical grip", "Battery pack", "Grip with remote", "Power grip"}},
-    {"Remote Release", {"Nikon", "Canon", "Vello", "PocketWizard", "Hahnel", "Phottix"},
-     {"MC-{n}0", "RS-{n}0E3", "Plus {n}", "Giga T{n}"}, 1, 9, 15, 150, 2,
+    {"Remote Release",
+     {"Nikon", "Canon", "Vello", "PocketWizard", "Hahnel", "Phottix"},
+     {"MC-{n}0", "RS-{n}0E3", "Plus {n}", "Giga T{n}"},
+     1,
+     9,
+     15,
+     150,
+     2,
      {"Cable release", "Radio trigger", "Intervalometer", "Infrared remote"}},
-    {"Slide Projector", {"Kodak", "Leitz", "Rollei", "Braun", "Elmo", "Bell & Howell"},
-     {"Carousel {n}600", "Pradovit {n}", "P{n}6", "Paximat {n}"}, 1, 9, 100, 900, 1,
+    {"Slide Projector",
+     {"Kodak", "Leitz", "Rollei", "Braun", "Elmo", "Bell & Howell"},
+     {"Carousel {n}600", "Pradovit {n}", "P{n}6", "Paximat {n}"},
+     1,
+     9,
+     100,
+     900,
+     1,
      {"Carousel projector", "Tray projector", "Dissolve unit", "Projection screen"}},
-    {"Enlarger", {"Beseler", "Durst", "Omega", "Saunders", "LPL", "Kaiser"},
-     {"{n}3C", "M{n}05", "D{n}", "VCCE {n}"}, 1, 9, 200, 2500, 1,
+    {"Enlarger",
+     {"Beseler", "Durst", "Omega", "Saunders", "LPL", "Kaiser"},
+     {"{n}3C", "M{n}05", "D{n}", "VCCE {n}"},
+     1,
+     9,
+     200,
+     2500,
+     1,
      {"Colour enlarger", "Condenser enlarger", "Enlarging lens", "Easel"}},
-    {"Scanner", {"Nikon", "Epson", "Plustek", "Imacon", "Minolta", "Microtek"},
-     {"Coolscan {n}000", "Perfection V{n}0", "OpticFilm {n}200", "Flextight {n}"}, 1, 9, 150,
-     2000, 1, {"Film scanner", "Flatbed scanner", "Slide scanner", "Drum scanner"}},
-    {"Backdrop", {"Savage", "Westcott", "Lastolite", "Impact", "Calumet", "Botero"},
-     {"Seamless {n}07", "Muslin {n}x12", "Canvas {n}", "Vinyl {n}"}, 1, 9, 40, 300, 3,
+    {"Scanner",
+     {"Nikon", "Epson", "Plustek", "Imacon", "Minolta", "Microtek"},
+     {"Coolscan {n}000", "Perfection V{n}0", "OpticFilm {n}200", "Flextight {n}"},
+     1,
+     9,
+     150,
+     2000,
+     1,
+     {"Film scanner", "Flatbed scanner", "Slide scanner", "Drum scanner"}},
+    {"Backdrop",
+     {"Savage", "Westcott", "Lastolite", "Impact", "Calumet", "Botero"},
+     {"Seamless {n}07", "Muslin {n}x12", "Canvas {n}", "Vinyl {n}"},
+     1,
+     9,
+     40,
+     300,
+     3,
      {"Seamless paper roll", "Muslin backdrop", "Painted canvas", "Collapsible backdrop"}},
-    {"Loupe", {"Schneider", "Peak", "Rodenstock", "Hoodman", "Kaiser", "Lupe"},
-     {"{n}x Loupe", "Anastigmat {n}x", "HoodLoupe {n}", "Prism {n}x"}, 2, 9, 20, 200, 2,
+    {"Loupe",
+     {"Schneider", "Peak", "Rodenstock", "Hoodman", "Kaiser", "Lupe"},
+     {"{n}x Loupe", "Anastigmat {n}x", "HoodLoupe {n}", "Prism {n}x"},
+     2,
+     9,
+     20,
+     200,
+     2,
      {"Slide loupe", "Focusing loupe", "Screen loupe", "Grain focuser"}},
 }};
 
@@ -125,15 +245,15 @@ const std::vector<std::string_view>& allCategories() {
     return names;
 }
 
-constexpr std::array<std::string_view, 10> Focals{"20", "24", "28", "35", "50",
+constexpr std::array<std::string_view, 10> Focals{"20", "24",  "28",  "35",  "50",
                                                   "85", "105", "135", "180", "300"};
-constexpr std::array<std::string_view, 6> Zooms{"12-24", "17-35", "24-70", "24-120", "70-200",
-                                                "100-400"};
-constexpr std::array<std::string_view, 8> Apertures{"1.2", "1.4", "1.8", "2", "2.8", "3.5", "4",
-                                                    "5.6"};
+constexpr std::array<std::string_view, 6> Zooms{"12-24",  "17-35",  "24-70",
+                                                "24-120", "70-200", "100-400"};
+constexpr std::array<std::string_view, 8> Apertures{"1.2", "1.4", "1.8", "2",
+                                                    "2.8", "3.5", "4",   "5.6"};
 constexpr std::array<std::string_view, 7> Diameters{"49", "52", "55", "58", "62", "72", "77"};
 constexpr std::array<std::string_view, 8> Payments{"Cash", "Check", "AmEx", "MC",
-                                                   "Visa", "P.O.", "M.O.", "Other"};
+                                                   "Visa", "P.O.",  "M.O.", "Other"};
 constexpr std::array<std::string_view, 12> Notes{
     "Bought used from a local club member.",
     "Includes original box, caps and manual.",
@@ -150,17 +270,17 @@ constexpr std::array<std::string_view, 12> Notes{
 };
 
 constexpr std::array<std::string_view, 16> FirstNames{
-    "James", "Mary", "Robert", "Linda", "Michael", "Susan", "David", "Karen",
-    "Thomas", "Nancy", "Daniel", "Laura", "Paul", "Helen", "Mark", "Ruth"};
+    "James",  "Mary",  "Robert", "Linda", "Michael", "Susan", "David", "Karen",
+    "Thomas", "Nancy", "Daniel", "Laura", "Paul",    "Helen", "Mark",  "Ruth"};
 constexpr std::array<std::string_view, 16> Surnames{
-    "Adams", "Baker", "Carter", "Dalton", "Ellis", "Foster", "Garcia", "Hughes",
-    "Irving", "Jensen", "Keller", "Lawson", "Morgan", "Nolan", "Ortiz", "Porter"};
+    "Adams",  "Baker",  "Carter", "Dalton", "Ellis",  "Foster", "Garcia", "Hughes",
+    "Irving", "Jensen", "Keller", "Lawson", "Morgan", "Nolan",  "Ortiz",  "Porter"};
 constexpr std::array<std::string_view, 6> ShopForms{
-    "{s} Camera", "{c} Photo Supply", "{s} & Sons Photographic",
+    "{s} Camera",  "{c} Photo Supply",       "{s} & Sons Photographic",
     "{s} Imaging", "Camera Exchange of {c}", "{c} Pro Photo"};
-constexpr std::array<std::string_view, 12> Streets{"Main", "Oak", "Maple", "Cedar", "Elm",
-                                                   "Washington", "Lake", "Hill", "Park",
-                                                   "Pine", "River", "Market"};
+constexpr std::array<std::string_view, 12> Streets{"Main", "Oak",        "Maple", "Cedar",
+                                                   "Elm",  "Washington", "Lake",  "Hill",
+                                                   "Park", "Pine",       "River", "Market"};
 constexpr std::array<std::string_view, 4> StreetKinds{"St", "Ave", "Blvd", "Rd"};
 
 struct Place {
@@ -276,8 +396,12 @@ std::string lowerCase(std::string_view text) {
 
 } // namespace
 
-std::span<const std::string_view> categories() { return allCategories(); }
-std::span<const std::string_view> makes() { return allMakes(); }
+std::span<const std::string_view> categories() {
+    return allCategories();
+}
+std::span<const std::string_view> makes() {
+    return allMakes();
+}
 
 int vendorCount(std::int64_t items) {
     return static_cast<int>(std::clamp<std::int64_t>(items / 100, 5, 9999));
@@ -295,14 +419,15 @@ Vendor Generator::makeVendor(int number) {
     const std::string_view surname = pickFrom(rng_, Surnames);
     Vendor v;
     v.vendorId = std::to_string(number);
-    v.name = within(expand(pickFrom(rng_, ShopForms),
-                           [&](char token) {
-                               return std::string(token == 'c' ? place.city : surname);
-                           }),
-                    35);
-    v.contact = std::string(pickFrom(rng_, FirstNames)) + " " + std::string(pickFrom(rng_, Surnames));
-    v.address1 = std::to_string(rng_.between(1, 9899)) + " " + std::string(pickFrom(rng_, Streets)) +
-                 " " + std::string(pickFrom(rng_, StreetKinds));
+    v.name =
+        within(expand(pickFrom(rng_, ShopForms),
+                      [&](char token) { return std::string(token == 'c' ? place.city : surname); }),
+               35);
+    v.contact =
+        std::string(pickFrom(rng_, FirstNames)) + " " + std::string(pickFrom(rng_, Surnames));
+    v.address1 = std::to_string(rng_.between(1, 9899)) + " " +
+                 std::string(pickFrom(rng_, Streets)) + " " +
+                 std::string(pickFrom(rng_, StreetKinds));
     if (rng_.chance(30))
         v.address2 = "Suite " + std::to_string(rng_.between(100, 950));
     v.city = place.city;

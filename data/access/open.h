@@ -1,0 +1,37 @@
+#pragma once
+// Opening data files: the one way a data file is opened, and the use counts around it.
+#include "data/dictionary/dictionary.h"
+#include "runtime/ui/task.h"
+
+#include <vector>
+
+namespace data {
+
+// Opens the file (read/write, shared with other stations), creating it silently when it is
+// missing and offering to rebuild a damaged key file. Returns only when the file is open; every
+// failure it cannot mend ends the application after its message.
+rt::Task<void> OpenDataFile(File file);
+
+// The use-count rule for one file: open it when no procedure holds it, then count one more user;
+// release counts one less and closes the file when nobody holds it any more.
+rt::Task<void> acquireFile(File file);
+void releaseFile(File file);
+
+// The files one procedure holds, opened at its start and released by its exit step. Releasing
+// twice releases once, and a procedure left through its return point releases on destruction.
+class HeldFiles {
+public:
+    HeldFiles() = default;
+    HeldFiles(const HeldFiles&) = delete;
+    HeldFiles& operator=(const HeldFiles&) = delete;
+    ~HeldFiles() { release(); }
+
+    rt::Task<void> open(std::vector<File> files);
+    void release();
+    const std::vector<File>& files() const { return held_; }
+
+private:
+    std::vector<File> held_;
+};
+
+} // namespace data

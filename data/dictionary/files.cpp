@@ -1,0 +1,235 @@
+// Record buffers and positions per runtime thread, use counts and the station per process.
+#include "data/dictionary/dictionary.h"
+#include "runtime/threads/thread.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace data {
+namespace {
+
+// A buffer with the position that belongs to it.
+struct Slot {
+    rec::Record record;
+    rec::Cursor cursor;
+    explicit Slot(const rec::FileDecl& decl) : record(decl), cursor(decl) {}
+};
+
+// What one runtime thread holds of one file: its buffer and position, and those of its scans.
+struct ThreadFile {
+    Slot own;
+    Slot scan;
+    explicit ThreadFile(const rec::FileDecl& decl) : own(decl), scan(decl) {}
+};
+
+struct ThreadFiles {
+    std::vector<ThreadFile> files;
+    ThreadFiles() {
+        files.reserve(FileCount);
+        for (File f : AllFiles)
+            files.emplace_back(f.decl());
+    }
+};
+
+struct Process {
+    std::unique_ptr<rec::Station> station;
+    std::array<int, FileCount> useCounts{};
+    // Node-based, so a thread's buffers stay where they are while other threads come and go.
+    std::unordered_map<rt::ThreadId, std::unique_ptr<ThreadFiles>> threads;
+};
+
+Process& process() {
+    static Process p;
+    static const bool hooked = [] {
+        rt::onThreadEnd([](rt::ThreadId id) { process().threads.erase(id); });
+        return true;
+    }();
+    (void)hooked;
+    return p;
+}
+
+ThreadFile& threadFile(FileId id) {
+    auto& slot = process().threads[rt::currentThread()];
+    if (!slot)
+        slot = std::make_unique<ThreadFiles>();
+    return slot->files[static_cast<std::size_t>(id)];
+}
+
+std::size_t at(FileId id) {
+    return static_cast<std::size_t>(id);
+}
+
+} // namespace
+
+rec::Station& station() {
+    auto& s = process().station;
+    if (!s)
+        s = std::make_unique<rec::Station>();
+    return *s;
+}
+
+const rec::Error& lastError() {
+    return station().lastError();
+}
+
+void resetStation() {
+    Process& p = process();
+    p.threads.clear();
+    p.useCounts.fill(0);
+    p.station.reset();
+}
+
+bool beginTransaction(std::initializer_list<File> files, int lockWaitSeconds) {
+    std::vector<const rec::FileDecl*> decls;
+    for (File f : files)
+        decls.push_back(&f.decl());
+    return station().begin(decls, lockWaitSeconds);
+}
+bool commitTransaction() {
+    return station().commit();
+}
+bool rollbackTransaction() {
+    return station().rollback();
+}
+
+// View
+
+void View::clear() const {
+    rec::clearRecord(*decl_, *record_);
+}
+bool View::setStart(int key) const {
+    return station().setStart(*cursor_, key);
+}
+bool View::setEnd(int key) const {
+    return station().setEnd(*cursor_, key);
+}
+bool View::setAtValue(int key) const {
+    return station().setAtValue(*cursor_, key, *record_);
+}
+bool View::setAtPosition(std::string_view position) const {
+    return station().setAtPosition(*cursor_, position);
+}
+bool View::next(bool withMemo) const {
+    return station().next(*cursor_, *record_, withMemo);
+}
+bool View::previous(bool withMemo) const {
+    return station().previous(*cursor_, *record_, withMemo);
+}
+bool View::getByKey(int key, bool withMemo) const {
+    return station().getByKey(*cursor_, key, *record_, withMemo);
+}
+bool View::getByNumber(std::int64_t recordNumber, bool withMemo) const {
+    return station().getByNumber(*cursor_, recordNumber, *record_, withMemo);
+}
+std::string View::position() const {
+    return station().position(*cursor_);
+}
+bool View::reget(std::string_view position) const {
+    return station().reget(*cursor_, position, *record_);
+}
+bool View::append() const {
+    return station().append(*cursor_, *record_);
+}
+bool View::rewrite() const {
+    return station().rewrite(*cursor_, *record_);
+}
+bool View::remove() const {
+    return station().remove(*cursor_);
+}
+bool View::duplicates() const {
+    return station().duplicates(*cursor_, *record_);
+}
+
+// File
+
+int& File::useCount() const {
+    return process().useCounts[at(id_)];
+}
+
+View File::here() const {
+    ThreadFile& t = threadFile(id_);
+    return View(decl(), t.own.record, t.own.cursor);
+}
+View File::scan() const {
+    ThreadFile& t = threadFile(id_);
+    return View(decl(), t.scan.record, t.scan.cursor);
+}
+
+bool File::open() const {
+    return station().open(decl());
+}
+bool File::create() const {
+    return station().create(decl());
+}
+bool File::close() const {
+    return station().close(decl());
+}
+bool File::isOpen() const {
+    return station().isOpen(decl());
+}
+bool File::rebuildKeys() const {
+    return station().rebuildKeys(decl());
+}
+bool File::count(std::int64_t& out) const {
+    return station().count(decl(), out);
+}
+std::string File::sendOption(std::string_view text) const {
+    return station().sendOption(decl(), text);
+}
+bool File::setStart(const Key& key) const {
+    return here().setStart(key.index());
+}
+bool File::setEnd(const Key& key) const {
+    return here().setEnd(key.index());
+}
+bool File::setAtValue(const Key& key) const {
+    return here().setAtValue(key.index());
+}
+bool File::getByKey(const Key& key, bool withMemo) const {
+    return here().getByKey(key.index(), withMemo);
+}
+
+// Fields
+
+std::string TextField::get(const rec::Record& r) const {
+    return rec::getText(decl(), r.bytes);
+}
+rec::SetResult TextField::set(rec::Record& r, std::string_view text) const {
+    return rec::setText(decl(), r.bytes, text);
+}
+std::int32_t LongField::get(const rec::Record& r) const {
+    return rec::getLong(decl(), r.bytes);
+}
+rec::SetResult LongField::set(rec::Record& r, std::int32_t value) const {
+    return rec::setLong(decl(), r.bytes, value);
+}
+std::int32_t ShortField::get(const rec::Record& r) const {
+    return rec::getShort(decl(), r.bytes);
+}
+rec::SetResult ShortField::set(rec::Record& r, std::int32_t value) const {
+    return rec::setShort(decl(), r.bytes, value);
+}
+std::int32_t DateField::get(const rec::Record& r) const {
+    return rec::getDate(decl(), r.bytes);
+}
+rec::SetResult DateField::set(rec::Record& r, std::int32_t day) const {
+    return rec::setDate(decl(), r.bytes, day);
+}
+std::optional<rt::Decimal> DecimalField::getChecked(const rec::Record& r) const {
+    return rec::getDecimal(decl(), r.bytes);
+}
+rt::Decimal DecimalField::get(const rec::Record& r) const {
+    return getChecked(r).value_or(rt::Decimal::fromUnits(0, decl().places));
+}
+rec::SetResult DecimalField::set(rec::Record& r, const rt::Decimal& v) const {
+    return rec::setDecimal(decl(), r.bytes, v);
+}
+rt::Decimal DecimalField::maximum() const {
+    return rt::packedMaximum(static_cast<int>(decl().size), decl().places);
+}
+rec::SetResult MemoField::set(rec::Record& r, std::string_view text) const {
+    return rec::setMemo(file_.decl(), r, text);
+}
+
+} // namespace data
