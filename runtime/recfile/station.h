@@ -87,13 +87,16 @@ private:
     Value value_; // key value of the anchor
     std::int64_t anchorNumber_ = 0;
     std::int64_t current_ = 0;
+    Row currentRow_; // the current record's stored values, for its key position
     std::size_t readAhead_ = kDefaultReadAhead;
-    // Read-ahead batch: rows after the anchor in batchDirection_.
+    // Read-ahead batch: rows after the anchor in batchDirection_, valid while the station has
+    // written nothing since (batchWrites_).
     std::vector<Row> batch_;
     std::size_t batchNext_ = 0;
     Direction batchDirection_ = Direction::Forward;
     bool batchMemo_ = false;
-    bool batchComplete_ = false; // the batch reached the end of the order
+    bool batchValid_ = false;
+    std::uint64_t batchWrites_ = 0;
 };
 
 class Station {
@@ -161,14 +164,17 @@ private:
     bool readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo);
     bool fillBatch(Cursor& cursor, Direction direction, bool withMemo);
     bool checkOpen(const FileDecl& decl);
-    bool checkKey(const Cursor& cursor, int key);
-    void takeRow(Cursor& cursor, const Row& row, Record& record);
+    bool checkKey(const FileDecl& decl, int key);
+    void place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value, std::int64_t number);
+    void makeCurrent(Cursor& cursor, Row row, Record& record, bool withMemo);
     std::size_t batchSize(const Cursor& cursor) const;
-    void dropBatches(const FileDecl* decl);
+    bool wrote(Error error); // a write's outcome; any write ends every read-ahead batch
+    bool failWrite(const Cursor& cursor, Error error, const Row& row);
 
     std::unique_ptr<Driver> driver_;
     Error error_;
     std::map<std::string, bool, std::less<>> quickScan_; // by label, for open files
+    std::uint64_t writes_ = 0;
 };
 
 // Conversions between a record buffer and a row (used by the station and by drivers' tests).

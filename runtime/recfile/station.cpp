@@ -1,0 +1,551 @@
+#include "runtime/recfile/station.h"
+
+#include "runtime/recfile/sqlite_driver.h"
+#include "runtime/values/text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace rec {
+
+namespace {
+
+constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+constexpr std::size_t kQuickScanBatch = 200;
+constexpr std::size_t kMaxPosition = 255;
+
+Value valueOf(const FileDecl& decl, const FieldDecl& f, std::span<const std::uint8_t> bytes) {
+    switch (f.type) {
+    case FieldType::String:
+        return std::string(rt::clip(rawText(f, bytes)));
+    case FieldType::Short:
+        return std::int64_t{getShort(f, bytes)};
+    case FieldType::Decimal: {
+        auto d = getDecimal(f, bytes);
+        return d ? d->rescaled(f.places).units() : std::int64_t{0};
+    }
+    case FieldType::Long:
+    case FieldType::Date:
+        break;
+    }
+    (void)decl;
+    return std::int64_t{getLong(f, bytes)};
+}
+
+void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> bytes) {
+    if (f.type == FieldType::String) {
+        const std::string* text = std::get_if<std::string>(&v);
+        std::string_view fitted = rt::prefixWithinBytes(text ? *text : "", f.size);
+        auto out = bytes.subspan(f.offset, f.size);
+        std::memcpy(out.data(), fitted.data(), fitted.size());
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(fitted.size()), out.end(), ' ');
+        return;
+    }
+    const std::int64_t* n = std::get_if<std::int64_t>(&v);
+    std::int64_t number = n ? *n : 0;
+    auto clamp32 = [](std::int64_t x) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            x, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    };
+    switch (f.type) {
+    case FieldType::Short:
+        setShort(f, bytes,
+                 std::clamp<std::int32_t>(clamp32(number), std::numeric_limits<std::int16_t>::min(),
+                                          std::numeric_limits<std::int16_t>::max()));
+        break;
+    case FieldType::Decimal:
+        if (!setDecimal(f, bytes, rt::Decimal::fromUnits(number, f.places)))
+            setDecimal(f, bytes, rt::Decimal::fromInt(0));
+        break;
+    default:
+        setLong(f, bytes, clamp32(number));
+        break;
+    }
+}
+
+const Value& rowKeyValue(const FileDecl& decl, int key, const Row& row) {
+    static const Value none = std::int64_t{0};
+    if (key < 0)
+        return none;
+    return row.values.at(
+        static_cast<std::size_t>(decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field)));
+}
+
+bool parseInt(std::string_view text, std::int64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+// ---- conversions ----
+
+Error toRow(const FileDecl& decl, const Record& record, bool withMemo, Row& out) {
+    if (record.bytes.size() != decl.recordLength)
+        return makeError(ErrorKind::Other, "the record buffer of " + decl.label + " is not " +
+                                               std::to_string(decl.recordLength) + " bytes");
+    out.values.resize(decl.fields.size());
+    for (std::size_t i = 0; i < decl.fields.size(); ++i) {
+        const FieldDecl& f = decl.fields[i];
+        out.values[i] = valueOf(decl, f, record.bytes);
+        if (f.type == FieldType::String && !rt::isValidUtf8(std::get<std::string>(out.values[i])))
+            return makeError(ErrorKind::Other, f.name + " does not hold valid UTF-8 text");
+        if (f.type == FieldType::Decimal && !getDecimal(f, record.bytes))
+            return makeError(ErrorKind::Other, f.name + " does not hold a valid packed decimal");
+    }
+    out.memo.reset();
+    if (withMemo && decl.memo) {
+        if (!rt::isValidUtf8(record.memo) ||
+            rt::characterCount(record.memo) > decl.memo->maxCharacters)
+            return makeError(ErrorKind::Other, decl.memo->name + " holds more than " +
+                                                   std::to_string(decl.memo->maxCharacters) +
+                                                   " characters or invalid UTF-8");
+        out.memo = record.memo;
+    }
+    return {};
+}
+
+void fromRow(const FileDecl& decl, const Row& row, Record& record) {
+    if (record.bytes.size() != decl.recordLength)
+        clearRecord(decl, record);
+    for (std::size_t i = 0; i < decl.fields.size() && i < row.values.size(); ++i)
+        storeValue(decl.fields[i], row.values[i], record.bytes);
+    if (row.memo)
+        record.memo = *row.memo;
+}
+
+Value keyValue(const FileDecl& decl, int key, const Record& record) {
+    if (key < 0 || record.bytes.size() != decl.recordLength)
+        return std::int64_t{0};
+    return valueOf(decl, decl.keyField(static_cast<std::size_t>(key)), record.bytes);
+}
+
+std::string formatPosition(int key, std::int64_t recordNumber, const Value& value) {
+    std::string out = (key < 0 ? std::string("R") : std::to_string(key)) + "|" +
+                      std::to_string(recordNumber) + "|";
+    if (key < 0)
+        return out;
+    if (const auto* text = std::get_if<std::string>(&value))
+        return out + "T" + *text;
+    return out + "I" + std::to_string(std::get<std::int64_t>(value));
+}
+
+bool parsePosition(std::string_view text, int& key, std::int64_t& recordNumber, Value& value) {
+    text = rt::clip(text); // stored values never end in blanks, so clipping loses nothing
+    std::size_t bar1 = text.find('|');
+    std::size_t bar2 = bar1 == std::string_view::npos ? bar1 : text.find('|', bar1 + 1);
+    if (bar2 == std::string_view::npos)
+        return false;
+    std::string_view keyPart = text.substr(0, bar1);
+    std::string_view rest = text.substr(bar2 + 1);
+    if (!parseInt(text.substr(bar1 + 1, bar2 - bar1 - 1), recordNumber) || recordNumber <= 0)
+        return false;
+    if (keyPart == "R") {
+        key = Cursor::kRecordOrder;
+        value = std::int64_t{0};
+        return rest.empty();
+    }
+    std::int64_t k = 0;
+    if (!parseInt(keyPart, k) || k < 0 || k > 1000 || rest.empty())
+        return false;
+    key = static_cast<int>(k);
+    if (rest.front() == 'T') {
+        value = std::string(rest.substr(1));
+        return true;
+    }
+    std::int64_t n = 0;
+    if (rest.front() != 'I' || !parseInt(rest.substr(1), n))
+        return false;
+    value = n;
+    return true;
+}
+
+// ---- cursor ----
+
+Cursor::Cursor(const FileDecl& decl) : decl_(&decl) {}
+
+void Cursor::setReadAhead(std::size_t rows) {
+    readAhead_ = std::max<std::size_t>(rows, 1);
+    batchValid_ = false;
+}
+
+// ---- station ----
+
+Station::Station() : Station(makeSqliteDriver()) {}
+Station::Station(std::unique_ptr<Driver> driver) : driver_(std::move(driver)) {}
+Station::~Station() = default;
+
+bool Station::fail(Error error) {
+    error_ = std::move(error);
+    return false;
+}
+
+bool Station::succeed() {
+    error_ = makeError(ErrorKind::None);
+    return true;
+}
+
+bool Station::checkOpen(const FileDecl& decl) {
+    if (driver_->isOpen(decl))
+        return true;
+    return fail(makeError(ErrorKind::Other, decl.label + " is not open"));
+}
+
+bool Station::checkKey(const FileDecl& decl, int key) {
+    if (key == Cursor::kRecordOrder ||
+        (key >= 0 && static_cast<std::size_t>(key) < decl.keys.size()))
+        return true;
+    return fail(
+        makeError(ErrorKind::Other, decl.label + " has no key number " + std::to_string(key)));
+}
+
+bool Station::open(const FileDecl& decl) {
+    Error e = driver_->open(decl);
+    if (!e.ok())
+        return fail(std::move(e));
+    quickScan_[decl.label] = false;
+    return succeed();
+}
+
+bool Station::create(const FileDecl& decl) {
+    Error e = driver_->create(decl);
+    return e.ok() ? succeed() : fail(std::move(e));
+}
+
+bool Station::close(const FileDecl& decl) {
+    Error e = driver_->close(decl);
+    if (!e.ok())
+        return fail(std::move(e));
+    quickScan_.erase(decl.label);
+    return succeed();
+}
+
+bool Station::isOpen(const FileDecl& decl) const {
+    return driver_->isOpen(decl);
+}
+
+bool Station::rebuildKeys(const FileDecl& decl) {
+    ++writes_;
+    Error e = driver_->rebuildKeys(decl);
+    return e.ok() ? succeed() : fail(std::move(e));
+}
+
+bool Station::count(const FileDecl& decl, std::int64_t& out) {
+    if (!checkOpen(decl))
+        return false;
+    Error e = driver_->count(decl, out);
+    return e.ok() ? succeed() : fail(std::move(e));
+}
+
+std::string Station::sendOption(const FileDecl& decl, std::string_view text) {
+    if (!checkOpen(decl))
+        return "not open";
+    std::string reply = driver_->option(decl, text);
+    if (reply.starts_with("QUICKSCAN=on"))
+        quickScan_[decl.label] = true;
+    else if (reply.starts_with("QUICKSCAN=off"))
+        quickScan_[decl.label] = false;
+    succeed();
+    return reply;
+}
+
+std::size_t Station::batchSize(const Cursor& cursor) const {
+    auto it = quickScan_.find(cursor.decl().label);
+    bool quick = it != quickScan_.end() && it->second;
+    return quick ? std::max(cursor.readAhead_, kQuickScanBatch) : cursor.readAhead_;
+}
+
+// ---- positioning ----
+
+void Station::place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value,
+                    std::int64_t number) {
+    cursor.key_ = key;
+    cursor.anchor_ = anchor;
+    cursor.value_ = std::move(value);
+    cursor.anchorNumber_ = number;
+    cursor.batchValid_ = false;
+}
+
+bool Station::setStart(Cursor& cursor, int key) {
+    if (!checkOpen(cursor.decl()) || !checkKey(cursor.decl(), key))
+        return false;
+    place(cursor, key, Cursor::Anchor::Start, std::int64_t{0}, 0);
+    return succeed();
+}
+
+bool Station::setEnd(Cursor& cursor, int key) {
+    if (!checkOpen(cursor.decl()) || !checkKey(cursor.decl(), key))
+        return false;
+    place(cursor, key, Cursor::Anchor::End, std::int64_t{0}, 0);
+    return succeed();
+}
+
+bool Station::setAtValue(Cursor& cursor, int key, const Record& record) {
+    if (!checkOpen(cursor.decl()) || !checkKey(cursor.decl(), key))
+        return false;
+    place(cursor, key, Cursor::Anchor::Value, keyValue(cursor.decl(), key, record), 0);
+    return succeed();
+}
+
+bool Station::setAtPosition(Cursor& cursor, std::string_view position) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    int key = 0;
+    std::int64_t number = 0;
+    Value value;
+    if (!parsePosition(position, key, number, value))
+        return fail(makeError(ErrorKind::Other, "not a key position: " + std::string(position)));
+    if (!checkKey(cursor.decl(), key))
+        return false;
+    place(cursor, key, Cursor::Anchor::Position, std::move(value), number);
+    return succeed();
+}
+
+void Station::forget(Cursor& cursor) {
+    cursor.current_ = 0;
+    cursor.currentRow_ = Row{};
+}
+
+// ---- reading ----
+
+void Station::makeCurrent(Cursor& cursor, Row row, Record& record, bool withMemo) {
+    if (!withMemo)
+        row.memo.reset();
+    fromRow(cursor.decl(), row, record);
+    cursor.current_ = row.recordNumber;
+    cursor.anchor_ = Cursor::Anchor::Record;
+    cursor.value_ = rowKeyValue(cursor.decl(), cursor.key_, row);
+    cursor.anchorNumber_ = row.recordNumber;
+    cursor.currentRow_ = std::move(row);
+}
+
+bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
+    using A = Cursor::Anchor;
+    const bool forward = direction == Direction::Forward;
+    ScanRequest request;
+    request.key = cursor.key_;
+    request.direction = direction;
+    request.withMemo = withMemo && cursor.decl().memo.has_value();
+    request.limit = batchSize(cursor);
+    request.value = cursor.value_;
+    cursor.batch_.clear();
+    switch (cursor.anchor_) {
+    case A::None:
+        return fail(makeError(ErrorKind::Other, cursor.decl().label + " has not been positioned"));
+    case A::Start:
+    case A::End:
+        if (forward != (cursor.anchor_ == A::Start))
+            return fail(makeError(ErrorKind::EndOfFile)); // nothing before the start, after the end
+        request.fromPair = false;
+        break;
+    case A::Value: // the first equal or following / the last equal or preceding
+        request.fromPair = true;
+        request.recordNumber = forward ? kLowest : kHighest;
+        break;
+    case A::Position: // the record itself, or where it would stand
+        request.fromPair = true;
+        request.recordNumber = forward ? cursor.anchorNumber_ - 1 : cursor.anchorNumber_ + 1;
+        break;
+    case A::Record:
+        request.fromPair = true;
+        request.recordNumber = cursor.anchorNumber_;
+        break;
+    }
+    Error e = driver_->scan(cursor.decl(), request, cursor.batch_);
+    if (!e.ok())
+        return fail(std::move(e));
+    cursor.batchNext_ = 0;
+    cursor.batchDirection_ = direction;
+    cursor.batchMemo_ = request.withMemo;
+    cursor.batchValid_ = true;
+    cursor.batchWrites_ = writes_;
+    return true;
+}
+
+bool Station::readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    withMemo = withMemo && cursor.decl().memo.has_value();
+    bool usable = cursor.batchValid_ && cursor.batchWrites_ == writes_ &&
+                  cursor.batchDirection_ == direction && (cursor.batchMemo_ || !withMemo) &&
+                  cursor.batchNext_ < cursor.batch_.size();
+    if (!usable && !fillBatch(cursor, direction, withMemo))
+        return false;
+    if (cursor.batchNext_ >= cursor.batch_.size()) {
+        cursor.batchValid_ = false;
+        return fail(makeError(ErrorKind::EndOfFile));
+    }
+    makeCurrent(cursor, std::move(cursor.batch_[cursor.batchNext_++]), record, withMemo);
+    return succeed();
+}
+
+bool Station::next(Cursor& cursor, Record& record, bool withMemo) {
+    return readRun(cursor, Direction::Forward, record, withMemo);
+}
+
+bool Station::previous(Cursor& cursor, Record& record, bool withMemo) {
+    return readRun(cursor, Direction::Backward, record, withMemo);
+}
+
+bool Station::getByKey(Cursor& cursor, int key, Record& record, bool withMemo) {
+    if (!checkOpen(cursor.decl()) || !checkKey(cursor.decl(), key))
+        return false;
+    if (key < 0)
+        return fail(makeError(ErrorKind::Other, "reading by key value needs a key"));
+    Row row;
+    withMemo = withMemo && cursor.decl().memo.has_value();
+    Error e =
+        driver_->findEqual(cursor.decl(), key, keyValue(cursor.decl(), key, record), withMemo, row);
+    if (!e.ok())
+        return fail(std::move(e));
+    place(cursor, key, Cursor::Anchor::Record, Value{}, 0);
+    makeCurrent(cursor, std::move(row), record, withMemo);
+    return succeed();
+}
+
+bool Station::getByNumber(Cursor& cursor, std::int64_t recordNumber, Record& record,
+                          bool withMemo) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    Row row;
+    withMemo = withMemo && cursor.decl().memo.has_value();
+    Error e = driver_->fetch(cursor.decl(), recordNumber, withMemo, row);
+    if (!e.ok())
+        return fail(std::move(e));
+    cursor.batchValid_ = false;
+    makeCurrent(cursor, std::move(row), record, withMemo);
+    return succeed();
+}
+
+std::string Station::position(const Cursor& cursor) const {
+    if (!cursor.current_)
+        return {};
+    std::string text = formatPosition(cursor.key_, cursor.current_,
+                                      rowKeyValue(cursor.decl(), cursor.key_, cursor.currentRow_));
+    return text.size() <= kMaxPosition ? text : std::string();
+}
+
+bool Station::reget(Cursor& cursor, std::string_view position, Record& record) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    int key = 0;
+    std::int64_t number = 0;
+    Value value;
+    if (!parsePosition(position, key, number, value))
+        return fail(makeError(ErrorKind::Other, "not a key position: " + std::string(position)));
+    if (!checkKey(cursor.decl(), key))
+        return false;
+    Row row;
+    Error e = driver_->fetch(cursor.decl(), number, true, row);
+    if (!e.ok())
+        return fail(std::move(e));
+    place(cursor, key, Cursor::Anchor::Record, Value{}, 0);
+    makeCurrent(cursor, std::move(row), record, true);
+    return succeed();
+}
+
+// ---- writing ----
+
+bool Station::wrote(Error error) {
+    ++writes_;
+    return error.ok() ? succeed() : fail(std::move(error));
+}
+
+bool Station::failWrite(const Cursor& cursor, Error error, const Row& row) {
+    if (error.kind == ErrorKind::DuplicateKey) {
+        int key = -1;
+        if (driver_->findDuplicate(cursor.decl(), row, cursor.current_, key).ok() && key >= 0)
+            error.key = cursor.decl().keys[static_cast<std::size_t>(key)].userName;
+    }
+    return wrote(std::move(error));
+}
+
+bool Station::append(Cursor& cursor, const Record& record) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    Row row;
+    if (Error e = toRow(cursor.decl(), record, true, row); !e.ok())
+        return fail(std::move(e));
+    std::int64_t number = 0;
+    Error e = driver_->insert(cursor.decl(), row, number);
+    if (!e.ok()) {
+        Cursor probe(cursor.decl()); // a new record duplicates any other record
+        return failWrite(probe, std::move(e), row);
+    }
+    row.recordNumber = number;
+    Record copy = record;
+    makeCurrent(cursor, std::move(row), copy, true);
+    return wrote({});
+}
+
+bool Station::rewrite(Cursor& cursor, const Record& record) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    if (!cursor.current_)
+        return fail(makeError(ErrorKind::NoRecord, "no current record to rewrite"));
+    Row row;
+    if (Error e = toRow(cursor.decl(), record, true, row); !e.ok())
+        return fail(std::move(e));
+    row.recordNumber = cursor.current_;
+    Error e = driver_->update(cursor.decl(), row);
+    if (!e.ok())
+        return failWrite(cursor, std::move(e), row);
+    Record copy = record;
+    makeCurrent(cursor, std::move(row), copy, true);
+    return wrote({});
+}
+
+bool Station::remove(Cursor& cursor) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    if (!cursor.current_)
+        return fail(makeError(ErrorKind::NoRecord, "no current record to delete"));
+    Error e = driver_->remove(cursor.decl(), cursor.current_);
+    if (e.ok()) {
+        // Reading goes on from where the deleted record stood.
+        place(cursor, cursor.key_, Cursor::Anchor::Record,
+              rowKeyValue(cursor.decl(), cursor.key_, cursor.currentRow_), cursor.current_);
+        forget(cursor);
+    }
+    return wrote(std::move(e));
+}
+
+bool Station::duplicates(const Cursor& cursor, const Record& record) {
+    if (!checkOpen(cursor.decl()))
+        return false;
+    Row row;
+    if (Error e = toRow(cursor.decl(), record, false, row); !e.ok())
+        return fail(std::move(e));
+    int key = -1;
+    if (Error e = driver_->findDuplicate(cursor.decl(), row, cursor.current_, key); !e.ok())
+        return fail(std::move(e));
+    if (key < 0)
+        return !succeed();
+    Error dup = makeError(ErrorKind::DuplicateKey);
+    dup.key = cursor.decl().keys[static_cast<std::size_t>(key)].userName;
+    fail(std::move(dup));
+    return true;
+}
+
+// ---- transactions ----
+
+bool Station::begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) {
+    return wrote(driver_->begin(files, lockWaitSeconds));
+}
+
+bool Station::commit() {
+    return wrote(driver_->commit());
+}
+
+bool Station::rollback() {
+    return wrote(driver_->rollback());
+}
+
+bool Station::inTransaction() const {
+    return driver_->inTransaction();
+}
+
+} // namespace rec
