@@ -41,7 +41,7 @@ HelpWindow::HelpWindow(const HelpIndex* index, const QString& problem) : index_(
     splitter->addWidget(tabs_);
     splitter->addWidget(page_);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({240, 620});
+    splitter->setSizes({290, 570});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildButtons());
