@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <unistd.h>
 
@@ -18,8 +19,9 @@ namespace {
 const QByteArray kRequest = QByteArrayLiteral("brindle:activate\n");
 const QByteArray kAck = QByteArrayLiteral("ok\n");
 
-constexpr int kAttempts = 3;        // a copy that is just ending is tried again
-constexpr int kLockWaitMs = 5000;   // the lock is held for milliseconds only
+constexpr int kAttempts = 3;      // a copy that is just ending is tried again
+constexpr int kLockWaitMs = 5000; // the lock is held for milliseconds only
+constexpr int kLockRetryMs = 5;
 constexpr int kStaleLockMs = 10000; // a live holder never keeps it this long
 constexpr int kConnectMs = 1000;
 constexpr int kAckMs = 2000;
@@ -53,6 +55,18 @@ QString runtimeDirectory() {
     return dir;
 }
 
+// Short steady retries: a start that loses the race waits milliseconds, not QLockFile's
+// doubling back-off; errors other than a held lock end the wait at once.
+bool takeLock(QLockFile& lock) {
+    const QDeadlineTimer deadline(kLockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(kLockRetryMs);
+    }
+    return true;
+}
+
 QByteArray readReply(QLocalSocket& socket) {
     QByteArray reply;
     const QDeadlineTimer deadline(kAckMs);
@@ -69,7 +83,7 @@ void drop(QLocalSocket* socket) {
 } // namespace
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
-    : QObject(parent), name_(std::move(name)) {}
+    : QObject(parent), name_(std::move(name)), serverPath_(runtimeDirectory() + u'/' + name_) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -85,12 +99,8 @@ QString SingleInstance::nameFor(uint uid, const QString& display) {
     return QStringLiteral("brindle-%1-%2").arg(uid).arg(fileSafe(shown));
 }
 
-QString SingleInstance::serverPath() const {
-    return runtimeDirectory() + u'/' + name_;
-}
-
 QString SingleInstance::lockPath() const {
-    return serverPath() + QStringLiteral(".lock");
+    return serverPath_ + QStringLiteral(".lock");
 }
 
 bool SingleInstance::isListening() const {
@@ -122,7 +132,7 @@ bool SingleInstance::claim() {
 SingleInstance::Outcome SingleInstance::claimOnce() {
     QLockFile lock(lockPath());
     lock.setStaleLockTime(kStaleLockMs);
-    const bool locked = lock.tryLock(kLockWaitMs);
+    const bool locked = takeLock(lock);
 
     QLocalSocket socket;
     socket.connectToServer(serverPath());

@@ -29,7 +29,7 @@ public:
     bool claim();
 
     QString name() const { return name_; }
-    QString serverPath() const;
+    QString serverPath() const { return serverPath_; }
     QString lockPath() const;
     bool isListening() const;
     // Why the last claim could not listen or could not reach the running copy; empty otherwise.
@@ -49,6 +49,7 @@ private:
     void readRequest(QLocalSocket* socket);
 
     QString name_;
+    QString serverPath_;
     QString error_;
     QLocalServer* server_ = nullptr;
 };
