@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace rt {
 
@@ -19,7 +20,14 @@ enum Button : unsigned {
     ButtonCancel = 16,
 };
 
+// Not an aggregate on purpose: g++ 12 destroys an aggregate temporary with non-trivial members
+// twice when it is built inside a co_await expression, as `co_await message({...})` would.
 struct MessageSpec {
+    MessageSpec() = default;
+    MessageSpec(std::string caption, std::string text, Icon icon = Icon::Exclamation,
+                unsigned buttons = ButtonOk, Button defaultButton = ButtonOk)
+        : caption(std::move(caption)), text(std::move(text)), icon(icon), buttons(buttons),
+          defaultButton(defaultButton) {}
     std::string caption;
     std::string text;
     Icon icon = Icon::Exclamation;

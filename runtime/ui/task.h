@@ -3,6 +3,10 @@
 // resumes its awaiter by symmetric transfer when it ends, so deep call chains use no stack.
 // An exception thrown inside travels to the awaiter, which is how a procedure's return point
 // unwinds from any depth.
+//
+// Beware with g++ 12: a temporary built by aggregate initialisation inside a co_await expression
+// (`co_await f(Spec{...})`, `co_await f({...})`) is destroyed twice when it has members with
+// destructors. Give such argument types a constructor, or build the value in a named variable.
 #include <coroutine>
 #include <exception>
 #include <optional>

@@ -1,0 +1,123 @@
+#include "runtime/ui/message.h"
+
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace rt {
+namespace {
+
+MessageAnswerer& answerer() {
+    static MessageAnswerer seam;
+    return seam;
+}
+
+HaltHandler& haltHandler() {
+    static HaltHandler seam;
+    return seam;
+}
+
+constexpr struct {
+    Button ours;
+    QMessageBox::StandardButton qt;
+} ButtonMap[] = {
+    {ButtonOk, QMessageBox::Ok},         {ButtonYes, QMessageBox::Yes},
+    {ButtonNo, QMessageBox::No},         {ButtonRetry, QMessageBox::Retry},
+    {ButtonCancel, QMessageBox::Cancel},
+};
+
+QMessageBox::StandardButton toQt(Button button) {
+    for (const auto& pair : ButtonMap)
+        if (pair.ours == button)
+            return pair.qt;
+    return QMessageBox::NoButton;
+}
+
+Button fromQt(int button) {
+    for (const auto& pair : ButtonMap)
+        if (pair.qt == button)
+            return pair.ours;
+    return ButtonNone;
+}
+
+QWidget* ownerWidget() {
+    const ThreadId thread = currentThread();
+    Window* newest = nullptr;
+    for (Window* window : Window::openWindows())
+        if (window->thread() == thread && !window->isClosed() && !window->isHidden())
+            newest = window;
+    if (!newest)
+        newest = Window::frame();
+    return newest ? newest->widget() : nullptr;
+}
+
+// Shows the box without a nested event loop and resumes the waiting chain with the answer.
+struct Shown {
+    const MessageSpec& spec;
+    Button answer = ButtonNone;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto* box = new QMessageBox(ownerWidget());
+        box->setWindowFlag(Qt::Window);
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowTitle(QString::fromStdString(spec.caption));
+        box->setText(QString::fromStdString(spec.text));
+        box->setIcon(spec.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Warning);
+        QMessageBox::StandardButtons buttons;
+        for (const auto& pair : ButtonMap)
+            if (spec.buttons & pair.ours)
+                buttons |= pair.qt;
+        box->setStandardButtons(buttons);
+        box->setDefaultButton(toQt(spec.defaultButton));
+        const ThreadId thread = currentThread();
+        QObject::connect(box, &QMessageBox::finished, box, [this, box, thread, handle](int) {
+            QAbstractButton* clicked = box->clickedButton();
+            answer = clicked ? fromQt(box->standardButton(clicked)) : ButtonNone;
+            if (answer == ButtonNone)
+                answer = (spec.buttons & ButtonCancel) ? ButtonCancel : spec.defaultButton;
+            resumeLater(thread, handle);
+        });
+        box->open();
+    }
+    Button await_resume() const noexcept { return answer; }
+};
+
+} // namespace
+
+void setMessageAnswerer(MessageAnswerer seam) { answerer() = std::move(seam); }
+
+Task<Button> message(MessageSpec spec) {
+    if (answerer())
+        co_return answerer()(spec);
+    InertScope inert;
+    co_return co_await Shown{spec};
+}
+
+void setHaltHandler(HaltHandler handler) { haltHandler() = std::move(handler); }
+
+void halt(const std::string& text) {
+    if (haltHandler()) {
+        haltHandler()(text);
+        std::abort(); // a test handler that returned: nothing sane is left to do
+    }
+    std::fprintf(stderr, "Brindle: %s\n", text.c_str());
+    std::fflush(stderr);
+    stopScheduling();
+    const QString platform = QGuiApplication::platformName();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != "offscreen" &&
+        platform != "minimal")
+        QMessageBox::critical(nullptr, QStringLiteral("Brindle"), QString::fromStdString(text));
+    std::_Exit(3);
+}
+
+} // namespace rt

@@ -1,0 +1,134 @@
+#include "runtime/ui/threads.h"
+
+#include "runtime/ui/window.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <vector>
+
+namespace rt {
+namespace {
+
+int live = 0;
+bool stopped = false;
+
+std::map<ThreadId, std::vector<Window*>>& windowsByThread() {
+    static std::map<ThreadId, std::vector<Window*>> windows;
+    return windows;
+}
+
+// A chain's outermost frame: started on the next turn of the loop, frees itself when it ends.
+struct Chain {
+    struct promise_type {
+        Chain get_return_object() {
+            return Chain{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Chain runChain(ThreadId id, ProcedureEntry procedure) {
+    try {
+        co_await procedure();
+    } catch (const std::exception& error) {
+        qWarning("runtime thread %llu ended by an exception: %s", static_cast<unsigned long long>(id),
+                 error.what());
+    } catch (...) {
+        qWarning("runtime thread %llu ended by an exception", static_cast<unsigned long long>(id));
+    }
+    --live;
+    windowsByThread().erase(id);
+    threadEnded(id);
+    setCurrentThread(MainThread);
+}
+
+} // namespace
+
+void resumeLater(ThreadId thread, std::coroutine_handle<> handle) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [thread, handle] {
+            if (stopped)
+                return;
+            const ThreadId previous = currentThread();
+            setCurrentThread(thread);
+            handle.resume();
+            setCurrentThread(previous);
+        },
+        Qt::QueuedConnection);
+}
+
+ThreadId startThread(ProcedureEntry procedure, std::size_t /*stackBytes*/) {
+    const ThreadId id = newThreadId();
+    ++live;
+    resumeLater(id, runChain(id, std::move(procedure)).handle);
+    return id;
+}
+
+void startMainThread(ProcedureEntry procedure) {
+    ++live;
+    resumeLater(MainThread, runChain(MainThread, std::move(procedure)).handle);
+}
+
+bool postToThread(ThreadId thread, const Event& event) {
+    auto found = windowsByThread().find(thread);
+    if (found == windowsByThread().end())
+        return false;
+    for (Window* window : found->second) {
+        if (!window->isClosed()) {
+            window->post(event);
+            return true;
+        }
+    }
+    return false;
+}
+
+Task<> call(ProcedureEntry procedure) {
+    InertScope inert;
+    co_await procedure();
+}
+
+int liveThreads() { return live; }
+
+void stopScheduling() { stopped = true; }
+
+void attachWindow(ThreadId thread, Window* window) { windowsByThread()[thread].push_back(window); }
+
+void detachWindow(ThreadId thread, Window* window) {
+    auto found = windowsByThread().find(thread);
+    if (found == windowsByThread().end())
+        return;
+    auto& list = found->second;
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+}
+
+InertScope::InertScope() : thread_(currentThread()), held_(windowsByThread()[thread_]) {
+    for (Window* window : held_)
+        window->setInert(true);
+}
+
+InertScope::~InertScope() {
+    // A held window may have been closed and freed meanwhile: touch only those still open.
+    const auto& open = Window::openWindows();
+    Window* newest = nullptr;
+    for (Window* window : held_) {
+        if (std::find(open.begin(), open.end(), window) == open.end())
+            continue;
+        window->setInert(false);
+        if (!window->isClosed())
+            newest = window;
+    }
+    if (newest)
+        newest->post({EventKind::GainFocus, 0, 0});
+}
+
+} // namespace rt

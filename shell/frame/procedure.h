@@ -1,0 +1,97 @@
+#pragma once
+// The common shape of every window procedure: create the window, take the caller's request, open
+// the files, show the window at its remembered place, run the event loop, and on the way out store
+// the place, close the window and hand a response back. A procedure reads:
+//
+//     rt::Task<> About() {
+//         frame::Procedure proc("About");
+//         rt::Window& window = proc.createWindow(ABOUT_WINDOW);
+//         co_await proc.run([&]() -> rt::Task<> {
+//             proc.begin();
+//             proc.showWindow();
+//             while (co_await window.nextEvent()) {
+//                 if (proc.windowEvent()) ...   // first display and refresh
+//             }
+//         });
+//     }
+//
+// Any routine of the procedure may end it with leave(): the exit step runs there, and control
+// returns through the return point that run() establishes, never to the routine. The exit step
+// runs exactly once however the procedure ends.
+#include "runtime/ui/task.h"
+#include "runtime/ui/window.h"
+#include "shell/frame/call.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace frame {
+
+inline constexpr const char* IniFile = "BRD.INI";
+
+class Procedure {
+public:
+    // The name is also the procedure's section in BRD.INI.
+    explicit Procedure(std::string name);
+    ~Procedure();
+    Procedure(const Procedure&) = delete;
+    Procedure& operator=(const Procedure&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Creates a window from its definition with the bound variables. The first one created is the
+    // procedure's window: the one shown, placed and closed by the common steps.
+    rt::Window& createWindow(const rt::WindowDef& def, std::vector<rt::Binding> bindings = {});
+    rt::Window& window() const { return *windows_.front(); }
+
+    // Runs `body` under the procedure's return point, then the exit step and the release of the
+    // window definitions.
+    rt::Task<> run(std::function<rt::Task<>()> body);
+
+    // ProcRequest = CallRequest (procedures that act on requests).
+    void takeRequest();
+    // ProcResponse = cancelled, RefreshPending = 0, CallRequest = CallResponse = 0.
+    void begin();
+    // A file the procedure holds: `release` runs in the exit step.
+    void holdFile(std::function<void()> release);
+    // Shows the window, marks it shown and restores its place (placeless procedures skip that).
+    void showWindow(bool restorePlace = true);
+
+    // The standard handling of the open-window and gain-focus events: first display once, then
+    // refresh on regaining the focus. True when the current event was one of those.
+    bool windowEvent();
+    // The step run on the first display and when the window regains the focus; procedures with a
+    // refresh of their own (browses re-read their page) replace it.
+    std::function<void()> firstDisplay;
+    std::function<void()> refresh;
+    // The standard refresh step: redisplay every control, keeping the focus where it was.
+    void refreshStep();
+
+    // Ends the procedure from any depth: exit step, then out through the return point.
+    [[noreturn]] void leave();
+    void exitStep();
+    bool exitDone() const { return exitDone_; }
+
+    std::int32_t ProcRequest = RequestNone;
+    std::int32_t ProcResponse = ResponseCancelled;
+    bool WindowShown = false;
+    bool FirstDisplayDone = false;
+    bool RefreshPending = false;
+    bool keepsPlace = true; // reports, progress windows and the preview keep none
+
+private:
+    std::string name_;
+    std::vector<std::unique_ptr<rt::Window>> windows_;
+    std::vector<std::function<void()>> heldFiles_;
+    bool exitDone_ = false;
+};
+
+// Thrown by leave() and caught by the run() of the same procedure.
+struct ReturnPoint {
+    const Procedure* procedure;
+};
+
+} // namespace frame

@@ -1,0 +1,307 @@
+// The contract of the event loop and the procedure shape: first display once, cycle, the exit step
+// exactly once, and chains that interleave.
+#include "runtime/ui/message.h"
+#include "runtime/ui/testing.h"
+#include "runtime/ui/threads.h"
+#include "shell/frame/procedure.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rt::EventKind;
+using rt::testing::runUntil;
+
+rt::WindowDef testWindow(const char* name) {
+    return rt::WindowDef{
+        .name = name,
+        .kind = rt::WindowKind::Ordinary,
+        .title = name,
+        .place = rt::Rect{10, 10, 100, 60},
+        .controls = {{.number = 1, .kind = rt::ControlKind::Button, .place = {10, 10, 40, 14},
+                      .text = "&Ok"}},
+    };
+}
+
+// A procedure whose every step is counted; `body` runs inside the loop on each event.
+struct Probe {
+    int firstDisplays = 0;
+    int refreshes = 0;
+    int releases = 0;
+    int closeRequests = 0;
+    bool ended = false;
+    rt::Window* window = nullptr;
+};
+
+rt::Task<> counted(Probe& probe, const rt::WindowDef& def,
+                   std::function<rt::Task<>(frame::Procedure&, rt::Window&)> onEvent) {
+    frame::Procedure proc(def.name);
+    rt::Window& window = proc.createWindow(def);
+    probe.window = &window;
+    proc.firstDisplay = [&] { ++probe.firstDisplays; };
+    proc.refresh = [&] { ++probe.refreshes; };
+    proc.holdFile([&] { ++probe.releases; });
+    co_await proc.run([&]() -> rt::Task<> {
+        proc.begin();
+        proc.showWindow(false);
+        while (co_await window.nextEvent()) {
+            if (proc.windowEvent())
+                continue;
+            if (window.event() == EventKind::CloseRequest)
+                ++probe.closeRequests;
+            co_await onEvent(proc, window);
+        }
+    });
+    probe.ended = true;
+}
+
+rt::Task<> nothing(frame::Procedure&, rt::Window&) { co_return; }
+
+TEST(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
+    Probe probe;
+    const auto def = testWindow("FocusFirst");
+    rt::startThread([&] { return counted(probe, def, nothing); });
+    ASSERT_TRUE(runUntil([&] { return probe.window != nullptr; }));
+    // The gain-focus event is already queued when the open-window event arrives.
+    probe.window->post({EventKind::GainFocus, 0, 0});
+    runUntil([&] { return probe.firstDisplays > 0; });
+    rt::testing::runFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(probe.firstDisplays, 1);
+    // A later gain-focus is a refresh, not a first display.
+    const int refreshes = probe.refreshes;
+    probe.window->post({EventKind::GainFocus, 0, 0});
+    ASSERT_TRUE(runUntil([&] { return probe.refreshes == refreshes + 1; }));
+    EXPECT_EQ(probe.firstDisplays, 1);
+    probe.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return probe.ended; }));
+}
+
+TEST(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
+    Probe probe;
+    const auto def = testWindow("Cycler");
+    auto refuseFirstClose = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+        if (window.event() == EventKind::CloseRequest && probe.closeRequests == 1)
+            window.cycle();
+        co_return;
+    };
+    rt::startThread([&] { return counted(probe, def, refuseFirstClose); });
+    ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
+    probe.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return probe.closeRequests == 1; }));
+    rt::testing::runFor(std::chrono::milliseconds(30));
+    EXPECT_FALSE(probe.ended);
+    EXPECT_FALSE(probe.window->isHidden());
+    probe.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return probe.ended; }));
+    EXPECT_EQ(probe.closeRequests, 2);
+}
+
+// However the procedure ends, its exit step runs once: the files are released once and the
+// response is handed back.
+TEST(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
+    struct Case {
+        const char* name;
+        std::function<rt::Task<>(frame::Procedure&, rt::Window&)> onAccept;
+        bool throwsOut;
+    };
+    // leave() from two coroutine levels below the loop.
+    auto deepLeave = [](frame::Procedure& proc, rt::Window&) -> rt::Task<> {
+        auto inner = [&proc]() -> rt::Task<> {
+            auto innermost = [&proc]() -> rt::Task<> {
+                proc.ProcResponse = frame::ResponseCompleted;
+                proc.leave();
+                co_return;
+            };
+            co_await innermost();
+            ADD_FAILURE() << "control came back to the routine that left";
+        };
+        co_await inner();
+        ADD_FAILURE() << "control came back to the loop";
+    };
+    const std::vector<Case> cases = {
+        {"loop ends by a close request",
+         [](frame::Procedure& proc, rt::Window& window) -> rt::Task<> {
+             proc.ProcResponse = frame::ResponseCompleted;
+             window.postClose();
+             co_return;
+         },
+         false},
+        {"leave from depth", deepLeave, false},
+        {"leave after the window closed and an exit step ran already",
+         [](frame::Procedure& proc, rt::Window&) -> rt::Task<> {
+             proc.ProcResponse = frame::ResponseCompleted;
+             proc.exitStep();
+             proc.leave();
+             co_return;
+         },
+         false},
+        {"an error unwinds it",
+         [](frame::Procedure& proc, rt::Window&) -> rt::Task<> {
+             proc.ProcResponse = frame::ResponseCompleted;
+             throw std::runtime_error("halted");
+             co_return;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe probe;
+        const auto def = testWindow("ExitOnce");
+        bool threw = false;
+        frame::CallResponse = frame::ResponseNone;
+        rt::startThread([&]() -> rt::Task<> {
+            try {
+                co_await counted(probe, def, [&](frame::Procedure& proc, rt::Window& w) -> rt::Task<> {
+                    if (w.event() == EventKind::Accepted)
+                        co_await c.onAccept(proc, w);
+                });
+            } catch (const std::runtime_error&) {
+                threw = true;
+            }
+        });
+        ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
+        probe.window->post({EventKind::Accepted, 1, 0});
+        ASSERT_TRUE(runUntil([&] { return probe.ended || threw; }));
+        EXPECT_EQ(threw, c.throwsOut);
+        EXPECT_EQ(probe.releases, 1);
+        EXPECT_EQ(frame::CallResponse, frame::ResponseCompleted);
+    }
+}
+
+TEST(EventLoop, ResponseDefaultsToCancelledAndGlobalsAreClearedAtEntry) {
+    Probe probe;
+    const auto def = testWindow("Globals");
+    frame::CallRequest = frame::RequestChange;
+    frame::CallResponse = frame::ResponseCompleted;
+    rt::startThread([&] { return counted(probe, def, nothing); });
+    ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
+    EXPECT_EQ(frame::CallRequest, frame::RequestNone);
+    EXPECT_EQ(frame::CallResponse, frame::ResponseNone);
+    probe.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return probe.ended; }));
+    EXPECT_EQ(frame::CallResponse, frame::ResponseCancelled);
+}
+
+// Chain A calls B synchronously; while B waits, chain C keeps handling its events. A's window is
+// inert meanwhile and gets a gained-focus event when B returns.
+TEST(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
+    Probe a, b, c;
+    const auto defA = testWindow("ChainA");
+    const auto defB = testWindow("ChainB");
+    const auto defC = testWindow("ChainC");
+    std::vector<std::string> trace;
+    auto callB = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+        if (window.event() != EventKind::Accepted)
+            co_return;
+        trace.push_back("A calls B");
+        co_await rt::call([&] { return counted(b, defB, nothing); });
+        trace.push_back("A resumes");
+    };
+    auto logC = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+        if (window.event() == EventKind::Accepted)
+            trace.push_back("C handles an event");
+        co_return;
+    };
+    rt::startThread([&] { return counted(a, defA, callB); });
+    rt::startThread([&] { return counted(c, defC, logC); });
+    ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1 && c.firstDisplays == 1; }));
+
+    a.window->post({EventKind::Accepted, 1, 0});
+    ASSERT_TRUE(runUntil([&] { return b.firstDisplays == 1; }));
+    EXPECT_TRUE(a.window->isInert());
+    EXPECT_FALSE(c.window->isInert());
+    c.window->post({EventKind::Accepted, 1, 0});
+    ASSERT_TRUE(runUntil([&] { return trace.size() == 2; }));
+
+    const int refreshesBefore = a.refreshes;
+    b.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return b.ended && a.refreshes > refreshesBefore; }));
+    EXPECT_FALSE(a.window->isInert());
+    EXPECT_EQ(trace, (std::vector<std::string>{"A calls B", "C handles an event", "A resumes"}));
+
+    a.window->postClose();
+    c.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return a.ended && c.ended; }));
+}
+
+// A message box is modal to its own chain only.
+TEST(EventLoop, MessageBoxAnsweredThroughTheSeam) {
+    std::vector<rt::MessageSpec> shown;
+    rt::setMessageAnswerer([&](const rt::MessageSpec& spec) {
+        shown.push_back(spec);
+        return rt::ButtonNo;
+    });
+    rt::Button answer = rt::ButtonNone;
+    bool done = false;
+    rt::startThread([&]() -> rt::Task<> {
+        answer = co_await rt::message({"Caption", "Text?", rt::Icon::Question,
+                                       rt::ButtonYes | rt::ButtonNo, rt::ButtonYes});
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    rt::setMessageAnswerer({});
+    EXPECT_EQ(answer, rt::ButtonNo);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Caption");
+    EXPECT_EQ(shown[0].defaultButton, rt::ButtonYes);
+}
+
+} // namespace
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox* openMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+TEST(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
+    Probe a, c;
+    const auto defA = testWindow("BoxOwner");
+    const auto defC = testWindow("BoxBystander");
+    rt::Button answer = rt::ButtonNone;
+    int handledByC = 0;
+    auto ask = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+        if (window.event() == EventKind::Accepted)
+            answer = co_await rt::message({"Update Cancelled", "Save?", rt::Icon::Question,
+                                           rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel,
+                                           rt::ButtonNo});
+    };
+    auto count = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+        if (window.event() == EventKind::Accepted)
+            ++handledByC;
+        co_return;
+    };
+    rt::startThread([&] { return counted(a, defA, ask); });
+    rt::startThread([&] { return counted(c, defC, count); });
+    ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1 && c.firstDisplays == 1; }));
+    a.window->post({EventKind::Accepted, 1, 0});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (box = openMessageBox()) != nullptr; }));
+    EXPECT_EQ(box->windowTitle(), "Update Cancelled");
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_TRUE(a.window->isInert());
+    c.window->post({EventKind::Accepted, 1, 0});
+    ASSERT_TRUE(runUntil([&] { return handledByC == 1; }));
+    box->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(runUntil([&] { return answer != rt::ButtonNone; }));
+    EXPECT_EQ(answer, rt::ButtonYes);
+    EXPECT_FALSE(a.window->isInert());
+    a.window->postClose();
+    c.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return a.ended && c.ended; }));
+}
+
+} // namespace

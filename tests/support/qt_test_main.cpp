@@ -1,0 +1,24 @@
+// The main of every test program that needs Qt: a headless application, the program's pictures,
+// and settings kept away from the user's own.
+#include "resources/art.h"
+#include "runtime/ui/ini.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brindle-tests"));
+    brindle::initArt();
+    QTemporaryDir settings;
+    rt::setIniFolder(settings.path().toStdString());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
