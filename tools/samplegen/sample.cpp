@@ -394,6 +394,14 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
+// Five-digit codes in the United States, "A1A 1A1" in Canada.
+std::string postalCode(Rng& rng, const Place& place) {
+    if (place.country != "Canada")
+        return std::string(place.zipPrefix) + digits(rng, 2);
+    return std::string(place.zipPrefix) + " " + digits(rng, 1) +
+           static_cast<char>('A' + rng.below(26)) + digits(rng, 1);
+}
+
 } // namespace
 
 std::span<const std::string_view> categories() {
@@ -432,11 +440,12 @@ Vendor Generator::makeVendor(int number) {
         v.address2 = "Suite " + std::to_string(rng_.between(100, 950));
     v.city = place.city;
     v.state = place.state;
-    v.zipCode = std::string(place.zipPrefix) + digits(rng_, 2);
+    v.zipCode = postalCode(rng_, place);
     v.telephone = "(" + std::string(place.areaCode) + ") 555-" + digits(rng_, 4);
     if (rng_.chance(60))
         v.fax = "(" + std::string(place.areaCode) + ") 555-" + digits(rng_, 4);
-    v.email = within("sales@" + lowerCase(surname).substr(0, 8) + ".com", 20);
+    v.email =
+        within("sales@" + lowerCase(v.name.substr(0, v.name.find(' '))).substr(0, 8) + ".com", 20);
     v.accountNo = "AC-" + digits(rng_, 6);
     v.country = place.country;
     return v;
@@ -475,7 +484,7 @@ Personal Generator::personal() {
                      std::string(pickFrom(rng_, StreetKinds));
     p.city = place.city;
     p.state = place.state.substr(0, 2);
-    p.zipCode = std::string(place.zipPrefix) + digits(rng_, 2);
+    p.zipCode = postalCode(rng_, place);
     p.country = place.country;
     p.pageLength = 66;
     p.pageWidth = "80";

@@ -1,0 +1,291 @@
+#include "data/access/messages.h"
+#include "data/access/open.h"
+#include "runtime/values/text.h"
+#include "tests/data/support.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+
+namespace data {
+namespace {
+
+using rt::ButtonNo, rt::ButtonOk, rt::ButtonYes;
+using testing::finish;
+using testing::Halted;
+
+// Raw access to a data file, to damage it the way disks and other programs do.
+class RawDatabase {
+public:
+    explicit RawDatabase(const char* path) { sqlite3_open(path, &db_); }
+    ~RawDatabase() { sqlite3_close(db_); }
+    void exec(const char* sql) {
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    }
+    int integer(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        const int value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return value;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class OpenDataFileTest : public testing::WorkDir {
+protected:
+    void SetUp() override {
+        WorkDir::SetUp();
+        rt::setMessageAnswerer([this](const rt::MessageSpec& spec) {
+            shown.push_back(spec);
+            return answers.empty() ? ButtonOk : next();
+        });
+        rt::setHaltHandler([](const std::string& text) { throw Halted{text}; });
+    }
+    void TearDown() override {
+        rt::setMessageAnswerer({});
+        rt::setHaltHandler({});
+        WorkDir::TearDown();
+    }
+    rt::Button next() {
+        const rt::Button b = answers.front();
+        answers.erase(answers.begin());
+        return b;
+    }
+
+    // The halt text, or nothing when OpenDataFile returned.
+    std::optional<std::string> open(File file) {
+        try {
+            finish(OpenDataFile(file));
+            return std::nullopt;
+        } catch (const Halted& h) {
+            return h.text;
+        }
+    }
+
+    // A sound KITCAT with `count` categories, closed again, the station gone.
+    void makeCategories(int count) {
+        ASSERT_EQ(open(KitCat), std::nullopt);
+        ASSERT_TRUE(beginTransaction({KitCat}, 2));
+        for (int i = 0; i < count; ++i) {
+            KitCat.clear();
+            ASSERT_TRUE(CAT_CATALOG.set("Category " + std::to_string(i)));
+            ASSERT_TRUE(KitCat.append()) << lastError().text;
+        }
+        ASSERT_TRUE(commitTransaction());
+        ASSERT_TRUE(KitCat.close());
+        resetStation();
+        shown.clear();
+    }
+
+    std::int64_t categoriesInKeyOrder() {
+        std::int64_t n = 0;
+        std::string last;
+        EXPECT_TRUE(KitCat.setStart(CAT_CATALOGKEY));
+        while (KitCat.next()) {
+            EXPECT_LT(rt::fold(last), rt::fold(CAT_CATALOG.get()));
+            last = CAT_CATALOG.get();
+            ++n;
+        }
+        return n;
+    }
+
+    void writeFile(const std::string& bytes) {
+        std::ofstream("KITCAT", std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    std::vector<rt::MessageSpec> shown;
+    std::vector<rt::Button> answers;
+};
+
+TEST_F(OpenDataFileTest, MissingFileIsCreatedWithoutAMessage) {
+    for (File f : AllFiles) {
+        SCOPED_TRACE(std::string(f.diskName()));
+        EXPECT_EQ(open(f), std::nullopt);
+        EXPECT_TRUE(f.isOpen());
+        EXPECT_TRUE(std::filesystem::exists(dir() / f.diskName()));
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(OpenDataFileTest, AnOpenFileIsLeftAsItIs) {
+    ASSERT_EQ(open(KitVen), std::nullopt);
+    EXPECT_EQ(open(KitVen), std::nullopt);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
+    const auto randomBytes = [] {
+        std::mt19937 random(7);
+        std::string bytes(8192, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        return bytes;
+    }();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"random bytes", [&] { writeFile(randomBytes); }},
+        {"truncated file",
+         [&] {
+             makeCategories(500);
+             std::filesystem::resize_file("KITCAT", 700);
+         }},
+        {"a database with other columns",
+         [&] {
+             RawDatabase db("KITCAT");
+             db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 1;"
+                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, NAME TEXT, PRICE REAL)");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStation();
+        std::filesystem::remove("KITCAT");
+        c.make();
+        shown.clear();
+        EXPECT_EQ(open(KitCat), "Invalid File!");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Invalid File");
+        EXPECT_EQ(shown[0].text, "Error: (Invalid file (3)) accessing KITCAT.  Press OK to end "
+                                 "this application.");
+        EXPECT_FALSE(KitCat.isOpen());
+    }
+}
+
+class InvalidKeyTest : public OpenDataFileTest {
+protected:
+    static constexpr int Records = 2000;
+    void SetUp() override {
+        OpenDataFileTest::SetUp();
+        makeCategories(Records);
+    }
+    void dropIndex() { RawDatabase("KITCAT").exec("DROP INDEX CATALOGKEY"); }
+    // Overwrites the index's root page, leaving the table's pages alone.
+    void damageIndexPage() {
+        int page = 0, pageSize = 0;
+        {
+            RawDatabase db("KITCAT");
+            page = db.integer("SELECT rootpage FROM sqlite_master WHERE type = 'index'");
+            pageSize = db.integer("PRAGMA page_size");
+        }
+        ASSERT_GT(page, 1);
+        std::fstream f("KITCAT", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        const std::string garbage(static_cast<std::size_t>(pageSize), '\x5A');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    void expectInvalidKeyQuestion() {
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0],
+                  (rt::MessageSpec{"Invalid Key",
+                                   "KITCAT key file is invalid.  Do you want to rebuild the key?",
+                                   rt::Icon::Question, ButtonYes | ButtonNo, ButtonYes}));
+    }
+};
+
+TEST_F(InvalidKeyTest, YesRebuildsAMissingIndexAndOpens) {
+    dropIndex();
+    answers = {ButtonYes};
+    EXPECT_EQ(open(KitCat), std::nullopt);
+    expectInvalidKeyQuestion();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(KitCat.isOpen());
+    EXPECT_EQ(categoriesInKeyOrder(), Records);
+}
+
+TEST_F(InvalidKeyTest, YesRebuildsADamagedIndexPageAndOpens) {
+    damageIndexPage();
+    answers = {ButtonYes};
+    EXPECT_EQ(open(KitCat), std::nullopt);
+    expectInvalidKeyQuestion();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(categoriesInKeyOrder(), Records);
+    KitCat.clear();
+    ASSERT_TRUE(CAT_CATALOG.set("Category 17"));
+    EXPECT_FALSE(KitCat.append()) << "the rebuilt key is unique again";
+    EXPECT_EQ(lastError().key, "Cat:CatalogKey");
+}
+
+TEST_F(InvalidKeyTest, NoEndsTheApplication) {
+    for (auto damage : {&InvalidKeyTest::dropIndex, &InvalidKeyTest::damageIndexPage}) {
+        resetStation();
+        std::filesystem::remove("KITCAT");
+        makeCategories(Records);
+        (this->*damage)();
+        answers = {ButtonNo};
+        EXPECT_EQ(open(KitCat), "Invalid Key!");
+        expectInvalidKeyQuestion();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_FALSE(KitCat.isOpen());
+    }
+}
+
+TEST_F(OpenDataFileTest, AnyOtherFailureShowsFileAccessErrorThenDiskError) {
+    // A folder where the file should be: neither missing nor a file of any kind.
+    std::filesystem::create_directory("KITMOD");
+    EXPECT_EQ(open(KitMod), "Disk Error");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "File Access Error");
+    EXPECT_TRUE(shown[0].text.starts_with("File (KITMOD) could not be opened.  Error: "))
+        << shown[0].text;
+    EXPECT_EQ(shown[0].text,
+              "File (KITMOD) could not be opened.  Error: " + describeError(lastError()) + ".");
+}
+
+TEST_F(OpenDataFileTest, AFileThatCannotBeCreatedEndsTheApplication) {
+    // A dangling link: nothing is there to open, and creating through it fails.
+    std::filesystem::create_symlink(dir() / "no-such-folder" / "KITPER", "KITPER");
+    EXPECT_EQ(open(KitPer), "File Creation Error!");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "File Creation Error");
+    EXPECT_TRUE(shown[0].text.starts_with("Error: (")) << shown[0].text;
+    EXPECT_TRUE(shown[0].text.ends_with(") creating KITPER.  Press OK to end this application."))
+        << shown[0].text;
+}
+
+TEST_F(OpenDataFileTest, UseCountsOpenOnceAndCloseWithTheLastUser) {
+    {
+        HeldFiles browse;
+        finish(browse.open({KitEqu, KitCat}));
+        EXPECT_EQ(KitEqu.useCount(), 1);
+        {
+            HeldFiles form;
+            finish(form.open({KitEqu}));
+            EXPECT_EQ(KitEqu.useCount(), 2);
+            form.release();
+            form.release();
+            EXPECT_EQ(KitEqu.useCount(), 1) << "the exit step releases once";
+            EXPECT_TRUE(KitEqu.isOpen());
+        }
+        EXPECT_EQ(KitEqu.useCount(), 1);
+    }
+    EXPECT_EQ(KitEqu.useCount(), 0);
+    EXPECT_EQ(KitCat.useCount(), 0);
+    EXPECT_FALSE(KitEqu.isOpen()) << "closed with its last user";
+    EXPECT_FALSE(KitCat.isOpen());
+    releaseFile(KitCat);
+    EXPECT_EQ(KitCat.useCount(), 0) << "a stray release does not go below zero";
+}
+
+TEST_F(OpenDataFileTest, AFileThatFailsToOpenIsNotCounted) {
+    writeFile("not a database at all, just text that is long enough to look like a file");
+    HeldFiles held;
+    EXPECT_THROW(finish(held.open({KitVen, KitCat})), Halted);
+    EXPECT_EQ(KitVen.useCount(), 1);
+    EXPECT_EQ(KitCat.useCount(), 0);
+    held.release();
+    EXPECT_EQ(KitVen.useCount(), 0);
+}
+
+} // namespace
+} // namespace data
