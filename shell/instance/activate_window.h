@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace shell {
+
+// Answers a later start: a minimised window is shown in its normal state, then raised and made
+// active. A window still hidden on purpose (the frame behind the splash) stays hidden.
+void activateWindow(QWidget* window);
+
+} // namespace shell
