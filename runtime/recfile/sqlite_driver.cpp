@@ -410,6 +410,23 @@ Error openOwn(const FileDecl& decl, const char* mode, int waitMs, Db& out) {
     return {};
 }
 
+// Statement slots of one file.
+enum Slot : int {
+    FetchBare,
+    FetchMemo,
+    Insert,
+    UpdateBare,
+    UpdateMemo,
+    Delete,
+    Count,
+    LockProbe,
+    PerKey = 16, // + (key + 1) * 8 + variant; key -1 is record-number order
+};
+
+int perKey(int key, int variant) {
+    return PerKey + (key + 1) * 8 + variant;
+}
+
 class SqliteDriver final : public Driver {
 public:
     ~SqliteDriver() override {
@@ -448,24 +465,9 @@ private:
         std::unordered_map<int, Stmt> statements;
     };
 
-    // Statement slots of one file.
-    enum Slot : int {
-        FetchBare,
-        FetchMemo,
-        Insert,
-        UpdateBare,
-        UpdateMemo,
-        Delete,
-        Count,
-        LockProbe,
-        PerKey = 16, // + (key + 1) * 8 + variant; key -1 is record-number order
-    };
-
-    static int perKey(int key, int variant) { return PerKey + (key + 1) * 8 + variant; }
     Error connect();
     File* fileOf(const FileDecl& decl);
     sqlite3_stmt* statement(const FileDecl& decl, File& file, int slot);
-    std::string sqlFor(const FileDecl& decl, const File& file, int slot) const;
     Error stepRow(const FileDecl& decl, sqlite3_stmt* s, bool withMemo, Row& out);
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo);
     Error detach(const std::string& schema);
@@ -634,12 +636,12 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
     return e;
 }
 
-std::string SqliteDriver::sqlFor(const FileDecl& decl, const File& file, int slot) const {
+std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
     const bool memo = decl.memo.has_value();
     switch (slot) {
     case FetchBare:
     case FetchMemo:
-        return "SELECT " + columnList(decl, slot == FetchMemo) + " FROM " + file.table +
+        return "SELECT " + columnList(decl, slot == FetchMemo) + " FROM " + table +
                " WHERE RECNO = ?1";
     case Insert: {
         std::string cols, params;
@@ -650,7 +652,7 @@ std::string SqliteDriver::sqlFor(const FileDecl& decl, const File& file, int slo
                 ident(columnName(i < decl.fields.size() ? decl.fields[i].name : decl.memo->name));
             params += std::string(i ? ", " : "") + "?" + std::to_string(i + 1);
         }
-        return "INSERT INTO " + file.table + " (" + cols + ") VALUES (" + params + ")";
+        return "INSERT INTO " + table + " (" + cols + ") VALUES (" + params + ")";
     }
     case UpdateBare:
     case UpdateMemo: {
@@ -661,15 +663,15 @@ std::string SqliteDriver::sqlFor(const FileDecl& decl, const File& file, int slo
                 std::string(i ? ", " : "") +
                 ident(columnName(i < decl.fields.size() ? decl.fields[i].name : decl.memo->name)) +
                 " = ?" + std::to_string(i + 1);
-        return "UPDATE " + file.table + " SET " + sets + " WHERE RECNO = ?" + std::to_string(n + 1);
+        return "UPDATE " + table + " SET " + sets + " WHERE RECNO = ?" + std::to_string(n + 1);
     }
     case Delete:
-        return "DELETE FROM " + file.table + " WHERE RECNO = ?1";
+        return "DELETE FROM " + table + " WHERE RECNO = ?1";
     case Count:
-        return "SELECT count(*) FROM " + file.table;
+        return "SELECT count(*) FROM " + table;
     case LockProbe:
         // Writes nothing, but takes the file's write lock for the transaction.
-        return "DELETE FROM " + file.table + " WHERE RECNO IS NULL";
+        return "DELETE FROM " + table + " WHERE RECNO IS NULL";
     default:
         break;
     }
@@ -690,13 +692,13 @@ std::string SqliteDriver::sqlFor(const FileDecl& decl, const File& file, int slo
         else
             where = k + " <= ?1 AND (" + k + " < ?1 OR RECNO < ?2)";
         std::string orderBy = backward ? (key < 0 ? "RECNO DESC" : k + " DESC, RECNO DESC") : order;
-        return "SELECT " + cols + " FROM " + file.table + " WHERE " + where + " ORDER BY " +
-               orderBy + " LIMIT ?3";
+        return "SELECT " + cols + " FROM " + table + " WHERE " + where + " ORDER BY " + orderBy +
+               " LIMIT ?3";
     }
     if (variant < 6)
-        return "SELECT " + columnList(decl, variant & 1) + " FROM " + file.table + " WHERE " + k +
+        return "SELECT " + columnList(decl, variant & 1) + " FROM " + table + " WHERE " + k +
                " = ?1 ORDER BY " + order + " LIMIT 1";
-    return "SELECT RECNO FROM " + file.table + " WHERE " + k + " = ?1 AND RECNO <> ?2 LIMIT 1";
+    return "SELECT RECNO FROM " + table + " WHERE " + k + " = ?1 AND RECNO <> ?2 LIMIT 1";
 }
 
 sqlite3_stmt* SqliteDriver::statement(const FileDecl& decl, File& file, int slot) {
@@ -704,7 +706,7 @@ sqlite3_stmt* SqliteDriver::statement(const FileDecl& decl, File& file, int slot
     if (it != file.statements.end())
         return it->second.get();
     sqlite3_stmt* raw = nullptr;
-    std::string sql = sqlFor(decl, file, slot);
+    std::string sql = sqlFor(decl, file.table, slot);
     if (sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
         SQLITE_OK)
         return nullptr;
@@ -976,6 +978,16 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
 
 std::unique_ptr<Driver> makeSqliteDriver() {
     return std::make_unique<SqliteDriver>();
+}
+
+std::vector<std::string> sqliteReadQueries(const FileDecl& decl) {
+    std::vector<std::string> out;
+    std::string table = ident(decl.label) + "." + ident(decl.label);
+    out.push_back(sqlFor(decl, table, FetchMemo));
+    for (int key = -1; key < static_cast<int>(decl.keys.size()); ++key)
+        for (int variant = 0; variant < (key < 0 ? 4 : 7); ++variant)
+            out.push_back(sqlFor(decl, table, perKey(key, variant)));
+    return out;
 }
 
 } // namespace rec

@@ -3,6 +3,8 @@
 #include "runtime/recfile/driver.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace rec {
 
@@ -12,5 +14,9 @@ inline constexpr int kApplicationId = 0x42524E44;
 inline constexpr int kLayoutVersion = 1;
 
 std::unique_ptr<Driver> makeSqliteDriver();
+
+// Every query the driver reads a file with (the file attached under its label), so that their
+// plans can be checked.
+std::vector<std::string> sqliteReadQueries(const FileDecl& decl);
 
 } // namespace rec

@@ -1,0 +1,325 @@
+// Key order and the positioning rules, read forward and backward, through real files.
+#include "runtime/recfile/sqlite_driver.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using namespace rec;
+using namespace rectest;
+
+class Order : public ::testing::Test {
+protected:
+    void SetUp() override {
+        createAndOpen(station, vendors());
+        createAndOpen(station, items());
+    }
+
+    void add(const FileDecl& decl, const Record& r) {
+        Cursor c(decl);
+        ASSERT_TRUE(station.append(c, r)) << station.lastError().text;
+    }
+
+    // Key field values of every record read from the current position in one direction.
+    std::vector<std::string> run(Cursor& c, Direction dir, std::size_t max = 100) {
+        std::vector<std::string> out;
+        Record r(c.decl());
+        const FieldDecl& f = c.key() < 0 ? c.decl().fields[0] : c.decl().keyField(c.key());
+        while (out.size() < max &&
+               (dir == Direction::Forward ? station.next(c, r) : station.previous(c, r)))
+            out.push_back(f.type == FieldType::String ? getText(f, r.bytes)
+                                                      : std::to_string(getLong(f, r.bytes)));
+        EXPECT_EQ(station.lastError().kind,
+                  out.size() == max ? ErrorKind::None : ErrorKind::EndOfFile);
+        return out;
+    }
+
+    // Items in category order, each as catalog:number.
+    std::vector<std::string> itemRun(Cursor& c, Direction dir) {
+        std::vector<std::string> out;
+        Record r(items());
+        while (dir == Direction::Forward ? station.next(c, r) : station.previous(c, r))
+            out.push_back(getText(items(), r, "ITM:CATALOG") + ":" +
+                          std::to_string(getLong(items(), r, "ITM:RECORDNO")));
+        return out;
+    }
+
+    WorkDir dir;
+    Station station;
+};
+
+TEST_F(Order, TextKeysFoldCaseAndSortAsText) {
+    for (const char* id : {"9", "10", "b", "A", "a2", "B1"})
+        add(vendors(), vendor(id, "v"));
+    Cursor c(vendors());
+    ASSERT_TRUE(station.setStart(c, 0));
+    EXPECT_EQ(run(c, Direction::Forward),
+              (std::vector<std::string>{"10", "9", "A", "a2", "b", "B1"}));
+    ASSERT_TRUE(station.setEnd(c, 0));
+    EXPECT_EQ(run(c, Direction::Backward),
+              (std::vector<std::string>{"B1", "b", "a2", "A", "9", "10"}));
+}
+
+TEST_F(Order, UniqueKeyRefusesEqualValueInAnyCase) {
+    add(vendors(), vendor("ab", "first"));
+    Cursor c(vendors());
+    EXPECT_FALSE(station.append(c, vendor("AB", "second")));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::DuplicateKey);
+    EXPECT_EQ(station.lastError().key, "Ven:VendorIDKey");
+    std::int64_t n = 0;
+    ASSERT_TRUE(station.count(vendors(), n));
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(Order, DuplicateCheckExcludesTheCurrentRecord) {
+    add(vendors(), vendor("1", "one"));
+    add(vendors(), vendor("2", "two"));
+    Cursor c(vendors());
+    Record r(vendors());
+    ASSERT_TRUE(station.setStart(c, 0));
+    ASSERT_TRUE(station.next(c, r)); // "1" is current
+    EXPECT_FALSE(station.duplicates(c, r)) << "its own value is no duplicate";
+    EXPECT_EQ(station.lastError().kind, ErrorKind::None);
+    ASSERT_TRUE(setText(vendors(), r, "VEN:VENDORID", "2"));
+    EXPECT_TRUE(station.duplicates(c, r));
+    EXPECT_EQ(station.lastError().key, "Ven:VendorIDKey");
+    EXPECT_FALSE(station.rewrite(c, r));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::DuplicateKey);
+    EXPECT_EQ(station.lastError().key, "Ven:VendorIDKey");
+    Record again(vendors());
+    ASSERT_TRUE(station.setStart(c, 0));
+    ASSERT_TRUE(station.next(c, again));
+    EXPECT_EQ(getText(vendors(), again, "VEN:VENDORID"), "1") << "refused rewrite changed nothing";
+}
+
+TEST_F(Order, DuplicatesKeepRecordNumberOrder) {
+    // Items 1..6: categories b, a, b, A, b, c.
+    const char* cats[] = {"b", "a", "b", "A", "b", "c"};
+    for (int i = 0; i < 6; ++i)
+        add(items(), item(i + 1, cats[i]));
+    Cursor c(items());
+    ASSERT_TRUE(station.setStart(c, 1));
+    EXPECT_EQ(itemRun(c, Direction::Forward),
+              (std::vector<std::string>{"a:2", "A:4", "b:1", "b:3", "b:5", "c:6"}));
+    ASSERT_TRUE(station.setEnd(c, 1));
+    EXPECT_EQ(itemRun(c, Direction::Backward),
+              (std::vector<std::string>{"c:6", "b:5", "b:3", "b:1", "A:4", "a:2"}));
+}
+
+struct ValueCase {
+    const char* value;
+    std::vector<std::string> forward;
+    std::vector<std::string> backward;
+};
+
+class AtValue : public Order, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(AtValue, ForwardFromFirstEqualOrFollowingBackwardFromLastEqualOrPreceding) {
+    const char* cats[] = {"b", "a", "b", "d", "b"};
+    for (int i = 0; i < 5; ++i)
+        add(items(), item(i + 1, cats[i]));
+    Cursor c(items());
+    c.setReadAhead(GetParam().value[0] == 'B' ? 1 : Cursor::kDefaultReadAhead);
+    Record probe = item(0, GetParam().value);
+    ASSERT_TRUE(station.setAtValue(c, 1, probe));
+    EXPECT_EQ(itemRun(c, Direction::Forward), GetParam().forward);
+    ASSERT_TRUE(station.setAtValue(c, 1, probe));
+    EXPECT_EQ(itemRun(c, Direction::Backward), GetParam().backward);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtValue,
+    ::testing::Values(ValueCase{"b", {"b:1", "b:3", "b:5", "d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
+                      ValueCase{"B", {"b:1", "b:3", "b:5", "d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
+                      ValueCase{"c", {"d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
+                      ValueCase{"", {"a:2", "b:1", "b:3", "b:5", "d:4"}, {}},
+                      ValueCase{"z", {}, {"d:4", "b:5", "b:3", "b:1", "a:2"}}));
+
+TEST_F(Order, SavedPositionReturnsThatRecordForwardAndBackward) {
+    const char* cats[] = {"b", "a", "b", "d", "b"};
+    for (int i = 0; i < 5; ++i)
+        add(items(), item(i + 1, cats[i]));
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(station.setStart(c, 1));
+    ASSERT_TRUE(station.next(c, r));
+    ASSERT_TRUE(station.next(c, r)); // b:1
+    ASSERT_TRUE(station.next(c, r)); // b:3
+    std::string pos = station.position(c);
+    ASSERT_FALSE(pos.empty());
+    EXPECT_LE(pos.size(), 255u);
+    ASSERT_TRUE(station.setAtPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Forward), (std::vector<std::string>{"b:3", "b:5", "d:4"}));
+    ASSERT_TRUE(station.setAtPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:3", "b:1", "a:2"}));
+}
+
+TEST_F(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
+    const char* cats[] = {"b", "a", "b", "d", "b"};
+    for (int i = 0; i < 5; ++i)
+        add(items(), item(i + 1, cats[i]));
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(station.setStart(c, 1));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(station.next(c, r)); // b:3
+    std::string pos = station.position(c);
+    Cursor other(items());
+    ASSERT_TRUE(station.getByNumber(other, c.recordNumber(), r));
+    ASSERT_TRUE(station.remove(other));
+    EXPECT_FALSE(station.reget(c, pos, r));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::NoRecord);
+    ASSERT_TRUE(station.setAtPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Forward), (std::vector<std::string>{"b:5", "d:4"}));
+    ASSERT_TRUE(station.setAtPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:1", "a:2"}));
+}
+
+TEST_F(Order, ReadingAfterDeleteGoesOnFromTheDeletedRecord) {
+    for (int i = 1; i <= 4; ++i)
+        add(items(), item(i, "k"));
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(station.setStart(c, 0));
+    ASSERT_TRUE(station.next(c, r));
+    ASSERT_TRUE(station.next(c, r)); // 2
+    ASSERT_TRUE(station.remove(c));
+    EXPECT_FALSE(c.hasCurrent());
+    EXPECT_EQ(station.position(c), "");
+    EXPECT_FALSE(station.rewrite(c, r));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::NoRecord);
+    ASSERT_TRUE(station.next(c, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 3);
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 1);
+}
+
+TEST_F(Order, NextThenPreviousTurnsAroundAtTheCurrentRecord) {
+    for (int i = 1; i <= 5; ++i)
+        add(items(), item(i, "k"));
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(station.setStart(c, 0));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(station.next(c, r));
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 2);
+    ASSERT_TRUE(station.next(c, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 3);
+    ASSERT_TRUE(station.setStart(c, 0));
+    EXPECT_FALSE(station.previous(c, r));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::EndOfFile);
+}
+
+TEST_F(Order, MemoIsReadOnlyWhenAskedAndTravelsWithRewrite) {
+    add(items(), item(1, "k", "first notes"));
+    Cursor c(items());
+    Record r(items());
+    r.memo = "left alone";
+    ASSERT_TRUE(station.setStart(c, 0));
+    ASSERT_TRUE(station.next(c, r, false));
+    EXPECT_EQ(r.memo, "left alone");
+    ASSERT_TRUE(station.setStart(c, 0));
+    ASSERT_TRUE(station.next(c, r, true));
+    EXPECT_EQ(r.memo, "first notes");
+    ASSERT_TRUE(setMemo(items(), r, std::string(400, 'n')));
+    ASSERT_TRUE(station.rewrite(c, r));
+    Record again(items());
+    ASSERT_TRUE(station.reget(c, station.position(c), again));
+    EXPECT_EQ(again.memo, std::string(400, 'n'));
+    EXPECT_EQ(again, r);
+}
+
+TEST_F(Order, StoredValuesRoundTripAtTheirLimits) {
+    Record r = item(7, std::string(13, 'x') + "\xC3\xA9");
+    ASSERT_TRUE(setDecimal(items(), r, "ITM:COSTPER", *rt::Decimal::parse("99999.99")));
+    ASSERT_TRUE(setDecimal(items(), r, "ITM:TOTAL", *rt::Decimal::parse("-99999999999.99")));
+    ASSERT_TRUE(setDate(items(), r, "ITM:BOUGHT", 2994990));
+    ASSERT_TRUE(setShort(items(), r, "ITM:COUNT", -32768));
+    add(items(), r);
+    Cursor c(items());
+    Record back = item(7, "");
+    ASSERT_TRUE(station.getByKey(c, 0, back, true));
+    EXPECT_EQ(back, r);
+    Record byNumber(items());
+    ASSERT_TRUE(station.getByNumber(c, c.recordNumber(), byNumber));
+    EXPECT_EQ(byNumber, r);
+    EXPECT_EQ(getDecimal(items(), back, "ITM:COSTPER"), *rt::Decimal::parse("99999.99"));
+    EXPECT_EQ(getShort(items(), back, "ITM:COUNT"), -32768);
+}
+
+TEST_F(Order, ReadByKeyValueFindsFirstEqualAndReadsOnInThatKey) {
+    add(items(), item(1, "b"));
+    add(items(), item(2, "a"));
+    add(items(), item(3, "B"));
+    Cursor c(items());
+    Record r = item(0, "b");
+    ASSERT_TRUE(station.getByKey(c, 1, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 1);
+    ASSERT_TRUE(station.next(c, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 3);
+    Record missing = item(0, "zz");
+    EXPECT_FALSE(station.getByKey(c, 1, missing));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::NoRecord);
+}
+
+TEST_F(Order, AppendAssignsRecordNumbersAndRecordOrderReads) {
+    Cursor c(items());
+    ASSERT_TRUE(station.append(c, item(10, "x")));
+    std::int64_t first = c.recordNumber();
+    ASSERT_TRUE(station.append(c, item(11, "y")));
+    EXPECT_EQ(c.recordNumber(), first + 1);
+    Record r(items());
+    ASSERT_TRUE(station.setStart(c, Cursor::kRecordOrder));
+    ASSERT_TRUE(station.next(c, r));
+    EXPECT_EQ(c.recordNumber(), first);
+    std::string pos = station.position(c);
+    EXPECT_EQ(pos, "R|" + std::to_string(first) + "|");
+    ASSERT_TRUE(station.setEnd(c, Cursor::kRecordOrder));
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 11);
+    ASSERT_TRUE(station.reget(c, pos, r));
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 10);
+}
+
+TEST_F(Order, OperationsOnAFileNotOpenFail) {
+    Cursor c(categories());
+    Record r(categories());
+    EXPECT_FALSE(station.setStart(c, 0));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::Other);
+    EXPECT_FALSE(station.append(c, r));
+    EXPECT_FALSE(station.next(c, r));
+}
+
+// Every query the driver reads with must seek its index, never scan it or sort.
+TEST_F(Order, EveryReadQuerySearchesItsIndex) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    std::string attach = "ATTACH DATABASE 'TSTITM' AS \"TstItm\"";
+    ASSERT_EQ(sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // Enough rows that the planner has a real choice.
+    Cursor cur(items());
+    for (int i = 1; i <= 300; ++i)
+        add(items(), item(i, "c" + std::to_string(i % 17)));
+    std::vector<std::string> queries = sqliteReadQueries(items());
+    ASSERT_GE(queries.size(), 10u);
+    for (const std::string& q : queries) {
+        sqlite3_stmt* s = nullptr;
+        std::string eqp = "EXPLAIN QUERY PLAN " + q;
+        ASSERT_EQ(sqlite3_prepare_v2(db, eqp.c_str(), -1, &s, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db) << "\n"
+            << q;
+        std::string plan;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + "; ";
+        sqlite3_finalize(s);
+        EXPECT_NE(plan.find("SEARCH"), std::string::npos) << q << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << q << "\n" << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << q << "\n" << plan;
+    }
+    sqlite3_close(db);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "support.h"
+
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace rectest {
+
+using namespace rec;
+
+const FileDecl& vendors() {
+    static const FileDecl decl{
+        "TstVen",     "TSTVEN",
+        44,           {stringField("VEN:VENDORID", 0, 4), stringField("VEN:NAME", 4, 40)},
+        std::nullopt, {{"VEN:VENDORIDKEY", "Ven:VendorIDKey", "VEN:VENDORID", true}}};
+    return decl;
+}
+
+const FileDecl& categories() {
+    static const FileDecl decl{
+        "TstCat",     "TSTCAT",
+        15,           {stringField("CAT:CATALOG", 0, 15)},
+        std::nullopt, {{"CAT:CATALOGKEY", "Cat:CatalogKey", "CAT:CATALOG", true}}};
+    return decl;
+}
+
+const FileDecl& items() {
+    static const FileDecl decl{"TstItm",
+                               "TSTITM",
+                               42,
+                               {longField("ITM:RECORDNO", 0), stringField("ITM:CATALOG", 4, 15),
+                                decimalField("ITM:COSTPER", 19, 4, 2),
+                                decimalField("ITM:TOTAL", 23, 7, 2), dateField("ITM:BOUGHT", 30),
+                                shortField("ITM:COUNT", 34), stringField("ITM:PAY", 36, 5)},
+                               MemoDecl{"ITM:NOTES", 400},
+                               {{"ITM:RECORDNOKEY", "itm:RecordNoKey", "ITM:RECORDNO", true},
+                                {"ITM:CATKEY", "Itm:CatKey", "ITM:CATALOG", false}}};
+    return decl;
+}
+
+WorkDir::WorkDir() : previous_(std::filesystem::current_path()) {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("recfile-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+}
+
+WorkDir::~WorkDir() {
+    std::filesystem::current_path(previous_);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+void must(const SetResult& r) {
+    if (!r)
+        throw std::runtime_error(r.message);
+}
+} // namespace
+
+Record vendor(const std::string& id, const std::string& name) {
+    Record r(vendors());
+    must(setText(vendors(), r, "VEN:VENDORID", id));
+    must(setText(vendors(), r, "VEN:NAME", name));
+    return r;
+}
+
+Record category(const std::string& name) {
+    Record r(categories());
+    must(setText(categories(), r, "CAT:CATALOG", name));
+    return r;
+}
+
+Record item(int number, const std::string& catalog, const std::string& notes) {
+    Record r(items());
+    must(setLong(items(), r, "ITM:RECORDNO", number));
+    must(setText(items(), r, "ITM:CATALOG", catalog));
+    must(setMemo(items(), r, notes));
+    return r;
+}
+
+void createAndOpen(Station& station, const FileDecl& decl) {
+    if (!station.open(decl)) {
+        if (station.lastError().kind != ErrorKind::NotFound || !station.create(decl) ||
+            !station.open(decl))
+            throw std::runtime_error("cannot open " + decl.label + ": " + station.lastError().text +
+                                     " " + station.lastError().detail);
+    }
+}
+
+} // namespace rectest

@@ -1,0 +1,37 @@
+#pragma once
+// Small declarations of our own and a fresh working directory per test.
+#include "runtime/recfile/station.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rectest {
+
+// A vendor-like file: a unique text key of 4 bytes.
+const rec::FileDecl& vendors();
+// A category-like file: one 15-byte unique text key.
+const rec::FileDecl& categories();
+// An item-like file: a unique LONG key, a duplicate-allowing text key, decimals, a date, a SHORT
+// and a 400-character memo.
+const rec::FileDecl& items();
+
+// Makes a fresh temporary folder the working directory for its lifetime.
+class WorkDir {
+public:
+    WorkDir();
+    ~WorkDir();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+rec::Record vendor(const std::string& id, const std::string& name);
+rec::Record category(const std::string& name);
+rec::Record item(int number, const std::string& catalog, const std::string& notes = {});
+// Creates (when missing) and opens the file, failing the test on error.
+void createAndOpen(rec::Station& station, const rec::FileDecl& decl);
+
+} // namespace rectest
