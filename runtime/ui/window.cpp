@@ -225,6 +225,7 @@ QWidget* Window::Parts::buildControl(const ControlDef& def) {
     }
     case ControlKind::Picture: {
         auto* picture = new QSvgWidget(artPath(def.picture), client);
+        picture->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
         if (def.place.w == 0 || def.place.h == 0) {
             const QSize natural = picture->renderer()->defaultSize();
             picture->resize(px(natural.width()), py(natural.height()));
@@ -410,7 +411,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
 
     registry().push_back(this);
     attachWindow(thread_, this);
-    display();
+    showBound();
 }
 
 Window::~Window() {
@@ -535,10 +536,14 @@ bool Window::NextEvent::await_resume() { return window->takeNext(); }
 // --- controls ----------------------------------------------------------------------------------
 
 void Window::display() {
-    for (const Binding& binding : bindings_)
-        display(binding.control);
+    showBound();
     if (displayObserver())
         displayObserver()(*this);
+}
+
+void Window::showBound() {
+    for (const Binding& binding : bindings_)
+        display(binding.control);
 }
 
 void Window::repaintNow() { parts_->top->repaint(); }

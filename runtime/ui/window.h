@@ -136,6 +136,7 @@ public:
 private:
     Window(const WindowDef& def, std::vector<Binding> bindings);
     void wake();
+    void showBound();
     void applyDefaultAction();
     bool takeNext();
 

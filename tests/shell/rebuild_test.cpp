@@ -1,0 +1,139 @@
+// Re&build Files: the progress it shows, and which files it rebuilds.
+#include "data/dictionary/dictionary.h"
+#include "resources/windows/main_windows.h"
+#include "runtime/ui/ini.h"
+#include "runtime/ui/testing.h"
+#include "runtime/ui/threads.h"
+#include "shell/procedures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace windows;
+using rt::testing::runUntil;
+
+int indexCount(const std::string& file) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'", -1,
+                           &query, nullptr);
+        if (query && sqlite3_step(query) == SQLITE_ROW)
+            count = sqlite3_column_int(query, 0);
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+void dropIndexes(const std::string& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::vector<std::string> names;
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index'", -1, &query,
+                       nullptr);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+    sqlite3_finalize(query);
+    for (const std::string& name : names) {
+        // Index names come from the file itself; quoted as identifiers.
+        const std::string drop = "DROP INDEX \"" + name + "\"";
+        ASSERT_EQ(sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+}
+
+class Rebuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid() && settings_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(folder_.path());
+        rt::setIniFolder(settings_.path().toStdString());
+        data::resetStation();
+        rt::Window::setDisplayObserver([this](const rt::Window& window) {
+            if (window.definition().name == "MAIN$PROGRESSWINDOW")
+                shown_.push_back(window.title() + " | " + window.text(ProgressPercent) + " | " +
+                                 std::to_string(window.controlPlace(ProgressBar).w));
+        });
+    }
+    void TearDown() override {
+        rt::Window::setDisplayObserver({});
+        data::resetStation();
+        QDir::setCurrent(previous_);
+    }
+    // Runs Main, chooses Re&build Files `times` times, then closes the frame.
+    void rebuildFromTheMenu(int times) {
+        bool ended = false;
+        rt::startMainThread([&]() -> rt::Task<> {
+            co_await shell::Main();
+            ended = true;
+        });
+        ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+        rt::Window* frame = rt::Window::frame();
+        for (int i = 0; i < times; ++i) {
+            const std::size_t before = shown_.size();
+            frame->post({rt::EventKind::Accepted, MainRebuildFiles, 0});
+            ASSERT_TRUE(runUntil([&] {
+                return shown_.size() >= before + 5 && !frame->isInert();
+            }));
+        }
+        frame->postClose();
+        ASSERT_TRUE(runUntil([&] { return ended; }));
+    }
+    QTemporaryDir folder_, settings_;
+    QString previous_;
+    std::vector<std::string> shown_;
+};
+
+const std::vector<std::string> OneRun = {
+    "Rebuilding Files | 0% Completed | 0",    "Rebuilding Files | 50% Completed | 50",
+    "Rebuilding Files | 75% Completed | 75",  "Rebuilding Files | 85% Completed | 85",
+    "Rebuilding Files | 100% Completed | 100",
+};
+
+TEST_F(Rebuild, ShowsEachStepAndCanRunAgain) {
+    rebuildFromTheMenu(2);
+    std::vector<std::string> twice = OneRun;
+    twice.insert(twice.end(), OneRun.begin(), OneRun.end());
+    EXPECT_EQ(shown_, twice);
+}
+
+TEST_F(Rebuild, RebuildsTheRelatedFilesAndLeavesPersonalDataAlone) {
+    for (data::File file : data::AllFiles) {
+        ASSERT_TRUE(file.create()) << file.label();
+        file.close();
+    }
+    data::resetStation();
+    for (const char* name : {"KITCAT", "KITEQU", "KITPER"})
+        dropIndexes(name);
+    ASSERT_EQ(indexCount("KITCAT"), 0);
+    rebuildFromTheMenu(1);
+    EXPECT_EQ(shown_, OneRun);
+    EXPECT_EQ(indexCount("KITCAT"), 1);
+    EXPECT_EQ(indexCount("KITEQU"), 4);
+    EXPECT_EQ(indexCount("KITPER"), 0);
+}
+
+TEST_F(Rebuild, AMissingFileIsPassedOverSilently) {
+    ASSERT_TRUE(data::KitMod.create());
+    data::KitMod.close();
+    data::resetStation();
+    dropIndexes("KITMOD");
+    rebuildFromTheMenu(1);
+    EXPECT_EQ(shown_, OneRun);
+    EXPECT_EQ(indexCount("KITMOD"), 1);
+    EXPECT_FALSE(QFile::exists("KITEQU"));
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The shell as a user meets it: the splash and the frame at start-up, the clock in the status
+// bar, About, the rebuild command and the help key.
+#include "resources/windows/logo_windows.h"
+#include "resources/windows/main_windows.h"
+#include "runtime/help/help.h"
+#include "runtime/ui/ini.h"
+#include "runtime/ui/std_actions.h"
+#include "runtime/ui/testing.h"
+#include "runtime/ui/threads.h"
+#include "runtime/values/date.h"
+#include "shell/procedures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace windows;
+using rt::testing::runUntil;
+
+rt::Window* openWindow(const std::string& definition) {
+    for (rt::Window* window : rt::Window::openWindows())
+        if (window->definition().name == definition && !window->isClosed())
+            return window;
+    return nullptr;
+}
+
+std::vector<rt::Window*> openWindows(const std::string& definition) {
+    std::vector<rt::Window*> found;
+    for (rt::Window* window : rt::Window::openWindows())
+        if (window->definition().name == definition && !window->isClosed())
+            found.push_back(window);
+    return found;
+}
+
+// The pictures of a logo window that are showing now.
+std::set<int> visiblePictures(const rt::Window& window, int settledLogo) {
+    std::set<int> shown;
+    for (int control : {int(LogoFrame1), int(LogoWordmark), int(LogoFrame3), int(LogoFrame2), settledLogo})
+        if (!window.isControlHidden(control))
+            shown.insert(control);
+    return shown;
+}
+
+// Follows a logo window until `until` holds, noting each new set of pictures shown.
+std::vector<std::set<int>> watchAnimation(rt::Window* window, int settledLogo,
+                                          const std::function<bool()>& until) {
+    std::vector<std::set<int>> states{visiblePictures(*window, settledLogo)};
+    runUntil([&] {
+        const auto now = visiblePictures(*window, settledLogo);
+        if (now != states.back())
+            states.push_back(now);
+        return until();
+    });
+    return states;
+}
+
+std::vector<std::set<int>> expectedAnimation(int settledLogo) {
+    return {{}, {LogoFrame1}, {LogoFrame2}, {LogoFrame3}, {LogoWordmark, settledLogo}};
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(settings_.isValid() && folder_.isValid());
+        rt::setIniFolder(settings_.path().toStdString());
+        previousDirectory_ = QDir::currentPath();
+        QDir::setCurrent(folder_.path());
+        rt::Window::setTimerScale(0.05); // a half-second tick every 25 ms
+    }
+    void TearDown() override {
+        rt::Window::setTimerScale(1.0);
+        rt::setClockSource({});
+        QDir::setCurrent(previousDirectory_);
+        runUntil([] { return rt::liveThreads() == 0; });
+    }
+    void startMain() {
+        mainEnded_ = false;
+        rt::startMainThread([this]() -> rt::Task<> {
+            co_await shell::Main();
+            mainEnded_ = true;
+        });
+    }
+    void closeMain() {
+        rt::Window* frame = rt::Window::frame();
+        ASSERT_NE(frame, nullptr);
+        frame->postClose();
+        ASSERT_TRUE(runUntil([this] { return mainEnded_; }));
+    }
+    QTemporaryDir settings_, folder_;
+    QString previousDirectory_;
+    bool mainEnded_ = false;
+};
+
+TEST_F(Shell, SplashAnimatesShowsTheFrameBeforeItClosesAndClosesByItself) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
+    rt::Window* splash = openWindow("SPLASH$WINDOW");
+    rt::Window* frame = rt::Window::frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isHidden());
+
+    bool splashUpWhenFrameAppeared = false;
+    const auto states = watchAnimation(splash, SplashSettledLogo, [&] {
+        if (!frame->isHidden() && !splashUpWhenFrameAppeared)
+            splashUpWhenFrameAppeared = !splash->isClosed() && !splash->isHidden();
+        return !frame->isHidden();
+    });
+    EXPECT_EQ(states, expectedAnimation(SplashSettledLogo));
+    EXPECT_TRUE(splashUpWhenFrameAppeared);
+    ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") == nullptr; }));
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_FALSE(rt::iniRead("BRD.INI", "Splash", "XPosit").empty());
+    closeMain();
+    EXPECT_EQ(rt::iniRead("BRD.INI", "Main", "Maximize"), "No");
+    EXPECT_FALSE(rt::iniRead("BRD.INI", "Main", "Width").empty());
+}
+
+TEST_F(Shell, FrameAppearsWhenTheSplashIsClosedEarly) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
+    openWindow("SPLASH$WINDOW")->postClose();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() && !rt::Window::frame()->isHidden(); }));
+    closeMain();
+}
+
+TEST_F(Shell, StatusBarShowsTheDayNameDateAndTime) {
+    struct Case {
+        rt::CivilDate date;
+        rt::TimeOfDay time;
+        const char* zone3;
+        const char* zone4;
+    };
+    const std::vector<Case> cases = {
+        {{2026, 12, 24}, (15 * 3600 + 7 * 60) * 100, "Thursday, December 24, 2026", "3:07 PM"},
+        {{2026, 12, 23}, 0, "Wednesday, December 23, 2026", "12:00 AM"},
+        {{2026, 12, 27}, (12 * 3600 + 30 * 60 + 59) * 100, "Sunday, December 27, 2026", "12:30 PM"},
+        {{2027, 1, 2}, (23 * 3600 + 59 * 60) * 100, "Saturday, January 2, 2027", "11:59 PM"},
+    };
+    rt::Clock clock{*rt::dayNumber(cases[0].date), cases[0].time};
+    rt::setClockSource([&] { return clock; });
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    rt::Window* frame = rt::Window::frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone3);
+        clock = {*rt::dayNumber(c.date), c.time};
+        EXPECT_TRUE(runUntil([&] { return frame->statusText(MainZoneDate) == c.zone3; }))
+            << frame->statusText(MainZoneDate);
+        EXPECT_EQ(frame->statusText(MainZoneTime), c.zone4);
+    }
+    closeMain();
+}
+
+TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    rt::Window* frame = rt::Window::frame();
+    runUntil([&] { return frame->isControlDisabled(MainVendors); }, std::chrono::milliseconds(500));
+    for (int available : {MainAbout, MainToolAbout, MainRebuildFiles})
+        EXPECT_FALSE(frame->isControlDisabled(available)) << available;
+    for (int missing : {MainEquipmentByCatagory, MainVendors, MainReportEquipment, MainToolXref})
+        EXPECT_TRUE(frame->isControlDisabled(missing)) << missing;
+    closeMain();
+}
+
+TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
+    rt::startThread(shell::About);
+    rt::startThread(shell::About);
+    ASSERT_TRUE(runUntil([] { return openWindows("ABOUT$WINDOW").size() == 2; }));
+    rt::Window* about = openWindows("ABOUT$WINDOW").front();
+    EXPECT_NE(about->thread(), openWindows("ABOUT$WINDOW").back()->thread());
+
+    const auto states = watchAnimation(about, AboutSettledLogo, [&] {
+        return visiblePictures(*about, AboutSettledLogo).size() == 2;
+    });
+    EXPECT_EQ(states, expectedAnimation(AboutSettledLogo));
+    // Ten more ticks: nothing changes and the window stays.
+    rt::testing::runFor(std::chrono::milliseconds(250));
+    EXPECT_EQ(visiblePictures(*about, AboutSettledLogo), expectedAnimation(AboutSettledLogo).back());
+    EXPECT_FALSE(about->isClosed());
+
+    for (rt::Window* window : openWindows("ABOUT$WINDOW"))
+        window->post({rt::EventKind::Accepted, AboutOk, 0});
+    ASSERT_TRUE(runUntil([] { return openWindows("ABOUT$WINDOW").empty(); }));
+    EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty());
+}
+
+TEST_F(Shell, AboutComesBackAtItsStoredPlace) {
+    rt::iniWrite("BRD.INI", "About", "XPosit", "70");
+    rt::iniWrite("BRD.INI", "About", "YPosit", "40");
+    rt::startThread(shell::About);
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") != nullptr; }));
+    rt::Window* about = openWindow("ABOUT$WINDOW");
+    EXPECT_TRUE(runUntil([&] { return about->place().x == 70 && about->place().y == 40; }));
+    about->postClose();
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") == nullptr; }));
+}
+
+TEST_F(Shell, HelpKeyOpensTheActiveWindowsTopic) {
+    rt::installHelpKey();
+    rt::startThread(shell::About);
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") != nullptr; }));
+    QWidget* about = openWindow("ABOUT$WINDOW")->widget();
+    about->activateWindow();
+    QApplication::setActiveWindow(about);
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == about; }));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(about, &press);
+    ASSERT_TRUE(runUntil([] { return rt::help::helpWindow() != nullptr; }));
+    EXPECT_EQ(rt::help::currentTopic(), "about");
+    rt::help::helpWindow()->close();
+    openWindow("ABOUT$WINDOW")->postClose();
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") == nullptr; }));
+}
+
+} // namespace
