@@ -38,7 +38,8 @@ Value valueOf(const FileDecl& decl, const FieldDecl& f, std::span<const std::uin
 void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> bytes) {
     if (f.type == FieldType::String) {
         const std::string* text = std::get_if<std::string>(&v);
-        std::string_view fitted = rt::prefixWithinBytes(text ? *text : "", f.size);
+        std::string_view fitted =
+            rt::prefixWithinBytes(text ? std::string_view(*text) : std::string_view(), f.size);
         auto out = bytes.subspan(f.offset, f.size);
         std::memcpy(out.data(), fitted.data(), fitted.size());
         std::fill(out.begin() + static_cast<std::ptrdiff_t>(fitted.size()), out.end(), ' ');
@@ -311,7 +312,7 @@ void Station::forget(Cursor& cursor) {
 
 // ---- reading ----
 
-void Station::makeCurrent(Cursor& cursor, Row row, Record& record, bool withMemo) {
+void Station::makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMemo) {
     if (!withMemo)
         row.memo.reset();
     fromRow(cursor.decl(), row, record);
@@ -319,7 +320,8 @@ void Station::makeCurrent(Cursor& cursor, Row row, Record& record, bool withMemo
     cursor.anchor_ = Cursor::Anchor::Record;
     cursor.value_ = rowKeyValue(cursor.decl(), cursor.key_, row);
     cursor.anchorNumber_ = row.recordNumber;
-    cursor.currentRow_ = std::move(row);
+    // A swap keeps both rows' storage, so the next batch fills without allocating.
+    std::swap(cursor.currentRow_, row);
 }
 
 bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
@@ -378,7 +380,7 @@ bool Station::readRun(Cursor& cursor, Direction direction, Record& record, bool 
         cursor.batchValid_ = false;
         return fail(makeError(ErrorKind::EndOfFile));
     }
-    makeCurrent(cursor, std::move(cursor.batch_[cursor.batchNext_++]), record, withMemo);
+    makeCurrent(cursor, cursor.batch_[cursor.batchNext_++], record, withMemo);
     return succeed();
 }
 
@@ -402,7 +404,7 @@ bool Station::getByKey(Cursor& cursor, int key, Record& record, bool withMemo) {
     if (!e.ok())
         return fail(std::move(e));
     place(cursor, key, Cursor::Anchor::Record, Value{}, 0);
-    makeCurrent(cursor, std::move(row), record, withMemo);
+    makeCurrent(cursor, row, record, withMemo);
     return succeed();
 }
 
@@ -416,7 +418,7 @@ bool Station::getByNumber(Cursor& cursor, std::int64_t recordNumber, Record& rec
     if (!e.ok())
         return fail(std::move(e));
     cursor.batchValid_ = false;
-    makeCurrent(cursor, std::move(row), record, withMemo);
+    makeCurrent(cursor, row, record, withMemo);
     return succeed();
 }
 
@@ -443,7 +445,7 @@ bool Station::reget(Cursor& cursor, std::string_view position, Record& record) {
     if (!e.ok())
         return fail(std::move(e));
     place(cursor, key, Cursor::Anchor::Record, Value{}, 0);
-    makeCurrent(cursor, std::move(row), record, true);
+    makeCurrent(cursor, row, record, true);
     return succeed();
 }
 
@@ -477,7 +479,7 @@ bool Station::append(Cursor& cursor, const Record& record) {
     }
     row.recordNumber = number;
     Record copy = record;
-    makeCurrent(cursor, std::move(row), copy, true);
+    makeCurrent(cursor, row, copy, true);
     return wrote({});
 }
 
@@ -494,7 +496,7 @@ bool Station::rewrite(Cursor& cursor, const Record& record) {
     if (!e.ok())
         return failWrite(cursor, std::move(e), row);
     Record copy = record;
-    makeCurrent(cursor, std::move(row), copy, true);
+    makeCurrent(cursor, row, copy, true);
     return wrote({});
 }
 
