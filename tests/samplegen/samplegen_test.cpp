@@ -2,6 +2,7 @@
 #include "tests/data/support.h"
 #include "tools/samplegen/sample.h"
 #include "tools/samplegen/writer.h"
+#include "runtime/values/text.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -68,7 +69,7 @@ TEST_F(SampleCatalogue, ItemsAreReadableThroughTheDictionaryWithValidRelations) 
         SCOPED_TRACE(i);
         EXPECT_EQ(KIT_RECORDNO.get(r), static_cast<std::int32_t>(i + 1));
         EXPECT_TRUE(cats.contains(rt::fold(KIT_CATALOG.get(r))));
-        EXPECT_TRUE(makeNames.contains(rt::fold(KIT_MAKE.get(r))));
+        EXPECT_TRUE(makeNames.contains(rt::fold(KIT_MAKE.get(r)))) << KIT_MAKE.get(r);
         EXPECT_TRUE(vendorIds.contains(rt::fold(KIT_VENDORID.get(r))));
         EXPECT_TRUE(paymentMethods.contains(KIT_PAYMENTMETHOD.get(r)));
         EXPECT_FALSE(KIT_MODEL.get(r).empty());
