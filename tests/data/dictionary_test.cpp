@@ -126,8 +126,9 @@ TEST(Dictionary, KeysHaveTheirComponentUniquenessAndUserName) {
         EXPECT_EQ(c.key.decl().name, c.name);
         EXPECT_EQ(c.key.decl().field, c.field);
         EXPECT_EQ(c.key.decl().unique, c.unique);
-        if (!c.userName.empty())
+        if (!c.userName.empty()) {
             EXPECT_EQ(c.key.userName(), c.userName);
+        }
     }
 }
 

@@ -232,8 +232,9 @@ TEST_F(Messages, EveryEntryShowsItsCaptionTextIconAndButtonsAndEndsAsListed) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], c.expected);
         EXPECT_EQ(outcome.halt, c.halt);
-        if (!c.halt)
+        if (!c.halt) {
             EXPECT_EQ(outcome.button, c.answer);
+        }
         covered[static_cast<std::size_t>(c.message)] = true;
     }
     for (std::size_t i = 0; i < covered.size(); ++i)
@@ -247,6 +248,19 @@ TEST_F(Messages, DescriptionIsTheLastErrorAtTheMomentTheMessageIsShown) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "File (KITCAT) could not be opened.  Error: No error (0).");
     EXPECT_EQ(ErrorDescription(), "No error (0)");
+}
+
+TEST_F(Messages, ASecondEqualCategoryIsRefusedNamingItsKey) {
+    succeed();
+    for (int i = 0; i < 2; ++i) {
+        KitCat.clear();
+        ASSERT_TRUE(CAT_CATALOG.set("Lens"));
+        if (!KitCat.append())
+            show(DuplicateKeyError, lastError().key);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "Adding this record creates a duplicate entry for the key:Cat:CatalogKey");
 }
 
 TEST(ErrorDescription, DriverFailuresQuoteTheDriverOthersTheRuntime) {

@@ -169,6 +169,8 @@ protected:
         OpenDataFileTest::SetUp();
         makeCategories(Records);
     }
+
+public:
     void dropIndex() { RawDatabase("KITCAT").exec("DROP INDEX CATALOGKEY"); }
     // Overwrites the index's root page, leaving the table's pages alone.
     void damageIndexPage() {
@@ -184,6 +186,7 @@ protected:
         const std::string garbage(static_cast<std::size_t>(pageSize), '\x5A');
         f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
     }
+protected:
     void expectInvalidKeyQuestion() {
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown[0],
