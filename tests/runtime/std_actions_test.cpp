@@ -1,0 +1,84 @@
+// What the runtime does by itself: clipboard actions on the focused control, MDI arrangement,
+// and ending the application with a halt text.
+#include "runtime/ui/message.h"
+#include "runtime/ui/std_actions.h"
+#include "runtime/ui/testing.h"
+#include "runtime/ui/window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+rt::WindowDef frameDef() {
+    return {.name = "TEST$FRAME", .kind = rt::WindowKind::AppFrame, .title = "Frame",
+            .place = rt::Rect{0, 0, 400, 250}, .resizable = true, .toolbarHeight = 10};
+}
+
+rt::WindowDef childDef(const char* name) {
+    return {.name = name, .kind = rt::WindowKind::MdiChild, .title = name,
+            .place = rt::Rect{5, 5, 120, 60},
+            .controls = {{.number = 1, .kind = rt::ControlKind::Entry, .place = {5, 5, 100, 12}}}};
+}
+
+TEST(StandardActions, CutCopyPasteWorkOnTheFocusedControl) {
+    auto frame = rt::Window::create(frameDef());
+    frame->show();
+    auto child = rt::Window::create(childDef("CHILD$ONE"));
+    child->show();
+    auto* entry = qobject_cast<QLineEdit*>(child->controlWidget(1));
+    ASSERT_NE(entry, nullptr);
+    entry->setFocus();
+    QApplication::setActiveWindow(frame->widget());
+    ASSERT_TRUE(rt::testing::runUntil([&] { return QApplication::focusWidget() == entry; }));
+
+    entry->setText("Nikon F3");
+    entry->selectAll();
+    rt::performStandardAction(rt::StdAction::Copy, frame.get());
+    EXPECT_EQ(QApplication::clipboard()->text(), "Nikon F3");
+    rt::performStandardAction(rt::StdAction::Cut, frame.get());
+    EXPECT_EQ(entry->text(), "");
+    rt::performStandardAction(rt::StdAction::Paste, frame.get());
+    rt::performStandardAction(rt::StdAction::Paste, frame.get());
+    EXPECT_EQ(entry->text(), "Nikon F3Nikon F3");
+}
+
+TEST(StandardActions, TileAndCascadeArrangeTheChildren) {
+    auto frame = rt::Window::create(frameDef());
+    frame->show();
+    auto one = rt::Window::create(childDef("CHILD$ONE"));
+    auto two = rt::Window::create(childDef("CHILD$TWO"));
+    one->show();
+    two->show();
+    rt::testing::runFor(std::chrono::milliseconds(10));
+    const QRect a0 = one->widget()->geometry(), b0 = two->widget()->geometry();
+    ASSERT_TRUE(a0.intersects(b0)); // both at their defined place
+
+    rt::performStandardAction(rt::StdAction::Tile, frame.get());
+    EXPECT_FALSE(one->widget()->geometry().intersects(two->widget()->geometry()));
+
+    rt::performStandardAction(rt::StdAction::Cascade, frame.get());
+    const QRect a = one->widget()->geometry(), b = two->widget()->geometry();
+    EXPECT_NE(a.topLeft(), b.topLeft());
+    EXPECT_TRUE(a.intersects(b));
+
+    one->widget()->showMinimized();
+    two->widget()->showMinimized();
+    rt::performStandardAction(rt::StdAction::ArrangeIcons, frame.get());
+    const int bottom = frame->mdiArea()->viewport()->height();
+    EXPECT_EQ(one->widget()->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(two->widget()->geometry().bottom() + 1, bottom);
+    EXPECT_FALSE(one->widget()->geometry().intersects(two->widget()->geometry()));
+}
+
+TEST(HaltDeathTest, EndsTheProcessWithTheTextOnStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(rt::halt("Disk Error"), ::testing::ExitedWithCode(3), "Brindle: Disk Error");
+}
+
+} // namespace
