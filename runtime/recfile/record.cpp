@@ -3,6 +3,7 @@
 #include "runtime/values/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -136,7 +137,8 @@ SetResult setDecimal(const FieldDecl& field, std::span<std::uint8_t> bytes,
                      const rt::Decimal& value) {
     if (SetResult r = checkTarget(field, bytes, {FieldType::Decimal}); !r)
         return r;
-    std::vector<std::uint8_t> packed(field.size);
+    std::array<std::uint8_t, 16> room{};
+    std::span<std::uint8_t> packed(room.data(), field.size);
     if (!rt::packDecimal(value, field.places, packed)) {
         return refuse(SetStatus::TooLarge, field,
                       value.toString() + " does not fit DECIMAL(" + std::to_string(field.size) +

@@ -401,7 +401,9 @@ std::string fileUri(const FileDecl& decl, const char* mode) {
 Error openOwn(const FileDecl& decl, const char* mode, int waitMs, Db& out) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(fileUri(decl, mode).c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                 SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     out.reset(raw);
     if (rc != SQLITE_OK)
         return raw ? storageError(raw) : storageError(rc, sqlite3_errstr(rc));
@@ -420,11 +422,11 @@ enum Slot : int {
     Delete,
     Count,
     LockProbe,
-    PerKey = 16, // + (key + 1) * 8 + variant; key -1 is record-number order
+    PerKey = 16, // + (key + 1) * 16 + variant; key -1 is record-number order
 };
 
 int perKey(int key, int variant) {
-    return PerKey + (key + 1) * 8 + variant;
+    return PerKey + (key + 1) * 16 + variant;
 }
 
 class SqliteDriver final : public Driver {
@@ -487,7 +489,9 @@ Error SqliteDriver::connect() {
         return {};
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(kStationFileName, &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                 SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
         return raw ? storageError(raw) : storageError(rc, sqlite3_errstr(rc));
@@ -675,18 +679,20 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
     default:
         break;
     }
-    // Per key: variant 0..3 scans (bit 0 backward, bit 1 memo), 4..5 equal (bit 0 memo),
-    // 6 duplicate probe.
-    int key = (slot - PerKey) / 8 - 1;
-    int variant = (slot - PerKey) % 8;
+    // Per key: variant 0..7 scans (bit 0 backward, bit 1 memo, bit 2 from a key value alone),
+    // 8..9 equal (bit 0 memo), 10 duplicate probe.
+    int key = (slot - PerKey) / 16 - 1;
+    int variant = (slot - PerKey) % 16;
     std::string k = key < 0 ? "RECNO" : ident(columnName(decl.keyField(key).name));
     std::string order = key < 0 ? "RECNO" : k + ", RECNO";
-    if (variant < 4) {
+    if (variant < 8) {
         bool backward = variant & 1;
         std::string cols = columnList(decl, variant & 2);
         std::string where;
         if (key < 0)
             where = backward ? "RECNO < ?2" : "RECNO > ?2";
+        else if (variant & 4) // every record number: the pair test would always hold
+            where = k + (backward ? " <= ?1" : " >= ?1");
         else if (!backward)
             where = k + " >= ?1 AND (" + k + " > ?1 OR RECNO > ?2)";
         else
@@ -695,7 +701,7 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
         return "SELECT " + cols + " FROM " + table + " WHERE " + where + " ORDER BY " + orderBy +
                " LIMIT ?3";
     }
-    if (variant < 6)
+    if (variant < 10)
         return "SELECT " + columnList(decl, variant & 1) + " FROM " + table + " WHERE " + k +
                " = ?1 ORDER BY " + order + " LIMIT 1";
     return "SELECT RECNO FROM " + table + " WHERE " + k + " = ?1 AND RECNO <> ?2 LIMIT 1";
@@ -730,7 +736,9 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request, std::
     if (!file)
         return notOpen(decl);
     bool backward = request.direction == Direction::Backward;
-    int slot = perKey(request.key, (backward ? 1 : 0) + (request.withMemo ? 2 : 0));
+    bool valueOnly = !request.fromPair || request.recordNumber == (backward ? kHighest : kLowest);
+    int slot = perKey(request.key, (backward ? 1 : 0) + (request.withMemo ? 2 : 0) +
+                                       (valueOnly && request.key >= 0 ? 4 : 0));
     sqlite3_stmt* s = statement(decl, *file, slot);
     if (!s)
         return storageError(db_.get());
@@ -782,7 +790,7 @@ Error SqliteDriver::findEqual(const FileDecl& decl, int key, const Value& value,
     File* file = fileOf(decl);
     if (!file)
         return notOpen(decl);
-    sqlite3_stmt* s = statement(decl, *file, perKey(key, 4 + (withMemo ? 1 : 0)));
+    sqlite3_stmt* s = statement(decl, *file, perKey(key, 8 + (withMemo ? 1 : 0)));
     if (!s)
         return storageError(db_.get());
     Use use(s);
@@ -813,7 +821,7 @@ Error SqliteDriver::findDuplicate(const FileDecl& decl, const Row& row, std::int
     for (std::size_t k = 0; k < decl.keys.size(); ++k) {
         if (!decl.keys[k].unique)
             continue;
-        sqlite3_stmt* s = statement(decl, *file, perKey(static_cast<int>(k), 6));
+        sqlite3_stmt* s = statement(decl, *file, perKey(static_cast<int>(k), 10));
         if (!s)
             return storageError(db_.get());
         Use use(s);
@@ -985,7 +993,7 @@ std::vector<std::string> sqliteReadQueries(const FileDecl& decl) {
     std::string table = ident(decl.label) + "." + ident(decl.label);
     out.push_back(sqlFor(decl, table, FetchMemo));
     for (int key = -1; key < static_cast<int>(decl.keys.size()); ++key)
-        for (int variant = 0; variant < (key < 0 ? 4 : 7); ++variant)
+        for (int variant = 0; variant < (key < 0 ? 4 : 11); ++variant)
             out.push_back(sqlFor(decl, table, perKey(key, variant)));
     return out;
 }

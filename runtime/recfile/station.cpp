@@ -61,18 +61,18 @@ void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> byte
         if (!setDecimal(f, bytes, rt::Decimal::fromUnits(number, f.places)))
             setDecimal(f, bytes, rt::Decimal::fromInt(0));
         break;
-    default:
-        setLong(f, bytes, clamp32(number));
+    default: {
+        auto v = static_cast<std::uint32_t>(clamp32(number));
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
         break;
+    }
     }
 }
 
-const Value& rowKeyValue(const FileDecl& decl, int key, const Row& row) {
+const Value& rowKeyValue(int keyColumn, const Row& row) {
     static const Value none = std::int64_t{0};
-    if (key < 0)
-        return none;
-    return row.values.at(
-        static_cast<std::size_t>(decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field)));
+    return keyColumn < 0 ? none : row.values.at(static_cast<std::size_t>(keyColumn));
 }
 
 bool parseInt(std::string_view text, std::int64_t& out) {
@@ -176,7 +176,8 @@ void Cursor::setReadAhead(std::size_t rows) {
 // ---- station ----
 
 Station::Station() : Station(makeSqliteDriver()) {}
-Station::Station(std::unique_ptr<Driver> driver) : driver_(std::move(driver)) {}
+Station::Station(std::unique_ptr<Driver> driver)
+    : driver_(std::move(driver)), error_(makeError(ErrorKind::None)) {}
 Station::~Station() = default;
 
 bool Station::fail(Error error) {
@@ -185,7 +186,8 @@ bool Station::fail(Error error) {
 }
 
 bool Station::succeed() {
-    error_ = makeError(ErrorKind::None);
+    if (error_.kind != ErrorKind::None)
+        error_ = makeError(ErrorKind::None);
     return true;
 }
 
@@ -217,6 +219,7 @@ bool Station::create(const FileDecl& decl) {
 }
 
 bool Station::close(const FileDecl& decl) {
+    ++writes_;
     Error e = driver_->close(decl);
     if (!e.ok())
         return fail(std::move(e));
@@ -264,6 +267,9 @@ std::size_t Station::batchSize(const Cursor& cursor) const {
 void Station::place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value,
                     std::int64_t number) {
     cursor.key_ = key;
+    cursor.keyColumn_ =
+        key < 0 ? -1
+                : cursor.decl().fieldIndex(cursor.decl().keys[static_cast<std::size_t>(key)].field);
     cursor.anchor_ = anchor;
     cursor.value_ = std::move(value);
     cursor.anchorNumber_ = number;
@@ -318,7 +324,7 @@ void Station::makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMem
     fromRow(cursor.decl(), row, record);
     cursor.current_ = row.recordNumber;
     cursor.anchor_ = Cursor::Anchor::Record;
-    cursor.value_ = rowKeyValue(cursor.decl(), cursor.key_, row);
+    cursor.value_ = rowKeyValue(cursor.keyColumn_, row);
     cursor.anchorNumber_ = row.recordNumber;
     // A swap keeps both rows' storage, so the next batch fills without allocating.
     std::swap(cursor.currentRow_, row);
@@ -333,7 +339,6 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     request.withMemo = withMemo && cursor.decl().memo.has_value();
     request.limit = batchSize(cursor);
     request.value = cursor.value_;
-    cursor.batch_.clear();
     switch (cursor.anchor_) {
     case A::None:
         return fail(makeError(ErrorKind::Other, cursor.decl().label + " has not been positioned"));
@@ -368,13 +373,12 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
 }
 
 bool Station::readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo) {
-    if (!checkOpen(cursor.decl()))
-        return false;
     withMemo = withMemo && cursor.decl().memo.has_value();
+    // Closing a file is a write too, so a usable batch always belongs to an open file.
     bool usable = cursor.batchValid_ && cursor.batchWrites_ == writes_ &&
                   cursor.batchDirection_ == direction && (cursor.batchMemo_ || !withMemo) &&
                   cursor.batchNext_ < cursor.batch_.size();
-    if (!usable && !fillBatch(cursor, direction, withMemo))
+    if (!usable && (!checkOpen(cursor.decl()) || !fillBatch(cursor, direction, withMemo)))
         return false;
     if (cursor.batchNext_ >= cursor.batch_.size()) {
         cursor.batchValid_ = false;
@@ -426,7 +430,7 @@ std::string Station::position(const Cursor& cursor) const {
     if (!cursor.current_)
         return {};
     std::string text = formatPosition(cursor.key_, cursor.current_,
-                                      rowKeyValue(cursor.decl(), cursor.key_, cursor.currentRow_));
+                                      rowKeyValue(cursor.keyColumn_, cursor.currentRow_));
     return text.size() <= kMaxPosition ? text : std::string();
 }
 
@@ -509,7 +513,7 @@ bool Station::remove(Cursor& cursor) {
     if (e.ok()) {
         // Reading goes on from where the deleted record stood.
         place(cursor, cursor.key_, Cursor::Anchor::Record,
-              rowKeyValue(cursor.decl(), cursor.key_, cursor.currentRow_), cursor.current_);
+              rowKeyValue(cursor.keyColumn_, cursor.currentRow_), cursor.current_);
         forget(cursor);
     }
     return wrote(std::move(e));

@@ -83,6 +83,7 @@ private:
 
     const FileDecl* decl_;
     int key_ = kRecordOrder;
+    int keyColumn_ = -1; // index of the key's field in the declaration, -1 for record order
     Anchor anchor_ = Anchor::None;
     Value value_; // key value of the anchor
     std::int64_t anchorNumber_ = 0;
@@ -166,7 +167,7 @@ private:
     bool checkOpen(const FileDecl& decl);
     bool checkKey(const FileDecl& decl, int key);
     void place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value, std::int64_t number);
-    void makeCurrent(Cursor& cursor, Row row, Record& record, bool withMemo);
+    void makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMemo);
     std::size_t batchSize(const Cursor& cursor) const;
     bool wrote(Error error); // a write's outcome; any write ends every read-ahead batch
     bool failWrite(const Cursor& cursor, Error error, const Row& row);
