@@ -24,10 +24,22 @@ enum class EventKind {
     Notify,        // program-defined notification; code says which
 };
 
+// Keys a list can alert: an alerted key raises AlertKey with the key in Event::code instead of its
+// usual action.
+enum Key : int {
+    KeyNone = 0,
+    KeyMouseLeft2 = 1, // double click of the left mouse button
+    KeyInsert = 2,
+    KeyDelete = 3,
+    KeyCtrlEnter = 4,
+    KeyCharacter = 5,  // any printable character; Window::lastCharacter() says which
+};
+
 struct Event {
     EventKind kind = EventKind::None;
     int control = 0; // the control it concerns, 0 for window events
     int code = 0;    // Notify: the program's own code; AlertKey: the key
+    bool validating = false; // Accepted raised by a validate-all pass
 };
 
 } // namespace rt

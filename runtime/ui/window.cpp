@@ -1,6 +1,7 @@
 #include "runtime/ui/window.h"
 
 #include "runtime/ui/art_path.h"
+#include "runtime/ui/list_control.h"
 #include "runtime/ui/std_actions.h"
 #include "runtime/ui/threads.h"
 #include "runtime/values/picture.h"
@@ -11,6 +12,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -245,10 +247,28 @@ QWidget* Window::Parts::buildControl(const ControlDef& def) {
     }
     case ControlKind::Entry: {
         auto* entry = new QLineEdit(client);
+        if (auto picture = Picture::parse(def.picture);
+            picture && picture->kind == Picture::Kind::Text)
+            entry->setMaxLength(picture->width);
         const int number = def.number;
-        QObject::connect(entry, &QLineEdit::editingFinished, this,
-                         [this, number] { owner->post({EventKind::Accepted, number, 0}); });
+        QObject::connect(entry, &QLineEdit::editingFinished, this, [this, number, entry] {
+            if (entry->isModified()) {
+                entry->setModified(false);
+                owner->post({EventKind::Accepted, number, 0});
+            }
+        });
         widget = entry;
+        break;
+    }
+    case ControlKind::List: {
+        auto* list = new ListControl(def.columns, ux, client);
+        const int number = def.number;
+        list->raise = [this, number, list](EventKind kind, int code) {
+            if (kind == EventKind::AlertKey && code == KeyCharacter)
+                owner->lastCharacter_ = QString(list->lastCharacter()).toStdString();
+            owner->post({kind, number, code});
+        };
+        widget = list;
         break;
     }
     }
@@ -505,6 +525,15 @@ void Window::wake() {
 }
 
 void Window::applyDefaultAction() {
+    if (validating_ && current_.validating && current_.kind == EventKind::Accepted) {
+        if (cycled_) {
+            validating_ = false; // the field refused: the pass stops there
+        } else {
+            ++validateIndex_;
+            postNextValidation();
+        }
+        current_.validating = false;
+    }
     if (!cycled_ && (current_.kind == EventKind::CloseRequest || current_.kind == EventKind::CloseDown))
         loopEnded_ = true;
     cycled_ = true;
@@ -518,7 +547,53 @@ bool Window::takeNext() {
     current_ = queue_.front();
     queue_.pop_front();
     cycled_ = false;
+    if (current_.kind == EventKind::Accepted)
+        takeEntry(current_.control);
     return true;
+}
+
+// An accepted entry hands its text to its variable before the procedure sees the event.
+void Window::takeEntry(int control) {
+    entryError_.clear();
+    auto* entry = qobject_cast<QLineEdit*>(controlWidget(control));
+    if (!entry)
+        return;
+    auto found = std::find_if(bindings_.begin(), bindings_.end(),
+                              [control](const Binding& b) { return b.control == control; });
+    if (found == bindings_.end() || !found->set)
+        return;
+    if (auto refused = found->set(entry->text().toStdString())) {
+        entryError_ = *refused;
+        display(control); // the variable kept its value; show that
+    }
+}
+
+std::vector<int> Window::entryControls() const {
+    std::vector<int> entries;
+    for (const ControlDef& def : def_.controls) {
+        QWidget* widget = controlWidget(def.number);
+        if (def.kind == ControlKind::Entry && widget && widget->isEnabled() && !widget->isHidden())
+            entries.push_back(def.number);
+    }
+    return entries;
+}
+
+void Window::validateAll() {
+    validating_ = true;
+    validateIndex_ = 0;
+    postNextValidation();
+}
+
+void Window::postNextValidation() {
+    const std::vector<int> entries = entryControls();
+    if (validateIndex_ < entries.size()) {
+        Event event{EventKind::Accepted, entries[validateIndex_], 0};
+        event.validating = true;
+        post(event);
+    } else {
+        validating_ = false;
+        post({EventKind::AllAccepted, 0, 0});
+    }
 }
 
 bool Window::NextEvent::await_ready() {
@@ -555,6 +630,10 @@ void Window::setDisplayObserver(std::function<void(const Window&)> observer) {
 void Window::setTimerScale(double scale) { timerScale = scale > 0 ? scale : 1.0; }
 
 void Window::display(int control) {
+    if (ListControl* listControl = list(control)) {
+        listControl->refresh();
+        return;
+    }
     auto found = std::find_if(bindings_.begin(), bindings_.end(),
                               [control](const Binding& b) { return b.control == control; });
     if (found == bindings_.end() || !found->get)
@@ -566,6 +645,63 @@ void Window::display(int control) {
             text = formatText(*picture, text);
     }
     setText(control, text);
+}
+
+ListControl* Window::list(int control) const {
+    return dynamic_cast<ListControl*>(controlWidget(control));
+}
+
+void Window::setListSource(int control, const ListSource* source) {
+    if (ListControl* l = list(control))
+        l->setSource(source);
+}
+
+int Window::visibleRows(int control) const {
+    const ListControl* l = list(control);
+    return l ? l->visibleRows() : 0;
+}
+
+int Window::selectedRow(int control) const {
+    const ListControl* l = list(control);
+    return l ? l->selectedRow() : 0;
+}
+
+void Window::setSelectedRow(int control, int row) {
+    if (ListControl* l = list(control))
+        l->setSelectedRow(row);
+}
+
+void Window::setThumb(int control, int position) {
+    if (ListControl* l = list(control))
+        l->setThumb(position);
+}
+
+int Window::thumb(int control) const {
+    const ListControl* l = list(control);
+    return l ? l->thumb() : 0;
+}
+
+void Window::setAlertKeys(int control, std::set<Key> keys) {
+    if (ListControl* l = list(control))
+        l->setAlertKeys(std::move(keys));
+}
+
+void Window::setDefaultButton(int control) {
+    for (const auto& [number, widget] : parts_->controls)
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            button->setDefault(number == control);
+}
+
+void Window::feedKeys(const std::string& text) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || Window::containing(target) != this)
+        return;
+    for (const QChar c : QString::fromStdString(text)) {
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(
+            target, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c)));
+    }
 }
 
 QWidget* Window::controlWidget(int control) const {

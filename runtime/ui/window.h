@@ -18,10 +18,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class QAction;
+namespace rt {
+class ListSource;
+class ListControl;
+} // namespace rt
 class QWidget;
 class QMdiArea;
 
@@ -95,6 +100,26 @@ public:
     void setControlWidth(int control, int width); // dialog units
     Rect controlPlace(int control) const;         // dialog units
     QWidget* controlWidget(int control) const;
+    void setDefaultButton(int control);
+
+    // --- entries
+    // Asks every entry field to validate itself: Accepted is raised for each one in control
+    // order, one per pass; a pass that cycles stops it; after the last, AllAccepted.
+    void validateAll();
+    // What the last accepted entry's variable refused (empty when it took the text).
+    const std::string& entryError() const { return entryError_; }
+    // Types text into the control that has the focus, as if from the keyboard.
+    void feedKeys(const std::string& text);
+
+    // --- lists
+    void setListSource(int control, const ListSource* source);
+    int visibleRows(int control) const;
+    int selectedRow(int control) const; // from 1; 0 for none
+    void setSelectedRow(int control, int row);
+    void setThumb(int control, int position); // 0 to 100
+    int thumb(int control) const;
+    void setAlertKeys(int control, std::set<Key> keys);
+    std::string lastCharacter() const { return lastCharacter_; } // of the last KeyCharacter
 
     // --- window properties (places in dialog units; top-level windows relative to the screen,
     // MDI children to the frame's client area)
@@ -139,6 +164,10 @@ private:
     void showBound();
     void applyDefaultAction();
     bool takeNext();
+    void takeEntry(int control);
+    void postNextValidation();
+    ListControl* list(int control) const;
+    std::vector<int> entryControls() const;
 
     WindowDef def_;
     std::vector<Binding> bindings_;
@@ -152,6 +181,10 @@ private:
     bool shownOnce_ = false;
     int inertDepth_ = 0;
     int timer_ = 0;
+    bool validating_ = false;
+    std::size_t validateIndex_ = 0;
+    std::string entryError_;
+    std::string lastCharacter_;
     std::coroutine_handle<> waiter_;
     ThreadId waiterThread_ = 0;
 

@@ -35,6 +35,14 @@ enum class ControlKind {
     Picture,  // an image from the program's pictures
     Button,   // a push button; raises Accepted
     Entry,    // a one-line entry bound to a variable
+    List,     // rows from a list source, with its own scroll bar; see ListSource
+};
+
+// One column of a list control.
+struct ColumnDef {
+    std::string heading;
+    int width = 0; // dialog units
+    bool rightAligned = false;
 };
 
 // Attributes a control may carry; combined as bit flags.
@@ -56,6 +64,7 @@ struct ControlDef {
     unsigned attrs = AttrNone;
     FontDef font;
     std::optional<Color> fill; // boxes
+    std::vector<ColumnDef> columns; // lists
 };
 
 // Actions the runtime carries out itself when their menu item or toolbar button is chosen.
