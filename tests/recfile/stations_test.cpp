@@ -116,9 +116,8 @@ TEST_F(Stations, AChangeIsSeenByTheOtherStationsNextRead) {
     ASSERT_TRUE(a.setStart(ca, 0));
     ASSERT_TRUE(a.next(ca, r));
     EXPECT_EQ(getText(categories(), r, "CAT:CATALOG"), "a");
+    std::string pos = a.position(ca);
     ASSERT_TRUE(a.remove(ca));
-    std::string pos =
-        formatPosition(0, ca.recordNumber() ? ca.recordNumber() : 2, std::string("a"));
     EXPECT_FALSE(b.reget(cb, pos, r));
     EXPECT_EQ(b.lastError().kind, ErrorKind::NoRecord);
 }
