@@ -26,10 +26,13 @@
 //    collation NOCASE, ascending), or the file holds an index that is not declared,
 //  - an index is damaged: PRAGMA quick_check over the file reports an error while a full read of
 //    the table succeeds.
-// Cost at open: reading the schema is a few small queries; quick_check reads every page of the
-// file once (measured in bench/recfile: BM_OpenWithChecks). rebuildKeys() drops every index
-// (through the schema when a damaged index cannot be dropped, then VACUUM), and creates the
-// declared ones again from the table.
+// Cost at open: reading the schema is a few small queries (under 1 ms); quick_check reads every
+// page of the file once: about 40 ms for 100,000 equipment-like records, 0.4 s for 1,000,000
+// (bench/recfile: BM_OpenWithChecks, BM_QuickCheckOnly). A file is opened once per use count, so
+// this is paid by the first procedure that opens it, not per read.
+// rebuildKeys() removes every index through the schema (so damaged index pages are never read),
+// VACUUMs the file in place under its locks, and creates the declared indexes again from the
+// table.
 //
 // Positioning and reading in key order (Cursor):
 //  - setStart / setEnd: the next forward read returns the first record, the next backward read the
