@@ -54,7 +54,6 @@ void endApplication() {
 int runProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brindle"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindle"));
 
     SingleInstance instance;
     if (!instance.claim())

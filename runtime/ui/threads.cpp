@@ -16,6 +16,8 @@ namespace {
 
 int live = 0;
 bool stopped = false;
+int holding = 0; // resumes held back while a step paints inside its own pass
+std::vector<std::pair<ThreadId, std::coroutine_handle<>>> held;
 
 std::map<ThreadId, std::vector<Window*>>& windowsByThread() {
     static std::map<ThreadId, std::vector<Window*>> windows;
@@ -59,6 +61,10 @@ void resumeLater(ThreadId thread, std::coroutine_handle<> handle) {
         [thread, handle] {
             if (stopped)
                 return;
+            if (holding > 0) {
+                held.emplace_back(thread, handle);
+                return;
+            }
             const ThreadId previous = currentThread();
             setCurrentThread(thread);
             handle.resume();
@@ -101,6 +107,17 @@ int liveThreads() { return live; }
 
 void stopScheduling() { stopped = true; }
 
+HoldResumes::HoldResumes() { ++holding; }
+
+HoldResumes::~HoldResumes() {
+    if (--holding > 0)
+        return;
+    auto waiting = std::move(held);
+    held.clear();
+    for (auto& [thread, handle] : waiting)
+        resumeLater(thread, handle);
+}
+
 void attachWindow(ThreadId thread, Window* window) { windowsByThread()[thread].push_back(window); }
 
 void detachWindow(ThreadId thread, Window* window) {
@@ -111,9 +128,15 @@ void detachWindow(ThreadId thread, Window* window) {
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
 }
 
-InertScope::InertScope() : thread_(currentThread()), held_(windowsByThread()[thread_]) {
-    for (Window* window : held_)
+InertScope::InertScope() : thread_(currentThread()) {
+    // Only the windows on screen now: one the callee shows later (the rebuild's progress window,
+    // created hidden by the same procedure) must take input.
+    for (Window* window : windowsByThread()[thread_]) {
+        if (window->isClosed() || window->isHidden())
+            continue;
         window->setInert(true);
+        held_.push_back(window);
+    }
 }
 
 InertScope::~InertScope() {

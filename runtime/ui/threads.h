@@ -41,6 +41,16 @@ void resumeLater(ThreadId thread, std::coroutine_handle<> handle);
 // No chain resumes any more: the application is ending while a last message is shown.
 void stopScheduling();
 
+// While one exists, no chain resumes: a step that lets the window system paint inside its own
+// pass (the rebuild's progress) must not let other threads run in the middle of it.
+class HoldResumes {
+public:
+    HoldResumes();
+    ~HoldResumes();
+    HoldResumes(const HoldResumes&) = delete;
+    HoldResumes& operator=(const HoldResumes&) = delete;
+};
+
 // The windows a chain has open, oldest first (the last is the one it works with).
 void attachWindow(ThreadId thread, Window* window);
 void detachWindow(ThreadId thread, Window* window);

@@ -11,7 +11,9 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -408,16 +410,8 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         if (p.sub)
             p.sub->adjustSize();
     }
-    if (def_.place) {
+    if (def_.place && !def_.placedByPlatform) {
         moveTo(place.x, place.y);
-    } else if (p.top != p.sub) {
-        const QWidget* over = frame() ? frame()->widget() : nullptr;
-        const QRect area = over && over->isVisible() ? over->geometry()
-                           : QGuiApplication::primaryScreen()
-                               ? QGuiApplication::primaryScreen()->availableGeometry()
-                               : QRect(0, 0, 800, 600);
-        const QSize size = p.client->hint.isValid() ? p.client->hint : p.top->sizeHint();
-        p.top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
 
     p.top->installEventFilter(&p);
@@ -459,12 +453,26 @@ void Window::show() {
         queue_.clear();
         parts_->closingForReal = false;
     }
+    if (!shownOnce_ && (!def_.place || def_.placedByPlatform) && !parts_->sub)
+        centreOverOwner();
     parts_->top->show();
     if (!shownOnce_) {
         shownOnce_ = true;
         setTimer(timer_);
         post({EventKind::OpenWindow, 0, 0});
     }
+}
+
+// A window the platform places: centred over the frame, or over the screen without one.
+void Window::centreOverOwner() {
+    const Window* owner = frame();
+    const QWidget* over = owner && owner != this && !owner->isHidden() ? owner->widget() : nullptr;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = over ? over->geometry()
+                       : screen ? screen->availableGeometry()
+                                : QRect(0, 0, 800, 600);
+    const QSize size = parts_->client->hint.isValid() ? parts_->client->hint : parts_->top->sizeHint();
+    parts_->top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void Window::setHidden(bool hidden) {
@@ -621,7 +629,19 @@ void Window::showBound() {
         display(binding.control);
 }
 
-void Window::repaintNow() { parts_->top->repaint(); }
+void Window::repaintNow() {
+    // Let the window system map and paint the window without running other threads or taking
+    // input: the step that asked goes on at once.
+    HoldResumes hold;
+    QWindow* handle = parts_->top->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (handle && !handle->isExposed() && waited.elapsed() < 200);
+    parts_->top->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void Window::setDisplayObserver(std::function<void(const Window&)> observer) {
     displayObserver() = std::move(observer);

@@ -161,6 +161,7 @@ public:
 private:
     Window(const WindowDef& def, std::vector<Binding> bindings);
     void wake();
+    void centreOverOwner();
     void showBound();
     void applyDefaultAction();
     bool takeNext();

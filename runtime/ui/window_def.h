@@ -104,7 +104,8 @@ struct WindowDef {
     std::string name; // "MAIN$APPFRAME"
     WindowKind kind = WindowKind::Ordinary;
     std::string title;
-    std::optional<Rect> place; // empty: placed by the platform (centred over its owner)
+    std::optional<Rect> place;
+    bool placedByPlatform = false; // x and y of the place are ignored: centred over the frame
     FontDef font;              // the window's default font
     std::string icon;
     std::string helpContext; // "~IDH_ABOUT"; empty: the help file's contents
