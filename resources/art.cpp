@@ -9,5 +9,7 @@ static void initArtResources() {
 }
 
 namespace brindle {
-void initArt() { initArtResources(); }
+void initArt() {
+    initArtResources();
+}
 } // namespace brindle

@@ -8,8 +8,8 @@
 namespace shell {
 
 struct Launch {
-    int control;           // menu item or toolbar button of MAIN$APPFRAME
-    const char* procedure; // its name, as in BRD.INI
+    int control;              // menu item or toolbar button of MAIN$APPFRAME
+    const char* procedure;    // its name, as in BRD.INI
     rt::ProcedureEntry entry; // empty: not available
 };
 

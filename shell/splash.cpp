@@ -9,7 +9,9 @@ namespace {
 
 using namespace windows;
 
-void postShowFrame() { rt::postToThread(rt::MainThread, {rt::EventKind::Notify, 0, ShowFrame}); }
+void postShowFrame() {
+    rt::postToThread(rt::MainThread, {rt::EventKind::Notify, 0, ShowFrame});
+}
 
 rt::Task<> runSplash(bool& frameSignalled) {
     frame::Procedure proc("Splash");

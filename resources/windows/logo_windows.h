@@ -8,10 +8,10 @@ namespace windows {
 // last controls are one lower.
 enum LogoControl : int {
     LogoTitle = 1,
-    LogoFrame1 = 6, // "QXLOGO2.WMF"
+    LogoFrame1 = 6,   // "QXLOGO2.WMF"
     LogoWordmark = 7, // "QXLOGO5.WMF"
-    LogoFrame3 = 8, // "QXLOGO4.WMF"
-    LogoFrame2 = 9, // "QXLOGO3.WMF"
+    LogoFrame3 = 8,   // "QXLOGO4.WMF"
+    LogoFrame2 = 9,   // "QXLOGO3.WMF"
     LogoRule = 10,
     LogoAddress1 = 11,
     AboutOk = 15,

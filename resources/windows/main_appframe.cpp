@@ -1,9 +1,27 @@
 #include "resources/windows/main_windows.h"
 
 namespace windows {
+namespace {
 
 using rt::MenuDef;
 using rt::StdAction;
+
+MenuDef menu(const char* text, const char* message, std::vector<MenuDef> items) {
+    return {0, text, message, StdAction::None, std::move(items)};
+}
+// An item whose choice raises an event for Main.
+MenuDef item(int number, const char* text) {
+    return {number, text};
+}
+// An item the runtime carries out by itself.
+MenuDef standard(StdAction action, const char* text, const char* message) {
+    return {0, text, message, action};
+}
+MenuDef separator() {
+    return {};
+}
+
+} // namespace
 
 const rt::WindowDef MAIN_APPFRAME = {
     .name = "MAIN$APPFRAME",
@@ -16,55 +34,57 @@ const rt::WindowDef MAIN_APPFRAME = {
     .maximizeBox = true,
     .menus =
         {
-            {0, "&File", "", StdAction::None,
-             {
-                 {0, "&Equipment", "", StdAction::None,
-                  {
-                      {MainEquipmentByCatagory, "By &Catagory"},
-                      {MainEquipmentByMake, "By &Make"},
-                  }},
-                 {MainVendors, "&Vendors"},
-                 {MainVendorXref, "Vendor/Equip X-&Ref"},
-                 {MainPersonalData, "&Personal Data"},
-                 {},
-                 {MainRebuildFiles, "Re&build Files"},
-                 {0, "P&rint Setup...", "Setup Printer", StdAction::PrintSetup},
-                 {},
-                 {0, "E&xit", "Exit this application", StdAction::Close},
-             }},
-            {0, "&Edit", "", StdAction::None,
-             {
-                 {0, "Cu&t", "Remove item to Windows Clipboard", StdAction::Cut},
-                 {0, "&Copy", "Copy item to Windows Clipboard", StdAction::Copy},
-                 {0, "&Paste", "Paste contents of Windows Clipboard", StdAction::Paste},
-             }},
-            {0, "&Reports", "", StdAction::None,
-             {
-                 {MainReportEquipment, "&Equipment"},
-                 {0, "&Vendor", "", StdAction::None,
-                  {
-                      {MainReportVendorList, "&Vendor List"},
-                      {0, "Rolodex", "", StdAction::None,
-                       {
-                           {MainReportRolodexAll, "All Vendors"},
-                           {MainReportRolodexOne, "One Vendor"},
-                       }},
-                  }},
-             }},
-            {0, "&Window", "Create and Arrange windows", StdAction::None,
-             {
-                 {0, "T&ile", "Make all open windows visible", StdAction::Tile},
-                 {0, "&Cascade", "Stack all open windows", StdAction::Cascade},
-                 {0, "&Arrange Icons", "Align all window icons", StdAction::ArrangeIcons},
-             }},
-            {0, "&Help", "Windows Help", StdAction::None,
-             {
-                 {0, "&Contents", "View the contents of the help file", StdAction::HelpContents},
-                 {0, "&Search for Help On...", "Search for help on a subject", StdAction::HelpSearch},
-                 {0, "&How to Use Help", "How to use Windows Help", StdAction::HelpOnHelp},
-                 {},
-                 {MainAbout, "&About"},
-             }},
+            menu("&File", "",
+                 {
+                     menu("&Equipment", "",
+                          {
+                              item(MainEquipmentByCatagory, "By &Catagory"),
+                              item(MainEquipmentByMake, "By &Make"),
+                          }),
+                     item(MainVendors, "&Vendors"),
+                     item(MainVendorXref, "Vendor/Equip X-&Ref"),
+                     item(MainPersonalData, "&Personal Data"),
+                     separator(),
+                     item(MainRebuildFiles, "Re&build Files"),
+                     standard(StdAction::PrintSetup, "P&rint Setup...", "Setup Printer"),
+                     separator(),
+                     standard(StdAction::Close, "E&xit", "Exit this application"),
+                 }),
+            menu("&Edit", "",
+                 {
+                     standard(StdAction::Cut, "Cu&t", "Remove item to Windows Clipboard"),
+                     standard(StdAction::Copy, "&Copy", "Copy item to Windows Clipboard"),
+                     standard(StdAction::Paste, "&Paste", "Paste contents of Windows Clipboard"),
+                 }),
+            menu("&Reports", "",
+                 {
+                     item(MainReportEquipment, "&Equipment"),
+                     menu("&Vendor", "",
+                          {
+                              item(MainReportVendorList, "&Vendor List"),
+                              menu("Rolodex", "",
+                                   {
+                                       item(MainReportRolodexAll, "All Vendors"),
+                                       item(MainReportRolodexOne, "One Vendor"),
+                                   }),
+                          }),
+                 }),
+            menu("&Window", "Create and Arrange windows",
+                 {
+                     standard(StdAction::Tile, "T&ile", "Make all open windows visible"),
+                     standard(StdAction::Cascade, "&Cascade", "Stack all open windows"),
+                     standard(StdAction::ArrangeIcons, "&Arrange Icons", "Align all window icons"),
+                 }),
+            menu("&Help", "Windows Help",
+                 {
+                     standard(StdAction::HelpContents, "&Contents",
+                              "View the contents of the help file"),
+                     standard(StdAction::HelpSearch, "&Search for Help On...",
+                              "Search for help on a subject"),
+                     standard(StdAction::HelpOnHelp, "&How to Use Help", "How to use Windows Help"),
+                     separator(),
+                     item(MainAbout, "&About"),
+                 }),
         },
     .toolbarHeight = 27,
     .toolButtons =

@@ -12,10 +12,18 @@ std::vector<std::function<void(ThreadId)>>& endHooks() {
 }
 } // namespace
 
-ThreadId currentThread() { return current; }
-void setCurrentThread(ThreadId id) { current = id; }
-ThreadId newThreadId() { return ++lastIssued; }
-void onThreadEnd(std::function<void(ThreadId)> hook) { endHooks().push_back(std::move(hook)); }
+ThreadId currentThread() {
+    return current;
+}
+void setCurrentThread(ThreadId id) {
+    current = id;
+}
+ThreadId newThreadId() {
+    return ++lastIssued;
+}
+void onThreadEnd(std::function<void(ThreadId)> hook) {
+    endHooks().push_back(std::move(hook));
+}
 void threadEnded(ThreadId id) {
     for (auto& hook : endHooks())
         hook(id);

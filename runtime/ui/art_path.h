@@ -2,7 +2,6 @@
 // The program's own pictures by the names window definitions use: "QXLOGO1.WMF", "CAMERA.ICO" and
 // "~camera.ico" (a leading "~" marks a compiled-in resource) all name SVG files of the art library.
 #include <QString>
-
 #include <string>
 
 namespace rt {

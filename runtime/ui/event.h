@@ -5,14 +5,14 @@ namespace rt {
 
 enum class EventKind {
     None,
-    OpenWindow,    // the window is displayed for the first time
-    GainFocus,     // the window became the active window again
-    CloseRequest,  // default action: the loop ends
-    CloseDown,     // the application is ending; the loop ends
+    OpenWindow,   // the window is displayed for the first time
+    GainFocus,    // the window became the active window again
+    CloseRequest, // default action: the loop ends
+    CloseDown,    // the application is ending; the loop ends
     Timer,
-    Accepted,      // a control (button, menu item, entry) was accepted
-    AllAccepted,   // every field validated after a validate-all request
-    NewSelection,  // list controls
+    Accepted,     // a control (button, menu item, entry) was accepted
+    AllAccepted,  // every field validated after a validate-all request
+    NewSelection, // list controls
     ScrollUp,
     ScrollDown,
     PageUp,
@@ -21,7 +21,7 @@ enum class EventKind {
     ScrollBottom,
     ThumbReleased,
     AlertKey,
-    Notify,        // program-defined notification; code says which
+    Notify, // program-defined notification; code says which
 };
 
 // Keys a list can alert: an alerted key raises AlertKey with the key in Event::code instead of its
@@ -32,13 +32,13 @@ enum Key : int {
     KeyInsert = 2,
     KeyDelete = 3,
     KeyCtrlEnter = 4,
-    KeyCharacter = 5,  // any printable character; Window::lastCharacter() says which
+    KeyCharacter = 5, // any printable character; Window::lastCharacter() says which
 };
 
 struct Event {
     EventKind kind = EventKind::None;
-    int control = 0; // the control it concerns, 0 for window events
-    int code = 0;    // Notify: the program's own code; AlertKey: the key
+    int control = 0;         // the control it concerns, 0 for window events
+    int code = 0;            // Notify: the program's own code; AlertKey: the key
     bool validating = false; // Accepted raised by a validate-all pass
 };
 

@@ -22,7 +22,9 @@ QString keyOf(const std::string& section, const std::string& key) {
 
 } // namespace
 
-void setIniFolder(const std::string& folder) { folderOverride() = folder; }
+void setIniFolder(const std::string& folder) {
+    folderOverride() = folder;
+}
 
 std::string iniFolder() {
     if (!folderOverride().empty())

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
-
 #include <cmath>
 
 namespace rt {
@@ -106,7 +105,8 @@ ListControl::ListControl(const std::vector<ColumnDef>& columns, double unitsX, Q
         QMetaObject::invokeMethod(
             this, [this] { bar_->setValue(thumb_); }, Qt::QueuedConnection);
     });
-    connect(bar_, &QScrollBar::sliderReleased, this, [this] { raise(EventKind::ThumbReleased, 0); });
+    connect(bar_, &QScrollBar::sliderReleased, this,
+            [this] { raise(EventKind::ThumbReleased, 0); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!settingSelection_ && current.isValid())
@@ -157,9 +157,13 @@ void ListControl::setThumb(int position) {
     bar_->setValue(thumb_);
 }
 
-int ListControl::thumb() const { return bar_->value(); }
+int ListControl::thumb() const {
+    return bar_->value();
+}
 
-void ListControl::setAlertKeys(std::set<Key> keys) { alerted_ = std::move(keys); }
+void ListControl::setAlertKeys(std::set<Key> keys) {
+    alerted_ = std::move(keys);
+}
 
 bool ListControl::handleKey(QKeyEvent* key) {
     const bool ctrl = key->modifiers() & Qt::ControlModifier;

@@ -7,7 +7,6 @@
 #include "runtime/ui/window_def.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <set>
 #include <string>
@@ -31,11 +30,11 @@ public:
     ~ListControl() override;
 
     void setSource(const ListSource* source);
-    void refresh();                 // the source changed: show its rows again
-    int visibleRows() const;        // rows that fit the control's height
-    int selectedRow() const;        // from 1; 0 when nothing is highlighted
-    void setSelectedRow(int row);   // raises no event
-    void setThumb(int position);    // 0 to 100
+    void refresh();               // the source changed: show its rows again
+    int visibleRows() const;      // rows that fit the control's height
+    int selectedRow() const;      // from 1; 0 when nothing is highlighted
+    void setSelectedRow(int row); // raises no event
+    void setThumb(int position);  // 0 to 100
     int thumb() const;
     void setAlertKeys(std::set<Key> keys);
     QChar lastCharacter() const { return lastCharacter_; }

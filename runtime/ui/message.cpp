@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -94,7 +93,9 @@ struct Shown {
 
 } // namespace
 
-void setMessageAnswerer(MessageAnswerer seam) { answerer() = std::move(seam); }
+void setMessageAnswerer(MessageAnswerer seam) {
+    answerer() = std::move(seam);
+}
 
 Task<Button> message(MessageSpec spec) {
     if (answerer())
@@ -103,7 +104,9 @@ Task<Button> message(MessageSpec spec) {
     co_return co_await Shown{spec};
 }
 
-void setHaltHandler(HaltHandler handler) { haltHandler() = std::move(handler); }
+void setHaltHandler(HaltHandler handler) {
+    haltHandler() = std::move(handler);
+}
 
 void halt(const std::string& text) {
     if (haltHandler()) {

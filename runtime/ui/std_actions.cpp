@@ -127,7 +127,11 @@ void installHelpKey() {
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
-void busyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-void normalCursor() { QApplication::restoreOverrideCursor(); }
+void busyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+void normalCursor() {
+    QApplication::restoreOverrideCursor();
+}
 
 } // namespace rt

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
-
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -42,8 +41,8 @@ Chain runChain(ThreadId id, ProcedureEntry procedure) {
     try {
         co_await procedure();
     } catch (const std::exception& error) {
-        qWarning("runtime thread %llu ended by an exception: %s", static_cast<unsigned long long>(id),
-                 error.what());
+        qWarning("runtime thread %llu ended by an exception: %s",
+                 static_cast<unsigned long long>(id), error.what());
     } catch (...) {
         qWarning("runtime thread %llu ended by an exception", static_cast<unsigned long long>(id));
     }
@@ -103,11 +102,17 @@ Task<> call(ProcedureEntry procedure) {
     co_await procedure();
 }
 
-int liveThreads() { return live; }
+int liveThreads() {
+    return live;
+}
 
-void stopScheduling() { stopped = true; }
+void stopScheduling() {
+    stopped = true;
+}
 
-HoldResumes::HoldResumes() { ++holding; }
+HoldResumes::HoldResumes() {
+    ++holding;
+}
 
 HoldResumes::~HoldResumes() {
     if (--holding > 0)
@@ -118,7 +123,9 @@ HoldResumes::~HoldResumes() {
         resumeLater(thread, handle);
 }
 
-void attachWindow(ThreadId thread, Window* window) { windowsByThread()[thread].push_back(window); }
+void attachWindow(ThreadId thread, Window* window) {
+    windowsByThread()[thread].push_back(window);
+}
 
 void detachWindow(ThreadId thread, Window* window) {
     auto found = windowsByThread().find(thread);

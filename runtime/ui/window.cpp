@@ -7,13 +7,12 @@
 #include "runtime/values/picture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QElapsedTimer>
 #include <QIcon>
-#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -54,7 +53,8 @@ double timerScale = 1.0;
 // A client area that asks for the size its definition gives.
 class Client : public QWidget {
 public:
-    explicit Client(QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : QWidget(parent, flags) {}
+    explicit Client(QWidget* parent = nullptr, Qt::WindowFlags flags = {})
+        : QWidget(parent, flags) {}
     QSize hint;
     QSize sizeHint() const override { return hint.isValid() ? hint : QWidget::sizeHint(); }
 };
@@ -69,11 +69,17 @@ QFont makeFont(const FontDef& def, const QFont& base) {
     return font;
 }
 
-QFont windowFont(const FontDef& def) { return makeFont(def, QApplication::font()); }
+QFont windowFont(const FontDef& def) {
+    return makeFont(def, QApplication::font());
+}
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
-QColor qcolor(const Color& c) { return QColor(c.r, c.g, c.b); }
+QColor qcolor(const Color& c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 } // namespace
 
@@ -219,10 +225,11 @@ QWidget* Window::Parts::buildControl(const ControlDef& def) {
     }
     case ControlKind::Box: {
         auto* box = new QFrame(client);
-        QString style = QStringLiteral("QFrame { background-color: %1; border: %2; }")
-                            .arg(def.fill ? qcolor(*def.fill).name() : QStringLiteral("transparent"),
-                                 (def.attrs & AttrBorder) ? QStringLiteral("1px solid black")
-                                                          : QStringLiteral("none"));
+        QString style =
+            QStringLiteral("QFrame { background-color: %1; border: %2; }")
+                .arg(def.fill ? qcolor(*def.fill).name() : QStringLiteral("transparent"),
+                     (def.attrs & AttrBorder) ? QStringLiteral("1px solid black")
+                                              : QStringLiteral("none"));
         box->setStyleSheet(style);
         widget = box;
         break;
@@ -242,8 +249,9 @@ QWidget* Window::Parts::buildControl(const ControlDef& def) {
         if (def.attrs & AttrDefault)
             button->setDefault(true);
         const int number = def.number;
-        QObject::connect(button, &QPushButton::clicked, this,
-                         [this, number] { owner->post({EventKind::Accepted, number, 0}); });
+        QObject::connect(button, &QPushButton::clicked, this, [this, number] {
+            owner->post({EventKind::Accepted, number, 0});
+        });
         widget = button;
         break;
     }
@@ -309,11 +317,14 @@ Binding bind(int control, std::string& variable) {
 }
 
 double Window::unitsX(const FontDef& font) {
-    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    static const QString letters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return QFontMetricsF(windowFont(font)).horizontalAdvance(letters) / letters.size() / 4.0;
 }
 
-double Window::unitsY(const FontDef& font) { return QFontMetricsF(windowFont(font)).height() / 8.0; }
+double Window::unitsY(const FontDef& font) {
+    return QFontMetricsF(windowFont(font)).height() / 8.0;
+}
 
 std::unique_ptr<Window> Window::create(const WindowDef& def, std::vector<Binding> bindings) {
     return std::unique_ptr<Window>(new Window(def, std::move(bindings)));
@@ -468,10 +479,11 @@ void Window::centreOverOwner() {
     const Window* owner = frame();
     const QWidget* over = owner && owner != this && !owner->isHidden() ? owner->widget() : nullptr;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = over ? over->geometry()
+    const QRect area = over     ? over->geometry()
                        : screen ? screen->availableGeometry()
                                 : QRect(0, 0, 800, 600);
-    const QSize size = parts_->client->hint.isValid() ? parts_->client->hint : parts_->top->sizeHint();
+    const QSize size =
+        parts_->client->hint.isValid() ? parts_->client->hint : parts_->top->sizeHint();
     parts_->top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
@@ -487,7 +499,9 @@ void Window::setHidden(bool hidden) {
     parts_->top->activateWindow();
 }
 
-bool Window::isHidden() const { return closed_ || !parts_->top->isVisible(); }
+bool Window::isHidden() const {
+    return closed_ || !parts_->top->isVisible();
+}
 
 void Window::close() {
     if (closed_)
@@ -542,7 +556,8 @@ void Window::applyDefaultAction() {
         }
         current_.validating = false;
     }
-    if (!cycled_ && (current_.kind == EventKind::CloseRequest || current_.kind == EventKind::CloseDown))
+    if (!cycled_ &&
+        (current_.kind == EventKind::CloseRequest || current_.kind == EventKind::CloseDown))
         loopEnded_ = true;
     cycled_ = true;
 }
@@ -614,7 +629,9 @@ void Window::NextEvent::await_suspend(std::coroutine_handle<> handle) {
     window->waiterThread_ = currentThread();
 }
 
-bool Window::NextEvent::await_resume() { return window->takeNext(); }
+bool Window::NextEvent::await_resume() {
+    return window->takeNext();
+}
 
 // --- controls ----------------------------------------------------------------------------------
 
@@ -647,7 +664,9 @@ void Window::setDisplayObserver(std::function<void(const Window&)> observer) {
     displayObserver() = std::move(observer);
 }
 
-void Window::setTimerScale(double scale) { timerScale = scale > 0 ? scale : 1.0; }
+void Window::setTimerScale(double scale) {
+    timerScale = scale > 0 ? scale : 1.0;
+}
 
 void Window::display(int control) {
     if (ListControl* listControl = list(control)) {
@@ -792,7 +811,8 @@ bool Window::isControlDisabled(int control) const {
 
 QAction* Window::menuItem(int control) const {
     auto found = parts_->actions.find(control);
-    return found == parts_->actions.end() || found->second.empty() ? nullptr : found->second.front();
+    return found == parts_->actions.end() || found->second.empty() ? nullptr
+                                                                   : found->second.front();
 }
 
 void Window::setControlWidth(int control, int width) {
@@ -811,9 +831,13 @@ Rect Window::controlPlace(int control) const {
 
 // --- window properties -------------------------------------------------------------------------
 
-void Window::setTitle(const std::string& title) { parts_->top->setWindowTitle(qs(title)); }
+void Window::setTitle(const std::string& title) {
+    parts_->top->setWindowTitle(qs(title));
+}
 
-std::string Window::title() const { return parts_->top->windowTitle().toStdString(); }
+std::string Window::title() const {
+    return parts_->top->windowTitle().toStdString();
+}
 
 void Window::setIcon(const std::string& icon) {
     const QString path = artPath(icon);
@@ -866,7 +890,9 @@ void Window::resizeTo(int w, int h) {
     }
 }
 
-bool Window::isMaximized() const { return parts_->top->isMaximized(); }
+bool Window::isMaximized() const {
+    return parts_->top->isMaximized();
+}
 
 void Window::setMaximized(bool maximized) {
     if (maximized == isMaximized())
@@ -888,9 +914,15 @@ std::string Window::statusText(int zone) const {
     return {};
 }
 
-QWidget* Window::widget() const { return parts_->top; }
-QWidget* Window::client() const { return parts_->client; }
-QMdiArea* Window::mdiArea() const { return parts_->mdi; }
+QWidget* Window::widget() const {
+    return parts_->top;
+}
+QWidget* Window::client() const {
+    return parts_->client;
+}
+QMdiArea* Window::mdiArea() const {
+    return parts_->mdi;
+}
 
 Window* Window::frame() {
     for (Window* window : registry())
@@ -908,6 +940,8 @@ Window* Window::containing(const QWidget* widget) {
     return nullptr;
 }
 
-const std::vector<Window*>& Window::openWindows() { return registry(); }
+const std::vector<Window*>& Window::openWindows() {
+    return registry();
+}
 
 } // namespace rt

@@ -85,9 +85,9 @@ public:
     bool loopEnded() const { return loopEnded_; }
 
     // --- controls
-    void display();            // every bound control from its variable
-    void display(int control); // one control
-    void select(int control);  // give it the focus
+    void display();             // every bound control from its variable
+    void display(int control);  // one control
+    void select(int control);   // give it the focus
     int focusedControl() const; // 0 when the focus is on no numbered control
     void setText(int control, const std::string& text);
     std::string text(int control) const;
@@ -96,7 +96,7 @@ public:
     // Controls, toolbar buttons and menu items alike.
     void setControlDisabled(int control, bool disabled);
     bool isControlDisabled(int control) const;
-    QAction* menuItem(int control) const; // a frame's menu item by number
+    QAction* menuItem(int control) const;         // a frame's menu item by number
     void setControlWidth(int control, int width); // dialog units
     Rect controlPlace(int control) const;         // dialog units
     QWidget* controlWidget(int control) const;
@@ -128,7 +128,7 @@ public:
     void setIcon(const std::string& icon);
     void setTimer(int hundredths); // 0 stops it
     int timer() const { return timer_; }
-    Rect place() const;       // the normal place, also while maximised
+    Rect place() const; // the normal place, also while maximised
     void moveTo(int x, int y);
     void resizeTo(int w, int h);
     bool isMaximized() const;
@@ -137,8 +137,8 @@ public:
     void setStatusText(int zone, const std::string& text); // frames: zones from 1
     std::string statusText(int zone) const;
 
-    QWidget* widget() const;  // the top-level widget (the subwindow for MDI children)
-    QWidget* client() const;  // where the controls sit
+    QWidget* widget() const;   // the top-level widget (the subwindow for MDI children)
+    QWidget* client() const;   // where the controls sit
     QMdiArea* mdiArea() const; // frames only
     ThreadId thread() const { return thread_; }
 

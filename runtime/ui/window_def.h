@@ -30,12 +30,12 @@ struct FontDef {
 };
 
 enum class ControlKind {
-    Text,     // a fixed or bound line of text
-    Box,      // a filled rectangle, optionally bordered
-    Picture,  // an image from the program's pictures
-    Button,   // a push button; raises Accepted
-    Entry,    // a one-line entry bound to a variable
-    List,     // rows from a list source, with its own scroll bar; see ListSource
+    Text,    // a fixed or bound line of text
+    Box,     // a filled rectangle, optionally bordered
+    Picture, // an image from the program's pictures
+    Button,  // a push button; raises Accepted
+    Entry,   // a one-line entry bound to a variable
+    List,    // rows from a list source, with its own scroll bar; see ListSource
 };
 
 // One column of a list control.
@@ -58,12 +58,12 @@ enum ControlAttr : unsigned {
 struct ControlDef {
     int number = 0; // what events name; 0 for controls no event refers to
     ControlKind kind = ControlKind::Text;
-    Rect place;     // w/h of 0: the natural size of the contents
+    Rect place; // w/h of 0: the natural size of the contents
     std::string text;
     std::string picture; // display picture of a bound control ("s20", "n7.2"), or an image name
     unsigned attrs = AttrNone;
     FontDef font;
-    std::optional<Color> fill; // boxes
+    std::optional<Color> fill;      // boxes
     std::vector<ColumnDef> columns; // lists
 };
 
@@ -84,9 +84,9 @@ enum class StdAction {
 };
 
 struct MenuDef {
-    int number = 0;        // raised as Accepted when chosen (items without a standard action)
-    std::string text;      // "&File"; empty text with no items makes a separator
-    std::string message;   // status-bar text while highlighted
+    int number = 0;      // raised as Accepted when chosen (items without a standard action)
+    std::string text;    // "&File"; empty text with no items makes a separator
+    std::string message; // status-bar text while highlighted
     StdAction action = StdAction::None;
     std::vector<MenuDef> items; // a submenu when not empty
     bool isSeparator() const { return text.empty() && items.empty(); }
@@ -106,7 +106,7 @@ struct WindowDef {
     std::string title;
     std::optional<Rect> place;
     bool placedByPlatform = false; // x and y of the place are ignored: centred over the frame
-    FontDef font;              // the window's default font
+    FontDef font;                  // the window's default font
     std::string icon;
     std::string helpContext; // "~IDH_ABOUT"; empty: the help file's contents
     int timer = 0;           // hundredths of a second; 0 none

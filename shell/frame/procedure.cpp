@@ -35,7 +35,9 @@ rt::Task<> Procedure::run(std::function<rt::Task<>()> body) {
     windows_.clear(); // the definitions are released
 }
 
-void Procedure::takeRequest() { ProcRequest = CallRequest; }
+void Procedure::takeRequest() {
+    ProcRequest = CallRequest;
+}
 
 void Procedure::begin() {
     ProcResponse = ResponseCancelled;
@@ -44,7 +46,9 @@ void Procedure::begin() {
     CallResponse = ResponseNone;
 }
 
-void Procedure::holdFile(std::function<void()> release) { heldFiles_.push_back(std::move(release)); }
+void Procedure::holdFile(std::function<void()> release) {
+    heldFiles_.push_back(std::move(release));
+}
 
 void Procedure::showWindow(bool restorePlace) {
     window().show();

@@ -186,6 +186,7 @@ public:
         const std::string garbage(static_cast<std::size_t>(pageSize), '\x5A');
         f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
     }
+
 protected:
     void expectInvalidKeyQuestion() {
         ASSERT_FALSE(shown.empty());

@@ -6,7 +6,6 @@
 #include "shell/frame/procedure.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,7 +21,9 @@ rt::WindowDef testWindow(const char* name) {
         .kind = rt::WindowKind::Ordinary,
         .title = name,
         .place = rt::Rect{10, 10, 100, 60},
-        .controls = {{.number = 1, .kind = rt::ControlKind::Button, .place = {10, 10, 40, 14},
+        .controls = {{.number = 1,
+                      .kind = rt::ControlKind::Button,
+                      .place = {10, 10, 40, 14},
                       .text = "&Ok"}},
     };
 }
@@ -59,7 +60,9 @@ rt::Task<> counted(Probe& probe, const rt::WindowDef& def,
     probe.ended = true;
 }
 
-rt::Task<> nothing(frame::Procedure&, rt::Window&) { co_return; }
+rt::Task<> nothing(frame::Procedure&, rt::Window&) {
+    co_return;
+}
 
 TEST(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
     Probe probe;
@@ -155,10 +158,11 @@ TEST(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
         frame::CallResponse = frame::ResponseNone;
         rt::startThread([&]() -> rt::Task<> {
             try {
-                co_await counted(probe, def, [&](frame::Procedure& proc, rt::Window& w) -> rt::Task<> {
-                    if (w.event() == EventKind::Accepted)
-                        co_await c.onAccept(proc, w);
-                });
+                co_await counted(probe, def,
+                                 [&](frame::Procedure& proc, rt::Window& w) -> rt::Task<> {
+                                     if (w.event() == EventKind::Accepted)
+                                         co_await c.onAccept(proc, w);
+                                 });
             } catch (const std::runtime_error&) {
                 threw = true;
             }
@@ -238,8 +242,8 @@ TEST(EventLoop, MessageBoxAnsweredThroughTheSeam) {
     rt::Button answer = rt::ButtonNone;
     bool done = false;
     rt::startThread([&]() -> rt::Task<> {
-        answer = co_await rt::message({"Caption", "Text?", rt::Icon::Question,
-                                       rt::ButtonYes | rt::ButtonNo, rt::ButtonYes});
+        answer = co_await rt::message(
+            {"Caption", "Text?", rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes});
         done = true;
     });
     ASSERT_TRUE(runUntil([&] { return done; }));
@@ -253,9 +257,9 @@ TEST(EventLoop, MessageBoxAnsweredThroughTheSeam) {
 } // namespace
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 

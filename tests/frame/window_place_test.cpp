@@ -4,9 +4,7 @@
 #include "shell/frame/window_place.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -77,8 +75,11 @@ TEST_F(WindowPlace, RestoreTakesWhatTheSectionHolds) {
          with(with(full, "Width", nullptr), "Maximize", "Yes"), true, Defined, true},
         {"height of 0 keeps place and size", with(full, "Height", "0"), true, Defined, false},
         {"a fixed-size window ignores width and height", full, false, {51, 4, 120, 80}, false},
-        {"only the exact text Yes maximises", with(full, "Maximize", "yes"), true,
-         {51, 4, 102, 159}, false},
+        {"only the exact text Yes maximises",
+         with(full, "Maximize", "yes"),
+         true,
+         {51, 4, 102, 159},
+         false},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -12,9 +12,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -152,8 +150,8 @@ TEST_F(ListEvents, OnlyAlertedKeysRaiseAlertKey) {
     key(view, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(settle().empty());
 
-    window->setAlertKeys(3, {rt::KeyInsert, rt::KeyDelete, rt::KeyCtrlEnter, rt::KeyMouseLeft2,
-                             rt::KeyCharacter});
+    window->setAlertKeys(
+        3, {rt::KeyInsert, rt::KeyDelete, rt::KeyCtrlEnter, rt::KeyMouseLeft2, rt::KeyCharacter});
     key(view, Qt::Key_Insert);
     key(view, Qt::Key_Delete);
     key(view, Qt::Key_Return, Qt::ControlModifier);
@@ -193,11 +191,15 @@ TEST_F(ListEvents, TheThumbStaysWhereTheProcedurePutsIt) {
 }
 
 rt::WindowDef entryWindow() {
-    rt::WindowDef def{.name = "ENTRY$WINDOW", .kind = rt::WindowKind::Ordinary, .title = "Entries",
+    rt::WindowDef def{.name = "ENTRY$WINDOW",
+                      .kind = rt::WindowKind::Ordinary,
+                      .title = "Entries",
                       .place = rt::Rect{0, 0, 200, 80}};
     for (int i = 1; i <= 3; ++i)
-        def.controls.push_back({.number = i, .kind = rt::ControlKind::Entry,
-                                .place = {10, 4 + 16 * (i - 1), 80, 12}, .picture = "s10"});
+        def.controls.push_back({.number = i,
+                                .kind = rt::ControlKind::Entry,
+                                .place = {10, 4 + 16 * (i - 1), 80, 12},
+                                .picture = "s10"});
     return def;
 }
 
@@ -208,19 +210,23 @@ TEST(Entries, ValidateAllAcceptsEachFieldInOrderAndStopsAtOneThatCycles) {
         std::vector<std::pair<EventKind, int>> expected;
     };
     const std::vector<Case> cases = {
-        {"every field takes its value", "good",
-         {{EventKind::Accepted, 1}, {EventKind::Accepted, 2}, {EventKind::Accepted, 3},
+        {"every field takes its value",
+         "good",
+         {{EventKind::Accepted, 1},
+          {EventKind::Accepted, 2},
+          {EventKind::Accepted, 3},
           {EventKind::AllAccepted, 0}}},
         {"the second field refuses", "bad", {{EventKind::Accepted, 1}, {EventKind::Accepted, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string a = "one", b = "two", d = "three";
-        auto window = rt::Window::create(entryWindow(), {rt::bind(1, a), rt::bind(2, b),
-                                                         rt::bind(3, d)});
+        auto window =
+            rt::Window::create(entryWindow(), {rt::bind(1, a), rt::bind(2, b), rt::bind(3, d)});
         window->show();
         EXPECT_EQ(window->text(2), "two");
-        qobject_cast<QLineEdit*>(window->controlWidget(2))->setText(QString::fromStdString(c.second));
+        qobject_cast<QLineEdit*>(window->controlWidget(2))
+            ->setText(QString::fromStdString(c.second));
         Recorder recorder;
         std::string secondSeen;
         recorder.cycleIf = [&](const rt::Window& w) {

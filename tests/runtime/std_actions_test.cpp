@@ -10,18 +10,23 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
 #include <gtest/gtest.h>
 
 namespace {
 
 rt::WindowDef frameDef() {
-    return {.name = "TEST$FRAME", .kind = rt::WindowKind::AppFrame, .title = "Frame",
-            .place = rt::Rect{0, 0, 400, 250}, .resizable = true, .toolbarHeight = 10};
+    return {.name = "TEST$FRAME",
+            .kind = rt::WindowKind::AppFrame,
+            .title = "Frame",
+            .place = rt::Rect{0, 0, 400, 250},
+            .resizable = true,
+            .toolbarHeight = 10};
 }
 
 rt::WindowDef childDef(const char* name) {
-    return {.name = name, .kind = rt::WindowKind::MdiChild, .title = name,
+    return {.name = name,
+            .kind = rt::WindowKind::MdiChild,
+            .title = name,
             .place = rt::Rect{5, 5, 120, 60},
             .controls = {{.number = 1, .kind = rt::ControlKind::Entry, .place = {5, 5, 100, 12}}}};
 }

@@ -1,8 +1,8 @@
 #include "data/dictionary/dictionary.h"
+#include "runtime/values/text.h"
 #include "tests/data/support.h"
 #include "tools/samplegen/sample.h"
 #include "tools/samplegen/writer.h"
-#include "runtime/values/text.h"
 
 #include <gtest/gtest.h>
 #include <set>

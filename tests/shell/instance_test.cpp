@@ -4,10 +4,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +20,8 @@ protected:
         dirs_.emplace_back(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("DISPLAY", ":brindle-test-" + QString::number(QCoreApplication::applicationPid()));
+        env.insert("DISPLAY",
+                   ":brindle-test-" + QString::number(QCoreApplication::applicationPid()));
         env.insert("XDG_RUNTIME_DIR", runtime_.path());
         env.insert("XDG_CONFIG_HOME", config->path());
         copy->setProcessEnvironment(env);

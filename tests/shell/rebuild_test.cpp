@@ -8,10 +8,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
@@ -84,9 +82,7 @@ protected:
         for (int i = 0; i < times; ++i) {
             const std::size_t before = shown_.size();
             frame->post({rt::EventKind::Accepted, MainRebuildFiles, 0});
-            ASSERT_TRUE(runUntil([&] {
-                return shown_.size() >= before + 5 && !frame->isInert();
-            }));
+            ASSERT_TRUE(runUntil([&] { return shown_.size() >= before + 5 && !frame->isInert(); }));
         }
         frame->postClose();
         ASSERT_TRUE(runUntil([&] { return ended; }));
@@ -97,8 +93,8 @@ protected:
 };
 
 const std::vector<std::string> OneRun = {
-    "Rebuilding Files | 0% Completed | 0",    "Rebuilding Files | 50% Completed | 50",
-    "Rebuilding Files | 75% Completed | 75",  "Rebuilding Files | 85% Completed | 85",
+    "Rebuilding Files | 0% Completed | 0",     "Rebuilding Files | 50% Completed | 50",
+    "Rebuilding Files | 75% Completed | 75",   "Rebuilding Files | 85% Completed | 85",
     "Rebuilding Files | 100% Completed | 100",
 };
 

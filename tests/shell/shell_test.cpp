@@ -15,9 +15,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWidget>
-
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -45,7 +43,8 @@ std::vector<rt::Window*> openWindows(const std::string& definition) {
 // The pictures of a logo window that are showing now.
 std::set<int> visiblePictures(const rt::Window& window, int settledLogo) {
     std::set<int> shown;
-    for (int control : {int(LogoFrame1), int(LogoWordmark), int(LogoFrame3), int(LogoFrame2), settledLogo})
+    for (int control :
+         {int(LogoFrame1), int(LogoWordmark), int(LogoFrame3), int(LogoFrame2), settledLogo})
         if (!window.isControlHidden(control))
             shown.insert(control);
     return shown;
@@ -186,7 +185,8 @@ TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
     EXPECT_EQ(states, expectedAnimation(AboutSettledLogo));
     // Ten more ticks: nothing changes and the window stays.
     rt::testing::runFor(std::chrono::milliseconds(250));
-    EXPECT_EQ(visiblePictures(*about, AboutSettledLogo), expectedAnimation(AboutSettledLogo).back());
+    EXPECT_EQ(visiblePictures(*about, AboutSettledLogo),
+              expectedAnimation(AboutSettledLogo).back());
     EXPECT_FALSE(about->isClosed());
 
     for (rt::Window* window : openWindows("ABOUT$WINDOW"))
