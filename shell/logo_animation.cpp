@@ -29,4 +29,35 @@ void stepLogoAnimation(rt::Window& window, std::int32_t tick, int settledLogo) {
     }
 }
 
+rt::Task<> runLogoProcedure(const LogoProcedure& logo) {
+    frame::Procedure proc(logo.name);
+    rt::Window& window = proc.createWindow(logo.window);
+    co_await proc.run([&]() -> rt::Task<> {
+        proc.begin();
+        proc.showWindow();
+        std::int32_t ticks = 0;
+        while (co_await window.nextEvent()) {
+            switch (window.event()) {
+            case rt::EventKind::OpenWindow:
+                proc.windowEvent();
+                window.select(LogoTitle);
+                break;
+            case rt::EventKind::Timer:
+                ++ticks;
+                stepLogoAnimation(window, ticks, logo.settledLogo);
+                if (logo.afterTick)
+                    logo.afterTick(window, ticks);
+                break;
+            case rt::EventKind::Accepted:
+                if (logo.accepted)
+                    logo.accepted(proc, window);
+                break;
+            default:
+                proc.windowEvent();
+                break;
+            }
+        }
+    });
+}
+
 } // namespace shell

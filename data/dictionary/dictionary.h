@@ -201,32 +201,34 @@ public:
     [[nodiscard]] rec::SetResult set(rec::Record& r, std::string_view text) const;
 };
 
-class LongField : public FieldRef {
+// How one kind of whole-number field is read from and written to a record's bytes.
+struct LongAccess {
+    static std::int32_t get(const rec::FieldDecl& f, const rec::Record& r);
+    static rec::SetResult set(const rec::FieldDecl& f, rec::Record& r, std::int32_t value);
+};
+struct ShortAccess {
+    static std::int32_t get(const rec::FieldDecl& f, const rec::Record& r);
+    static rec::SetResult set(const rec::FieldDecl& f, rec::Record& r, std::int32_t value);
+};
+struct DateAccess { // day number, 0 no date
+    static std::int32_t get(const rec::FieldDecl& f, const rec::Record& r);
+    static rec::SetResult set(const rec::FieldDecl& f, rec::Record& r, std::int32_t day);
+};
+
+template <class Access> class WholeField : public FieldRef {
 public:
     using FieldRef::FieldRef;
     std::int32_t get() const { return get(buffer()); }
-    std::int32_t get(const rec::Record& r) const;
+    std::int32_t get(const rec::Record& r) const { return Access::get(decl(), r); }
     [[nodiscard]] rec::SetResult set(std::int32_t value) const { return set(buffer(), value); }
-    [[nodiscard]] rec::SetResult set(rec::Record& r, std::int32_t value) const;
+    [[nodiscard]] rec::SetResult set(rec::Record& r, std::int32_t value) const {
+        return Access::set(decl(), r, value);
+    }
 };
 
-class ShortField : public FieldRef {
-public:
-    using FieldRef::FieldRef;
-    std::int32_t get() const { return get(buffer()); }
-    std::int32_t get(const rec::Record& r) const;
-    [[nodiscard]] rec::SetResult set(std::int32_t value) const { return set(buffer(), value); }
-    [[nodiscard]] rec::SetResult set(rec::Record& r, std::int32_t value) const;
-};
-
-class DateField : public FieldRef {
-public:
-    using FieldRef::FieldRef;
-    std::int32_t get() const { return get(buffer()); } // day number, 0 no date
-    std::int32_t get(const rec::Record& r) const;
-    [[nodiscard]] rec::SetResult set(std::int32_t day) const { return set(buffer(), day); }
-    [[nodiscard]] rec::SetResult set(rec::Record& r, std::int32_t day) const;
-};
+using LongField = WholeField<LongAccess>;
+using ShortField = WholeField<ShortAccess>;
+using DateField = WholeField<DateAccess>;
 
 class DecimalField : public FieldRef {
 public:

@@ -198,23 +198,23 @@ std::string TextField::get(const rec::Record& r) const {
 rec::SetResult TextField::set(rec::Record& r, std::string_view text) const {
     return rec::setText(decl(), r.bytes, text);
 }
-std::int32_t LongField::get(const rec::Record& r) const {
-    return rec::getLong(decl(), r.bytes);
+std::int32_t LongAccess::get(const rec::FieldDecl& f, const rec::Record& r) {
+    return rec::getLong(f, r.bytes);
 }
-rec::SetResult LongField::set(rec::Record& r, std::int32_t value) const {
-    return rec::setLong(decl(), r.bytes, value);
+rec::SetResult LongAccess::set(const rec::FieldDecl& f, rec::Record& r, std::int32_t value) {
+    return rec::setLong(f, r.bytes, value);
 }
-std::int32_t ShortField::get(const rec::Record& r) const {
-    return rec::getShort(decl(), r.bytes);
+std::int32_t ShortAccess::get(const rec::FieldDecl& f, const rec::Record& r) {
+    return rec::getShort(f, r.bytes);
 }
-rec::SetResult ShortField::set(rec::Record& r, std::int32_t value) const {
-    return rec::setShort(decl(), r.bytes, value);
+rec::SetResult ShortAccess::set(const rec::FieldDecl& f, rec::Record& r, std::int32_t value) {
+    return rec::setShort(f, r.bytes, value);
 }
-std::int32_t DateField::get(const rec::Record& r) const {
-    return rec::getDate(decl(), r.bytes);
+std::int32_t DateAccess::get(const rec::FieldDecl& f, const rec::Record& r) {
+    return rec::getDate(f, r.bytes);
 }
-rec::SetResult DateField::set(rec::Record& r, std::int32_t day) const {
-    return rec::setDate(decl(), r.bytes, day);
+rec::SetResult DateAccess::set(const rec::FieldDecl& f, rec::Record& r, std::int32_t day) {
+    return rec::setDate(f, r.bytes, day);
 }
 std::optional<rt::Decimal> DecimalField::getChecked(const rec::Record& r) const {
     return rec::getDecimal(decl(), r.bytes);
