@@ -308,14 +308,6 @@ QWidget* Window::Parts::buildControl(const ControlDef& def) {
 
 // ---------------------------------------------------------------------------------------------
 
-Binding bind(int control, std::string& variable) {
-    return Binding{control, [&variable] { return variable; },
-                   [&variable](const std::string& text) -> std::optional<std::string> {
-                       variable = text;
-                       return std::nullopt;
-                   }};
-}
-
 double Window::unitsX(const FontDef& font) {
     static const QString letters =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -585,7 +577,8 @@ void Window::takeEntry(int control) {
                               [control](const Binding& b) { return b.control == control; });
     if (found == bindings_.end() || !found->set)
         return;
-    if (auto refused = found->set(entry->text().toStdString())) {
+    const std::optional<Picture> picture = pictureOf(control);
+    if (auto refused = found->set(entry->text().toStdString(), picture ? &*picture : nullptr)) {
         entryError_ = *refused;
         display(control); // the variable kept its value; show that
     }
@@ -677,13 +670,13 @@ void Window::display(int control) {
                               [control](const Binding& b) { return b.control == control; });
     if (found == bindings_.end() || !found->get)
         return;
-    std::string text = found->get();
-    if (auto def = parts_->controlDefs.find(control); def != parts_->controlDefs.end()) {
-        if (auto picture = Picture::parse(def->second->picture);
-            picture && picture->kind == Picture::Kind::Text)
-            text = formatText(*picture, text);
-    }
-    setText(control, text);
+    const std::optional<Picture> picture = pictureOf(control);
+    setText(control, found->get(picture ? &*picture : nullptr));
+}
+
+std::optional<Picture> Window::pictureOf(int control) const {
+    auto def = parts_->controlDefs.find(control);
+    return def == parts_->controlDefs.end() ? std::nullopt : Picture::parse(def->second->picture);
 }
 
 ListControl* Window::list(int control) const {

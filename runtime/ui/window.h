@@ -10,6 +10,7 @@
 // Each pass of the loop receives one event. The default action of an event (a close request ends
 // the loop) is carried out when the loop asks for the next event, unless the pass called cycle().
 #include "runtime/threads/thread.h"
+#include "runtime/ui/binding.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window_def.h"
 
@@ -31,16 +32,6 @@ class QWidget;
 class QMdiArea;
 
 namespace rt {
-
-// A control bound to a variable: redisplay shows get(); an entry hands what was typed to set(),
-// which answers with an error text when the value is refused (the variable then stays as it was).
-struct Binding {
-    int control = 0;
-    std::function<std::string()> get;
-    std::function<std::optional<std::string>(const std::string&)> set;
-};
-// Plain text variables shown through the control's picture.
-Binding bind(int control, std::string& variable);
 
 class Window {
 public:
@@ -168,6 +159,7 @@ private:
     void takeEntry(int control);
     void postNextValidation();
     ListControl* list(int control) const;
+    std::optional<Picture> pictureOf(int control) const;
     std::vector<int> entryControls() const;
 
     WindowDef def_;

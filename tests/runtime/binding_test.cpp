@@ -1,0 +1,107 @@
+// Variables shown and taken through their control's display picture.
+#include "runtime/ui/binding.h"
+#include "runtime/ui/testing.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Text offered to a variable: taken, redisplay shows `shown`; refused (`shown` null), redisplay
+// shows what it showed before.
+struct Case {
+    const char* picture;
+    const char* typed;
+    const char* shown;
+};
+
+template <class Make> void check(const std::vector<Case>& cases, Make make) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " <- \"" + c.typed + "\"");
+        auto [binding, holder] = make();
+        const rt::Picture picture = *rt::Picture::parse(c.picture);
+        const std::string before = binding.get(&picture);
+        const auto refused = binding.set(c.typed, &picture);
+        EXPECT_EQ(!refused.has_value(), c.shown != nullptr) << refused.value_or("");
+        if (refused)
+            EXPECT_FALSE(refused->empty());
+        EXPECT_EQ(binding.get(&picture), c.shown ? std::string(c.shown) : before);
+    }
+}
+
+TEST(Binding, TextThroughItsPicture) {
+    auto make = [] {
+        auto value = std::make_shared<std::string>("Leica");
+        return std::pair{rt::bind(1, *value), value};
+    };
+    check({{"s10", "Hasselblad", "Hasselblad"},
+           {"s10", "Hasselblad X", nullptr},
+           {"s10", "Zeiss   ", "Zeiss"},
+           {"s5", "Köln!", "Köln!"}},
+          make);
+}
+
+TEST(Binding, DecimalsThroughANumberPicture) {
+    auto make = [] {
+        auto value = std::make_shared<rt::Decimal>(rt::Decimal::fromUnits(1250, 2));
+        return std::pair{rt::bind(1, *value), value};
+    };
+    check({{"n7.2", "99.5", "  99.50"},
+           {"n7.2", "1234.56", "1234.56"},
+           {"n7.2", "1.234", nullptr},
+           {"n7.2", "twelve", nullptr},
+           {"n10.2", "99999.99", "  99999.99"}},
+          make);
+}
+
+TEST(Binding, DatesAndWholeNumbers) {
+    auto makeDate = [] {
+        auto value = std::make_shared<rt::DayNumber>(*rt::dayNumber({2026, 12, 24}));
+        return std::pair{rt::bindDate(1, *value), value};
+    };
+    check(
+        {{"d4", "12/25/2026", "December 25, 2026"}, {"d4", "2027-02-30", nullptr}, {"d4", "", ""}},
+        makeDate);
+
+    auto makeWhole = [] {
+        auto value = std::make_shared<std::int32_t>(3);
+        return std::pair{rt::bindWhole(1, *value), value};
+    };
+    check({{"n5", "42", "   42"}, {"n5", "1.5", nullptr}, {"n5", "x", nullptr}}, makeWhole);
+}
+
+TEST(Binding, ARefusedEntryKeepsTheVariableAndSaysWhy) {
+    rt::WindowDef def{.name = "BIND$WINDOW",
+                      .kind = rt::WindowKind::Ordinary,
+                      .title = "Bind",
+                      .place = rt::Rect{0, 0, 100, 40},
+                      .controls = {{.number = 1,
+                                    .kind = rt::ControlKind::Entry,
+                                    .place = {4, 4, 60, 12},
+                                    .picture = "n7.2"}}};
+    rt::Decimal cost = rt::Decimal::fromUnits(500, 2);
+    auto window = rt::Window::create(def, {rt::bind(1, cost)});
+    window->show();
+    auto* entry = qobject_cast<QLineEdit*>(window->controlWidget(1));
+    EXPECT_EQ(entry->text(), "   5.00");
+    entry->setText("lots");
+    window->validateAll();
+    bool seen = false;
+    rt::startThread([&]() -> rt::Task<> {
+        while (co_await window->nextEvent())
+            if (window->event() == rt::EventKind::Accepted) {
+                seen = true;
+                window->postClose();
+            }
+    });
+    ASSERT_TRUE(rt::testing::runUntil([&] { return seen && window->loopEnded(); }));
+    EXPECT_EQ(cost, rt::Decimal::fromUnits(500, 2));
+    EXPECT_FALSE(window->entryError().empty());
+    EXPECT_EQ(entry->text(), "   5.00");
+}
+
+} // namespace
