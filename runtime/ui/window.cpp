@@ -99,6 +99,7 @@ struct Window::Parts : QObject {
     QFont font;
     double ux = 1, uy = 1;
     bool closingForReal = false;
+    bool maximizedWhenHidden = false;
 
     int px(int dlu) const { return int(std::lround(dlu * ux)); }
     int py(int dlu) const { return int(std::lround(dlu * uy)); }
@@ -483,10 +484,15 @@ void Window::setHidden(bool hidden) {
     if (closed_)
         return;
     if (hidden) {
+        // Window managers forget the maximised state of a window taken off the screen.
+        parts_->maximizedWhenHidden = parts_->top->isMaximized();
         parts_->top->hide();
         return;
     }
-    parts_->top->show();
+    if (parts_->maximizedWhenHidden)
+        parts_->top->showMaximized();
+    else
+        parts_->top->show();
     parts_->top->raise();
     parts_->top->activateWindow();
 }
