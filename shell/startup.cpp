@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QWidget>
 
 namespace shell {
@@ -33,22 +32,6 @@ void activateRunningCopy() {
     widget->activateWindow();
 }
 
-// After Main: every other window gets a close-down so its procedure ends by its exit step, then
-// the application ends (waiting at most a few seconds for them).
-void endApplication() {
-    for (rt::Window* window : rt::Window::openWindows())
-        window->post({rt::EventKind::CloseDown, 0, 0});
-    auto* waiter = new QTimer(QCoreApplication::instance());
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(waiter, &QTimer::timeout, waiter, [waiter, waited] {
-        if (rt::liveThreads() == 0 || ++*waited > 300) {
-            waiter->stop();
-            QCoreApplication::exit(0);
-        }
-    });
-    waiter->start(10);
-}
-
 } // namespace
 
 int runProgram(int argc, char** argv) {
@@ -68,7 +51,9 @@ int runProgram(int argc, char** argv) {
     const QString startDirectory = QDir::currentPath();
     rt::startMainThread([]() -> rt::Task<> {
         co_await Main();
-        endApplication();
+        // The frame's close has ended every other procedure; nothing may resume now.
+        rt::stopScheduling();
+        QCoreApplication::exit(0);
     });
     const int code = app.exec();
     QDir::setCurrent(startDirectory);

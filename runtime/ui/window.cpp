@@ -620,12 +620,44 @@ void Window::postNextValidation() {
 
 bool Window::NextEvent::await_ready() {
     window->applyDefaultAction();
+    if (window->loopEnded_ && window->mustCloseDownOthers())
+        return false;
     return window->loopEnded_ || !window->queue_.empty();
 }
 
 void Window::NextEvent::await_suspend(std::coroutine_handle<> handle) {
+    if (window->loopEnded_) {
+        window->closeDownOthers(handle);
+        return;
+    }
     window->waiter_ = handle;
     window->waiterThread_ = currentThread();
+}
+
+// The frame's loop ends last: every other window gets a close-down, so that its procedure ends by
+// its own exit step (storing its place, releasing its files) while the frame still stands.
+bool Window::mustCloseDownOthers() const {
+    return def_.kind == WindowKind::AppFrame && !othersClosedDown_;
+}
+
+void Window::closeDownOthers(std::coroutine_handle<> handle) {
+    for (Window* other : registry())
+        if (other != this && !other->isClosed())
+            other->post({EventKind::CloseDown, 0, 0});
+    const ThreadId thread = currentThread();
+    auto* poll = new QTimer(parts_.get());
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, started, thread, handle] {
+        // A procedure that does not end (waiting for an answer elsewhere) is not waited for long.
+        if (liveThreads() > 1 && started->elapsed() < 3000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        othersClosedDown_ = true;
+        resumeLater(thread, handle);
+    });
+    poll->start(10);
 }
 
 bool Window::NextEvent::await_resume() {

@@ -153,6 +153,8 @@ private:
     Window(const WindowDef& def, std::vector<Binding> bindings);
     void wake();
     void centreOverOwner();
+    bool mustCloseDownOthers() const;
+    void closeDownOthers(std::coroutine_handle<> handle);
     void showBound();
     void applyDefaultAction();
     bool takeNext();
@@ -174,6 +176,7 @@ private:
     bool shownOnce_ = false;
     int inertDepth_ = 0;
     int timer_ = 0;
+    bool othersClosedDown_ = false;
     bool validating_ = false;
     std::size_t validateIndex_ = 0;
     std::string entryError_;

@@ -27,8 +27,9 @@ template <class Make> void check(const std::vector<Case>& cases, Make make) {
         const std::string before = binding.get(&picture);
         const auto refused = binding.set(c.typed, &picture);
         EXPECT_EQ(!refused.has_value(), c.shown != nullptr) << refused.value_or("");
-        if (refused)
+        if (refused) {
             EXPECT_FALSE(refused->empty());
+        }
         EXPECT_EQ(binding.get(&picture), c.shown ? std::string(c.shown) : before);
     }
 }

@@ -124,6 +124,34 @@ TEST_F(Shell, SplashAnimatesShowsTheFrameBeforeItClosesAndClosesByItself) {
     EXPECT_FALSE(rt::iniRead("BRD.INI", "Main", "Width").empty());
 }
 
+// Closing the frame ends the procedures of other threads by their own exit steps first, an MDI
+// child inside the frame among them.
+TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    rt::startThread(shell::About);
+    bool childEnded = false;
+    bool frameStoodWhenChildEnded = false;
+    rt::startThread([&]() -> rt::Task<> {
+        const rt::WindowDef def{.name = "CHILD$WINDOW",
+                                .kind = rt::WindowKind::MdiChild,
+                                .title = "Child",
+                                .place = rt::Rect{4, 4, 80, 40}};
+        auto child = rt::Window::create(def);
+        child->show();
+        while (co_await child->nextEvent()) {
+        }
+        frameStoodWhenChildEnded = rt::Window::frame() != nullptr;
+        childEnded = true;
+    });
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") && openWindow("CHILD$WINDOW"); }));
+    closeMain();
+    EXPECT_TRUE(childEnded);
+    EXPECT_TRUE(frameStoodWhenChildEnded);
+    EXPECT_EQ(openWindow("ABOUT$WINDOW"), nullptr);
+    EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty()); // About's exit step ran
+}
+
 TEST_F(Shell, FrameAppearsWhenTheSplashIsClosedEarly) {
     startMain();
     ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
