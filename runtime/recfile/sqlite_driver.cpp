@@ -17,8 +17,6 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 // Above every valid UTF-8 text under NOCASE: 0xFF never occurs in UTF-8.
 const std::string kHighText = "\xFF";
-constexpr int kQuickScanCacheKiB = 65536;
-constexpr int kNormalCacheKiB = 2000;
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -971,7 +969,7 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
     if (upper == "QUICKSCAN=ON")
         cacheKiB = kQuickScanCacheKiB;
     else if (upper == "QUICKSCAN=OFF")
-        cacheKiB = kNormalCacheKiB;
+        cacheKiB = kBrowseCacheKiB;
     else
         return "unknown option";
     // A sequential run in key order visits the table's pages out of order: a cache that holds

@@ -12,6 +12,9 @@ namespace rec {
 inline constexpr const char* kStationFileName = "BRD.STN";
 inline constexpr int kApplicationId = 0x42524E44;
 inline constexpr int kLayoutVersion = 1;
+// Page cache of each open file (KiB) outside QUICKSCAN, and under it.
+inline constexpr int kBrowseCacheKiB = 2000;
+inline constexpr int kQuickScanCacheKiB = 65536;
 
 std::unique_ptr<Driver> makeSqliteDriver();
 
