@@ -157,7 +157,11 @@ void readRow(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, Row& row) {
     if (withMemo && decl.memo) {
         int col = static_cast<int>(decl.fields.size()) + 1;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        row.memo.emplace(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
+        if (row.memo)
+            row.memo->assign(text ? text : "", n);
+        else
+            row.memo.emplace(text ? text : "", n);
     } else {
         row.memo.reset();
     }
@@ -472,6 +476,12 @@ private:
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo);
     Error detach(const std::string& schema);
     void applyLockWait(int seconds) { sqlite3_busy_timeout(db_.get(), seconds * 1000); }
+    // The page cache of one attached file. It lasts across read transactions while no other
+    // station changes the file (SQLite checks the file's change counter at each one).
+    Error setCache(const FileDecl& decl, int kib) {
+        return exec(db_.get(),
+                    "PRAGMA " + ident(decl.label) + ".cache_size=-" + std::to_string(kib));
+    }
     Error notOpen(const FileDecl& decl) const {
         return makeError(ErrorKind::Other, decl.label + " is not open");
     }
@@ -538,6 +548,8 @@ Error SqliteDriver::open(const FileDecl& decl) {
     Error checked = Checker{db_.get(), decl.label, decl}.all(true);
     if (checked.ok())
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
+    if (checked.ok())
+        checked = setCache(decl, kBrowseCacheKiB);
     if (!checked.ok()) {
         detach(decl.label);
         return checked;
@@ -974,7 +986,7 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
         return "unknown option";
     // A sequential run in key order visits the table's pages out of order: a cache that holds
     // the file spares reading them again.
-    exec(db_.get(), "PRAGMA " + ident(decl.label) + ".cache_size=-" + std::to_string(cacheKiB));
+    setCache(decl, cacheKiB);
     return upper == "QUICKSCAN=ON"
                ? "QUICKSCAN=on: page cache " + std::to_string(cacheKiB) + " KiB, larger read-ahead"
                : "QUICKSCAN=off";

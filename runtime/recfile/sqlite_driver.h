@@ -12,8 +12,10 @@ namespace rec {
 inline constexpr const char* kStationFileName = "BRD.STN";
 inline constexpr int kApplicationId = 0x42524E44;
 inline constexpr int kLayoutVersion = 1;
-// Page cache of each open file (KiB) outside QUICKSCAN, and under it.
-inline constexpr int kBrowseCacheKiB = 2000;
+// Page cache of each open file (KiB) outside QUICKSCAN, and under it. Browsing a large file
+// revisits the pages of its keys' upper levels and of recent pages; 32 MiB holds them (and a
+// count's whole smallest index) at 1,000,000 records, where SQLite's default 2 MB does not.
+inline constexpr int kBrowseCacheKiB = 32768;
 inline constexpr int kQuickScanCacheKiB = 65536;
 
 std::unique_ptr<Driver> makeSqliteDriver();

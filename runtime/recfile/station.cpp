@@ -4,6 +4,7 @@
 #include "runtime/values/text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -35,6 +36,29 @@ Value valueOf(const FileDecl& decl, const FieldDecl& f, std::span<const std::uin
     return std::int64_t{getLong(f, bytes)};
 }
 
+// Stored units are already at the field's places, so they pack digit by digit with no rescaling
+// (the layout rt::packDecimal writes: sign in the last low nibble, digits least significant
+// first from its right). False, leaving `out` alone, when the value has more digits than fit.
+bool packUnits(std::int64_t units, std::span<std::uint8_t> out) {
+    constexpr std::size_t kMaxBytes = 9; // declarations hold at most 17 digits
+    if (out.empty() || out.size() > kMaxBytes)
+        return false;
+    std::uint64_t magnitude =
+        units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::array<std::uint8_t, kMaxBytes> packed{};
+    const std::size_t last = out.size() - 1;
+    packed[last] = units < 0 ? 0x0D : 0x0C;
+    const std::size_t digits = 2 * out.size() - 1;
+    for (std::size_t nibble = 1; magnitude != 0; ++nibble, magnitude /= 10) {
+        if (nibble > digits)
+            return false;
+        const auto digit = static_cast<std::uint8_t>(magnitude % 10);
+        packed[last - nibble / 2] |= nibble % 2 ? static_cast<std::uint8_t>(digit << 4) : digit;
+    }
+    std::copy_n(packed.begin(), out.size(), out.begin());
+    return true;
+}
+
 void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> bytes) {
     if (f.type == FieldType::String) {
         const std::string* text = std::get_if<std::string>(&v);
@@ -58,8 +82,8 @@ void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> byte
                                           std::numeric_limits<std::int16_t>::max()));
         break;
     case FieldType::Decimal:
-        if (!setDecimal(f, bytes, rt::Decimal::fromUnits(number, f.places)))
-            setDecimal(f, bytes, rt::Decimal::fromInt(0));
+        if (!packUnits(number, bytes.subspan(f.offset, f.size)))
+            packUnits(0, bytes.subspan(f.offset, f.size));
         break;
     default: {
         auto v = static_cast<std::uint32_t>(clamp32(number));
@@ -401,7 +425,7 @@ bool Station::getByKey(Cursor& cursor, int key, Record& record, bool withMemo) {
         return false;
     if (key < 0)
         return fail(makeError(ErrorKind::Other, "reading by key value needs a key"));
-    Row row;
+    Row& row = scratch_; // its storage serves the next read too
     withMemo = withMemo && cursor.decl().memo.has_value();
     Error e =
         driver_->findEqual(cursor.decl(), key, keyValue(cursor.decl(), key, record), withMemo, row);
@@ -416,7 +440,7 @@ bool Station::getByNumber(Cursor& cursor, std::int64_t recordNumber, Record& rec
                           bool withMemo) {
     if (!checkOpen(cursor.decl()))
         return false;
-    Row row;
+    Row& row = scratch_; // its storage serves the next read too
     withMemo = withMemo && cursor.decl().memo.has_value();
     Error e = driver_->fetch(cursor.decl(), recordNumber, withMemo, row);
     if (!e.ok())
@@ -444,7 +468,7 @@ bool Station::reget(Cursor& cursor, std::string_view position, Record& record) {
         return fail(makeError(ErrorKind::Other, "not a key position: " + std::string(position)));
     if (!checkKey(cursor.decl(), key))
         return false;
-    Row row;
+    Row& row = scratch_; // its storage serves the next read too
     Error e = driver_->fetch(cursor.decl(), number, true, row);
     if (!e.ok())
         return fail(std::move(e));

@@ -179,6 +179,7 @@ private:
     Error error_;
     std::map<std::string, bool, std::less<>> quickScan_; // by label, for open files
     std::uint64_t writes_ = 0;
+    Row scratch_; // single-record reads decode into it, so its strings keep their storage
 };
 
 // Conversions between a record buffer and a row (used by the station and by drivers' tests).
