@@ -46,8 +46,10 @@
 // A read may be served from a read-ahead batch fetched by the cursor's previous read (at most
 // readAhead rows, one browse page by default); every positioning, read by value, number or
 // position, write and transaction boundary drops the batch, so changes other stations committed
-// are seen from the next such operation on. QUICKSCAN=on enlarges the batch and the file's page
-// cache for a sequential run; QUICKSCAN=off restores both.
+// are seen from the next such operation on. Each open file has a page cache of kBrowseCacheKiB
+// (sqlite_driver.h); it is kept between operations only while the file's change counter says no
+// station has written it. QUICKSCAN=on enlarges the batch and the file's page cache for a
+// sequential run; QUICKSCAN=off restores both.
 #include "runtime/recfile/declaration.h"
 #include "runtime/recfile/driver.h"
 #include "runtime/recfile/error.h"
