@@ -274,7 +274,21 @@ void BM_LayerCount(benchmark::State& state) {
     }
 }
 
-void BM_LayerOpenWithChecks(benchmark::State& state) {
+// The first open of the file by a station: every check, the damage check reading every page.
+void BM_LayerFirstOpen(benchmark::State& state) {
+    if (!fixture(state))
+        return;
+    for (auto _ : state) {
+        resetStation(); // a station that has not seen the file yet
+        if (!KitEqu.open()) {
+            state.SkipWithError(("open: " + lastError().text).c_str());
+            break;
+        }
+    }
+}
+
+// Opening again a file this station found sound and nobody changed since: no damage check.
+void BM_LayerReopen(benchmark::State& state) {
     if (!fixture(state))
         return;
     KitEqu.close(); // the fixture opens it again for whatever runs next
@@ -294,7 +308,10 @@ void registerAll() {
         benchmark::RegisterBenchmark("BM_FloorReget", BM_FloorReget)->Arg(items);
         benchmark::RegisterBenchmark("BM_LayerReget", BM_LayerReget)->Arg(items);
         benchmark::RegisterBenchmark("BM_LayerCount", BM_LayerCount)->Arg(items);
-        benchmark::RegisterBenchmark("BM_LayerOpenWithChecks", BM_LayerOpenWithChecks)
+        benchmark::RegisterBenchmark("BM_LayerFirstOpen", BM_LayerFirstOpen)
+            ->Arg(items)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_LayerReopen", BM_LayerReopen)
             ->Arg(items)
             ->Unit(benchmark::kMillisecond);
     }

@@ -1,10 +1,13 @@
 #include "runtime/recfile/sqlite_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
@@ -376,7 +379,7 @@ struct Checker {
         return storageError(db);
     }
 
-    Error all(bool withIndexes) const {
+    Error all(bool withIndexes, bool withDamage = true) const {
         if (Error e = header(); !e.ok())
             return e;
         if (Error e = table(); !e.ok())
@@ -385,7 +388,7 @@ struct Checker {
             return {};
         if (Error e = indexes(); !e.ok())
             return e;
-        return damage();
+        return withDamage ? damage() : Error{};
     }
 };
 
@@ -429,6 +432,31 @@ enum Slot : int {
 
 int perKey(int key, int variant) {
     return PerKey + (key + 1) * 16 + variant;
+}
+
+// What a file looked like when this station last found it sound: its size, its modification time
+// and SQLite's change counter (header bytes 24..27, bumped by every committed write of any
+// station). A file that still looks so needs no second damage check when it is opened again.
+struct Appearance {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    std::array<char, 4> changeCounter{};
+    friend bool operator==(const Appearance&, const Appearance&) = default;
+};
+
+std::optional<Appearance> appearanceOf(const std::string& diskName) {
+    std::error_code ec;
+    Appearance a;
+    a.size = std::filesystem::file_size(diskName, ec);
+    if (ec)
+        return std::nullopt;
+    a.modified = std::filesystem::last_write_time(diskName, ec);
+    if (ec)
+        return std::nullopt;
+    std::ifstream in(diskName, std::ios::binary);
+    if (!in.seekg(24) || !in.read(a.changeCounter.data(), a.changeCounter.size()))
+        return std::nullopt;
+    return a;
 }
 
 class SqliteDriver final : public Driver {
@@ -488,6 +516,7 @@ private:
 
     Db db_;
     std::map<std::string, File, std::less<>> files_;
+    std::map<std::string, Appearance, std::less<>> soundFiles_; // by name on disk
     bool inTransaction_ = false;
     int defaultLockWait_ = 5;
 };
@@ -545,7 +574,17 @@ Error SqliteDriver::open(const FileDecl& decl) {
     if (rc != SQLITE_DONE)
         return isDamage(rc) ? makeError(ErrorKind::InvalidFile, sqlite3_errmsg(db_.get()))
                             : storageError(db_.get());
-    Error checked = Checker{db_.get(), decl.label, decl}.all(true);
+    // The damage check reads every page; a file unchanged since this station last checked it
+    // is not read again.
+    const std::optional<Appearance> before = appearanceOf(decl.diskName);
+    auto known = soundFiles_.find(decl.diskName);
+    const bool unchanged = before && known != soundFiles_.end() && known->second == *before;
+    Checker checker{db_.get(), decl.label, decl};
+    Error checked = unchanged ? checker.all(true, false) : checker.all(true);
+    if (checked.ok() && before && appearanceOf(decl.diskName) == before)
+        soundFiles_[decl.diskName] = *before;
+    else
+        soundFiles_.erase(decl.diskName);
     if (checked.ok())
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
     if (checked.ok())

@@ -28,8 +28,11 @@
 //    the table succeeds.
 // Cost at open: reading the schema is a few small queries (under 1 ms); quick_check reads every
 // page of the file once: about 40 ms for 100,000 equipment-like records, 0.4 s for 1,000,000
-// (bench/recfile: BM_OpenWithChecks, BM_QuickCheckOnly). A file is opened once per use count, so
-// this is paid by the first procedure that opens it, not per read.
+// (bench/recfile: BM_OpenWithChecks, BM_QuickCheckOnly; bench/catalogue: BM_LayerFirstOpen). A
+// file is opened once per use count, so this is paid by the first procedure that opens it, not per
+// read; and a station opening again a file it found sound, whose size, modification time and
+// change counter are still what they were, skips the damage check (BM_LayerReopen: under 1 ms at
+// every size).
 // rebuildKeys() removes every index through the schema (so damaged index pages are never read),
 // VACUUMs the file in place under its locks, and creates the declared indexes again from the
 // table.

@@ -285,3 +285,19 @@ TEST_F(Files, QuickScanOptionIsAnsweredAndReadsStayInOrder) {
 }
 
 } // namespace
+
+// A station skips the damage check of a file unchanged since it last found it sound, but damage
+// done to the file meanwhile is still found when the same station opens it again.
+TEST_F(Files, DamageAfterASoundOpenIsFoundOnTheNextOpenOfTheSameStation) {
+    makeItemsFile(2000);
+    Station s;
+    ASSERT_TRUE(s.open(items())) << s.lastError().detail;
+    ASSERT_TRUE(s.close(items()));
+    ASSERT_TRUE(s.open(items())) << "an unchanged file must open again";
+    ASSERT_TRUE(s.close(items()));
+    std::int64_t root = sqlInt("TSTITM", "SELECT rootpage FROM sqlite_schema WHERE name='CATKEY'");
+    std::int64_t pageSize = sqlInt("TSTITM", "PRAGMA page_size");
+    overwrite("TSTITM", (root - 1) * pageSize + 8, 200, 11);
+    EXPECT_FALSE(s.open(items()));
+    EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidKeyFile);
+}
