@@ -553,6 +553,19 @@ Error SqliteDriver::detach(const std::string& schema) {
     return {};
 }
 
+// Ends a transaction that made or emptied a file: the declared indexes are created, then it
+// commits; a failure anywhere rolls it all back.
+Error indexAndCommit(sqlite3* db, const FileDecl& decl, const std::string& schema, Error e) {
+    for (const KeyDecl& key : decl.keys)
+        if (e.ok())
+            e = exec(db, createIndexSql(decl, key, schema));
+    if (e.ok())
+        e = exec(db, "COMMIT");
+    if (!e.ok())
+        exec(db, "ROLLBACK");
+    return e;
+}
+
 Error SqliteDriver::open(const FileDecl& decl) {
     if (std::string why = validateDeclaration(decl); !why.empty())
         return makeError(ErrorKind::Other, "invalid declaration: " + why);
@@ -639,13 +652,7 @@ Error SqliteDriver::create(const FileDecl& decl) {
         e = exec(db.get(), "PRAGMA user_version=" + std::to_string(kLayoutVersion));
     if (e.ok())
         e = exec(db.get(), createTableSql(decl, schema));
-    for (const KeyDecl& key : decl.keys)
-        if (e.ok())
-            e = exec(db.get(), createIndexSql(decl, key, schema));
-    if (e.ok())
-        e = exec(db.get(), "COMMIT");
-    if (!e.ok())
-        exec(db.get(), "ROLLBACK");
+    e = indexAndCommit(db.get(), decl, schema, e);
     return e;
 }
 
@@ -677,13 +684,7 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
         e = exec(db.get(), "VACUUM");
     if (e.ok())
         e = exec(db.get(), "BEGIN IMMEDIATE");
-    for (const KeyDecl& key : decl.keys)
-        if (e.ok())
-            e = exec(db.get(), createIndexSql(decl, key, schema));
-    if (e.ok())
-        e = exec(db.get(), "COMMIT");
-    if (!e.ok())
-        exec(db.get(), "ROLLBACK");
+    e = indexAndCommit(db.get(), decl, schema, e);
     if (e.ok())
         e = Checker{db.get(), schema, decl}.damage();
     return e;

@@ -321,15 +321,21 @@ bool Station::setAtValue(Cursor& cursor, int key, const Record& record) {
     return succeed();
 }
 
-bool Station::setAtPosition(Cursor& cursor, std::string_view position) {
+// A key position handed back by a caller, checked against the cursor's file.
+bool Station::takePosition(const Cursor& cursor, std::string_view position, int& key,
+                           std::int64_t& number, Value& value) {
     if (!checkOpen(cursor.decl()))
         return false;
+    if (!parsePosition(position, key, number, value))
+        return fail(makeError(ErrorKind::Other, "not a key position: " + std::string(position)));
+    return checkKey(cursor.decl(), key);
+}
+
+bool Station::setAtPosition(Cursor& cursor, std::string_view position) {
     int key = 0;
     std::int64_t number = 0;
     Value value;
-    if (!parsePosition(position, key, number, value))
-        return fail(makeError(ErrorKind::Other, "not a key position: " + std::string(position)));
-    if (!checkKey(cursor.decl(), key))
+    if (!takePosition(cursor, position, key, number, value))
         return false;
     place(cursor, key, Cursor::Anchor::Position, std::move(value), number);
     return succeed();
@@ -459,14 +465,10 @@ std::string Station::position(const Cursor& cursor) const {
 }
 
 bool Station::reget(Cursor& cursor, std::string_view position, Record& record) {
-    if (!checkOpen(cursor.decl()))
-        return false;
     int key = 0;
     std::int64_t number = 0;
     Value value;
-    if (!parsePosition(position, key, number, value))
-        return fail(makeError(ErrorKind::Other, "not a key position: " + std::string(position)));
-    if (!checkKey(cursor.decl(), key))
+    if (!takePosition(cursor, position, key, number, value))
         return false;
     Row& row = scratch_; // its storage serves the next read too
     Error e = driver_->fetch(cursor.decl(), number, true, row);

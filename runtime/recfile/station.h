@@ -174,6 +174,8 @@ private:
     bool fillBatch(Cursor& cursor, Direction direction, bool withMemo);
     bool checkOpen(const FileDecl& decl);
     bool checkKey(const FileDecl& decl, int key);
+    bool takePosition(const Cursor& cursor, std::string_view position, int& key,
+                      std::int64_t& number, Value& value);
     void place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value, std::int64_t number);
     void makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMemo);
     std::size_t batchSize(const Cursor& cursor) const;
