@@ -159,8 +159,8 @@ rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1
     const CatalogueEntry& entry = catalogueEntry(message);
     // The description is taken before the box is shown: it is the error of that moment.
     const std::string description = ErrorDescription();
-    const rt::MessageSpec spec = assembleMessage(entry, p1, description, lastError().ok());
-    const rt::Button answer = co_await rt::message(spec);
+    const rt::MessageSpec box = assembleMessage(entry, p1, description, lastError().ok());
+    const rt::Button answer = co_await rt::message(box);
     if (endsApplication(entry, answer))
         rt::halt(std::string(entry.haltText));
     co_return answer;

@@ -87,19 +87,19 @@ constexpr FileSpec Specs[FileCount] = {
     {FileId::KitVen, "KitVen", "KITVEN", 288, KitVenFields, KitVenKeys, nullptr},
 };
 
-rec::FileDecl declare(const FileSpec& spec) {
+rec::FileDecl declare(const FileSpec& layout) {
     rec::FileDecl decl;
-    decl.label = spec.label;
-    decl.diskName = spec.diskName;
-    decl.recordLength = spec.recordLength;
-    for (const FieldSpec& f : spec.fields)
+    decl.label = layout.label;
+    decl.diskName = layout.diskName;
+    decl.recordLength = layout.recordLength;
+    for (const FieldSpec& f : layout.fields)
         decl.fields.push_back(
             rec::FieldDecl{std::string(f.name), f.offset, f.type, f.size, f.places});
-    for (const KeySpec& k : spec.keys)
+    for (const KeySpec& k : layout.keys)
         decl.keys.push_back(rec::KeyDecl{std::string(k.name), std::string(k.userName),
                                          std::string(k.field), k.unique});
-    if (spec.memo)
-        decl.memo = rec::MemoDecl{std::string(spec.memo->name), spec.memo->maxCharacters};
+    if (layout.memo)
+        decl.memo = rec::MemoDecl{std::string(layout.memo->name), layout.memo->maxCharacters};
     assert(rec::validateDeclaration(decl).empty());
     return decl;
 }
@@ -110,7 +110,7 @@ std::span<const FileSpec> fileSpecs() {
     return Specs;
 }
 
-const FileSpec& File::spec() const {
+const FileSpec& File::layout() const {
     return Specs[static_cast<std::size_t>(id_)];
 }
 
@@ -118,8 +118,8 @@ const rec::FileDecl& File::decl() const {
     // Built once; cursors keep pointers to these, so they never move.
     static const std::vector<rec::FileDecl> decls = [] {
         std::vector<rec::FileDecl> out;
-        for (const FileSpec& spec : Specs)
-            out.push_back(declare(spec));
+        for (const FileSpec& layout : Specs)
+            out.push_back(declare(layout));
         return out;
     }();
     return decls[static_cast<std::size_t>(id_)];
@@ -129,27 +129,27 @@ const rec::KeyDecl& Key::decl() const {
     return file_.decl().keys[static_cast<std::size_t>(index_)];
 }
 std::string_view Key::name() const {
-    return file_.spec().keys[static_cast<std::size_t>(index_)].name;
+    return file_.layout().keys[static_cast<std::size_t>(index_)].name;
 }
 std::string_view Key::userName() const {
-    return file_.spec().keys[static_cast<std::size_t>(index_)].userName;
+    return file_.layout().keys[static_cast<std::size_t>(index_)].userName;
 }
 bool Key::unique() const {
-    return file_.spec().keys[static_cast<std::size_t>(index_)].unique;
+    return file_.layout().keys[static_cast<std::size_t>(index_)].unique;
 }
 
 const rec::FieldDecl& FieldRef::decl() const {
     return file_.decl().fields[static_cast<std::size_t>(index_)];
 }
-const FieldSpec& FieldRef::spec() const {
-    return file_.spec().fields[static_cast<std::size_t>(index_)];
+const FieldSpec& FieldRef::layout() const {
+    return file_.layout().fields[static_cast<std::size_t>(index_)];
 }
 
 std::string_view MemoField::name() const {
-    return file_.spec().memo->name;
+    return file_.layout().memo->name;
 }
 std::size_t MemoField::maxCharacters() const {
-    return file_.spec().memo->maxCharacters;
+    return file_.layout().memo->maxCharacters;
 }
 
 } // namespace data

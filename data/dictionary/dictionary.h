@@ -103,9 +103,9 @@ public:
     constexpr explicit File(FileId id) : id_(id) {}
     FileId id() const { return id_; }
     const rec::FileDecl& decl() const;
-    const FileSpec& spec() const;
-    std::string_view label() const { return spec().label; }
-    std::string_view diskName() const { return spec().diskName; }
+    const FileSpec& layout() const;
+    std::string_view label() const { return layout().label; }
+    std::string_view diskName() const { return layout().diskName; }
 
     // Per process, shared by all threads: procedures that hold the file open.
     int& useCount() const;
@@ -177,9 +177,9 @@ public:
     constexpr FieldRef(File file, int index) : file_(file), index_(index) {}
     File file() const { return file_; }
     const rec::FieldDecl& decl() const;
-    const FieldSpec& spec() const;
-    std::string_view name() const { return spec().name; }
-    std::string_view picture() const { return spec().picture; }
+    const FieldSpec& layout() const;
+    std::string_view name() const { return layout().name; }
+    std::string_view picture() const { return layout().picture; }
 
 protected:
     rec::Record& buffer() const { return file_.buffer(); }

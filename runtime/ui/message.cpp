@@ -60,7 +60,7 @@ QWidget* ownerWidget() {
 
 // Shows the box without a nested event loop and resumes the waiting chain with the answer.
 struct Shown {
-    const MessageSpec& spec;
+    const MessageSpec& wanted;
     Button answer = ButtonNone;
 
     bool await_ready() const noexcept { return false; }
@@ -69,21 +69,21 @@ struct Shown {
         box->setWindowFlag(Qt::Window);
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowTitle(QString::fromStdString(spec.caption));
-        box->setText(QString::fromStdString(spec.text));
-        box->setIcon(spec.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Warning);
+        box->setWindowTitle(QString::fromStdString(wanted.caption));
+        box->setText(QString::fromStdString(wanted.text));
+        box->setIcon(wanted.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Warning);
         QMessageBox::StandardButtons buttons;
         for (const auto& pair : ButtonMap)
-            if (spec.buttons & pair.ours)
+            if (wanted.buttons & pair.ours)
                 buttons |= pair.qt;
         box->setStandardButtons(buttons);
-        box->setDefaultButton(toQt(spec.defaultButton));
+        box->setDefaultButton(toQt(wanted.defaultButton));
         const ThreadId thread = currentThread();
         QObject::connect(box, &QMessageBox::finished, box, [this, box, thread, handle](int) {
             QAbstractButton* clicked = box->clickedButton();
             answer = clicked ? fromQt(box->standardButton(clicked)) : ButtonNone;
             if (answer == ButtonNone)
-                answer = (spec.buttons & ButtonCancel) ? ButtonCancel : spec.defaultButton;
+                answer = (wanted.buttons & ButtonCancel) ? ButtonCancel : wanted.defaultButton;
             resumeLater(thread, handle);
         });
         box->open();
@@ -97,11 +97,11 @@ void setMessageAnswerer(MessageAnswerer seam) {
     answerer() = std::move(seam);
 }
 
-Task<Button> message(MessageSpec spec) {
+Task<Button> message(MessageSpec wanted) {
     if (answerer())
-        co_return answerer()(spec);
+        co_return answerer()(wanted);
     InertScope inert;
-    co_return co_await Shown{spec};
+    co_return co_await Shown{wanted};
 }
 
 void setHaltHandler(HaltHandler handler) {

@@ -37,7 +37,7 @@ struct MessageSpec {
 };
 
 // Shows the box and waits (co_await) for the user's answer.
-Task<Button> message(MessageSpec spec);
+Task<Button> message(MessageSpec box);
 
 // Test seam: while set, every message box is answered by this function instead of a person (it
 // sees the box exactly as it would have been shown). An empty function removes the seam.

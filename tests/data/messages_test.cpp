@@ -20,8 +20,8 @@ class Messages : public testing::WorkDir {
 protected:
     void SetUp() override {
         WorkDir::SetUp();
-        rt::setMessageAnswerer([this](const rt::MessageSpec& spec) {
-            shown.push_back(spec);
+        rt::setMessageAnswerer([this](const rt::MessageSpec& box) {
+            shown.push_back(box);
             return answer;
         });
         rt::setHaltHandler([](const std::string& text) { throw Halted{text}; });

@@ -43,8 +43,8 @@ class OpenDataFileTest : public testing::WorkDir {
 protected:
     void SetUp() override {
         WorkDir::SetUp();
-        rt::setMessageAnswerer([this](const rt::MessageSpec& spec) {
-            shown.push_back(spec);
+        rt::setMessageAnswerer([this](const rt::MessageSpec& box) {
+            shown.push_back(box);
             return answers.empty() ? ButtonOk : next();
         });
         rt::setHaltHandler([](const std::string& text) { throw Halted{text}; });

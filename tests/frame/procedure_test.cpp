@@ -235,8 +235,8 @@ TEST(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
 // A message box is modal to its own chain only.
 TEST(EventLoop, MessageBoxAnsweredThroughTheSeam) {
     std::vector<rt::MessageSpec> shown;
-    rt::setMessageAnswerer([&](const rt::MessageSpec& spec) {
-        shown.push_back(spec);
+    rt::setMessageAnswerer([&](const rt::MessageSpec& box) {
+        shown.push_back(box);
         return rt::ButtonNo;
     });
     rt::Button answer = rt::ButtonNone;
