@@ -1,7 +1,7 @@
 #include "runtime/ui/std_actions.h"
 
 #include "runtime/help/help.h"
-#include "runtime/ui/printer.h"
+#include "runtime/ui/print_setup.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
@@ -9,7 +9,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
-#include <QPageSetupDialog>
 
 namespace rt {
 namespace {
@@ -35,8 +34,7 @@ void arrangeIcons(QMdiArea* area) {
 }
 
 void printSetup(Window* origin) {
-    auto* dialog = new QPageSetupDialog(&printer(), origin ? origin->widget() : nullptr);
-    dialog->setWindowTitle(QStringLiteral("Print Setup"));
+    auto* dialog = new PrintSetupDialog(origin ? origin->widget() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

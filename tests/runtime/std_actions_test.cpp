@@ -1,15 +1,23 @@
 // What the runtime does by itself: clipboard actions on the focused control, MDI arrangement,
 // and ending the application with a halt text.
 #include "runtime/ui/message.h"
+#include "runtime/ui/print_setup.h"
+#include "runtime/ui/printer.h"
 #include "runtime/ui/std_actions.h"
 #include "runtime/ui/testing.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +87,31 @@ TEST(StandardActions, TileAndCascadeArrangeTheChildren) {
     EXPECT_EQ(one->widget()->geometry().bottom() + 1, bottom);
     EXPECT_EQ(two->widget()->geometry().bottom() + 1, bottom);
     EXPECT_FALSE(one->widget()->geometry().intersects(two->widget()->geometry()));
+}
+
+TEST(StandardActions, PrintSetupSetsThePrintersPaperAndOrientation) {
+    auto frame = rt::Window::create(frameDef());
+    frame->show();
+    rt::performStandardAction(rt::StdAction::PrintSetup, frame.get());
+    rt::PrintSetupDialog* dialog = nullptr;
+    ASSERT_TRUE(rt::testing::runUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if ((dialog = dynamic_cast<rt::PrintSetupDialog*>(w)) && dialog->isVisible())
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(dialog->windowTitle(), "Print Setup");
+    dialog->landscape()->setChecked(true);
+    dialog->paper()->setCurrentIndex(dialog->paper()->findText(QPageSize::name(QPageSize::A5)));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(rt::printer().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(rt::printer().pageLayout().pageSize().id(), QPageSize::A5);
+
+    // Cancel changes nothing.
+    rt::PrintSetupDialog again;
+    again.paper()->setCurrentIndex(again.paper()->findText(QPageSize::name(QPageSize::Letter)));
+    again.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(rt::printer().pageLayout().pageSize().id(), QPageSize::A5);
 }
 
 TEST(HaltDeathTest, EndsTheProcessWithTheTextOnStandardError) {
