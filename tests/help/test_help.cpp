@@ -14,7 +14,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +129,9 @@ TEST_F(HelpTest, UsingHelpOpensItsPage) {
     EXPECT_EQ(rt::help::currentTopic(), "using_help");
     EXPECT_EQ(title(), "Brindle Help - How to Use Help");
     EXPECT_TRUE(pageText().contains("F1"));
+    // The shared stylesheet is applied: the heading is in its colour.
+    const QTextBlock heading = part<QTextBrowser>("helpPage")->document()->firstBlock();
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor("#1d3a78"));
 }
 
 TEST_F(HelpTest, KeywordSearchFindsTopicsAndOpensThem) {
@@ -231,6 +236,11 @@ TEST(HelpTopics, EveryLinkAndPictureInEveryTopicResolves) {
         SCOPED_TRACE(topic.name.toStdString());
         const QString html = readPage(index.pagePath(topic.name));
         for (const QString& href : attributeValues(html, "href")) {
+            if (href.endsWith(".css")) { // the shared stylesheet
+                EXPECT_TRUE(QFile::exists(QDir::cleanPath(":/help/" + href)))
+                    << "missing stylesheet " << href.toStdString();
+                continue;
+            }
             const QUrl link(href);
             const QString target = index.topicForLink(link);
             EXPECT_FALSE(target.isEmpty()) << "broken link " << href.toStdString();
