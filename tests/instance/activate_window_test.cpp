@@ -34,12 +34,3 @@ TEST(ActivateWindow, WindowHiddenOnPurposeStaysHidden) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Test listing at build time runs without the test environment; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
