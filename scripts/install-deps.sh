@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpoppler-qt6-dev
+  libsimpleini-dev
   fonts-liberation2
 )
 

@@ -35,7 +35,13 @@ void activateRunningCopy() {
 } // namespace
 
 int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The program takes no arguments: the toolkit is given the program's name alone, so that
+    // options such as -reverse, -style or -platform cannot change it.
+    char* programName = argc > 0 ? argv[0] : nullptr;
+    char fallbackName[] = "brindle";
+    char* arguments[] = {programName ? programName : fallbackName, nullptr};
+    int count = 1;
+    QApplication app(count, arguments);
     QCoreApplication::setApplicationName(QStringLiteral("brindle"));
 
     SingleInstance instance;

@@ -3,7 +3,8 @@
 
 namespace shell {
 
-// One copy per desktop; otherwise runs Main and ends with its exit code (0).
+// One copy per desktop; otherwise runs Main and ends with its exit code (0). Of the command line
+// only the program's name is used.
 int runProgram(int argc, char** argv);
 
 } // namespace shell

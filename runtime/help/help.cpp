@@ -3,7 +3,9 @@
 #include "resources/art.h"
 #include "runtime/help/help_index.h"
 #include "runtime/help/help_window.h"
+#include "runtime/ui/on_screen.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -44,6 +46,19 @@ bool ensureIndex() {
     return s.problem.isEmpty();
 }
 
+// The help window opens in the middle of the screen it is asked from, cut to that screen's size.
+void placeInsideScreen(QWidget* window) {
+    const QWidget* asking = QApplication::activeWindow();
+    const QRect screen = rt::availableArea(asking ? asking->frameGeometry() : QRect(), asking)
+                             .marginsRemoved(rt::decorationOf(window));
+    QRect wanted(QPoint(), window->size());
+    wanted.moveCenter(screen.center());
+    const rt::Rect place =
+        rt::reachablePlace({wanted.x(), wanted.y(), wanted.width(), wanted.height()},
+                           {screen.x(), screen.y(), screen.width(), screen.height()});
+    window->setGeometry(place.x, place.y, place.w, place.h);
+}
+
 // Closing the window only hides it, so a request right after a close reuses it safely.
 HelpWindow* openWindow() {
     HelpState& s = state();
@@ -51,6 +66,7 @@ HelpWindow* openWindow() {
     if (!s.window) {
         s.window = new HelpWindow(usable ? &s.index : nullptr, s.problem);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, s.window, &QObject::deleteLater);
+        placeInsideScreen(s.window);
     }
     s.window->show();
     s.window->raise();

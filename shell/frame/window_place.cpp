@@ -1,13 +1,21 @@
 #include "shell/frame/window_place.h"
 
 #include "runtime/ui/ini.h"
+#include "runtime/ui/on_screen.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cmath>
 
 namespace frame {
 namespace {
 
-// A missing key or a text that is no number reads as 0.
+// A missing key or a text that is no number reads as 0; a number too large for the place's type
+// reads as the largest there is, which the screen then cuts down.
 int number(const std::string& file, const std::string& section, const char* key) {
     const std::string text = rt::iniRead(file, section, key);
     int value = 0;
@@ -16,11 +24,13 @@ int number(const std::string& file, const std::string& section, const char* key)
     while (begin < end && *begin == ' ')
         ++begin;
     const auto [last, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || begin == end)
+    if (begin == end || last == begin)
         return 0;
     for (const char* rest = last; rest < end; ++rest)
         if (*rest != ' ')
             return 0;
+    if (error == std::errc::result_out_of_range)
+        return *begin == '-' ? INT_MIN : INT_MAX;
     return value;
 }
 
@@ -29,28 +39,75 @@ void applyMaximize(rt::Window& window, const std::string& file, const std::strin
     window.setMaximized(maximize == "Yes");
 }
 
+// The place the section asks for, or the present one where it asks for none. A width or height
+// below 0 counts as none, as 0 does: a window of no size has nothing to show or to take hold of.
+rt::Rect storedPlace(const rt::Window& window, const std::string& file, const std::string& section,
+                     const rt::Rect& present) {
+    const int x = number(file, section, "XPosit");
+    const int y = number(file, section, "YPosit");
+    if (x == 0 || y == 0)
+        return present;
+    if (!window.isResizable())
+        return {x, y, present.w, present.h};
+    const int w = number(file, section, "Width");
+    const int h = number(file, section, "Height");
+    if (w <= 0 || h <= 0)
+        return present;
+    return {x, y, w, h};
+}
+
+// Where the window's place may lie so that all of the window, its title bar and borders
+// included, stays inside what the user can reach: the screen's available area, or the frame's
+// client area for an MDI child. Dialog units of the window, rounded inwards.
+rt::Rect roomFor(const rt::Window& window, const rt::Rect& wanted) {
+    const double ux = rt::Window::unitsX(window.definition().font);
+    const double uy = rt::Window::unitsY(window.definition().font);
+    const rt::Rect present = window.place();
+    const QRect placed(int(std::lround(present.x * ux)), int(std::lround(present.y * uy)),
+                       int(std::lround(present.w * ux)), int(std::lround(present.h * uy)));
+    const QWidget* widget = window.widget();
+    QRect outer;
+    QRect area;
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(widget); sub && sub->mdiArea()) {
+        outer = sub->geometry();
+        area = sub->mdiArea()->viewport()->rect();
+    } else {
+        outer = widget->geometry().marginsAdded(rt::decorationOf(widget));
+        // The screen the wanted place lies on; hand-edited values may lie far off any.
+        auto pixel = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
+        const QPoint centre(pixel((wanted.x + wanted.w / 2.0) * ux),
+                            pixel((wanted.y + wanted.h / 2.0) * uy));
+        area = rt::availableArea(QRect(centre, QSize(1, 1)), widget);
+    }
+    // How far the window reaches beyond its place on each side.
+    const QMargins reach(
+        std::max(0, placed.left() - outer.left()), std::max(0, placed.top() - outer.top()),
+        std::max(0, outer.right() - placed.right()), std::max(0, outer.bottom() - placed.bottom()));
+    const QRect room = area.marginsRemoved(reach);
+    const int left = int(std::ceil(room.x() / ux));
+    const int top = int(std::ceil(room.y() / uy));
+    const int right = int(std::floor((room.x() + room.width()) / ux));
+    const int bottom = int(std::floor((room.y() + room.height()) / uy));
+    return {left, top, right - left, bottom - top};
+}
+
 } // namespace
 
 void RestoreWindowPlace(rt::Window& window, const std::string& file, const std::string& section) {
-    if (number(file, section, "XPosit") == 0)
-        return; // no stored place: not even the maximised state
+    // An XPosit of 0 is no stored place: not even the maximised state is restored.
+    const bool stored = number(file, section, "XPosit") != 0;
     if (!window.isMaximized()) {
-        const int x = number(file, section, "XPosit");
-        const int y = number(file, section, "YPosit");
-        if (x != 0 && y != 0) {
-            if (window.isResizable()) {
-                const int w = number(file, section, "Width");
-                const int h = number(file, section, "Height");
-                if (w != 0 && h != 0) {
-                    window.moveTo(x, y);
-                    window.resizeTo(w, h);
-                }
-            } else {
-                window.moveTo(x, y);
-            }
-        }
+        const rt::Rect present = window.place();
+        const rt::Rect wanted = stored ? storedPlace(window, file, section, present) : present;
+        // Whatever the file says, the window ends up where it can be reached.
+        const rt::Rect place = rt::reachablePlace(wanted, roomFor(window, wanted));
+        if (place.x != present.x || place.y != present.y)
+            window.moveTo(place.x, place.y);
+        if (window.isResizable() && (place.w != present.w || place.h != present.h))
+            window.resizeTo(place.w, place.h);
     }
-    applyMaximize(window, file, section);
+    if (stored)
+        applyMaximize(window, file, section);
 }
 
 void StoreWindowPlace(rt::Window& window, const std::string& file, const std::string& section) {

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -122,6 +124,19 @@ TEST_F(HelpTest, OneWindowServesEveryRequestUntilClosed) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(rt::help::helpWindow(), nullptr) << "the reopened window was deleted";
     EXPECT_EQ(rt::help::currentTopic(), "equipment_form");
+}
+
+TEST_F(HelpTest, TheWindowOpensInsideTheScreenCutToItsSize) {
+    rt::help::showContents();
+    QWidget* window = rt::help::helpWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(screen.width(), 860) << "the test screen leaves room for the whole window";
+    ASSERT_GT(screen.height(), 640);
+    const QRect outer = window->frameGeometry();
+    EXPECT_TRUE(screen.contains(outer))
+        << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    EXPECT_EQ(window->height(), 580); // cut only where the screen is too small
 }
 
 TEST_F(HelpTest, UsingHelpOpensItsPage) {

@@ -1,5 +1,6 @@
 // The real program started twice on one desktop: the second start ends at once and opens nothing;
-// a copy killed without cleaning up does not block the next start.
+// a copy killed without cleaning up does not block the next start; options on the command line
+// change nothing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -12,7 +13,7 @@ namespace {
 class TwoCopies : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(runtime_.isValid()); }
-    QProcess* start(const QString& name) {
+    QProcess* start(const QString& name, const QStringList& arguments = {}) {
         auto* copy = new QProcess;
         auto* config = new QTemporaryDir;
         auto* folder = new QTemporaryDir;
@@ -29,7 +30,7 @@ protected:
         copy->setProperty("config", config->path());
         copy->setProperty("folder", folder->path());
         copy->setObjectName(name);
-        copy->start(QStringLiteral(BRINDLE_EXECUTABLE), {});
+        copy->start(QStringLiteral(BRINDLE_EXECUTABLE), arguments);
         copies_.emplace_back(copy);
         return copy;
     }
@@ -78,6 +79,19 @@ TEST_F(TwoCopies, ACrashedCopyDoesNotBlockTheNextStart) {
     ASSERT_TRUE(later->waitForFinished(5000));
     EXPECT_EQ(later->exitCode(), 0);
     EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+TEST_F(TwoCopies, ToolkitOptionsOnTheCommandLineChangeNothing) {
+    // A toolkit that took its options would fail to find this platform and end at once.
+    QProcess* first =
+        start("options", {"-platform", "no-such-platform", "-reverse", "-style", "no-such-style"});
+    ASSERT_TRUE(first->waitForStarted());
+    EXPECT_FALSE(first->waitForFinished(1500)) << first->readAllStandardError().toStdString();
+
+    QProcess* second = start("second");
+    ASSERT_TRUE(second->waitForFinished(5000)); // the first one runs and holds the desktop
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 } // namespace
