@@ -1,6 +1,7 @@
 #include "tests/guarded/fixture.h"
 
 #include "data/access/open.h"
+#include "data/guarded/guarded.h"
 
 #include <utility>
 
@@ -118,8 +119,28 @@ std::int32_t GuardedTest::call(rt::Task<std::int32_t> routine) {
     const std::int32_t result = finish(std::move(routine));
     EXPECT_EQ(KitEqu.useCount(), uses);
     EXPECT_EQ(KitEqu.isOpen(), open);
-    EXPECT_FALSE(station().inTransaction());
+    EXPECT_EQ(station().inTransaction(), outerTransaction);
     return result;
+}
+
+std::int32_t GuardedTest::save(const Save& s) {
+    using Update = rt::Task<std::int32_t> (*)(rec::Record);
+    using Delete = rt::Task<std::int32_t> (*)();
+    const FileId file = s.key.file().id();
+    const Update update = file == FileId::KitCat   ? GuardedUpdate_KitCat
+                          : file == FileId::KitMod ? GuardedUpdate_KitMod
+                                                   : GuardedUpdate_KitVen;
+    const Delete remove = file == FileId::KitCat   ? GuardedDelete_KitCat
+                          : file == FileId::KitMod ? GuardedDelete_KitMod
+                                                   : GuardedDelete_KitVen;
+    rec::Record saved = readAsForm(s.key, s.value);
+    if (!s.typed)
+        return call(remove());
+    EXPECT_TRUE(s.key.set(*s.typed));
+    if (s.stale) {
+        EXPECT_TRUE(s.key.set(saved, *s.typed));
+    }
+    return call(update(saved));
 }
 
 Snapshot GuardedTest::stored(File file) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ using Snapshot = std::map<std::int64_t, rec::Record>;
 
 struct Item {
     std::string category, make, vendor, model, notes;
+};
+
+// A form's save of a category, make or vendor: the record read by the value of its unique field,
+// that field typed over (a change) or nothing typed (a delete).
+struct Save {
+    const char* what;
+    TextField key;
+    std::string value;
+    std::optional<std::string> typed; // none: delete
+    std::int32_t result;              // what the routine must return
+    bool stale = false; // the form's copy differs from what was stored: a change conflicts
 };
 
 // An exclamation box with OK, as every message of the guarded routines is shown.
@@ -53,6 +65,8 @@ protected:
     // Calls a guarded routine as a form does; the use count and open state of KitEqu must be back
     // to what they were.
     std::int32_t call(rt::Task<std::int32_t> routine);
+    // The save through the file's guarded routine, called as above.
+    std::int32_t save(const Save& s);
 
     // What a station of its own reads from the file now.
     static Snapshot stored(File file);

@@ -4,6 +4,7 @@
 #include "data/guarded/guarded.h"
 #include "runtime/values/text.h"
 #include "tests/guarded/fixture.h"
+#include "tests/guarded/other_station.h"
 
 #include <fstream>
 #include <functional>
@@ -16,7 +17,6 @@ namespace {
 
 using testing::finish;
 using Update = rt::Task<std::int32_t> (*)(rec::Record);
-using Delete = rt::Task<std::int32_t> (*)();
 
 const std::string Referenced = "This record is referenced from the file KitEqu.  ";
 const rt::MessageSpec RefusedChange =
@@ -152,40 +152,30 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- restricts ----
 
 TEST_F(Relations, DeletingAParentInUseIsRefusedAnUnusedOneIsDeleted) {
-    struct Case {
-        const char* what;
-        TextField field;
-        std::string value;
-        Delete remove;
-        bool used;
-    };
-    const Case cases[] = {
-        {"category in use", CAT_CATALOG, "Lens", GuardedDelete_KitCat, true},
-        {"category in use in another letter case", CAT_CATALOG, "FILTER", GuardedDelete_KitCat,
-         true},
-        {"unused category", CAT_CATALOG, "Tripod", GuardedDelete_KitCat, false},
-        {"make in use", MOD_MAKE, "Canon", GuardedDelete_KitMod, true},
-        {"unused make", MOD_MAKE, "Zeiss", GuardedDelete_KitMod, false},
-        {"vendor in use", VEN_VENDORID, "2", GuardedDelete_KitVen, true},
-        {"unused vendor", VEN_VENDORID, "3", GuardedDelete_KitVen, false},
+    const Save cases[] = {
+        {"category in use", CAT_CATALOG, "Lens", std::nullopt, 1},
+        {"category in use in another letter case", CAT_CATALOG, "FILTER", std::nullopt, 1},
+        {"unused category", CAT_CATALOG, "Tripod", std::nullopt, 0},
+        {"make in use", MOD_MAKE, "Canon", std::nullopt, 1},
+        {"unused make", MOD_MAKE, "Zeiss", std::nullopt, 0},
+        {"vendor in use", VEN_VENDORID, "2", std::nullopt, 1},
+        {"unused vendor", VEN_VENDORID, "3", std::nullopt, 0},
     };
     // The category's items write it "Filter": the keys find them all the same.
     readAsForm(CAT_CATALOG, "Filter");
     ASSERT_TRUE(CAT_CATALOG.set("FILTER"));
     ASSERT_TRUE(KitCat.rewrite());
     const Snapshot items = stored(KitEqu);
-    for (const Case& c : cases) {
+    for (const Save& c : cases) {
         SCOPED_TRACE(c.what);
-        const File parent = c.field.file();
+        const File parent = c.key.file();
         Snapshot parents = stored(parent);
-        readAsForm(c.field, c.value);
-        const std::int64_t number = parent.here().recordNumber();
-        EXPECT_EQ(call(c.remove()), c.used ? 1 : 0);
-        if (c.used) {
+        EXPECT_EQ(save(c), c.result);
+        if (c.result == 1) {
             EXPECT_EQ(shown, std::vector{RefusedDelete});
         } else {
             EXPECT_TRUE(shown.empty());
-            parents.erase(number);
+            std::erase_if(parents, [&](const auto& r) { return c.key.get(r.second) == c.value; });
         }
         EXPECT_EQ(stored(parent), parents);
         EXPECT_EQ(stored(KitEqu), items);
@@ -247,15 +237,8 @@ TEST_F(Relations, DeletingAnItemRemovesItAloneEvenAfterAnotherStationsChange) {
     const Snapshot makes = stored(KitMod);
     const Snapshot vendors = stored(KitVen);
     readItemAsForm(30);
-    {
-        rec::Station other;
-        ASSERT_TRUE(other.open(KitEqu.decl()));
-        rec::Cursor cursor(KitEqu.decl());
-        rec::Record record(KitEqu.decl());
-        ASSERT_TRUE(other.getByNumber(cursor, 30, record));
-        ASSERT_TRUE(KIT_MODEL.set(record, "changed meanwhile"));
-        ASSERT_TRUE(other.rewrite(cursor, record));
-    }
+    rec::Station other;
+    ASSERT_EQ(changeAsAnotherStation(other, {KitEqu, 30, "KIT:MODEL", "changed meanwhile"}), "");
     EXPECT_EQ(call(GuardedDelete_KitEqu()), 0);
     EXPECT_TRUE(shown.empty());
     items.erase(30);
@@ -266,33 +249,21 @@ TEST_F(Relations, DeletingAnItemRemovesItAloneEvenAfterAnotherStationsChange) {
 }
 
 TEST_F(Relations, DeletingARecordGoneMeanwhileFailsAndRemovesNothing) {
-    struct Case {
-        const char* what;
-        std::function<void()> read;
-        Delete remove;
-        File file;
-    };
-    const Case cases[] = {
-        {"item", [&] { readItemAsForm(90); }, GuardedDelete_KitEqu, KitEqu},
-        {"category", [&] { readAsForm(CAT_CATALOG, "Tripod"); }, GuardedDelete_KitCat, KitCat},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.read();
-        {
-            rec::Station other;
-            rec::Cursor cursor(c.file.decl());
-            ASSERT_TRUE(other.open(c.file.decl()));
-            rec::Record record(c.file.decl());
-            ASSERT_TRUE(other.getByNumber(cursor, c.file.here().recordNumber(), record));
-            ASSERT_TRUE(other.remove(cursor));
-        }
-        const Snapshot before = stored(c.file);
-        EXPECT_EQ(call(c.remove()), 1);
-        EXPECT_EQ(shown,
-                  std::vector{deleteError("Record not found (7)", std::string(c.file.label()))});
-        EXPECT_EQ(stored(c.file), before);
-    }
+    // A category and an item that another station deleted after the forms read them.
+    readAsForm(CAT_CATALOG, "Tripod");
+    readItemAsForm(90);
+    rec::Station other;
+    for (File f : {KitCat, KitEqu})
+        ASSERT_EQ(changeAsAnotherStation(other, {f, f.here().recordNumber(), Delete, ""}), "");
+    const Snapshot categories = stored(KitCat);
+    const Snapshot items = stored(KitEqu);
+
+    EXPECT_EQ(call(GuardedDelete_KitCat()), 1);
+    EXPECT_EQ(shown, std::vector{deleteError("Record not found (7)", "KitCat")});
+    EXPECT_EQ(call(GuardedDelete_KitEqu()), 1);
+    EXPECT_EQ(shown, std::vector{deleteError("Record not found (7)", "KitEqu")});
+    EXPECT_EQ(stored(KitCat), categories);
+    EXPECT_EQ(stored(KitEqu), items);
 }
 
 // ---- what a form further up the call chain holds ----
@@ -310,42 +281,15 @@ TEST_F(Relations, TheItemAFormIsEditingAndItsPositionStayAsTheyWere) {
     const rec::Record editing = KitEqu.buffer();
     const std::string position = KitEqu.position();
 
-    struct Step {
-        const char* what;
-        std::function<std::int32_t()> run;
-        std::int32_t result;
+    const Save steps[] = {
+        {"renaming its category", CAT_CATALOG, "Lens", "Lenses", 0},
+        {"refused delete of its make", MOD_MAKE, "Nikon", std::nullopt, 1},
+        {"refused change of its vendor number", VEN_VENDORID, "1", "9", 1},
+        {"deleting an unused category", CAT_CATALOG, "Tripod", std::nullopt, 0},
     };
-    const Step steps[] = {
-        {"renaming its category",
-         [&] {
-             const rec::Record saved = readAsForm(CAT_CATALOG, "Lens");
-             EXPECT_TRUE(CAT_CATALOG.set("Lenses"));
-             return call(GuardedUpdate_KitCat(saved));
-         },
-         0},
-        {"refused delete of its make",
-         [&] {
-             readAsForm(MOD_MAKE, "Nikon");
-             return call(GuardedDelete_KitMod());
-         },
-         1},
-        {"refused change of its vendor number",
-         [&] {
-             const rec::Record saved = readAsForm(VEN_VENDORID, "1");
-             EXPECT_TRUE(VEN_VENDORID.set("9"));
-             return call(GuardedUpdate_KitVen(saved));
-         },
-         1},
-        {"deleting an unused category",
-         [&] {
-             readAsForm(CAT_CATALOG, "Tripod");
-             return call(GuardedDelete_KitCat());
-         },
-         0},
-    };
-    for (const Step& step : steps) {
+    for (const Save& step : steps) {
         SCOPED_TRACE(step.what);
-        EXPECT_EQ(step.run(), step.result);
+        EXPECT_EQ(save(step), step.result);
         EXPECT_EQ(KitEqu.buffer(), editing);
         EXPECT_EQ(KitEqu.position(), position);
         EXPECT_EQ(KitEqu.here().recordNumber(), 9);
@@ -356,56 +300,17 @@ TEST_F(Relations, TheItemAFormIsEditingAndItsPositionStayAsTheyWere) {
 TEST_F(Relations, AnEquipmentFileNobodyHeldIsClosedAgainOnEveryPath) {
     releaseFile(KitEqu);
     ASSERT_FALSE(KitEqu.isOpen());
-    struct Case {
-        const char* what;
-        std::function<std::int32_t()> run;
-        std::int32_t result;
+    const Save cases[] = {
+        {"cascade", CAT_CATALOG, "Lens", "Lenses", 0},
+        {"rename to an existing name", MOD_MAKE, "Nikon", "Canon", 1},
+        {"conflict", MOD_MAKE, "Nikon", "Nikkor", 1, true},
+        {"refused vendor number change", VEN_VENDORID, "2", "5", 1},
+        {"refused delete", VEN_VENDORID, "2", std::nullopt, 1},
+        {"delete", MOD_MAKE, "Zeiss", std::nullopt, 0},
     };
-    const Case cases[] = {
-        {"cascade",
-         [&] {
-             const rec::Record saved = readAsForm(CAT_CATALOG, "Lens");
-             EXPECT_TRUE(CAT_CATALOG.set("Lenses"));
-             return call(GuardedUpdate_KitCat(saved));
-         },
-         0},
-        {"rename to an existing name",
-         [&] {
-             const rec::Record saved = readAsForm(MOD_MAKE, "Nikon");
-             EXPECT_TRUE(MOD_MAKE.set("Canon"));
-             return call(GuardedUpdate_KitMod(saved));
-         },
-         1},
-        {"conflict",
-         [&] {
-             rec::Record saved = readAsForm(MOD_MAKE, "Nikon");
-             EXPECT_TRUE(MOD_MAKE.set(saved, "Nikkor"));
-             return call(GuardedUpdate_KitMod(saved));
-         },
-         1},
-        {"refused vendor number change",
-         [&] {
-             const rec::Record saved = readAsForm(VEN_VENDORID, "2");
-             EXPECT_TRUE(VEN_VENDORID.set("5"));
-             return call(GuardedUpdate_KitVen(saved));
-         },
-         1},
-        {"refused delete",
-         [&] {
-             readAsForm(VEN_VENDORID, "2");
-             return call(GuardedDelete_KitVen());
-         },
-         1},
-        {"delete",
-         [&] {
-             readAsForm(MOD_MAKE, "Zeiss");
-             return call(GuardedDelete_KitMod());
-         },
-         0},
-    };
-    for (const Case& c : cases) {
+    for (const Save& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.run(), c.result);
+        EXPECT_EQ(save(c), c.result);
         EXPECT_FALSE(KitEqu.isOpen());
         EXPECT_EQ(KitEqu.useCount(), 0);
     }
@@ -415,70 +320,37 @@ TEST_F(Relations, AnEquipmentFileNobodyHeldIsClosedAgainOnEveryPath) {
 
 TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
     const Snapshot items = stored(KitEqu);
-    struct Case {
-        const char* what;
-        std::function<rt::Task<std::int32_t>()> routine;
-        bool update;
-        std::string label;
+    const Save cases[] = {
+        {"category update", CAT_CATALOG, "Lens", "Lenses", 1},
+        {"make update", MOD_MAKE, "Nikon", "Nikkor", 1},
+        {"vendor update", VEN_VENDORID, "3", "3", 1},
+        {"category delete", CAT_CATALOG, "Tripod", std::nullopt, 1},
+        {"make delete", MOD_MAKE, "Zeiss", std::nullopt, 1},
+        {"vendor delete", VEN_VENDORID, "3", std::nullopt, 1},
     };
-    const Case cases[] = {
-        {"category update",
-         [&] {
-             const rec::Record saved = readAsForm(CAT_CATALOG, "Lens");
-             EXPECT_TRUE(CAT_CATALOG.set("Lenses"));
-             return GuardedUpdate_KitCat(saved);
-         },
-         true, "KitCat"},
-        {"make update",
-         [&] {
-             const rec::Record saved = readAsForm(MOD_MAKE, "Nikon");
-             EXPECT_TRUE(MOD_MAKE.set("Nikkor"));
-             return GuardedUpdate_KitMod(saved);
-         },
-         true, "KitMod"},
-        {"vendor update", [&] { return GuardedUpdate_KitVen(readAsForm(VEN_VENDORID, "3")); }, true,
-         "KitVen"},
-        {"item update", [&] { return GuardedUpdate_KitEqu(readItemAsForm(3)); }, true, "KitEqu"},
-        {"category delete",
-         [&] {
-             readAsForm(CAT_CATALOG, "Tripod");
-             return GuardedDelete_KitCat();
-         },
-         false, "KitCat"},
-        {"make delete",
-         [&] {
-             readAsForm(MOD_MAKE, "Zeiss");
-             return GuardedDelete_KitMod();
-         },
-         false, "KitMod"},
-        {"vendor delete",
-         [&] {
-             readAsForm(VEN_VENDORID, "3");
-             return GuardedDelete_KitVen();
-         },
-         false, "KitVen"},
-        {"item delete",
-         [&] {
-             readItemAsForm(4);
-             return GuardedDelete_KitEqu();
-         },
-         false, "KitEqu"},
+    const auto expected = [](const Save& c, const std::string& description) {
+        const std::string label(c.key.file().label());
+        return c.typed ? updateError(description, label) : deleteError(description, label);
     };
-    const auto expected = [](const Case& c, const std::string& description) {
-        return c.update ? updateError(description, c.label) : deleteError(description, c.label);
-    };
-    for (const Case& c : cases) {
+    // This station is inside another transaction already (its reads work there).
+    const std::string running = "a transaction is already running (9)";
+    outerTransaction = true;
+    for (const Save& c : cases) {
         SCOPED_TRACE(c.what);
-        // This station is inside another transaction already.
-        rt::Task<std::int32_t> routine = c.routine();
         ASSERT_TRUE(beginTransaction({KitCat}, 2));
-        outerTransaction = true;
-        shown.clear();
-        EXPECT_EQ(finish(std::move(routine)), 1);
-        EXPECT_EQ(shown, std::vector{expected(c, "a transaction is already running (9)")});
+        EXPECT_EQ(save(c), c.result);
+        EXPECT_EQ(shown, std::vector{expected(c, running)});
         ASSERT_TRUE(rollbackTransaction());
-        outerTransaction = false;
     }
+    ASSERT_TRUE(beginTransaction({KitCat}, 2));
+    EXPECT_EQ(call(GuardedUpdate_KitEqu(readItemAsForm(3))), 1);
+    EXPECT_EQ(shown, std::vector{updateError(running, "KitEqu")});
+    readItemAsForm(4);
+    EXPECT_EQ(call(GuardedDelete_KitEqu()), 1);
+    EXPECT_EQ(shown, std::vector{deleteError(running, "KitEqu")});
+    ASSERT_TRUE(rollbackTransaction());
+    outerTransaction = false;
+
     // Another station holds the write lock of a file the transaction needs: it waits 2 seconds.
     rec::Station other;
     for (File locked : {KitCat, KitEqu}) {
@@ -489,16 +361,34 @@ TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
         ASSERT_TRUE(other.setStart(cursor, rec::Cursor::kRecordOrder));
         ASSERT_TRUE(other.next(cursor, record));
         ASSERT_TRUE(other.rewrite(cursor, record));
-        for (const Case& c : {cases[0], cases[4]}) {
+        for (const Save& c : {cases[0], cases[3]}) {
             SCOPED_TRACE(std::string(c.what) + " while another station holds " +
                          std::string(locked.label()));
-            EXPECT_EQ(call(c.routine()), 1);
+            EXPECT_EQ(save(c), 1);
             EXPECT_EQ(shown, std::vector{expected(c, "database is locked (5)")});
         }
         ASSERT_TRUE(other.rollback());
     }
     EXPECT_EQ(stored(KitEqu), items);
-    EXPECT_EQ(call(cases[0].routine()), 0) << "free again";
+    EXPECT_EQ(save({"free again", CAT_CATALOG, "Lens", "Lenses", 0}), 0);
+}
+
+TEST_F(Relations, ACommitThatCannotBeMadeFailsTheRoutineAndLeavesNothing) {
+    const Snapshot items = stored(KitEqu);
+    const Snapshot categories = stored(KitCat);
+    // Another station in the middle of reading the categories: a commit must wait for it.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2("KITCAT", &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM KitCat", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(save({"rename", CAT_CATALOG, "Lens", "Lenses", 1}), 1);
+    EXPECT_EQ(shown, std::vector{updateError("database is locked (5)", "KitCat")});
+    EXPECT_EQ(save({"delete", CAT_CATALOG, "Tripod", std::nullopt, 1}), 1);
+    EXPECT_EQ(shown, std::vector{deleteError("database is locked (5)", "KitCat")});
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(stored(KitEqu), items);
+    EXPECT_EQ(stored(KitCat), categories);
 }
 
 // Overwrites the first page of every index of KITEQU and tells other connections the file changed,
