@@ -50,38 +50,45 @@ std::int32_t fail(StepFailure& failure, StandardMessage message, std::string_vie
 }
 
 // Reads the equipment records of one value of a relation through the running thread's scan
-// buffer and position, one record per read: every rewrite would end a read-ahead batch anyway.
+// buffer and position, with a read-ahead of its own.
 class EquipmentScan {
 public:
     enum class Read { Match, Passed, Failed };
 
-    explicit EquipmentScan(const Relation& link)
+    EquipmentScan(const Relation& link, std::size_t readAhead)
         : link_(link), view_(KitEqu.scan()), readAhead_(view_.cursor().readAhead()) {
-        view_.cursor().setReadAhead(1);
+        view_.cursor().setReadAhead(readAhead);
     }
     ~EquipmentScan() { view_.cursor().setReadAhead(readAhead_); }
     EquipmentScan(const EquipmentScan&) = delete;
     EquipmentScan& operator=(const EquipmentScan&) = delete;
 
     // The first record of the value in the relation's key.
-    Read first(std::string_view value, bool withMemo) {
+    Read first(std::string_view value) {
         view_.clear();
         if (auto set = link_.equipmentField.set(view_.record(), value); !set)
             return failed(rec::makeError(rec::ErrorKind::Other, set.message));
         if (!view_.setAtValue(link_.equipmentKey.index()))
             return failed(lastError());
-        return next(value, withMemo);
+        return next(value);
     }
     // The record after the current one; Passed at the first of another value or the end.
-    Read next(std::string_view value, bool withMemo) {
-        if (!view_.next(withMemo))
+    Read next(std::string_view value) {
+        if (!view_.next(false))
             return lastError().kind == rec::ErrorKind::EndOfFile ? Read::Passed
                                                                  : failed(lastError());
         return sameLinkValue(link_.equipmentField.get(view_.record()), value) ? Read::Match
                                                                               : Read::Passed;
     }
-    // The current record with the relation's field set to the value (read with its notes).
-    bool rewrite(std::string_view value) {
+    std::int64_t recordNumber() const { return view_.recordNumber(); }
+
+    // The record with that number, read with its notes, rewritten with the relation's field set
+    // to the value.
+    bool rewrite(std::int64_t recordNumber, std::string_view value) {
+        if (!view_.getByNumber(recordNumber)) {
+            failed(lastError());
+            return false;
+        }
         if (auto set = link_.equipmentField.set(view_.record(), value); !set) {
             failed(rec::makeError(rec::ErrorKind::Other, set.message));
             return false;
@@ -105,19 +112,25 @@ private:
     rec::Error error_;
 };
 
+// Rows per read while the records of the old value are listed.
+constexpr std::size_t ListingReadAhead = 256;
+
 std::int32_t cascade(const Relation& link, std::string_view oldValue, StepFailure& failure) {
     using Read = EquipmentScan::Read;
     const std::string newValue = link.parentField.get();
-    // A rewritten record leaves the old value's records unless the key holds both values equal
-    // (a change of letter case only): then it stays where it was and reading goes on after it;
-    // otherwise the first record of the old value left is always the next one to change.
-    const bool staysInPlace = sameLinkValue(newValue, oldValue);
-    EquipmentScan scan(link);
-    for (Read read = scan.first(oldValue, true); read != Read::Passed;
-         read = staysInPlace ? scan.next(oldValue, true) : scan.first(oldValue, true)) {
-        if (read == Read::Failed || !scan.rewrite(newValue))
+    // The records of the old value are listed before any is rewritten: a rewritten record moves
+    // within the key (or stays among them, when only the letter case changes), so reading on from
+    // it would miss records or meet them again.
+    EquipmentScan scan(link, ListingReadAhead);
+    std::vector<std::int64_t> numbers;
+    Read read = scan.first(oldValue);
+    for (; read == Read::Match; read = scan.next(oldValue))
+        numbers.push_back(scan.recordNumber());
+    if (read == Read::Failed)
+        return fail(failure, UpdateOperationError, EquipmentLabel, scan.error());
+    for (std::int64_t number : numbers)
+        if (!scan.rewrite(number, newValue))
             return fail(failure, UpdateOperationError, EquipmentLabel, scan.error());
-    }
     return 0;
 }
 
@@ -126,8 +139,8 @@ std::int32_t cascade(const Relation& link, std::string_view oldValue, StepFailur
 std::int32_t refuseWhileReferenced(const Relation& link, std::string_view value,
                                    StandardMessage refusal, StandardMessage readError,
                                    std::string_view readErrorP1, StepFailure& failure) {
-    EquipmentScan scan(link);
-    switch (scan.first(value, false)) {
+    EquipmentScan scan(link, 1);
+    switch (scan.first(value)) {
     case EquipmentScan::Read::Passed:
         return 0;
     case EquipmentScan::Read::Match:
