@@ -1,10 +1,11 @@
 // A category rename carried to its items: GuardedUpdate_KitCat against the floor, one SQL UPDATE
 // of the same item rows (and the category's own row) in one transaction over the same two files.
 // The catalogue: a generated sample of 100,000 items in which every tenth item (10,000, spread
-// over the whole file) is moved into the category being renamed. Floor and layer take turns
-// within each iteration, each renaming the category one way and the other in alternate
-// iterations, so both pay for the same direction and for the other's writes having emptied their
-// page cache. Counters: floor_ms and layer_ms per rename, ratio = layer / floor.
+// over the whole file) is moved into the category being renamed; it is renamed to another name,
+// and to the same name in other letters. Floor and layer take turns within each iteration, each
+// renaming the category one way and the other in alternate iterations, so both pay for the same
+// direction and for the other's writes having emptied their page cache. Counters: floor_ms and
+// layer_ms per rename, ratio = layer / floor.
 #include "data/access/open.h"
 #include "data/guarded/guarded.h"
 #include "runtime/recfile/sqlite_driver.h"
@@ -29,9 +30,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t Items = 100000;
 constexpr std::int64_t Renamed = Items / 10;
 constexpr std::uint64_t Seed = 1;
-// Two names among the sample's categories, neither of them one of them.
-constexpr const char* NameA = "Diffuser";
-constexpr const char* NameB = "Monopod";
+// The renamed category and the names it takes: another that sorts among the sample's categories
+// (and is none of them), and the same in other letters (the items keep their place in the key).
+constexpr const char* Name = "Diffuser";
+constexpr const char* OtherName = "Monopod";
+constexpr const char* OtherCase = "DIFFUSER";
 
 fs::path folder() {
     return fs::temp_directory_path() / "brindle-bench-guarded" / ("N" + std::to_string(Items));
@@ -115,7 +118,7 @@ struct Floor {
     }
 };
 
-// The sample catalogue with every tenth item in category NameA; made once and kept.
+// The sample catalogue with every tenth item in category Name; made once and kept.
 bool ensureCatalogue(std::string& error) {
     const fs::path dir = folder();
     std::error_code ec;
@@ -146,7 +149,6 @@ bool ensureCatalogue(std::string& error) {
 struct Fixture {
     bool ready = false;
     Floor floor;
-    std::string current = NameA; // the category's name now
     std::string lastMessage;
 };
 
@@ -175,10 +177,22 @@ Fixture* fixture(benchmark::State& state) {
         state.SkipWithError(("floor: " + error).c_str());
         return nullptr;
     }
-    // A previous run may have stopped between the two renames.
-    if (integer(f.floor.db.get(), "SELECT count(*) FROM KitCat.KitCat WHERE CATALOG = 'Monopod'") ==
-        1)
-        f.current = NameB;
+    // A run stopped half way may have left the category under another name.
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(f.floor.db.get(),
+                       "SELECT CATALOG FROM KitCat.KitCat WHERE CATALOG IN (?1, ?2)", -1, &raw,
+                       nullptr);
+    Statement named(raw);
+    sqlite3_bind_text(raw, 1, Name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(raw, 2, OtherName, -1, SQLITE_STATIC);
+    const std::string now = sqlite3_step(raw) == SQLITE_ROW
+                                ? reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))
+                                : "";
+    named.reset();
+    if (now != Name && f.floor.rename(now, Name) != Renamed + 1) {
+        state.SkipWithError("the category is not on file");
+        return nullptr;
+    }
     f.ready = true;
     return &f;
 }
@@ -205,8 +219,8 @@ void BM_CategoryRename(benchmark::State& state) {
     double floorSeconds = 0, layerSeconds = 0;
     bool floorFirst = true;
     for (auto _ : state) {
-        const std::string from = f->current;
-        const std::string to = from == NameA ? NameB : NameA;
+        const std::string from = Name;
+        const std::string to = state.range(0) ? OtherCase : OtherName;
         double seconds[2] = {};
         for (int turn = 0; turn < 2; ++turn) {
             const bool floorTurn = (turn == 0) == floorFirst;
@@ -221,9 +235,9 @@ void BM_CategoryRename(benchmark::State& state) {
             seconds[floorTurn ? 0 : 1] =
                 std::chrono::duration<double>(Clock::now() - start).count();
             if (!ok) {
-                state.SkipWithError(floorTurn
-                                        ? "the floor's rename failed"
-                                        : ("the layer's rename failed: " + f->lastMessage).c_str());
+                const std::string why = floorTurn ? std::string("the floor's rename failed")
+                                                  : "the layer's rename failed: " + f->lastMessage;
+                state.SkipWithError(why.c_str());
                 return;
             }
         }
@@ -238,7 +252,14 @@ void BM_CategoryRename(benchmark::State& state) {
     state.counters["ratio"] = layerSeconds / floorSeconds;
 }
 
-BENCHMARK(BM_CategoryRename)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// Argument 0: to another name; 1: in other letters only.
+BENCHMARK(BM_CategoryRename)
+    ->ArgName("letterCaseOnly")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 
