@@ -156,10 +156,11 @@ std::int32_t restrictDelete(const Relation& link, std::string_view value, StepFa
                                  link.parent.label(), failure);
 }
 
-const Guard CategoryGuard{KitCat, &CategoryLink, CascadeCategory, RestrictCategoryDelete, false};
-const Guard MakeGuard{KitMod, &MakeLink, CascadeMake, RestrictMakeDelete, false};
-const Guard VendorGuard{KitVen, &VendorLink, RestrictVendorChange, RestrictVendorDelete, true};
-const Guard EquipmentGuard{KitEqu, nullptr, nullptr, nullptr, false};
+constexpr Guard CategoryGuard{KitCat, &CategoryLink, CascadeCategory, RestrictCategoryDelete,
+                              false};
+constexpr Guard MakeGuard{KitMod, &MakeLink, CascadeMake, RestrictMakeDelete, false};
+constexpr Guard VendorGuard{KitVen, &VendorLink, RestrictVendorChange, RestrictVendorDelete, true};
+constexpr Guard EquipmentGuard{KitEqu, nullptr, nullptr, nullptr, false};
 
 // The transaction of one guarded routine, rolled back unless committed.
 class Transaction {

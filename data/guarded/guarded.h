@@ -4,11 +4,13 @@
 // the edited values, for a delete the record to delete. Each runs inside one transaction over the
 // file and, for a category, make or vendor, the equipment file, with lock wait 2 seconds.
 //
-// An update is written only while the stored record still equals, byte for byte (the equipment
-// notes included), the copy the caller read it as. A new category or make name is carried to every
-// equipment record of the old one; a vendor number change, and the deletion of a category, make or
-// vendor, are refused while equipment refers to it. A deletion is not compared: a record another
-// station changed can still be deleted, but one that is gone fails without removing anything.
+// The record is found again in the file by the key position of the file's current record at the
+// call (the record number in it). An update is written only while the stored record still equals,
+// byte for byte (the equipment notes included), the copy the caller read it as. A new category or
+// make name is carried to every equipment record of the old one; a vendor number change, and the
+// deletion of a category, make or vendor, are refused while equipment refers to it. A deletion is
+// not compared: a record another station changed can still be deleted, but one that is gone fails
+// without removing anything.
 //
 // Result: 0 success (committed); 1 failure, after one standard message, with nothing of the call
 // left in the files. The message is shown once the transaction has ended, so that no lock is held
