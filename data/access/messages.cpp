@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <utility>
 
 namespace data {
 namespace {
@@ -156,10 +157,15 @@ rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1
 
 rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1, std::string,
                                          std::string, std::string) {
-    const CatalogueEntry& entry = catalogueEntry(message);
     // The description is taken before the box is shown: it is the error of that moment.
-    const std::string description = ErrorDescription();
-    const rt::MessageSpec box = assembleMessage(entry, p1, description, lastError().ok());
+    rec::Error now = lastError();
+    co_return co_await ShowStandardMessage(message, std::move(now), std::move(p1));
+}
+
+rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, rec::Error error,
+                                         std::string p1) {
+    const CatalogueEntry& entry = catalogueEntry(message);
+    const rt::MessageSpec box = assembleMessage(entry, p1, describeError(error), error.ok());
     const rt::Button answer = co_await rt::message(box);
     if (endsApplication(entry, answer))
         rt::halt(std::string(entry.haltText));

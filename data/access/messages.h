@@ -68,5 +68,9 @@ std::string ErrorDescription();
 rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1 = {},
                                          std::string p2 = {}, std::string p3 = {},
                                          std::string p4 = {});
+// The same with the error given: a routine that ends its transaction before it shows anything
+// hands over the error of the moment its operation failed (ok() when none did).
+rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, rec::Error error,
+                                         std::string p1 = {});
 
 } // namespace data

@@ -250,6 +250,20 @@ TEST_F(Messages, DescriptionIsTheLastErrorAtTheMomentTheMessageIsShown) {
     EXPECT_EQ(ErrorDescription(), "No error (0)");
 }
 
+TEST_F(Messages, AnErrorHandedOverIsQuotedInsteadOfTheLastOne) {
+    rec::Error locked = rec::makeError(rec::ErrorKind::Storage);
+    locked.driverText = "database is locked";
+    locked.driverCode = "5";
+    succeed(); // no error now: the one handed over counts
+    EXPECT_EQ(finish(ShowStandardMessage(UpdateOperationError, locked, "KitCat")), ButtonOk);
+    failWithNotFound(); // an error now, none handed over
+    EXPECT_EQ(finish(ShowStandardMessage(UpdateOperationError, rec::Error{}, "KitCat")), ButtonOk);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "An error (database is locked (5)) was experienced when attempting "
+                             "to update a record from the file.  Probable Cause: KitCat.");
+    EXPECT_EQ(shown[1].text, "This record was changed by another station.");
+}
+
 TEST_F(Messages, ASecondEqualCategoryIsRefusedNamingItsKey) {
     succeed();
     for (int i = 0; i < 2; ++i) {
