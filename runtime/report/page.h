@@ -4,6 +4,7 @@
 // read back from a spool file, so finished pages wait on disk rather than in memory.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -54,6 +55,11 @@ struct Page {
 // Draws the page with the painter's device at `dpi` dots per inch, its origin at the paper's
 // corner.
 void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi);
+
+// The page as a PNG image at `dpi` dots per inch, in shades of grey; `paper` in thousandths of an
+// inch. False when the file cannot be written.
+bool writePageImage(const Page& page, const ReportFonts& fonts, QSizeF paper, int dpi,
+                    const QString& path);
 
 // Spool records: a page as written, and read back (false at the end or on a damaged record).
 void writePage(QDataStream& out, const Page& page);

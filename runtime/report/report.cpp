@@ -6,9 +6,8 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,6 +15,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace rt {
@@ -540,21 +540,9 @@ bool Report::Impl::ensureFolder() {
 bool Report::Impl::writeImage(const Page& finished) {
     if (!ensureFolder())
         return false;
-    const double k = previewDpi / 1000.0;
-    QImage image(int(std::lround(paperSize.width() * k)), int(std::lround(paperSize.height() * k)),
-                 QImage::Format_Grayscale8);
-    const int dotsPerMeter = int(std::lround(previewDpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    {
-        QPainter imagePainter(&image);
-        imagePainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        drawPage(imagePainter, finished, fonts, previewDpi);
-    }
     const QString path = folder->filePath(
         QStringLiteral("page%1.png").arg(finished.number, 5, 10, QLatin1Char('0')));
-    if (!image.save(path, "PNG"))
+    if (!writePageImage(finished, fonts, paperSize, previewDpi, path))
         return fail("The page image " + path.toStdString() + " could not be written");
     queue->push_back(path.toStdString());
     return true;
