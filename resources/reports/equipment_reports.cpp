@@ -116,20 +116,23 @@ ReportControlDef secondColumn(Grouping grouping, int x, int y, int vendorWidth) 
                                         : field(x, y, "VEN:NAME", "s35", {}, vendorWidth, 208);
 }
 
-BandDef detail(Format format, Grouping grouping) {
+// Two lines an item.
+BandDef packingListDetail(Grouping grouping) {
+    return {.kind = BandKind::Detail,
+            .place = {0, 0, 0, 406},
+            .controls = {
+                firstColumn(grouping, 52),
+                secondColumn(grouping, 1771, 52, 990),
+                field(2865, 52, "KIT:DESCRIPTION", "s40"),
+                field(5156, 52, "KIT:TOTAL", "n10.2"),
+                field(313, 208, "KIT:MODEL", "s20"),
+                field(2865, 208, "KIT:SERIAL", "s40"),
+            }};
+}
+
+// Three lines and the notes box an item, as tall as they need.
+BandDef equipmentListDetail(Grouping grouping) {
     BandDef band{.kind = BandKind::Detail};
-    if (format == Format::PackingList) {
-        band.place.h = 406;
-        band.controls = {
-            firstColumn(grouping, 52),
-            secondColumn(grouping, 1771, 52, 990),
-            field(2865, 52, "KIT:DESCRIPTION", "s40"),
-            field(5156, 52, "KIT:TOTAL", "n10.2"),
-            field(313, 208, "KIT:MODEL", "s20"),
-            field(2865, 208, "KIT:SERIAL", "s40"),
-        };
-        return band;
-    }
     band.controls = {
         firstColumn(grouping, 156),
         secondColumn(grouping, 1719, 156, 1406),
@@ -200,7 +203,8 @@ rt::ReportDef equipmentReport(const char* name, Format format, Grouping grouping
             .bands = {
                 pageHeader(format, grouping),
                 groupHeader(grouping, headerRule),
-                detail(format, grouping),
+                format == Format::EquipmentList ? equipmentListDetail(grouping)
+                                                : packingListDetail(grouping),
                 groupFooter(format, grouping),
                 grandTotal(format),
                 pageBand(BandKind::PageFooter, page.footer),

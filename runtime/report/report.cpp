@@ -174,12 +174,12 @@ struct Report::Impl {
     bool endGroup(Group& group);
     bool room(int height);
     bool place(const Band& band);
-    bool beginPage();
+    void beginPage();
     bool finishPage();
     void fixPaper();
-    void layout(const Band& band, int x, int y);
-    void layoutText(const Control& c, int x, int y, QString text);
-    void layoutTextBox(const Control& c, int x, int y, const QString& text);
+    void layout(const Band& band, int x, int top);
+    void layoutText(const Control& c, int x, int top, QString text);
+    void layoutTextBox(const Control& c, int x, int top, const QString& text);
 
     const Setup& currentSetup() {
         if (!setup)
@@ -301,8 +301,6 @@ int Report::Impl::heightOf(const Band& band) const {
         if (showsText(c.kind) && c.kind != ReportControlKind::TextBox)
             h = std::max(h, fonts.metrics(c.font).height());
         height = std::max(height, c.place.y + std::max(h, 0.0));
-        if (c.kind == ReportControlKind::Line)
-            height = std::max(height, double(c.place.y));
     }
     return int(std::ceil(height));
 }
@@ -359,11 +357,11 @@ bool Report::Impl::endGroup(Group& group) {
 // Makes sure `height` fits below the last row, on a new page when it does not. A band taller
 // than the whole area stands at the top of a page of its own.
 bool Report::Impl::room(int height) {
+    if (pageOpen && y + height > bottom && y > area.y && !finishPage())
+        return false;
     if (!pageOpen)
-        return beginPage();
-    if (y + height <= bottom || y == area.y)
-        return true;
-    return finishPage() && beginPage();
+        beginPage();
+    return true;
 }
 
 bool Report::Impl::place(const Band& band) {
@@ -398,7 +396,7 @@ void Report::Impl::fixPaper() {
     paperFixed = true;
 }
 
-bool Report::Impl::beginPage() {
+void Report::Impl::beginPage() {
     fixPaper();
     page.number = ++pageNumber;
     page.items.clear();
@@ -409,7 +407,6 @@ bool Report::Impl::beginPage() {
         if (n >= 0)
             layout(bands[std::size_t(n)], bands[std::size_t(n)].place.x,
                    bands[std::size_t(n)].place.y);
-    return true;
 }
 
 bool Report::Impl::finishPage() {
