@@ -4,7 +4,7 @@
 #include "resources/reports/report_defs.h"
 #include "runtime/report/paper.h"
 #include "runtime/report/report.h"
-#include "tests/report/pdf_reader.h"
+#include "tests/support/pdf_reader.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "runtime/report/paper.h"
 #include "runtime/report/report.h"
 #include "runtime/threads/thread.h"
-#include "tests/report/pdf_reader.h"
+#include "tests/support/pdf_reader.h"
 
 #include <QDir>
 #include <QFileInfo>

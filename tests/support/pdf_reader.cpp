@@ -1,4 +1,4 @@
-#include "tests/report/pdf_reader.h"
+#include "tests/support/pdf_reader.h"
 
 #include <algorithm>
 #include <cmath>
