@@ -26,7 +26,8 @@ constexpr QPageSize::PageSizeId Papers[] = {
 
 PrintSetupDialog::PrintSetupDialog(QWidget* parent)
     : QDialog(parent), defaultPrinter_(new QRadioButton), specificPrinter_(new QRadioButton),
-      printers_(new QComboBox), paper_(new QComboBox), portrait_(new QRadioButton("P&ortrait")),
+      printers_(new QComboBox), pdfFile_(new QRadioButton(QStringLiteral("PDF &file"))),
+      paper_(new QComboBox), portrait_(new QRadioButton("P&ortrait")),
       landscape_(new QRadioButton("&Landscape")) {
     setWindowTitle(QStringLiteral("Print Setup"));
     QPrinter& target = printer();
@@ -42,19 +43,22 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent)
         defaultPrinter_->hide();
         specificPrinter_->hide();
         printers_->hide();
+        pdfFile_->hide();
     } else {
         defaultPrinter_->setText(QStringLiteral("&Default printer (%1)").arg(systemDefault));
         specificPrinter_->setText(QStringLiteral("Specific &printer:"));
         printers_->addItems(names);
+        const bool toPdf = target.outputFormat() == QPrinter::PdfFormat;
         const bool specific =
-            !target.printerName().isEmpty() && target.printerName() != systemDefault;
-        (specific ? specificPrinter_ : defaultPrinter_)->setChecked(true);
+            !toPdf && !target.printerName().isEmpty() && target.printerName() != systemDefault;
+        (toPdf ? pdfFile_ : specific ? specificPrinter_ : defaultPrinter_)->setChecked(true);
         printers_->setCurrentText(specific ? target.printerName() : systemDefault);
         printers_->setEnabled(specific);
         connect(specificPrinter_, &QRadioButton::toggled, printers_, &QComboBox::setEnabled);
         printerLayout->addWidget(defaultPrinter_, 0, 0, 1, 2);
         printerLayout->addWidget(specificPrinter_, 1, 0);
         printerLayout->addWidget(printers_, 1, 1);
+        printerLayout->addWidget(pdfFile_, 2, 0, 1, 2);
     }
 
     auto* orientationBox = new QGroupBox(QStringLiteral("Orientation"));
@@ -88,10 +92,13 @@ PrintSetupDialog::PrintSetupDialog(QWidget* parent)
 
 void PrintSetupDialog::apply() {
     QPrinter& target = printer();
-    if (specificPrinter_->isChecked())
-        target.setPrinterName(printers_->currentText());
-    else if (!defaultPrinter_->isHidden())
-        target.setPrinterName(QPrinterInfo::defaultPrinterName());
+    if (pdfFile_->isChecked()) {
+        target.setOutputFormat(QPrinter::PdfFormat);
+    } else if (!defaultPrinter_->isHidden()) {
+        target.setOutputFormat(QPrinter::NativeFormat);
+        target.setPrinterName(specificPrinter_->isChecked() ? printers_->currentText()
+                                                            : QPrinterInfo::defaultPrinterName());
+    }
     target.setPageSize(QPageSize(QPageSize::PageSizeId(paper_->currentData().toInt())));
     target.setPageOrientation(landscape_->isChecked() ? QPageLayout::Landscape
                                                       : QPageLayout::Portrait);

@@ -1,0 +1,68 @@
+#pragma once
+// One laid-out page: what is drawn where, in thousandths of an inch from the paper's top left
+// corner. A page is drawn on any device (a printer, a PDF file, a preview image) and written to and
+// read back from a spool file, so finished pages wait on disk rather than in memory.
+#include <QFont>
+#include <QFontMetricsF>
+#include <QSizeF>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QDataStream;
+class QPainter;
+class QPaintDevice;
+
+namespace rt {
+
+// The fonts of one report. A font is measured once on a device of 1000 dots per inch, so its
+// metrics are in thousandths of an inch.
+class ReportFonts {
+public:
+    // The index of the font, added when new.
+    int add(const QString& family, int points, bool bold);
+    const QFont& font(int index) const { return fonts_[std::size_t(index)].font; }
+    const QFontMetricsF& metrics(int index) const { return fonts_[std::size_t(index)].metrics; }
+    int count() const { return int(fonts_.size()); }
+    // The device of 1000 dots per inch that lays out text in thousandths of an inch.
+    static const QPaintDevice& measuringDevice();
+
+private:
+    struct Entry {
+        QString family;
+        int points;
+        bool bold;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::vector<Entry> fonts_;
+};
+
+struct PageItem {
+    enum class Kind : std::uint8_t { Text, Line, Box };
+    Kind kind = Kind::Text;
+    std::uint8_t font = 0; // text: index into the report's fonts
+    // Text: the start of its baseline. Line: from (x, y) to (x + w, y + h). Box: its rectangle.
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    QString text;
+};
+
+struct Page {
+    int number = 0;
+    std::vector<PageItem> items;
+};
+
+// Draws the page with the painter's device at `dpi` dots per inch, its origin at the paper's
+// corner.
+void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi);
+
+// The page as a PNG image at `dpi` dots per inch, in shades of grey; `paper` in thousandths of an
+// inch. False when the file cannot be written.
+bool writePageImage(const Page& page, const ReportFonts& fonts, QSizeF paper, int dpi,
+                    const QString& path);
+
+// Spool records: a page as written, and read back (false at the end or on a damaged record).
+void writePage(QDataStream& out, const Page& page);
+bool readPage(QDataStream& in, Page& page);
+
+} // namespace rt

@@ -1,0 +1,768 @@
+#include "runtime/report/report.h"
+
+#include "runtime/report/page.h"
+#include "runtime/report/paper.h"
+#include "runtime/values/text.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace rt {
+namespace {
+
+// A control with its variable bound, its picture read and its font chosen.
+struct Control {
+    ReportControlKind kind = ReportControlKind::Constant;
+    ReportRect place;
+    int font = 0;
+    std::optional<Picture> picture;
+    std::function<ReportValue()> read;
+    QString text; // constant text
+    int sum = -1; // running sum: its slot among the group's sums
+};
+
+struct Band {
+    BandKind kind = BandKind::Detail;
+    ReportRect place;
+    int height = 0;
+    unsigned attrs = BandAttrNone;
+    int across = 1;
+    int group = -1; // the group the band belongs to
+    std::vector<Control> controls;
+};
+
+struct Group {
+    int header = -1;
+    int footer = -1;
+    std::function<ReportValue()> breakOn;
+    std::vector<std::function<ReportValue()>> sources; // what each running sum of the footer adds
+    std::vector<Decimal> sums;
+    bool open = false;
+    std::string value; // the break value of the open group, folded
+};
+
+struct Setup {
+    QString printerName; // empty: the system's default
+    bool pdf = false;
+    QPageSize paper;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+Setup setupOf(const QPrinter& printer) {
+    return {printer.outputFormat() == QPrinter::PdfFormat ? QString() : printer.printerName(),
+            printer.outputFormat() == QPrinter::PdfFormat, printer.pageLayout().pageSize(),
+            printer.pageLayout().orientation()};
+}
+
+bool isPageBand(BandKind kind) {
+    return kind == BandKind::PageHeader || kind == BandKind::PageFooter ||
+           kind == BandKind::PageForm;
+}
+
+bool showsText(ReportControlKind kind) {
+    return kind == ReportControlKind::Variable || kind == ReportControlKind::Constant ||
+           kind == ReportControlKind::PageNumber || kind == ReportControlKind::RunningSum ||
+           kind == ReportControlKind::TextBox;
+}
+
+bool isNumber(const Control& c) {
+    return c.picture && c.picture->kind == Picture::Kind::Number;
+}
+
+// The longest start of `text` no wider than `width`, never ending inside a character.
+QString cutToWidth(const QString& text, const QFontMetricsF& metrics, double width) {
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    qsizetype fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        (metrics.horizontalAdvance(text.left(mid)) <= width ? fits : over) = mid;
+    }
+    if (fits > 0 && text[fits - 1].isHighSurrogate())
+        --fits;
+    return text.left(fits);
+}
+
+} // namespace
+
+struct Report::Impl {
+    bool isOpen = false;
+    std::string name;
+    std::string title;
+    ReportRect area;
+    std::vector<Band> bands;
+    std::vector<Group> groups;
+    int pageHeader = -1, pageFooter = -1, pageForm = -1;
+    ReportFonts fonts;
+    int copies = 1;
+    int paper = 0;
+    std::optional<Setup> setup;
+    std::optional<ReportDestination> destination;
+
+    // The paper, fixed when the first page begins.
+    bool paperFixed = false;
+    QPageSize pageSize;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF paperSize; // thousandths of an inch
+    int bottom = 0;   // of the report area, within the paper
+
+    // The page being laid out.
+    Page page;
+    bool pageOpen = false;
+    int pageNumber = 0;
+    int y = 0;                 // where the next row of bands begins
+    const Band* row = nullptr; // a row of bands across, while it has room for another
+    int column = 0;
+    int rowTop = 0;
+
+    // Preview mode.
+    std::vector<std::string>* queue = nullptr;
+    int previewDpi = PreviewDpi;
+    bool marked = false;
+
+    // Output: the run's folder, the spool of pages waiting for the device, the device.
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QFile> spoolFile;
+    QDataStream spool;
+    int spooled = 0;
+    std::unique_ptr<QPrinter> device;
+    std::unique_ptr<QPainter> painter;
+    int sent = 0;
+    std::string pdfFile;
+    std::string sentTo;
+    std::string error;
+
+    ~Impl() { release(); }
+
+    bool fail(std::string text) {
+        error = std::move(text);
+        return false;
+    }
+
+    // Opening
+
+    bool build(const ReportDef& def, const std::vector<ReportVariable>& variables);
+    bool bindControl(Control& c, const ReportControlDef& def,
+                     const std::vector<ReportVariable>& variables);
+    int heightOf(const Band& band) const;
+
+    std::function<ReportValue()> bound(const std::string& variable,
+                                       const std::vector<ReportVariable>& variables) const {
+        for (const ReportVariable& v : variables)
+            if (v.name == variable)
+                return v.read;
+        if (auto field = dictionaryVariable(variable))
+            return field->read;
+        return {};
+    }
+
+    // Printing
+
+    bool print(int number);
+    bool endOpenGroup();
+    bool endGroup(Group& group);
+    bool room(int height);
+    bool place(const Band& band);
+    void beginPage();
+    bool finishPage();
+    void fixPaper();
+    void layout(const Band& band, int x, int top);
+    void layoutText(const Control& c, int x, int top, QString text);
+    void layoutTextBox(const Control& c, int x, int top, const QString& text);
+
+    const Setup& currentSetup() {
+        if (!setup)
+            setup = setupOf(QPrinter());
+        return *setup;
+    }
+    ReportDestination currentDestination() {
+        if (!destination)
+            destination = currentSetup().pdf || QPrinterInfo::availablePrinterNames().isEmpty()
+                              ? ReportDestination::PdfFile
+                              : ReportDestination::Printer;
+        return *destination;
+    }
+
+    // Output
+
+    bool output(const Page& finished);
+    bool ensureFolder();
+    bool writeImage(const Page& finished);
+    bool spoolPage(const Page& finished);
+    bool openDevice();
+    bool sendPage(const Page& finished);
+    bool sendSpool();
+    bool endDevice();
+    bool close();
+    void release();
+};
+
+bool Report::Impl::build(const ReportDef& def, const std::vector<ReportVariable>& variables) {
+    name = def.name;
+    title = def.title;
+    area = def.area;
+    const QString family = QString::fromStdString(def.font.family);
+    Group* group = nullptr; // the group whose bands are being read
+    for (std::size_t n = 0; n < def.bands.size(); ++n) {
+        const BandDef& bd = def.bands[n];
+        const std::string where = "band " + std::to_string(n) + " of " + def.name;
+        Band band{bd.kind, bd.place, 0, bd.attrs, std::max(1, bd.across), -1, {}};
+        if (band.across > 1 && band.place.w <= 0)
+            return fail(where + " is printed across without a width");
+        if (isPageBand(bd.kind)) {
+            int& slot = bd.kind == BandKind::PageHeader   ? pageHeader
+                        : bd.kind == BandKind::PageFooter ? pageFooter
+                                                          : pageForm;
+            if (group || slot >= 0)
+                return fail(where + " is a second page band of its kind or stands in a group");
+            slot = int(n);
+        } else if (bd.kind == BandKind::GroupHeader) {
+            if (group)
+                return fail(where + " begins a group inside a group");
+            groups.push_back({});
+            group = &groups.back();
+            group->header = int(n);
+            group->breakOn = bound(bd.breakOn, variables);
+            if (!group->breakOn)
+                return fail(where + " breaks on \"" + bd.breakOn + "\", which is bound to nothing");
+        } else if (bd.kind == BandKind::GroupFooter) {
+            if (!group || group->footer >= 0 || int(n) == group->header + 1)
+                return fail(where + " ends no group that has a detail");
+            group->footer = int(n);
+        }
+        if (group)
+            band.group = int(groups.size() - 1);
+        for (const ReportControlDef& cd : bd.controls) {
+            Control c;
+            c.kind = cd.kind;
+            c.place = cd.place;
+            c.font =
+                fonts.add(cd.font.family.empty() ? family : QString::fromStdString(cd.font.family),
+                          cd.font.points > 0 ? cd.font.points : def.font.points,
+                          cd.font.bold || def.font.bold);
+            if (!bindControl(c, cd, variables))
+                return fail(where + ": " + error);
+            if (c.kind == ReportControlKind::RunningSum) {
+                if (bd.kind != BandKind::GroupFooter)
+                    return fail(where + " holds a running sum outside a group footer");
+                c.sum = int(group->sources.size());
+                group->sources.push_back(c.read);
+            }
+            band.controls.push_back(std::move(c));
+        }
+        band.height = bd.place.h > 0 ? bd.place.h : heightOf(band);
+        bands.push_back(std::move(band));
+        if (bd.kind == BandKind::GroupFooter)
+            group = nullptr;
+    }
+    if (group)
+        return fail("a group of " + def.name + " has no footer");
+    if (fonts.count() > 256)
+        return fail(def.name + " uses more than 256 fonts");
+    for (Group& g : groups)
+        g.sums.assign(g.sources.size(), Decimal());
+    return true;
+}
+
+bool Report::Impl::bindControl(Control& c, const ReportControlDef& def,
+                               const std::vector<ReportVariable>& variables) {
+    if (!def.picture.empty()) {
+        c.picture = Picture::parse(def.picture);
+        if (!c.picture)
+            return fail("\"" + def.picture + "\" is no display picture");
+    }
+    c.text = QString::fromStdString(def.text);
+    const bool needsVariable = def.kind == ReportControlKind::Variable ||
+                               def.kind == ReportControlKind::TextBox ||
+                               def.kind == ReportControlKind::RunningSum;
+    if (needsVariable) {
+        c.read = bound(def.name, variables);
+        if (!c.read)
+            return fail("\"" + def.name + "\" is bound to nothing");
+    }
+    return true;
+}
+
+int Report::Impl::heightOf(const Band& band) const {
+    double height = 0;
+    for (const Control& c : band.controls) {
+        double h = c.place.h;
+        if (showsText(c.kind) && c.kind != ReportControlKind::TextBox)
+            h = std::max(h, fonts.metrics(c.font).height());
+        height = std::max(height, c.place.y + std::max(h, 0.0));
+    }
+    return int(std::ceil(height));
+}
+
+bool Report::Impl::print(int number) {
+    if (!isOpen)
+        return fail("The report is not open");
+    if (number < 0 || number >= int(bands.size()))
+        return fail(name + " has no band " + std::to_string(number));
+    const Band& band = bands[std::size_t(number)];
+    if (isPageBand(band.kind))
+        return fail("Band " + std::to_string(number) + " of " + name +
+                    " prints on every page by itself");
+    if (band.group < 0 || band.kind != BandKind::Detail) {
+        if (band.group < 0 && !endOpenGroup())
+            return false;
+        return place(band);
+    }
+    Group& group = groups[std::size_t(band.group)];
+    const std::string value = fold(displayValue(group.breakOn(), nullptr));
+    if (group.open && group.value != value && !endGroup(group))
+        return false;
+    for (Group& other : groups)
+        if (&other != &group && other.open && !endGroup(other))
+            return false;
+    if (!group.open) {
+        const Band& header = bands[std::size_t(group.header)];
+        if ((header.attrs & BandKeepWithNext) && !room(header.height + band.height))
+            return false;
+        if (!place(header))
+            return false;
+        group.open = true;
+        group.value = value;
+        std::fill(group.sums.begin(), group.sums.end(), Decimal());
+    }
+    for (std::size_t i = 0; i < group.sources.size(); ++i)
+        if (const auto amount = numberOf(group.sources[i]()))
+            group.sums[i] = group.sums[i] + *amount;
+    return place(band);
+}
+
+bool Report::Impl::endOpenGroup() {
+    for (Group& group : groups)
+        if (group.open && !endGroup(group))
+            return false;
+    return true;
+}
+
+bool Report::Impl::endGroup(Group& group) {
+    group.open = false;
+    return place(bands[std::size_t(group.footer)]);
+}
+
+// Makes sure `height` fits below the last row, on a new page when it does not. A band taller
+// than the whole area stands at the top of a page of its own.
+bool Report::Impl::room(int height) {
+    if (pageOpen && y + height > bottom && y > area.y && !finishPage())
+        return false;
+    if (!pageOpen)
+        beginPage();
+    return true;
+}
+
+bool Report::Impl::place(const Band& band) {
+    if (band.across > 1 && row == &band && column + 1 < band.across && pageOpen) {
+        ++column;
+        layout(band, area.x + band.place.x + column * band.place.w, rowTop);
+        return true;
+    }
+    if (!room(band.height))
+        return false;
+    row = band.across > 1 ? &band : nullptr;
+    column = 0;
+    rowTop = y;
+    layout(band, area.x + band.place.x, y);
+    y += band.height;
+    return true;
+}
+
+void Report::Impl::fixPaper() {
+    if (paperFixed)
+        return;
+    const Setup& s = currentSetup();
+    const auto code = paperOfCode(paper);
+    pageSize = code ? QPageSize(*code) : s.paper;
+    orientation = s.orientation;
+    QSizeF millimetres = pageSize.size(QPageSize::Millimeter); // the exact size of most papers
+    if (orientation == QPageLayout::Landscape)
+        millimetres.transpose();
+    paperSize = millimetres * (1000 / 25.4);
+    // Bands below the paper's foot would be lost: the area ends there.
+    bottom = std::min(area.y + area.h, int(paperSize.height()));
+    paperFixed = true;
+}
+
+void Report::Impl::beginPage() {
+    fixPaper();
+    page.number = ++pageNumber;
+    page.items.clear();
+    pageOpen = true;
+    y = area.y;
+    row = nullptr;
+    for (int n : {pageForm, pageHeader})
+        if (n >= 0)
+            layout(bands[std::size_t(n)], bands[std::size_t(n)].place.x,
+                   bands[std::size_t(n)].place.y);
+}
+
+bool Report::Impl::finishPage() {
+    if (pageFooter >= 0)
+        layout(bands[std::size_t(pageFooter)], bands[std::size_t(pageFooter)].place.x,
+               bands[std::size_t(pageFooter)].place.y);
+    pageOpen = false;
+    row = nullptr;
+    return output(page);
+}
+
+void Report::Impl::layout(const Band& band, int x, int top) {
+    for (const Control& c : band.controls) {
+        switch (c.kind) {
+        case ReportControlKind::Variable:
+            layoutText(
+                c, x, top,
+                QString::fromStdString(displayValue(c.read(), c.picture ? &*c.picture : nullptr)));
+            break;
+        case ReportControlKind::Constant:
+            layoutText(c, x, top, c.text);
+            break;
+        case ReportControlKind::PageNumber:
+            layoutText(c, x, top,
+                       QString::fromStdString(displayValue(Decimal::fromInt(pageNumber),
+                                                           c.picture ? &*c.picture : nullptr)));
+            break;
+        case ReportControlKind::RunningSum:
+            layoutText(c, x, top,
+                       QString::fromStdString(
+                           displayValue(groups[std::size_t(band.group)].sums[std::size_t(c.sum)],
+                                        c.picture ? &*c.picture : nullptr)));
+            break;
+        case ReportControlKind::TextBox:
+            layoutTextBox(c, x, top, QString::fromStdString(displayValue(c.read(), nullptr)));
+            break;
+        case ReportControlKind::Box:
+        case ReportControlKind::Line:
+            page.items.push_back(
+                {c.kind == ReportControlKind::Box ? PageItem::Kind::Box : PageItem::Kind::Line,
+                 0,
+                 x + c.place.x,
+                 top + c.place.y,
+                 c.place.w,
+                 c.place.h,
+                 {}});
+            break;
+        }
+    }
+}
+
+void Report::Impl::layoutText(const Control& c, int x, int top, QString text) {
+    const QFontMetricsF& metrics = fonts.metrics(c.font);
+    double left = x + c.place.x;
+    if (isNumber(c)) {
+        text = text.trimmed();
+        const double field = c.place.w > 0
+                                 ? c.place.w
+                                 : c.picture->width * metrics.horizontalAdvance(QLatin1Char('0'));
+        left += field - metrics.horizontalAdvance(text);
+    } else if (c.place.w > 0) {
+        text = cutToWidth(text, metrics, c.place.w);
+    }
+    if (text.isEmpty())
+        return;
+    page.items.push_back({PageItem::Kind::Text, std::uint8_t(c.font), int(std::lround(left)),
+                          int(std::lround(top + c.place.y + metrics.ascent())), 0, 0,
+                          std::move(text)});
+}
+
+void Report::Impl::layoutTextBox(const Control& c, int x, int top, const QString& value) {
+    QString text = value;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (text.trimmed().isEmpty())
+        return;
+    QTextLayout lines(text, fonts.font(c.font), &ReportFonts::measuringDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    lines.setTextOption(option);
+    lines.beginLayout();
+    double lineTop = 0;
+    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+        line.setLineWidth(c.place.w);
+        if (lineTop + line.height() > c.place.h + 0.5)
+            break; // only whole lines show
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
+            part.chop(1);
+        if (!part.isEmpty())
+            page.items.push_back({PageItem::Kind::Text, std::uint8_t(c.font),
+                                  int(std::lround(x + c.place.x + line.x())),
+                                  int(std::lround(top + c.place.y + lineTop + line.ascent())), 0, 0,
+                                  std::move(part)});
+        lineTop += line.height();
+    }
+    lines.endLayout();
+}
+
+// Output
+
+bool Report::Impl::output(const Page& finished) {
+    if (queue)
+        return writeImage(finished) && spoolPage(finished);
+    if (!device && (currentDestination() == ReportDestination::Printer || !pdfFile.empty())) {
+        if (!openDevice()) {
+            const std::string failure = error;
+            spoolPage(finished);
+            return fail(failure);
+        }
+    }
+    return device ? sendPage(finished) : spoolPage(finished);
+}
+
+bool Report::Impl::ensureFolder() {
+    if (folder)
+        return true;
+    folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                             QStringLiteral("/brindle-report-XXXXXX"));
+    if (folder->isValid())
+        return true;
+    folder.reset();
+    return fail("No folder for the report's pages could be made in " +
+                QDir::tempPath().toStdString());
+}
+
+bool Report::Impl::writeImage(const Page& finished) {
+    if (!ensureFolder())
+        return false;
+    const QString path = folder->filePath(
+        QStringLiteral("page%1.png").arg(finished.number, 5, 10, QLatin1Char('0')));
+    if (!writePageImage(finished, fonts, paperSize, previewDpi, path))
+        return fail("The page image " + path.toStdString() + " could not be written");
+    queue->push_back(path.toStdString());
+    return true;
+}
+
+bool Report::Impl::spoolPage(const Page& finished) {
+    if (!spoolFile) {
+        if (!ensureFolder())
+            return false;
+        spoolFile = std::make_unique<QFile>(folder->filePath(QStringLiteral("pages.spool")));
+        if (!spoolFile->open(QIODevice::WriteOnly)) {
+            spoolFile.reset();
+            return fail("The report's pages could not be kept in " + folder->path().toStdString());
+        }
+        spool.setDevice(spoolFile.get());
+    }
+    writePage(spool, finished);
+    if (spool.status() != QDataStream::Ok)
+        return fail("The report's pages could not be kept in " + folder->path().toStdString());
+    ++spooled;
+    return true;
+}
+
+bool Report::Impl::openDevice() {
+    const bool toPdf = currentDestination() == ReportDestination::PdfFile;
+    if (toPdf && pdfFile.empty())
+        return fail("No PDF file was named for the report's pages");
+    fixPaper();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (toPdf) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdfFile));
+    } else {
+        const QString chosen = currentSetup().printerName;
+        printer->setPrinterName(chosen.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosen);
+        printer->setCopyCount(copies);
+    }
+    printer->setFullPage(true);
+    printer->setPageSize(pageSize);
+    printer->setPageOrientation(orientation);
+    printer->setDocName(QString::fromStdString(title.empty() ? name : title));
+    printer->setCreator(QStringLiteral("Brindle"));
+    auto onPrinter = std::make_unique<QPainter>();
+    if (!onPrinter->begin(printer.get()))
+        return fail(toPdf ? "The PDF file " + pdfFile + " could not be written"
+                          : "The printer " + printer->printerName().toStdString() +
+                                " could not be started");
+    sentTo = toPdf ? pdfFile : printer->printerName().toStdString();
+    device = std::move(printer);
+    painter = std::move(onPrinter);
+    return sendSpool();
+}
+
+bool Report::Impl::sendPage(const Page& finished) {
+    if (sent > 0 && !device->newPage())
+        return fail("The printer " + sentTo + " took no further page");
+    drawPage(*painter, finished, fonts, device->resolution());
+    ++sent;
+    return true;
+}
+
+// The pages that waited in the spool, in their order; the spool is then empty.
+bool Report::Impl::sendSpool() {
+    if (spooled == 0)
+        return true;
+    spool.setDevice(nullptr);
+    spoolFile->close();
+    if (!spoolFile->open(QIODevice::ReadOnly))
+        return fail("The report's pages could not be read back from " +
+                    spoolFile->fileName().toStdString());
+    QDataStream in(spoolFile.get());
+    Page waiting;
+    bool ok = true;
+    for (int i = 0; i < spooled && ok; ++i)
+        ok = readPage(in, waiting) ? sendPage(waiting)
+                                   : fail("The report's pages could not be read back from " +
+                                          spoolFile->fileName().toStdString());
+    spoolFile->remove();
+    spoolFile.reset();
+    spooled = 0;
+    return ok;
+}
+
+bool Report::Impl::endDevice() {
+    const bool ended = painter->end() && device->printerState() != QPrinter::Error;
+    painter.reset();
+    device.reset();
+    return ended || fail("The pages could not be sent to " + sentTo);
+}
+
+bool Report::Impl::close() {
+    if (!isOpen)
+        return fail("The report is not open");
+    bool ok = endOpenGroup();
+    if (pageOpen)
+        ok = finishPage() && ok;
+    if ((!queue || marked) && (spooled > 0 || device)) {
+        if (!device)
+            ok = openDevice() && ok;
+        if (device)
+            ok = endDevice() && ok;
+    }
+    release();
+    return ok;
+}
+
+void Report::Impl::release() {
+    if (painter && device) {
+        device->abort();
+        painter->end();
+        if (device->outputFormat() == QPrinter::PdfFormat)
+            QFile::remove(device->outputFileName());
+    }
+    painter.reset();
+    device.reset();
+    spool.setDevice(nullptr);
+    spoolFile.reset();
+    spooled = 0;
+    folder.reset();
+    queue = nullptr;
+    isOpen = false;
+}
+
+// Report
+
+Report::Report() : impl_(std::make_unique<Impl>()) {}
+Report::~Report() = default;
+
+bool Report::open(const ReportDef& definition, std::vector<ReportVariable> variables) {
+    if (impl_->isOpen)
+        return impl_->fail("The report " + impl_->name + " is open already");
+    auto fresh = std::make_unique<Impl>();
+    fresh->setup = impl_->setup;
+    impl_ = std::move(fresh);
+    if (!impl_->build(definition, variables)) {
+        auto empty = std::make_unique<Impl>();
+        empty->setup = impl_->setup;
+        empty->error = impl_->error;
+        impl_ = std::move(empty);
+        return false;
+    }
+    impl_->isOpen = true;
+    return true;
+}
+
+bool Report::isOpen() const {
+    return impl_->isOpen;
+}
+
+void Report::setCopies(int copies) {
+    impl_->copies = std::max(1, copies);
+}
+int Report::copies() const {
+    return impl_->copies;
+}
+void Report::setPaper(int windowsPaperCode) {
+    impl_->paper = windowsPaperCode;
+}
+int Report::paper() const {
+    return impl_->paper;
+}
+void Report::setTitle(std::string title) {
+    impl_->title = std::move(title);
+}
+const std::string& Report::title() const {
+    return impl_->title;
+}
+void Report::setPrinterSetup(const QPrinter& setup) {
+    impl_->setup = setupOf(setup);
+    impl_->destination.reset();
+}
+
+bool Report::setPreview(std::vector<std::string>& queue, int dpi) {
+    if (!impl_->isOpen)
+        return impl_->fail("The report is not open");
+    if (impl_->pageNumber > 0)
+        return impl_->fail("Preview mode begins before the first page");
+    impl_->queue = &queue;
+    impl_->previewDpi = std::clamp(dpi, 24, 600);
+    return true;
+}
+bool Report::isPreview() const {
+    return impl_->queue != nullptr;
+}
+
+bool Report::printBand(int band) {
+    return impl_->print(band);
+}
+
+bool Report::endPage() {
+    if (!impl_->isOpen)
+        return impl_->fail("The report is not open");
+    bool ok = impl_->endOpenGroup();
+    if (impl_->pageOpen)
+        ok = impl_->finishPage() && ok;
+    return ok;
+}
+
+void Report::printPreviewOnClose() {
+    impl_->marked = true;
+}
+
+ReportDestination Report::destination() const {
+    return impl_->currentDestination();
+}
+void Report::setPdfFile(std::string path) {
+    impl_->pdfFile = std::move(path);
+}
+bool Report::close() {
+    return impl_->close();
+}
+
+int Report::pageNumber() const {
+    return impl_->pageNumber;
+}
+int Report::pagesSent() const {
+    return impl_->sent;
+}
+std::string Report::sentTo() const {
+    return impl_->sentTo;
+}
+const std::string& Report::lastError() const {
+    return impl_->error;
+}
+
+} // namespace rt

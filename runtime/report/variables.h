@@ -1,0 +1,44 @@
+#pragma once
+// The variables a report's controls show: fields of the record buffers, found by name in the data
+// dictionary and read from the running thread's buffer when their band prints, and the caller's
+// own variables, read through a function at the same moment.
+#include "runtime/values/date.h"
+#include "runtime/values/decimal.h"
+#include "runtime/values/picture.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace rt {
+
+struct ReportDay {
+    DayNumber day = 0; // 0: no date
+    friend bool operator==(const ReportDay&, const ReportDay&) = default;
+};
+
+// Text, an exact number (whole numbers have 0 places) or a date.
+using ReportValue = std::variant<std::string, Decimal, ReportDay>;
+
+struct ReportVariable {
+    std::string name;
+    std::function<ReportValue()> read;
+};
+
+// The caller's variables, read where they stand whenever a band that shows them prints.
+ReportVariable reportVariable(std::string name, const std::string& text);
+ReportVariable reportVariable(std::string name, const Decimal& number);
+ReportVariable reportDateVariable(std::string name, const DayNumber& day);
+
+// A field or memo of the data dictionary by its name ("KIT:MAKE", "KIT:NOTES"); nullopt when the
+// dictionary has none of that name.
+std::optional<ReportVariable> dictionaryVariable(const std::string& name);
+
+// A value as a control shows it: through its picture, or as it stands without one.
+std::string displayValue(const ReportValue& value, const Picture* picture);
+
+// The value as an exact number for a running sum: a number, or text that reads as one.
+std::optional<Decimal> numberOf(const ReportValue& value);
+
+} // namespace rt

@@ -1,0 +1,633 @@
+// The report output service, read back from what it really printed: PDF files through poppler,
+// and the preview's page images.
+#include "data/dictionary/dictionary.h"
+#include "runtime/report/paper.h"
+#include "runtime/report/report.h"
+#include "runtime/threads/thread.h"
+#include "tests/support/pdf_reader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using report::testing::PdfDocument;
+using report::testing::points;
+using report::testing::readPdf;
+using rt::BandDef;
+using rt::BandKind;
+using rt::ReportControlDef;
+using rt::ReportControlKind;
+
+constexpr double Tolerance = 1.0; // points
+
+ReportControlDef constant(int x, int y, std::string text, rt::ReportFont font = {}) {
+    return {.kind = ReportControlKind::Constant, .place = {x, y, 0, 0}, .text = text, .font = font};
+}
+ReportControlDef variable(int x, int y, std::string name, std::string picture, int w = 0) {
+    return {.kind = ReportControlKind::Variable,
+            .place = {x, y, w, 0},
+            .name = std::move(name),
+            .picture = std::move(picture)};
+}
+
+// A list of items in groups: page header (band 0) with the page number, group header (1) on
+// "Group", item (2), group footer (3) with the running sum of "Amount", total (4), page footer (5).
+rt::ReportDef groupedList(unsigned headerAttrs = rt::BandKeepWithNext, int areaHeight = 3000,
+                          int itemHeight = 1000) {
+    return {
+        .name = "TESTLIST",
+        .area = {1000, 2000, 6000, areaHeight},
+        .bands = {
+            {.kind = BandKind::PageHeader,
+             .place = {1000, 500, 6000, 1000},
+             .controls = {constant(0, 0, "Heading"),
+                          constant(3000, 0, "Page:"),
+                          {.kind = ReportControlKind::PageNumber,
+                           .place = {3400, 0, 0, 0},
+                           .picture = "n3"}}},
+            {.kind = BandKind::GroupHeader,
+             .place = {0, 0, 0, 300},
+             .attrs = headerAttrs,
+             .breakOn = "Group",
+             .controls = {variable(0, 0, "Group", "s20")}},
+            {.kind = BandKind::Detail,
+             .place = {0, 0, 0, itemHeight},
+             .controls = {variable(200, 0, "Item", "s20"), variable(3000, 0, "Amount", "n20.2")}},
+            {.kind = BandKind::GroupFooter,
+             .place = {0, 0, 0, 100},
+             .controls = {constant(1000, 0, "Sum"),
+                          {.kind = ReportControlKind::RunningSum,
+                           .place = {3000, 0, 0, 0},
+                           .name = "Amount",
+                           .picture = "n20.2"}}},
+            {.kind = BandKind::Detail,
+             .place = {0, 0, 0, 200},
+             .controls = {constant(1000, 0, "Total"), variable(3000, 0, "Total", "n20.2")}},
+            {.kind = BandKind::PageFooter,
+             .place = {1000, 9500, 6000, 200},
+             .controls = {constant(0, 0, "Foot")}},
+        }};
+}
+
+struct Item {
+    const char* group;
+    const char* item;
+    const char* amount;
+};
+
+class ReportOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setup_.setOutputFormat(QPrinter::PdfFormat);
+        setup_.setPageSize(QPageSize(QPageSize::Letter));
+        setup_.setPageOrientation(QPageLayout::Portrait);
+    }
+
+    std::string path(const QString& name) const { return dir_.filePath(name).toStdString(); }
+
+    std::vector<rt::ReportVariable> variables() {
+        return {rt::reportVariable("Group", group_), rt::reportVariable("Item", item_),
+                rt::reportVariable("Amount", amount_), rt::reportVariable("Total", total_)};
+    }
+
+    // The items as details of band 2, then the total band 4 with their sum.
+    void printItems(rt::Report& report, const std::vector<Item>& items) {
+        total_ = {};
+        for (const Item& i : items) {
+            group_ = i.group;
+            item_ = i.item;
+            amount_ = *rt::Decimal::parse(i.amount);
+            total_ = total_ + amount_;
+            ASSERT_TRUE(report.printBand(2)) << report.lastError();
+        }
+        ASSERT_TRUE(report.printBand(4)) << report.lastError();
+    }
+
+    // One run in print mode to a PDF file, read back.
+    PdfDocument print(const rt::ReportDef& def, const std::function<void(rt::Report&)>& bands,
+                      int paper = 0, const QString& file = "out.pdf") {
+        rt::Report report;
+        EXPECT_TRUE(report.open(def, variables())) << report.lastError();
+        report.setPrinterSetup(setup_);
+        report.setPaper(paper);
+        EXPECT_EQ(report.destination(), rt::ReportDestination::PdfFile);
+        report.setPdfFile(path(file));
+        bands(report);
+        EXPECT_TRUE(report.close()) << report.lastError();
+        return readPdf(QString::fromStdString(path(file)));
+    }
+
+    QTemporaryDir dir_;
+    QPrinter setup_;
+    std::string group_, item_;
+    rt::Decimal amount_, total_;
+};
+
+TEST(ReportFonts, TheirNamesResolveToMetricCompatibleFaces) {
+    EXPECT_EQ(QFontInfo(QFont("Times New Roman")).family(), "Liberation Serif");
+    EXPECT_EQ(QFontInfo(QFont("Arial")).family(), "Liberation Sans");
+}
+
+TEST_F(ReportOutput, TextsStandWhereTheDefinitionPutsThem) {
+    const rt::ReportDef def{
+        .name = "PLACES",
+        .area = {1000, 2000, 6000, 8000},
+        .bands = {{.kind = BandKind::PageHeader,
+                   .place = {500, 400, 7000, 1000},
+                   .controls = {constant(100, 52, "Header Text", {"", 14, true}),
+                                constant(100, 400, "Sans Text", {"Arial", 0, false})}},
+                  {.kind = BandKind::Detail,
+                   .place = {0, 0, 0, 500},
+                   .controls = {constant(313, 156, "Detail Text"),
+                                variable(3000, 156, "Amount", "n10.2")}}}};
+    amount_ = rt::Decimal::fromUnits(123450, 2);
+    const PdfDocument pdf = print(def, [](rt::Report& r) {
+        ASSERT_TRUE(r.printBand(1));
+        ASSERT_TRUE(r.printBand(1));
+    });
+    ASSERT_TRUE(pdf.loaded);
+    ASSERT_EQ(pdf.pages.size(), 1u);
+    const auto& page = pdf.pages[0];
+
+    struct Expect {
+        const char* text;
+        int x, y;      // thousandths of an inch on the page
+        double height; // of the text's box in points: its size
+    };
+    for (const Expect& e : std::initializer_list<Expect>{{"Header Text", 600, 452, 14 * 1.107},
+                                                         {"Sans Text", 600, 800, 9 * 1.149},
+                                                         {"Detail Text", 1313, 2156, 9 * 1.107}}) {
+        SCOPED_TRACE(e.text);
+        const auto box = page.find(e.text);
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->left(), points(e.x), Tolerance);
+        EXPECT_NEAR(box->top(), points(e.y), Tolerance);
+        EXPECT_NEAR(box->height(), e.height, Tolerance);
+    }
+    // The second detail stands one band lower; numbers end at the right of their picture's field.
+    const auto details = page.all("Detail Text");
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_NEAR(details[1].top() - details[0].top(), points(500), Tolerance);
+    const auto amount = page.find("1234.50");
+    ASSERT_TRUE(amount);
+    EXPECT_NEAR(amount->right(), points(1000 + 3000) + 10 * 4.5, Tolerance);
+    EXPECT_TRUE(pdf.fonts.join(",").contains("LiberationSerif-Bold"));
+    EXPECT_TRUE(pdf.fonts.join(",").contains("LiberationSans"));
+    EXPECT_EQ(page.size, QSizeF(612, 792));
+}
+
+// The group's texts in page order: header, its items, the footer's sum; then the total.
+TEST_F(ReportOutput, GroupsBreakOnTheirVariableWithHeadersFootersAndSums) {
+    const std::vector<Item> items = {
+        {"Lens", "Nikkor 50", "250.10"}, {"lens", "Zeiss 85", "1000.05"}, // one group: case folds
+        {"Tripod", "Gitzo", "99.99"},    {"Camera", "F3", "0.01"},
+        {"Camera", "FM2", "0.02"},       {"Camera", "F100", "0.03"},
+    };
+    const PdfDocument pdf =
+        print(groupedList(rt::BandAttrNone, 20000), [&](rt::Report& r) { printItems(r, items); });
+    ASSERT_EQ(pdf.pages.size(), 1u);
+    EXPECT_EQ(pdf.pages[0].text().toStdString(), "Heading Page: 1\n"
+                                                 "Lens\nNikkor 50 250.10\nZeiss 85 1000.05\n"
+                                                 "Sum 1250.15\n"
+                                                 "Tripod\nGitzo 99.99\nSum 99.99\n"
+                                                 "Camera\nF3 0.01\nFM2 0.02\nF100 0.03\n"
+                                                 "Sum 0.06\n"
+                                                 "Total 1350.20\nFoot");
+}
+
+TEST_F(ReportOutput, RunningSumsAreExactAtAnySize) {
+    // Amounts at the top of a 13-digit field: past 2^53 hundredths binary floating point loses
+    // the cents, an exact sum keeps them.
+    std::vector<Item> items(2000, Item{"Large", "l", "99999999999.99"});
+    items.push_back({"Large", "l", "0.01"});
+    items.push_back({"Small", "s", "0.10"});
+    items.push_back({"Small", "s", "0.20"});
+    const PdfDocument pdf = print(groupedList(rt::BandAttrNone, 8000, 100),
+                                  [&](rt::Report& r) { printItems(r, items); });
+    ASSERT_TRUE(pdf.loaded);
+    const auto& end = pdf.pages.back();
+    EXPECT_TRUE(end.find("Sum 199999999999980.01")) << end.text().toStdString();
+    EXPECT_TRUE(end.find("Sum 0.30"));
+    EXPECT_TRUE(end.find("Total 199999999999980.31"));
+}
+
+// Pages break when the next band does not fit; header and footer on every page; page numbers
+// from 1 in every run.
+TEST_F(ReportOutput, PagesBreakWhenTheNextBandDoesNotFit) {
+    // Area 3000 high: a header of 300 and two items of 1000 fit, the third item does not; three
+    // items fill the next page, and the footer goes to a third.
+    const std::vector<Item> items(5, Item{"One", "Item", "1.00"});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const PdfDocument pdf = print(groupedList(), [&](rt::Report& r) { printItems(r, items); });
+        ASSERT_EQ(pdf.pages.size(), 3u);
+        const int itemsOnPage[] = {2, 3, 0};
+        for (std::size_t p = 0; p < 3; ++p) {
+            const auto& page = pdf.pages[p];
+            EXPECT_EQ(page.lineAt(points(500)), QString("Heading Page: %1").arg(p + 1));
+            EXPECT_EQ(page.all("Item").size(), std::size_t(itemsOnPage[p]));
+            EXPECT_TRUE(page.find("Foot"));
+            for (const QRectF& item : page.all("Item"))
+                EXPECT_LE(item.bottom(), points(2000 + 3000));
+        }
+        // The second page starts with an item at the top of the area: the group goes on.
+        EXPECT_NEAR(pdf.pages[1].find("Item")->top(), points(2000), Tolerance);
+        EXPECT_FALSE(pdf.pages[1].find("One"));
+        EXPECT_NEAR(pdf.pages[2].find("Sum")->top(), points(2000), Tolerance);
+        EXPECT_TRUE(pdf.pages[2].find("Sum 5.00"));
+        EXPECT_TRUE(pdf.pages[2].find("Total 5.00"));
+    }
+}
+
+// Area 2800 high: header A, two items and A's footer end at 2400; B's header (300) fits below
+// them, B's first item does not.
+TEST_F(ReportOutput, AGroupHeaderKeptWithItsDetailNeverStandsAloneAtAPageFoot) {
+    const std::vector<Item> items = {
+        {"Alpha", "a1", "1"}, {"Alpha", "a2", "1"}, {"Beta", "b1", "1"}};
+    struct Case {
+        unsigned attrs;
+        std::size_t pageOfBeta;
+    };
+    for (const Case c : {Case{rt::BandKeepWithNext, 1}, Case{rt::BandAttrNone, 0}}) {
+        SCOPED_TRACE(c.attrs);
+        const PdfDocument pdf =
+            print(groupedList(c.attrs, 2800), [&](rt::Report& r) { printItems(r, items); });
+        ASSERT_EQ(pdf.pages.size(), 2u);
+        EXPECT_TRUE(pdf.pages[c.pageOfBeta].find("Beta"));
+        EXPECT_TRUE(pdf.pages[1].find("b1"));
+        EXPECT_NEAR(pdf.pages[1].find("b1")->top(), points(c.pageOfBeta == 1 ? 2000 + 300 : 2000),
+                    Tolerance);
+    }
+}
+
+// Values through their pictures, and texts cut to their fields.
+TEST_F(ReportOutput, PicturesShowValuesAndCutTexts) {
+    const std::string fifty = "Abcdefghij Klmnopqrst Uvwxyzabcd Efghijklmn Opqrstuvwx";
+    struct Case {
+        const char* picture;
+        int width; // of the field; 0 none
+        rt::ReportValue value;
+        const char* shown; // "" for nothing
+    };
+    const Case cases[] = {
+        {"n10.2", 0, *rt::Decimal::parse("1234.5"), "1234.50"},
+        {"n10.2", 0, *rt::Decimal::parse("-0.004"), "0.00"},
+        {"n7.2", 0, *rt::Decimal::parse("123456.78"), "#######"},
+        {"n7", 0, rt::Decimal::fromInt(42), "42"},
+        {"d4", 0, rt::ReportDay{*rt::dayNumber({2026, 12, 22})}, "December 22, 2026"},
+        {"d4", 0, rt::ReportDay{0}, ""},
+        {"s35", 0, fifty, "Abcdefghij Klmnopqrst Uvwxyzabcd Ef"},
+        {"s5", 0, std::string("Cash   "), "Cash"},
+        {"s35", 1406, fifty, "Abcdefghij Klmnopqrst Uv"}, // the characters that fit 1.406 inches
+        {"", 0, std::string("as it stands"), "as it stands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.shown);
+        const rt::ReportDef def{.name = "PICTURES",
+                                .area = {1000, 1000, 6000, 9000},
+                                .bands = {{.kind = BandKind::Detail,
+                                           .controls = {{.kind = ReportControlKind::Variable,
+                                                         .place = {500, 0, c.width, 0},
+                                                         .name = "Value",
+                                                         .picture = c.picture},
+                                                        constant(0, 0, "|")}}}};
+        rt::Report report;
+        const rt::ReportValue value = c.value;
+        ASSERT_TRUE(report.open(def, {{"Value", [&] { return value; }}})) << report.lastError();
+        report.setPrinterSetup(setup_);
+        report.setPdfFile(path("pictures.pdf"));
+        ASSERT_TRUE(report.printBand(0));
+        ASSERT_TRUE(report.close()) << report.lastError();
+        const auto pdf = readPdf(QString::fromStdString(path("pictures.pdf")));
+        ASSERT_EQ(pdf.pages.size(), 1u);
+        EXPECT_EQ(pdf.pages[0].text().toStdString(),
+                  std::string("|") + (*c.shown ? " " : "") + c.shown);
+        if (c.width > 0) {
+            const auto box = pdf.pages[0].find(c.shown);
+            ASSERT_TRUE(box);
+            EXPECT_LE(box->right(), points(1500 + c.width));
+            EXPECT_GT(box->right(), points(1500 + c.width) - 9); // no character less
+        }
+    }
+}
+
+// The notes: wrapped at words inside the box's width, as many whole lines as its height holds.
+TEST_F(ReportOutput, ATextBoxWrapsItsTextInsideTheBox) {
+    std::string long400;
+    for (int i = 0; long400.size() < 395; ++i)
+        long400 += "word" + std::to_string(i) + " ";
+    struct Case {
+        std::string notes;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {long400, 3}, // about 95 characters a line; the box is three lines high
+        {"first line\r\nsecond line\nthird", 3},
+        {"one", 1},
+        {"   ", 0},
+    };
+    const rt::ReportDef def{.name = "NOTES",
+                            .area = {1000, 1000, 6000, 9000},
+                            .bands = {{.kind = BandKind::Detail,
+                                       .controls = {{.kind = ReportControlKind::TextBox,
+                                                     .place = {313, 677, 5365, 417},
+                                                     .name = "Item"},
+                                                    constant(0, 2000, "After")}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notes);
+        item_ = c.notes;
+        const PdfDocument pdf = print(def, [](rt::Report& r) { ASSERT_TRUE(r.printBand(0)); });
+        ASSERT_EQ(pdf.pages.size(), 1u);
+        const auto& lines = pdf.pages[0].lines;
+        ASSERT_EQ(lines.size(), c.lines + 1); // and "After"
+        QStringList shown;
+        for (std::size_t l = 0; l < c.lines; ++l) {
+            EXPECT_NEAR(lines[l].front().box.left(), points(1313), Tolerance);
+            EXPECT_NEAR(lines[l].front().box.top(), points(1677) + l * 9 * 1.107, Tolerance);
+            EXPECT_LE(lines[l].back().box.right(), points(1313 + 5365));
+            EXPECT_LE(lines[l].back().box.bottom(), points(1677 + 417));
+            for (const auto& word : lines[l])
+                shown << word.text;
+        }
+        // Whole words from the start, in order.
+        const QString notes = QString::fromStdString(c.notes).simplified();
+        EXPECT_TRUE(notes.startsWith(shown.join(' '))) << shown.join(' ').toStdString();
+        if (c.lines == 3 && c.notes == long400) {
+            EXPECT_GT(shown.join(' ').size(), 250);
+            EXPECT_LT(shown.join(' ').size(), qsizetype(c.notes.size()) - 50);
+        }
+    }
+}
+
+// Each finished page becomes an image in the run's folder; the folder goes with the run. Closing
+// a marked preview sends the previewed pages; otherwise nothing is sent.
+TEST_F(ReportOutput, PreviewPagesAreImagesInAFolderThatGoesWithTheRun) {
+    const std::vector<Item> items(5, Item{"One", "Item", "1.00"}); // three pages
+    enum class End { MarkedClose, Close, Destroy };
+    for (const End end : {End::MarkedClose, End::Close, End::Destroy}) {
+        SCOPED_TRACE(int(end));
+        const std::string file = path(QString("preview%1.pdf").arg(int(end)));
+        std::vector<std::string> queue{"an entry of the caller's"};
+        QString folder;
+        {
+            rt::Report report;
+            ASSERT_TRUE(report.open(groupedList(), variables()));
+            report.setPrinterSetup(setup_);
+            ASSERT_TRUE(report.setPreview(queue));
+            EXPECT_TRUE(report.isPreview());
+            report.setPdfFile(file);
+            printItems(report, items);
+            ASSERT_TRUE(report.endPage());
+            ASSERT_EQ(queue.size(), 4u);
+            folder = QFileInfo(QString::fromStdString(queue[1])).absolutePath();
+            for (std::size_t p = 1; p < queue.size(); ++p) {
+                const QImage image(QString::fromStdString(queue[p]));
+                ASSERT_FALSE(image.isNull()) << queue[p];
+                EXPECT_EQ(image.size(), QSize(816, 1056)); // Letter at 96 dots per inch
+                EXPECT_EQ(QFileInfo(QString::fromStdString(queue[p])).absolutePath(), folder);
+                // "Heading" is dark ink at 1, 0.5 inch; the corner is white paper.
+                int ink = 0;
+                for (int x = 96; x < 140; ++x)
+                    for (int y = 48; y < 60; ++y)
+                        ink += qGray(image.pixel(x, y)) < 128;
+                EXPECT_GT(ink, 20);
+                EXPECT_EQ(qGray(image.pixel(800, 1040)), 255);
+            }
+            EXPECT_LT(queue[1], queue[2]); // named in page order
+            EXPECT_TRUE(QDir(folder).exists());
+            if (end == End::MarkedClose)
+                report.printPreviewOnClose();
+            if (end != End::Destroy) {
+                EXPECT_TRUE(report.close()) << report.lastError();
+                EXPECT_EQ(report.pagesSent(), end == End::MarkedClose ? 3 : 0);
+            }
+        }
+        EXPECT_FALSE(QDir(folder).exists());
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(file)), end == End::MarkedClose);
+        if (end == End::MarkedClose) {
+            const PdfDocument pdf = readPdf(QString::fromStdString(file));
+            ASSERT_EQ(pdf.pages.size(), 3u);
+            EXPECT_EQ(pdf.pages[2].lineAt(points(500)), "Heading Page: 3");
+            EXPECT_TRUE(pdf.pages[2].find("Total 5.00"));
+        }
+    }
+}
+
+TEST_F(ReportOutput, PaperCodesChooseThePaperOthersLeaveThePrintersOwn) {
+    struct Case {
+        int code;
+        QPageLayout::Orientation orientation;
+        QSizeF points;
+        QSize image; // at 96 dots per inch
+    };
+    const Case cases[] = {
+        {rt::PaperA4, QPageLayout::Portrait, {595.3, 841.9}, {794, 1123}},
+        {rt::PaperEnvelope10, QPageLayout::Portrait, {297, 684}, {396, 912}},
+        {rt::PaperLegal, QPageLayout::Portrait, {612, 1008}, {816, 1344}},
+        {0, QPageLayout::Portrait, {612, 792}, {816, 1056}},    // the printer's Letter
+        {4711, QPageLayout::Portrait, {612, 792}, {816, 1056}}, // no such code
+        {rt::PaperA4, QPageLayout::Landscape, {841.9, 595.3}, {1123, 794}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        setup_.setPageOrientation(c.orientation);
+        const PdfDocument pdf = print(
+            groupedList(),
+            [&](rt::Report& r) {
+                EXPECT_EQ(r.paper(), c.code);
+                printItems(r, {{"One", "Item", "1.00"}});
+            },
+            c.code);
+        ASSERT_EQ(pdf.pages.size(), 1u);
+        EXPECT_NEAR(pdf.pages[0].size.width(), c.points.width(), 0.5);
+        EXPECT_NEAR(pdf.pages[0].size.height(), c.points.height(), 0.5);
+
+        std::vector<std::string> queue;
+        rt::Report preview;
+        ASSERT_TRUE(preview.open(groupedList(), variables()));
+        preview.setPrinterSetup(setup_);
+        preview.setPaper(c.code);
+        ASSERT_TRUE(preview.setPreview(queue));
+        printItems(preview, {{"One", "Item", "1.00"}});
+        ASSERT_TRUE(preview.endPage());
+        ASSERT_EQ(queue.size(), 1u);
+        EXPECT_EQ(QImage(QString::fromStdString(queue[0])).size(), c.image);
+    }
+}
+
+TEST_F(ReportOutput, TheTitleIsReadSetAndNamesTheDocument) {
+    rt::ReportDef def = groupedList();
+    def.title = "A4 Portrait";
+    const PdfDocument pdf = print(def, [&](rt::Report& r) {
+        EXPECT_EQ(r.title(), "A4 Portrait");
+        r.setTitle("Report");
+        EXPECT_EQ(r.title(), "Report");
+        printItems(r, {{"One", "Item", "1.00"}});
+    });
+    EXPECT_EQ(pdf.title, "Report");
+}
+
+// Page numbers count the pages of one run only.
+TEST_F(ReportOutput, PageNumbersRestartForEveryRun) {
+    rt::Report report;
+    for (const char* file : {"first.pdf", "second.pdf"}) {
+        ASSERT_TRUE(report.open(groupedList(), variables())) << report.lastError();
+        report.setPrinterSetup(setup_);
+        report.setPdfFile(path(file));
+        printItems(report, std::vector<Item>(3, Item{"One", "Item", "1.00"}));
+        EXPECT_EQ(report.pageNumber(), 2);
+        ASSERT_TRUE(report.close());
+        const PdfDocument pdf = readPdf(QString::fromStdString(path(file)));
+        ASSERT_EQ(pdf.pages.size(), 2u);
+        EXPECT_EQ(pdf.pages[0].lineAt(points(500)), "Heading Page: 1");
+        EXPECT_EQ(pdf.pages[1].lineAt(points(500)), "Heading Page: 2");
+    }
+}
+
+// Fields of the data dictionary show what the running thread's buffer holds when their band
+// prints.
+TEST_F(ReportOutput, FieldsAreReadFromTheRunningThreadsBufferWhenTheirBandPrints) {
+    const rt::ReportDef def{.name = "FIELDS",
+                            .area = {1000, 1000, 6000, 9000},
+                            .bands = {{.kind = BandKind::Detail,
+                                       .controls = {variable(0, 0, "KIT:MAKE", "s20"),
+                                                    variable(1500, 0, "KIT:DATEOFPURCHASE", "d4"),
+                                                    variable(3000, 0, "KIT:TOTAL", "n10.2"),
+                                                    variable(4500, 0, "KIT:RECORDNO", "n5"),
+                                                    {.kind = ReportControlKind::TextBox,
+                                                     .place = {0, 200, 5000, 200},
+                                                     .name = "KIT:NOTES"}}}}};
+    struct Record {
+        const char* make;
+        rt::CivilDate bought;
+        const char* total;
+        std::int32_t number;
+        const char* notes;
+    };
+    const rt::ThreadId before = rt::currentThread();
+    const Record records[] = {{"Nikon", {2001, 3, 4}, "1234.56", 7, "Bought used"},
+                              {"Leica", {1999, 12, 31}, "0.99", 12, "Gift"},
+                              {"Canon", {2024, 2, 29}, "10.00", 3, "Other thread"}};
+    const PdfDocument pdf = print(def, [&](rt::Report& r) {
+        for (const Record& rec : records) {
+            if (&rec == &records[2])
+                rt::setCurrentThread(rt::newThreadId());
+            data::KitEqu.clear();
+            ASSERT_TRUE(data::KIT_MAKE.set(rec.make));
+            ASSERT_TRUE(data::KIT_DATEOFPURCHASE.set(*rt::dayNumber(rec.bought)));
+            ASSERT_TRUE(data::KIT_TOTAL.set(*rt::Decimal::parse(rec.total)));
+            ASSERT_TRUE(data::KIT_RECORDNO.set(rec.number));
+            ASSERT_TRUE(data::KIT_NOTES.set(rec.notes));
+            ASSERT_TRUE(r.printBand(0));
+        }
+        rt::setCurrentThread(before);
+        ASSERT_TRUE(r.printBand(0)); // this thread's buffer again
+    });
+    ASSERT_EQ(pdf.pages.size(), 1u);
+    EXPECT_EQ(pdf.pages[0].text().toStdString(), "Nikon March 4, 2001 1234.56 7\nBought used\n"
+                                                 "Leica December 31, 1999 0.99 12\nGift\n"
+                                                 "Canon February 29, 2024 10.00 3\nOther thread\n"
+                                                 "Leica December 31, 1999 0.99 12\nGift");
+}
+
+TEST_F(ReportOutput, ADefinitionThatCannotBeBoundIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::ReportDef&)> spoil;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"unknown variable", [](rt::ReportDef& d) { d.bands[2].controls[0].name = "KIT:NOSUCH"; },
+         "KIT:NOSUCH"},
+        {"bad picture", [](rt::ReportDef& d) { d.bands[2].controls[1].picture = "x9"; }, "x9"},
+        {"unknown break", [](rt::ReportDef& d) { d.bands[1].breakOn = "Nothing"; }, "Nothing"},
+        {"footer without group",
+         [](rt::ReportDef& d) { d.bands.erase(d.bands.begin() + 1, d.bands.begin() + 3); },
+         "ends no group"},
+        {"group without footer",
+         [](rt::ReportDef& d) { d.bands.erase(d.bands.begin() + 3, d.bands.end()); }, "no footer"},
+        {"sum outside a footer",
+         [](rt::ReportDef& d) { d.bands[4].controls[1].kind = ReportControlKind::RunningSum; },
+         "running sum"},
+        {"across without a width", [](rt::ReportDef& d) { d.bands[4].across = 2; }, "across"},
+        {"two page headers", [](rt::ReportDef& d) { d.bands.push_back(d.bands[0]); },
+         "second page band"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::ReportDef def = groupedList();
+        c.spoil(def);
+        rt::Report report;
+        EXPECT_FALSE(report.open(def, variables()));
+        EXPECT_FALSE(report.isOpen());
+        EXPECT_TRUE(report.lastError().find(c.said) != std::string::npos) << report.lastError();
+        EXPECT_FALSE(report.printBand(2));
+    }
+    rt::Report report;
+    ASSERT_TRUE(report.open(groupedList(), variables()));
+    for (const int band : {-1, 0, 5, 6}) {
+        EXPECT_FALSE(report.printBand(band)) << band; // no band, or a page band
+        EXPECT_FALSE(report.lastError().empty());
+    }
+}
+
+// Print mode to a PDF file: written where the caller says, whenever it says so before closing;
+// nothing at all for a run without a page.
+TEST_F(ReportOutput, APdfFileIsWrittenWhereTheCallerSaysOnlyWhenThereArePages) {
+    struct Case {
+        const char* what;
+        bool named;   // before the first band
+        bool atClose; // named only just before closing
+        int items;
+        bool closes;
+        int pages;
+    };
+    const Case cases[] = {
+        {"named first", true, false, 3, true, 2},
+        {"named at the end", false, true, 3, true, 2},
+        {"never named", false, false, 3, false, 0},
+        {"no page", true, false, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path(QString(c.what) + ".pdf");
+        rt::Report report;
+        ASSERT_TRUE(report.open(groupedList(), variables()));
+        report.setPrinterSetup(setup_);
+        EXPECT_EQ(report.destination(), rt::ReportDestination::PdfFile);
+        if (c.named)
+            report.setPdfFile(file);
+        for (int i = 0; i < c.items; ++i) {
+            amount_ = rt::Decimal::fromInt(1);
+            ASSERT_TRUE(report.printBand(2));
+        }
+        if (c.atClose)
+            report.setPdfFile(file);
+        EXPECT_EQ(report.close(), c.closes) << report.lastError();
+        EXPECT_EQ(report.pagesSent(), c.pages);
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(file)), c.pages > 0);
+        if (c.pages > 0) {
+            EXPECT_EQ(report.sentTo(), file);
+            EXPECT_EQ(readPdf(QString::fromStdString(file)).pages.size(), std::size_t(c.pages));
+        }
+        if (!c.closes) {
+            EXPECT_TRUE(report.lastError().find("No PDF file") != std::string::npos);
+        }
+    }
+    rt::Report report;
+    ASSERT_TRUE(report.open(groupedList(), variables()));
+    report.setPrinterSetup(setup_);
+    report.setPdfFile(path("no/such/folder/out.pdf"));
+    EXPECT_FALSE(report.printBand(2) && report.close());
+    EXPECT_TRUE(report.lastError().find("no/such/folder/out.pdf") != std::string::npos)
+        << report.lastError();
+}
+
+} // namespace
