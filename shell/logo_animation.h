@@ -3,7 +3,7 @@
 // frames settling into the logo, and the hooks by which each adds its own handling.
 #include "runtime/ui/task.h"
 #include "runtime/ui/window.h"
-#include "shell/frame/procedure.h"
+#include "frame/procedure.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "runtime/ui/threads.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
-#include "shell/frame/procedure.h"
+#include "frame/procedure.h"
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 

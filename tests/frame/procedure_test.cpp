@@ -3,7 +3,7 @@
 #include "runtime/ui/message.h"
 #include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
-#include "shell/frame/procedure.h"
+#include "frame/procedure.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // Window places kept in BRD.INI: what a section restores, and what closing a window stores.
 #include "runtime/ui/ini.h"
 #include "runtime/ui/testing.h"
-#include "shell/frame/window_place.h"
+#include "frame/window_place.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "shell/frame/procedure.h"
+#include "frame/procedure.h"
 
-#include "shell/frame/window_place.h"
+#include "frame/window_place.h"
 
 namespace frame {
 

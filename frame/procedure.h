@@ -20,7 +20,7 @@
 // runs exactly once however the procedure ends.
 #include "runtime/ui/task.h"
 #include "runtime/ui/window.h"
-#include "shell/frame/call.h"
+#include "frame/call.h"
 
 #include <cstdint>
 #include <functional>
