@@ -269,5 +269,29 @@ TEST_F(DictionaryFiles, ThreadsAndScansKeepTheirOwnPositions) {
     rt::setCurrentThread(rt::MainThread);
 }
 
+// A browse's Insert and locate steps start from a buffer that names no record of the file.
+TEST_F(DictionaryFiles, AForgottenRecordHasNoPositionButTheBufferAndReadingPlaceStay) {
+    for (std::string_view name : {"Bag", "Flash", "Lens"})
+        addCategory(name);
+    const rt::ThreadId other = rt::newThreadId();
+    rt::setCurrentThread(other);
+    ASSERT_TRUE(KitCat.setStart(CAT_CATALOGKEY) && KitCat.next());
+    const std::string othersPosition = KitCat.position();
+    rt::setCurrentThread(rt::MainThread);
+
+    ASSERT_TRUE(KitCat.setStart(CAT_CATALOGKEY) && KitCat.next());
+    ASSERT_FALSE(KitCat.position().empty());
+    KitCat.forget();
+    EXPECT_EQ(KitCat.position(), "");
+    EXPECT_EQ(CAT_CATALOG.get(), "Bag");
+    EXPECT_FALSE(KitCat.rewrite()) << "nothing is current to rewrite";
+    ASSERT_TRUE(KitCat.next());
+    EXPECT_EQ(CAT_CATALOG.get(), "Flash") << "reading goes on from where it was";
+
+    rt::setCurrentThread(other);
+    EXPECT_EQ(KitCat.position(), othersPosition) << "another thread's record is not forgotten";
+    rt::setCurrentThread(rt::MainThread);
+}
+
 } // namespace
 } // namespace data
