@@ -1,8 +1,8 @@
+#include "frame/procedure.h"
 #include "resources/windows/main_windows.h"
 #include "runtime/ui/threads.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
-#include "frame/procedure.h"
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 

@@ -1,6 +1,6 @@
 #include "data/dictionary/dictionary.h"
 #include "runtime/threads/thread.h"
-#include "tests/data/support.h"
+#include "tests/support/work_folder.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -9,7 +9,6 @@ namespace data {
 namespace {
 
 using rec::FieldType;
-using testing::WorkDir;
 
 struct FieldCase {
     FieldRef field;
@@ -176,10 +175,10 @@ TEST(Dictionary, EachRuntimeThreadHasItsOwnBuffersAndTheyGoWithIt) {
     rt::setCurrentThread(rt::MainThread);
 }
 
-class DictionaryFiles : public WorkDir {
+class DictionaryFiles : public support::InWorkFolder {
 protected:
     void SetUp() override {
-        WorkDir::SetUp();
+        InWorkFolder::SetUp();
         for (File f : AllFiles)
             ASSERT_TRUE(f.create() && f.open()) << lastError().text;
     }

@@ -1,9 +1,9 @@
 // Window places kept in BRD.INI: what a section restores, and what closing a window stores.
-#include "runtime/ui/ini.h"
-#include "runtime/ui/testing.h"
 #include "frame/window_place.h"
+#include "runtime/ui/ini.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -24,13 +24,9 @@ rt::WindowDef placeWindow(bool resizable) {
                          .maximizeBox = resizable};
 }
 
-class WindowPlace : public ::testing::Test {
+// BRD.INI lies in the test's work folder.
+class WindowPlace : public support::InWorkFolder {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        rt::setIniFolder(dir_.path().toStdString());
-    }
-    void TearDown() override { rt::setIniFolder(previous_); }
     static void write(const std::string& section, const Section& values) {
         for (const auto& [key, value] : values)
             rt::iniWrite("BRD.INI", section, key, value);
@@ -38,11 +34,9 @@ protected:
     static std::unique_ptr<rt::Window> shown(bool resizable) {
         auto window = rt::Window::create(placeWindow(resizable));
         window->show();
-        rt::testing::runFor(std::chrono::milliseconds(5));
+        support::runFor(std::chrono::milliseconds(5));
         return window;
     }
-    QTemporaryDir dir_;
-    std::string previous_ = rt::iniFolder();
 };
 
 TEST_F(WindowPlace, RestoreTakesWhatTheSectionHolds) {
@@ -113,7 +107,7 @@ TEST_F(WindowPlace, StoreKeepsTheNormalPlaceOfAMaximisedWindow) {
     frame::RestoreWindowPlace(*again, "BRD.INI", "Stored");
     EXPECT_TRUE(again->isMaximized());
     again->setMaximized(false);
-    rt::testing::runFor(std::chrono::milliseconds(5));
+    support::runFor(std::chrono::milliseconds(5));
     EXPECT_EQ(again->place(), (rt::Rect{40, 50, 130, 90}));
 }
 

@@ -1,8 +1,8 @@
 // Variables shown and taken through their control's display picture.
 #include "runtime/ui/binding.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "tests/support/run.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST(Binding, ARefusedEntryKeepsTheVariableAndSaysWhy) {
                 window->postClose();
             }
     });
-    ASSERT_TRUE(rt::testing::runUntil([&] { return seen && window->loopEnded(); }));
+    ASSERT_TRUE(support::runUntil([&] { return seen && window->loopEnded(); }));
     EXPECT_EQ(cost, rt::Decimal::fromUnits(500, 2));
     EXPECT_FALSE(window->entryError().empty());
     EXPECT_EQ(entry->text(), "   5.00");

@@ -1,9 +1,9 @@
 // Controls as procedures meet them: the list's events, alerted keys and thumb, entries that hand
 // their text to their variables, and the validate-all pass.
 #include "runtime/ui/list_control.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "tests/support/run.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -19,7 +19,7 @@
 namespace {
 
 using rt::EventKind;
-using rt::testing::runUntil;
+using support::runUntil;
 
 struct Rows : rt::ListSource {
     std::vector<std::string> rows;
@@ -89,7 +89,7 @@ protected:
         runUntil([&] { return recorder.ended; });
     }
     std::vector<rt::Event> settle() {
-        rt::testing::runFor(std::chrono::milliseconds(20));
+        support::runFor(std::chrono::milliseconds(20));
         auto events = recorder.events;
         recorder.events.clear();
         return events;
@@ -236,7 +236,7 @@ TEST(Entries, ValidateAllAcceptsEachFieldInOrderAndStopsAtOneThatCycles) {
         };
         recorder.start(*window);
         window->validateAll();
-        rt::testing::runFor(std::chrono::milliseconds(30));
+        support::runFor(std::chrono::milliseconds(30));
         std::vector<std::pair<EventKind, int>> seen;
         for (const rt::Event& e : recorder.events)
             if (e.kind == EventKind::Accepted || e.kind == EventKind::AllAccepted)

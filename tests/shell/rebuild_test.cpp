@@ -2,9 +2,9 @@
 #include "data/dictionary/dictionary.h"
 #include "resources/windows/main_windows.h"
 #include "runtime/ui/ini.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
 #include "shell/procedures.h"
+#include "tests/support/run.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@
 namespace {
 
 using namespace windows;
-using rt::testing::runUntil;
+using support::runUntil;
 
 int indexCount(const std::string& file) {
     sqlite3* db = nullptr;

@@ -5,10 +5,10 @@
 #include "runtime/help/help.h"
 #include "runtime/ui/ini.h"
 #include "runtime/ui/std_actions.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
 #include "runtime/values/date.h"
 #include "shell/procedures.h"
+#include "tests/support/run.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +23,7 @@
 namespace {
 
 using namespace windows;
-using rt::testing::runUntil;
+using support::runUntil;
 
 rt::Window* openWindow(const std::string& definition) {
     for (rt::Window* window : rt::Window::openWindows())
@@ -212,7 +212,7 @@ TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
     });
     EXPECT_EQ(states, expectedAnimation(AboutSettledLogo));
     // Ten more ticks: nothing changes and the window stays.
-    rt::testing::runFor(std::chrono::milliseconds(250));
+    support::runFor(std::chrono::milliseconds(250));
     EXPECT_EQ(visiblePictures(*about, AboutSettledLogo),
               expectedAnimation(AboutSettledLogo).back());
     EXPECT_FALSE(about->isClosed());
