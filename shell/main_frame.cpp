@@ -1,5 +1,8 @@
 #include "frame/procedure.h"
+#include "resources/art.h"
 #include "resources/windows/main_windows.h"
+#include "runtime/help/help.h"
+#include "runtime/ui/art_path.h"
 #include "runtime/ui/threads.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
@@ -29,6 +32,13 @@ void showDateAndTime(rt::Window& frameWindow) {
     frameWindow.setStatusText(MainZoneTime, rt::formatTime(time, clock.time));
 }
 
+// The runtime's help and pictures are the program's own, compiled in.
+void provideArt() {
+    brindle::initArt();
+    rt::help::provideHelpFile(QStringLiteral("BRD.HLP"), brindle::helpFolder());
+    rt::setPictureFolders(brindle::pictureFolders());
+}
+
 void disableMissingProcedures(rt::Window& frameWindow) {
     for (const Launch& launch : launchTable())
         frameWindow.setControlDisabled(launch.control, !launch.entry);
@@ -44,6 +54,7 @@ const Launch* launchFor(int control) {
 } // namespace
 
 rt::Task<> Main() {
+    provideArt();
     frame::Procedure proc("Main");
     rt::Window& frameWindow = proc.createWindow(MAIN_APPFRAME);
     rt::Window& progress = proc.createWindow(MAIN_PROGRESSWINDOW);
