@@ -1,0 +1,34 @@
+#include "tests/support/event_log.h"
+
+#include "runtime/ui/threads.h"
+#include "tests/support/run.h"
+
+namespace support {
+
+void EventLog::start(rt::Window& window) {
+    rt::startThread([this, &window]() -> rt::Task<> {
+        while (co_await window.nextEvent()) {
+            if (onEvent)
+                onEvent(window);
+            events_.push_back(window.current());
+            if (cycleIf && cycleIf(window))
+                window.cycle();
+        }
+        ended_ = true;
+    });
+}
+
+std::vector<rt::Event> EventLog::take() {
+    runFor(std::chrono::milliseconds(30));
+    return std::exchange(events_, {});
+}
+
+std::vector<std::pair<rt::EventKind, int>> EventLog::takeKinds() {
+    std::vector<std::pair<rt::EventKind, int>> kinds;
+    for (const rt::Event& e : take())
+        if (e.kind != rt::EventKind::OpenWindow && e.kind != rt::EventKind::GainFocus)
+            kinds.emplace_back(e.kind, e.control);
+    return kinds;
+}
+
+} // namespace support
