@@ -31,6 +31,9 @@ struct Binding {
     std::function<Refusal(const std::string& text, const Picture* picture)> set;
     // The variable's own picture, used when the control's definition gives none.
     std::optional<Picture> picture;
+    // The most characters a text variable without a picture holds (a memo): typing stops there;
+    // 0 for no limit. The variable's own set still refuses what it cannot hold.
+    std::size_t longest = 0;
 };
 
 // Variables of the procedure.
@@ -47,7 +50,7 @@ template <class T> struct Variable {
     std::function<Refusal(const T& value)> set;
 };
 Binding textBinding(int control, Variable<std::string> variable,
-                    std::optional<Picture> own = std::nullopt);
+                    std::optional<Picture> own = std::nullopt, std::size_t longest = 0);
 Binding decimalBinding(int control, Variable<Decimal> variable,
                        std::optional<Picture> own = std::nullopt);
 Binding dateBinding(int control, Variable<DayNumber> variable,

@@ -279,6 +279,8 @@ void Window::buildControls() {
         site.parent = (def.attrs & AttrToolbar) && p.toolstrip ? p.toolstrip : p.client;
         site.font = makeFont(def.font, p.font);
         site.picture = def.number != 0 ? pictureOf(def.number) : Picture::parse(def.picture);
+        const Binding* binding = bindingOf(def.number);
+        site.longest = binding ? binding->longest : 0;
         const int number = def.number;
         site.raise = [this, number](EventKind kind, int code) { post({kind, number, code}); };
         std::unique_ptr<Control> control = controls::makeControl(def, site);

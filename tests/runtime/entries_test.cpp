@@ -140,7 +140,7 @@ TEST(Entries, DisplayStringsAndReadOnlyEntriesShowTheirVariableThroughTheirPictu
 TEST(MultiLine, HoldsAtMostThePicturesCharactersAndHandsThemOverWhenLeft) {
     std::string notes = "Bought used.", other;
     rt::Binding memo = rt::bind(1, notes);
-    memo.picture = rt::Picture::parse("s20"); // as a memo of 20 characters gives it
+    memo.longest = 20; // as a memo of 20 characters gives it
     Running run(fieldsWindow({multiLine(1, {4, 4, 150, 40}), entry(2, {4, 50, 60, 12}, "s5")}),
                 {memo, rt::bind(2, other)});
     auto* edit = qobject_cast<QPlainTextEdit*>(run.window->controlWidget(1));

@@ -23,13 +23,21 @@ std::string toStd(const QVariant& value) {
     return value.toString().toStdString();
 }
 
-// Typed as the keyboard would: a line break is the Enter key.
+// Typed as the keyboard would, character by character; a line break is the Enter key.
 void typeText(QWidget* widget, std::string_view text) {
-    const QStringList lines = QString::fromUtf8(text.data(), qsizetype(text.size())).split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
+    for (const char32_t c : QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4()) {
+        if (c == U'\n') {
             QTest::keyClick(widget, Qt::Key_Return);
-        QTest::keyClicks(widget, lines[i]);
+        } else if (c < 0x80) {
+            QTest::keyClick(widget, char(c));
+        } else {
+            // A letter no key of the test keyboard has: the event carries it as its text.
+            const QString letter = QString::fromUcs4(&c, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, letter);
+            QApplication::sendEvent(widget, &release);
+        }
     }
 }
 

@@ -21,17 +21,21 @@ protected:
     }
 };
 
+// What it hands over is only what the user changed: an entry whose picture shows part of its
+// variable (a 20-character make in "s15") must not cut the variable when accepted untouched.
 class Entry final : public Control {
 public:
     Entry(const ControlDef& def, QLineEdit* edit) : Control(def, edit), edit_(edit) {}
     void showValue(const std::string& value) override {
         edit_->setText(qs(value));
         edit_->setModified(false);
+        shown_ = edit_->text();
     }
     std::optional<std::string> valueOn(EventKind event) const override {
-        if (event != EventKind::Accepted)
+        if (event != EventKind::Accepted || edit_->text() == shown_)
             return std::nullopt;
-        return edit_->text().toStdString();
+        shown_ = edit_->text();
+        return shown_.toStdString();
     }
     bool validated() const override { return !edit_->isReadOnly(); }
     void setText(const std::string& text) override { edit_->setText(qs(text)); }
@@ -40,6 +44,7 @@ public:
 
 private:
     QLineEdit* edit_;
+    mutable QString shown_; // the text as last shown or handed over
 };
 
 } // namespace

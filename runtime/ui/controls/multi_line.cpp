@@ -1,4 +1,5 @@
-// Multi-line text bound to a text variable of at most the picture's width ("s400" for the notes).
+// Multi-line text bound to a text variable of at most the picture's width, or as many characters
+// as the variable holds (the notes memo's 400).
 // Leaving it changed raises Accepted; the validate-all pass visits it like an entry.
 #include "runtime/ui/controls/site.h"
 #include "runtime/values/text.h"
@@ -50,8 +51,9 @@ public:
         edit_->setPlainText(qs(value));
         edit_->accepted = edit_->toPlainText();
     }
+    // Only what the user changed, as entries do.
     std::optional<std::string> valueOn(EventKind event) const override {
-        if (event != EventKind::Accepted)
+        if (event != EventKind::Accepted || edit_->toPlainText() == edit_->accepted)
             return std::nullopt;
         edit_->accepted = edit_->toPlainText();
         return edit_->accepted.toStdString();
@@ -68,9 +70,7 @@ private:
 } // namespace
 
 std::unique_ptr<Control> makeMultiLine(const ControlDef& def, Site& site) {
-    const int limit =
-        site.picture && site.picture->kind == Picture::Kind::Text ? site.picture->width : 0;
-    auto* edit = new MultiLineEdit(limit, site.parent);
+    auto* edit = new MultiLineEdit(site.typingLimit(), site.parent);
     auto raise = site.raise;
     edit->left = [raise] { raise(EventKind::Accepted, 0); };
     return std::make_unique<MultiLine>(def, edit);

@@ -19,9 +19,18 @@ struct Site {
     QFont font;                     // the control's font
     double ux = 1, uy = 1;          // pixels per dialog unit of the window's font
     std::optional<Picture> picture; // the control's own picture, else its variable's
+    std::size_t longest = 0;        // the most characters its variable holds, 0 no limit
     // Posts an event of this control to its window.
     std::function<void(EventKind kind, int code)> raise;
     Control* option = nullptr; // the last option group built: the radios after it join it
+
+    // How many characters typing may put in: the picture's width, else the variable's limit.
+    int typingLimit() const {
+        if (picture &&
+            (picture->kind == Picture::Kind::Text || picture->kind == Picture::Kind::Number))
+            return picture->width;
+        return int(longest);
+    }
 
     int px(int dlu) const { return int(std::lround(dlu * ux)); }
     int py(int dlu) const { return int(std::lround(dlu * uy)); }
