@@ -41,14 +41,15 @@ void provideArt() {
 
 void disableMissingProcedures(rt::Window& frameWindow) {
     for (const Launch& launch : launchTable())
-        frameWindow.setControlDisabled(launch.control, !launch.entry);
+        frameWindow.setControlDisabled(launch.control, !frame::isWired(launch.procedure));
 }
 
-const Launch* launchFor(int control) {
+// What the menu item or toolbar button starts; empty when it starts nothing (yet).
+rt::ProcedureEntry launchFor(int control) {
     for (const Launch& launch : launchTable())
         if (launch.control == control)
-            return launch.entry ? &launch : nullptr;
-    return nullptr;
+            return frame::entry(launch.procedure);
+    return {};
 }
 
 } // namespace
@@ -80,8 +81,8 @@ rt::Task<> Main() {
             case rt::EventKind::Accepted:
                 if (frameWindow.control() == MainRebuildFiles) {
                     co_await rt::call([&] { return RebuildFiles(progress); });
-                } else if (const Launch* launch = launchFor(frameWindow.control())) {
-                    rt::startThread(launch->entry, LaunchStack);
+                } else if (rt::ProcedureEntry entry = launchFor(frameWindow.control())) {
+                    rt::startThread(std::move(entry), LaunchStack);
                     proc.refreshStep();
                 }
                 break;

@@ -3,11 +3,12 @@
 #include "resources/windows/main_windows.h"
 #include "runtime/ui/ini.h"
 #include "runtime/ui/threads.h"
+#include "shell/launch_table.h"
 #include "shell/procedures.h"
 #include "tests/support/run.h"
+#include "tests/support/work_folder.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <string>
@@ -51,14 +52,11 @@ void dropIndexes(const std::string& file) {
     sqlite3_close(db);
 }
 
-class Rebuild : public ::testing::Test {
+class Rebuild : public support::InWorkFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder_.isValid() && settings_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path());
-        rt::setIniFolder(settings_.path().toStdString());
-        data::resetStation();
+        InWorkFolder::SetUp();
+        shell::wireProcedures();
         rt::Window::setDisplayObserver([this](const rt::Window& window) {
             if (window.definition().name == "MAIN$PROGRESSWINDOW")
                 shown_.push_back(window.title() + " | " + window.text(ProgressPercent) + " | " +
@@ -67,8 +65,7 @@ protected:
     }
     void TearDown() override {
         rt::Window::setDisplayObserver({});
-        data::resetStation();
-        QDir::setCurrent(previous_);
+        InWorkFolder::TearDown();
     }
     // Runs Main, chooses Re&build Files `times` times, then closes the frame.
     void rebuildFromTheMenu(int times) {
@@ -87,8 +84,6 @@ protected:
         frame->postClose();
         ASSERT_TRUE(runUntil([&] { return ended; }));
     }
-    QTemporaryDir folder_, settings_;
-    QString previous_;
     std::vector<std::string> shown_;
 };
 
