@@ -275,6 +275,8 @@ void Window::buildControls() {
     controls::Site site;
     site.ux = p.ux;
     site.uy = p.uy;
+    if (def_.place && !def_.scrollable)
+        site.room = p.px(def_.place->w);
     for (const ControlDef& def : def_.controls) {
         site.parent = (def.attrs & AttrToolbar) && p.toolstrip ? p.toolstrip : p.client;
         site.font = makeFont(def.font, p.font);
@@ -288,7 +290,36 @@ void Window::buildControls() {
             byNumber_[number] = control.get();
         controls_.push_back(std::move(control));
     }
+    fitBesideNeighbours();
     fitScrollClient();
+}
+
+// A field given only a position stops short of the next control shown on its row, as the
+// definitions place them (a prompt after an entry), rather than running under it.
+void Window::fitBesideNeighbours() {
+    auto frames = [](ControlKind kind) {
+        return kind == ControlKind::Group || kind == ControlKind::Option ||
+               kind == ControlKind::Box;
+    };
+    for (const auto& control : controls_) {
+        const ControlDef& def = control->definition();
+        if (def.place.w != 0 || (def.kind != ControlKind::Entry && def.kind != ControlKind::String))
+            continue;
+        QWidget* widget = control->widget();
+        const QRect own = widget->geometry();
+        int right = own.right();
+        for (const auto& other : controls_) {
+            const ControlDef& o = other->definition();
+            const QRect r = other->widget()->geometry();
+            if (other == control || frames(o.kind) || (o.attrs & AttrHidden) ||
+                other->widget()->parentWidget() != widget->parentWidget() || r.x() <= own.x() ||
+                r.top() > own.bottom() || r.bottom() < own.top())
+                continue;
+            right = std::min(right, r.x() - parts_->px(2)); // two units apart
+        }
+        if (right < own.right())
+            widget->resize(std::max(8, right - own.x() + 1), own.height());
+    }
 }
 
 Window::~Window() {

@@ -164,6 +164,7 @@ private:
     template <class Handle> Handle& typed(int number, const char* kind) const;
     bool pressHotKey(Key key);
     void fitScrollClient();
+    void fitBesideNeighbours();
 
     WindowDef def_;
     std::vector<Binding> bindings_;

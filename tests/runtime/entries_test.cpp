@@ -109,6 +109,32 @@ TEST(Entries, TypingStopsAtThePicturesWidthAndConfirmingRaisesAccepted) {
     EXPECT_EQ(cost, *rt::Decimal::parse("1234.56")) << "what fits seven characters";
 }
 
+// A field given only a position is as wide as its picture, four dialog units a character, but
+// stops short of the next control on its row and of the window's edge.
+TEST(Entries, AFieldGivenOnlyAPositionIsAsWideAsItsPictureWhereThereIsRoom) {
+    auto window =
+        rt::Window::create({.name = "WIDTHS$WINDOW",
+                            .kind = rt::WindowKind::Ordinary,
+                            .title = "Widths",
+                            .place = rt::Rect{0, 0, 340, 60},
+                            .controls = {entry(2, {38, 5}, "s35"), prompt(3, {163, 5}, "Contact:"),
+                                         entry(4, {38, 24}, "s10"), string(5, {100, 24}, "s20"),
+                                         entry(6, {216, 40}, "s40"), entry(7, {10, 40}, "s4"),
+                                         button(8, {30, 40, 12, 12}, "...").hidden()}});
+    const auto right = [&](int control) {
+        const rt::Rect r = window->controlPlace(control);
+        return r.x + r.w;
+    };
+    EXPECT_LT(right(2), 163) << "stops before the prompt on its row";
+    EXPECT_GT(right(2), 150) << "and reaches nearly to it";
+    EXPECT_GE(window->controlPlace(4).w, 40);
+    EXPECT_LE(window->controlPlace(4).w, 46);
+    EXPECT_GE(window->controlPlace(5).w, 79);
+    EXPECT_LE(window->controlPlace(5).w, 81);
+    EXPECT_LE(right(6), 340) << "within the window";
+    EXPECT_GE(window->controlPlace(7).w, 16) << "a hidden control does not cut it";
+}
+
 TEST(Entries, ARefusedValueKeepsTheVariableAndSaysWhy) {
     rt::Decimal cost = rt::Decimal::fromUnits(500, 2);
     Running run(fieldsWindow({entry(1, {4, 4, 60, 12}, "n7.2")}), {rt::bind(1, cost)});

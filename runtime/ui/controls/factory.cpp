@@ -48,6 +48,24 @@ QColor qcolor(const Color& c) {
     return QColor(c.r, c.g, c.b);
 }
 
+// An entry or display string given only a position is as wide as its picture (a date as its
+// longest rendering), within the window.
+void fitToPicture(QWidget* widget, const ControlDef& def, const Site& site) {
+    if (def.kind != ControlKind::Entry && def.kind != ControlKind::String)
+        return;
+    int characters = site.typingLimit();
+    if (site.picture && site.picture->kind == Picture::Kind::Date)
+        characters = 18; // "September 30, 2026"
+    if (characters <= 0)
+        return;
+    // An average character is four dialog units across.
+    const int frame = def.kind == ControlKind::Entry ? 8 : 0;
+    int width = site.px(4 * characters) + frame;
+    if (site.room > 0)
+        width = std::min(width, site.room - site.px(def.place.x) - 2);
+    widget->resize(std::max(width, 8), widget->height());
+}
+
 } // namespace
 
 QString qs(const std::string& text) {
@@ -74,6 +92,8 @@ std::unique_ptr<Control> makeControl(const ControlDef& def, Site& site) {
     } else {
         if (def.kind != ControlKind::Picture)
             widget->adjustSize();
+        if (def.place.w == 0)
+            fitToPicture(widget, def, site);
         if (def.place.w > 0)
             widget->resize(site.px(def.place.w), widget->height());
         if (def.place.h > 0)

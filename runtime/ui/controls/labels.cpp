@@ -24,12 +24,6 @@ std::unique_ptr<Control> makeLabel(const ControlDef& def, Site& site) {
     label->setTextFormat(Qt::PlainText);
     if (def.attrs & AttrCentred)
         label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    if (def.kind == ControlKind::String && def.place.w == 0 && site.picture &&
-        site.picture->kind == Picture::Kind::Text) {
-        // A display string as wide as its picture, whatever it shows now.
-        const QFontMetrics metrics(site.font);
-        label->setMinimumWidth(metrics.averageCharWidth() * site.picture->width);
-    }
     return std::make_unique<Label>(def, label);
 }
 
