@@ -2,8 +2,8 @@
 #include "frame/window_place.h"
 #include "runtime/ui/ini.h"
 #include "tests/support/run.h"
-#include "tests/support/work_folder.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -24,9 +24,13 @@ rt::WindowDef placeWindow(bool resizable) {
                          .maximizeBox = resizable};
 }
 
-// BRD.INI lies in the test's work folder.
-class WindowPlace : public support::InWorkFolder {
+class WindowPlace : public ::testing::Test {
 protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        rt::setIniFolder(dir_.path().toStdString());
+    }
+    void TearDown() override { rt::setIniFolder(previous_); }
     static void write(const std::string& section, const Section& values) {
         for (const auto& [key, value] : values)
             rt::iniWrite("BRD.INI", section, key, value);
@@ -37,6 +41,8 @@ protected:
         support::runFor(std::chrono::milliseconds(5));
         return window;
     }
+    QTemporaryDir dir_;
+    std::string previous_ = rt::iniFolder();
 };
 
 TEST_F(WindowPlace, RestoreTakesWhatTheSectionHolds) {
