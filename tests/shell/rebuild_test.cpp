@@ -5,6 +5,7 @@
 #include "runtime/ui/threads.h"
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
+#include "tests/support/driver.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
 
@@ -78,7 +79,7 @@ protected:
         rt::Window* frame = rt::Window::frame();
         for (int i = 0; i < times; ++i) {
             const std::size_t before = shown_.size();
-            frame->post({rt::EventKind::Accepted, MainRebuildFiles, 0});
+            support::Driver(*frame).press(MainRebuildFiles); // the menu item
             ASSERT_TRUE(runUntil([&] { return shown_.size() >= before + 5 && !frame->isInert(); }));
         }
         frame->postClose();

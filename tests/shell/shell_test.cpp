@@ -227,7 +227,7 @@ TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
     EXPECT_FALSE(about->isClosed());
 
     for (rt::Window* window : openWindows("ABOUT$WINDOW"))
-        window->post({rt::EventKind::Accepted, AboutOk, 0});
+        support::Driver(*window).press(AboutOk);
     ASSERT_TRUE(runUntil([] { return openWindows("ABOUT$WINDOW").empty(); }));
     EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty());
 }
