@@ -3,12 +3,14 @@
 // the files, show the window at its remembered place, run the event loop, and on the way out store
 // the place, close the window and hand a response back. A procedure reads:
 //
-//     rt::Task<> About() {
-//         frame::Procedure proc("About");
-//         rt::Window& window = proc.createWindow(ABOUT_WINDOW);
+//     rt::Task<> Vend_Xref_Brw() {
+//         frame::Procedure proc("Vend_Xref_Brw");
+//         rt::Window& window = proc.createWindow(VEND_XREF_BRW_BROWSEWINDOW,
+//                                                {frame::bind(1, data::VEN_NAME)});
 //         co_await proc.run([&]() -> rt::Task<> {
+//             proc.takeRequest();
 //             proc.begin();
-//             co_await proc.openFiles(data::KitEqu, data::KitVen);
+//             co_await proc.openFiles(data::KitEqu, data::KitVen); // released in this order
 //             proc.showWindow();
 //             while (co_await window.nextEvent()) {
 //                 if (proc.windowEvent()) ...   // first display and refresh
