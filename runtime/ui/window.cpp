@@ -512,11 +512,23 @@ std::vector<int> Window::validatedControls() const {
     return fields;
 }
 
+// The button whose hot key it is, shown and enabled; for Enter without one, the default button.
 bool Window::pressHotKey(Key key) {
+    auto pressable = [](QAbstractButton* button) {
+        return button && !button->isHidden() && button->isEnabled();
+    };
     for (const auto& control : controls_) {
-        const ControlDef& def = control->definition();
         auto* button = qobject_cast<QAbstractButton*>(control->widget());
-        if (def.hotKey == key && button && !button->isHidden() && button->isEnabled()) {
+        if (control->definition().hotKey == key && pressable(button)) {
+            button->click();
+            return true;
+        }
+    }
+    if (key != KeyEnter)
+        return false;
+    for (const auto& control : controls_) {
+        auto* button = qobject_cast<QPushButton*>(control->widget());
+        if (pressable(button) && button->isDefault()) {
             button->click();
             return true;
         }

@@ -106,6 +106,7 @@ public:
     void setControlPlace(int control, Rect place); // dialog units; a w or h of 0 keeps that one
     Rect controlPlace(int control) const;          // dialog units
     QWidget* controlWidget(int control) const;
+    // Enter presses the default button when no shown button has Enter for its hot key.
     void setDefaultButton(int control);
     // Types text into the control that has the focus, as if from the keyboard.
     void feedKeys(const std::string& text);

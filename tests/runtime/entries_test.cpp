@@ -230,6 +230,10 @@ TEST(HotKeys, PressTheirButtonUnlessTheFocusedControlTakesTheKey) {
     driver.key(7, Qt::Key_Return);
     driver.key(7, Qt::Key_Insert);
     EXPECT_TRUE(run.log.takeKinds().empty());
+    // Without a shown button of its own, Enter presses the default button.
+    run.window->setDefaultButton(7);
+    driver.key(1, Qt::Key_Return);
+    EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 7}}));
 }
 
 } // namespace
