@@ -20,24 +20,18 @@ using support::runUntil;
 using Kinds = std::vector<std::pair<EventKind, int>>;
 using namespace rt::def;
 
-struct Running {
-    std::unique_ptr<rt::Window> window;
-    support::EventLog log;
-    Running(std::vector<rt::ControlDef> controls, std::vector<rt::Binding> bindings) {
-        const rt::WindowDef def{.name = "CHOICES$WINDOW",
-                                .kind = rt::WindowKind::Ordinary,
-                                .title = "Choices",
-                                .place = rt::Rect{0, 0, 220, 140},
-                                .controls = std::move(controls)};
-        window = rt::Window::create(def, std::move(bindings));
-        window->show();
-        log.start(*window);
-        runUntil([&] { return !log.take().empty(); });
-    }
-    ~Running() {
-        window->postClose();
-        runUntil([&] { return log.ended(); });
-    }
+rt::WindowDef choicesWindow(std::vector<rt::ControlDef> controls) {
+    return {.name = "CHOICES$WINDOW",
+            .kind = rt::WindowKind::Ordinary,
+            .title = "Choices",
+            .place = rt::Rect{0, 0, 220, 140},
+            .controls = std::move(controls)};
+}
+
+// A window of those controls, open with its loop logged.
+struct Running : support::LoggedWindow {
+    Running(std::vector<rt::ControlDef> controls, std::vector<rt::Binding> bindings)
+        : LoggedWindow(choicesWindow(std::move(controls)), std::move(bindings)) {}
 };
 
 TEST(DropList, FixedItemsHoldTheChosenItemsText) {

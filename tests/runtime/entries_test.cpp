@@ -27,21 +27,7 @@ rt::WindowDef fieldsWindow(std::vector<rt::ControlDef> controls) {
             .controls = std::move(controls)};
 }
 
-// A window with its loop running, closed at the end.
-struct Running {
-    std::unique_ptr<rt::Window> window;
-    support::EventLog log;
-    Running(const rt::WindowDef& def, std::vector<rt::Binding> bindings) {
-        window = rt::Window::create(def, std::move(bindings));
-        window->show();
-        log.start(*window);
-        runUntil([&] { return !log.take().empty(); });
-    }
-    ~Running() {
-        window->postClose();
-        runUntil([&] { return log.ended(); });
-    }
-};
+using Running = support::LoggedWindow;
 
 TEST(Entries, ValidateAllVisitsTheFieldsInOrderAndStopsAtOneThatCycles) {
     struct Case {

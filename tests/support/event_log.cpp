@@ -31,4 +31,16 @@ std::vector<std::pair<rt::EventKind, int>> EventLog::takeKinds() {
     return kinds;
 }
 
+LoggedWindow::LoggedWindow(const rt::WindowDef& def, std::vector<rt::Binding> bindings)
+    : window(rt::Window::create(def, std::move(bindings))) {
+    window->show();
+    log.start(*window);
+    runUntil([&] { return !log.take().empty(); }); // it has opened
+}
+
+LoggedWindow::~LoggedWindow() {
+    window->postClose();
+    runUntil([&] { return log.ended(); });
+}
+
 } // namespace support

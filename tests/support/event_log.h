@@ -4,6 +4,7 @@
 #include "runtime/ui/window.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,19 @@ public:
 private:
     std::vector<rt::Event> events_;
     bool ended_ = false;
+};
+
+// A window built from a definition and shown, its loop logged on a thread of its own from the
+// first event on; closed, and its loop ended, when the object goes.
+class LoggedWindow {
+public:
+    LoggedWindow(const rt::WindowDef& def, std::vector<rt::Binding> bindings);
+    ~LoggedWindow();
+    LoggedWindow(const LoggedWindow&) = delete;
+    LoggedWindow& operator=(const LoggedWindow&) = delete;
+
+    std::unique_ptr<rt::Window> window;
+    EventLog log;
 };
 
 } // namespace support
