@@ -12,4 +12,10 @@ namespace brindle {
 void initArt() {
     initArtResources();
 }
+QString helpFolder() {
+    return QStringLiteral(":/help");
+}
+QStringList pictureFolders() {
+    return {QStringLiteral(":/icons"), QStringLiteral(":/pictures")};
+}
 } // namespace brindle

@@ -1,9 +1,9 @@
 #pragma once
 // What the splash and about windows share: the logo window procedure with its animation of three
 // frames settling into the logo, and the hooks by which each adds its own handling.
+#include "frame/procedure.h"
 #include "runtime/ui/task.h"
 #include "runtime/ui/window.h"
-#include "shell/frame/procedure.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,11 @@
+#include "frame/procedure.h"
+#include "resources/art.h"
 #include "resources/windows/main_windows.h"
+#include "runtime/help/help.h"
+#include "runtime/ui/art_path.h"
 #include "runtime/ui/threads.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
-#include "shell/frame/procedure.h"
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 
@@ -29,21 +32,30 @@ void showDateAndTime(rt::Window& frameWindow) {
     frameWindow.setStatusText(MainZoneTime, rt::formatTime(time, clock.time));
 }
 
-void disableMissingProcedures(rt::Window& frameWindow) {
-    for (const Launch& launch : launchTable())
-        frameWindow.setControlDisabled(launch.control, !launch.entry);
+// The runtime's help and pictures are the program's own, compiled in.
+void provideArt() {
+    brindle::initArt();
+    rt::help::provideHelpFile(QStringLiteral("BRD.HLP"), brindle::helpFolder());
+    rt::setPictureFolders(brindle::pictureFolders());
 }
 
-const Launch* launchFor(int control) {
+void disableMissingProcedures(rt::Window& frameWindow) {
+    for (const Launch& launch : launchTable())
+        frameWindow.setControlDisabled(launch.control, !frame::isWired(launch.procedure));
+}
+
+// What the menu item or toolbar button starts; empty when it starts nothing (yet).
+rt::ProcedureEntry launchFor(int control) {
     for (const Launch& launch : launchTable())
         if (launch.control == control)
-            return launch.entry ? &launch : nullptr;
-    return nullptr;
+            return frame::entry(launch.procedure);
+    return {};
 }
 
 } // namespace
 
 rt::Task<> Main() {
+    provideArt();
     frame::Procedure proc("Main");
     rt::Window& frameWindow = proc.createWindow(MAIN_APPFRAME);
     rt::Window& progress = proc.createWindow(MAIN_PROGRESSWINDOW);
@@ -69,8 +81,8 @@ rt::Task<> Main() {
             case rt::EventKind::Accepted:
                 if (frameWindow.control() == MainRebuildFiles) {
                     co_await rt::call([&] { return RebuildFiles(progress); });
-                } else if (const Launch* launch = launchFor(frameWindow.control())) {
-                    rt::startThread(launch->entry, LaunchStack);
+                } else if (rt::ProcedureEntry entry = launchFor(frameWindow.control())) {
+                    rt::startThread(std::move(entry), LaunchStack);
                     proc.refreshStep();
                 }
                 break;

@@ -80,8 +80,8 @@ rt::Task<void> HeldFiles::open(std::vector<File> files) {
 }
 
 void HeldFiles::release() {
-    for (auto it = held_.rbegin(); it != held_.rend(); ++it)
-        releaseFile(*it);
+    for (File file : held_)
+        releaseFile(file);
     held_.clear();
 }
 

@@ -83,6 +83,8 @@ public:
     bool getByNumber(std::int64_t recordNumber, bool withMemo = true) const;
     std::string position() const;
     bool reget(std::string_view position) const;
+    // No current record any more (position() is blank); the buffer and the reading place stay.
+    void forget() const;
     bool append() const;
     bool rewrite() const;
     bool remove() const;
@@ -138,6 +140,7 @@ public:
     }
     std::string position() const { return here().position(); }
     bool reget(std::string_view position) const { return here().reget(position); }
+    void forget() const { here().forget(); }
     bool append() const { return here().append(); }
     bool rewrite() const { return here().rewrite(); }
     bool remove() const { return here().remove(); }

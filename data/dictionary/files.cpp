@@ -128,6 +128,9 @@ std::string View::position() const {
 bool View::reget(std::string_view position) const {
     return station().reget(*cursor_, position, *record_);
 }
+void View::forget() const {
+    station().forget(*cursor_);
+}
 bool View::append() const {
     return station().append(*cursor_, *record_);
 }

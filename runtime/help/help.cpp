@@ -1,6 +1,5 @@
 #include "runtime/help/help.h"
 
-#include "resources/art.h"
 #include "runtime/help/help_index.h"
 #include "runtime/help/help_window.h"
 #include "runtime/ui/on_screen.h"
@@ -8,17 +7,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QPointer>
 
 namespace rt::help {
 
 namespace {
 
-const QString BundledFile = QStringLiteral("BRD.HLP");
-const QString BundledFolder = QStringLiteral(":/help");
-
 struct HelpState {
-    QString fileName = BundledFile;
+    QMap<QString, QString> folders; // by file name in upper case
+    QString fileName;
     bool loaded = false;
     HelpIndex index;
     QString problem;
@@ -36,12 +34,12 @@ bool ensureIndex() {
     if (s.loaded)
         return s.problem.isEmpty();
     s.loaded = true;
-    if (QFileInfo(s.fileName).fileName().compare(BundledFile, Qt::CaseInsensitive) != 0) {
+    const auto folder = s.folders.constFind(QFileInfo(s.fileName).fileName().toUpper());
+    if (folder == s.folders.constEnd()) {
         s.problem = QString("The help file \"%1\" is not available.").arg(s.fileName);
         return false;
     }
-    brindle::initArt();
-    if (!s.index.load(BundledFolder))
+    if (!s.index.load(*folder))
         s.problem = s.index.error();
     return s.problem.isEmpty();
 }
@@ -74,18 +72,28 @@ HelpWindow* openWindow() {
     return s.window;
 }
 
-} // namespace
-
-void registerHelpFile(const QString& name) {
+// A window built over an index that is about to change goes; the next request builds a new one.
+void forgetLoadedHelp() {
     HelpState& s = state();
     if (s.window) {
         s.window->close();
-        s.window->deleteLater(); // it was built over the old file's index
+        s.window->deleteLater();
         s.window.clear();
     }
-    s.fileName = name;
     s.loaded = false;
     s.problem.clear();
+}
+
+} // namespace
+
+void provideHelpFile(const QString& name, const QString& folder) {
+    state().folders[QFileInfo(name).fileName().toUpper()] = folder;
+    forgetLoadedHelp();
+}
+
+void registerHelpFile(const QString& name) {
+    forgetLoadedHelp();
+    state().fileName = name;
 }
 
 void showContext(const QString& context) {

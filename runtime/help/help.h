@@ -8,7 +8,10 @@ class QWidget;
 
 namespace rt::help {
 
-// "BRD.HLP" names the help compiled into the program; another name shows "not available".
+// The help file `name` is the topics in `folder` (its index.json and pages); the program hands
+// its own help over at start-up. Names match without letter case.
+void provideHelpFile(const QString& name, const QString& folder);
+// The application's help file; a name nothing was provided for shows "not available".
 void registerHelpFile(const QString& name);
 
 void showContext(const QString& context); // "~IDH_..."; unknown or empty -> contents

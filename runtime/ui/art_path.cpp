@@ -3,6 +3,19 @@
 #include <QFile>
 
 namespace rt {
+namespace {
+QStringList& folders() {
+    static QStringList list;
+    return list;
+}
+} // namespace
+
+void setPictureFolders(QStringList list) {
+    for (QString& folder : list)
+        if (!folder.endsWith('/'))
+            folder += '/';
+    folders() = std::move(list);
+}
 
 QString artPath(const std::string& name) {
     QString base = QString::fromStdString(name).trimmed().toLower();
@@ -13,8 +26,8 @@ QString artPath(const std::string& name) {
         base.truncate(dot);
     if (base.isEmpty() || base.contains('/'))
         return {};
-    for (const char* folder : {":/icons/", ":/pictures/"}) {
-        const QString path = QString::fromLatin1(folder) + base + QStringLiteral(".svg");
+    for (const QString& folder : folders()) {
+        const QString path = folder + base + QStringLiteral(".svg");
         if (QFile::exists(path))
             return path;
     }

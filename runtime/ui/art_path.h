@@ -1,10 +1,15 @@
 #pragma once
 // The program's own pictures by the names window definitions use: "QXLOGO1.WMF", "CAMERA.ICO" and
-// "~camera.ico" (a leading "~" marks a compiled-in resource) all name SVG files of the art library.
+// "~camera.ico" (a leading "~" marks a compiled-in resource) all name SVG files in the picture
+// folders the program hands over at start-up.
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace rt {
+
+// Where named pictures are looked for, in order ("name.svg" in each).
+void setPictureFolders(QStringList folders);
 
 // The resource path of a named picture, or an empty string when there is none.
 QString artPath(const std::string& name);

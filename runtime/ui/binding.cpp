@@ -2,7 +2,7 @@
 
 #include "runtime/values/text.h"
 
-#include <charconv>
+#include <limits>
 
 namespace rt {
 namespace {
@@ -11,71 +11,106 @@ bool isNumber(const Picture* p) {
     return p && p->kind == Picture::Kind::Number;
 }
 
+// A variable that is the referenced object itself: it takes every value offered.
+template <class T, class V = T> Variable<V> plain(T& object) {
+    return {[&object] { return V(object); },
+            [&object](const V& value) -> Refusal {
+                object = T(value);
+                return std::nullopt;
+            }};
+}
+
 } // namespace
 
-Binding bind(int control, std::string& text) {
+Binding textBinding(int control, Variable<std::string> variable, std::optional<Picture> own,
+                    std::size_t longest) {
     return {control,
-            [&text](const Picture* p) {
-                return p && p->kind == Picture::Kind::Text ? formatText(*p, text)
-                                                           : std::string(clip(text));
+            [get = variable.get](const Picture* p) {
+                return p && p->kind == Picture::Kind::Text ? formatText(*p, get())
+                                                           : std::string(clip(get()));
             },
-            [&text](const std::string& typed, const Picture* p) -> std::optional<std::string> {
+            [set = variable.set](const std::string& typed, const Picture* p) -> Refusal {
                 const std::string_view value = clip(typed);
                 if (p && p->kind == Picture::Kind::Text &&
                     characterCount(value) > std::size_t(p->width))
                     return "The text is longer than " + std::to_string(p->width) + " characters.";
-                text = std::string(value);
-                return std::nullopt;
-            }};
+                return set(std::string(value));
+            },
+            own, longest};
 }
 
-Binding bind(int control, Decimal& number) {
+Binding decimalBinding(int control, Variable<Decimal> variable, std::optional<Picture> own) {
     return {control,
-            [&number](const Picture* p) {
-                return isNumber(p) ? formatNumber(*p, number) : number.toString();
+            [get = variable.get](const Picture* p) {
+                return isNumber(p) ? formatNumber(*p, get()) : get().toString();
             },
-            [&number](const std::string& typed, const Picture* p) -> std::optional<std::string> {
+            [set = variable.set](const std::string& typed, const Picture* p) -> Refusal {
                 const auto value = isNumber(p) ? parseNumber(*p, typed) : Decimal::parse(typed);
                 if (!value)
                     return "\"" + typed + "\" is not a number this field can hold.";
-                number = *value;
-                return std::nullopt;
-            }};
+                return set(*value);
+            },
+            own};
 }
 
-Binding bindDate(int control, DayNumber& day) {
+Binding dateBinding(int control, Variable<DayNumber> variable, std::optional<Picture> own) {
     static const Picture fallback = *Picture::parse("d4");
     return {control,
-            [&day](const Picture* p) {
-                return formatDate(p && p->kind == Picture::Kind::Date ? *p : fallback, day);
+            [get = variable.get](const Picture* p) {
+                return formatDate(p && p->kind == Picture::Kind::Date ? *p : fallback, get());
             },
-            [&day](const std::string& typed, const Picture* p) -> std::optional<std::string> {
+            [set = variable.set](const std::string& typed, const Picture* p) -> Refusal {
                 const auto value =
                     parseDate(p && p->kind == Picture::Kind::Date ? *p : fallback, typed);
                 if (!value)
                     return "\"" + typed + "\" is not a date.";
-                day = *value;
-                return std::nullopt;
-            }};
+                return set(*value);
+            },
+            own};
+}
+
+Binding wholeBinding(int control, Variable<std::int64_t> variable, std::int64_t low,
+                     std::int64_t high, std::optional<Picture> own) {
+    return {control,
+            [get = variable.get](const Picture* p) {
+                return isNumber(p) ? formatNumber(*p, Decimal::fromInt(get()))
+                                   : std::to_string(get());
+            },
+            [set = variable.set, low, high](const std::string& typed, const Picture* p) -> Refusal {
+                const auto value = isNumber(p) ? parseNumber(*p, typed) : Decimal::parse(typed);
+                const auto whole = value ? value->checkedRescaled(0) : std::nullopt;
+                if (!whole || *whole != *value || whole->units() < low || whole->units() > high)
+                    return "\"" + typed + "\" is not a whole number this field can hold.";
+                return set(whole->units());
+            },
+            own};
+}
+
+Binding bind(int control, std::string& text) {
+    return textBinding(control, plain(text));
+}
+
+Binding bind(int control, Decimal& number) {
+    return decimalBinding(control, plain(number));
+}
+
+Binding bindDate(int control, DayNumber& day) {
+    return dateBinding(control, plain(day));
+}
+
+template <class T> Binding bindWholeOf(int control, T& number) {
+    return wholeBinding(control, plain<T, std::int64_t>(number), std::numeric_limits<T>::min(),
+                        std::numeric_limits<T>::max());
 }
 
 Binding bindWhole(int control, std::int32_t& number) {
-    return {control,
-            [&number](const Picture* p) {
-                return isNumber(p) ? formatNumber(*p, Decimal::fromInt(number))
-                                   : std::to_string(number);
-            },
-            [&number](const std::string& typed, const Picture* p) -> std::optional<std::string> {
-                const auto value = isNumber(p) ? parseNumber(*p, typed) : Decimal::parse(typed);
-                std::int32_t whole = 0;
-                const std::string digits = value ? value->rescaled(0).toString(0) : std::string();
-                if (!value || value->rescaled(0) != *value ||
-                    std::from_chars(digits.data(), digits.data() + digits.size(), whole).ec !=
-                        std::errc())
-                    return "\"" + typed + "\" is not a whole number this field can hold.";
-                number = whole;
-                return std::nullopt;
-            }};
+    return bindWholeOf(control, number);
+}
+Binding bindWhole(int control, std::int16_t& number) {
+    return bindWholeOf(control, number);
+}
+Binding bindWhole(int control, std::uint8_t& number) {
+    return bindWholeOf(control, number);
 }
 
 } // namespace rt

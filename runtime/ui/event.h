@@ -24,15 +24,16 @@ enum class EventKind {
     Notify, // program-defined notification; code says which
 };
 
-// Keys a list can alert: an alerted key raises AlertKey with the key in Event::code instead of its
-// usual action.
+// Keys a list can alert (an alerted key raises AlertKey with the key in Event::code instead of its
+// usual action), and the hot keys of buttons.
 enum Key : int {
     KeyNone = 0,
     KeyMouseLeft2 = 1, // double click of the left mouse button
     KeyInsert = 2,
     KeyDelete = 3,
     KeyCtrlEnter = 4,
-    KeyCharacter = 5, // any printable character; Window::lastCharacter() says which
+    KeyCharacter = 5, // any printable character; ListControl::lastCharacter() says which
+    KeyEnter = 6,
 };
 
 struct Event {

@@ -1,37 +1,30 @@
 #include "runtime/ui/window.h"
 
 #include "runtime/ui/art_path.h"
-#include "runtime/ui/list_control.h"
-#include "runtime/ui/std_actions.h"
+#include "runtime/ui/controls/site.h"
 #include "runtime/ui/threads.h"
-#include "runtime/values/picture.h"
+#include "runtime/ui/window_parts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
-#include <QSvgRenderer>
-#include <QSvgWidget>
-#include <QTimer>
-#include <QToolButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
-#include <map>
+#include <stdexcept>
 
 namespace rt {
 namespace {
@@ -50,14 +43,53 @@ std::function<void(const Window&)>& displayObserver() {
 
 double timerScale = 1.0;
 
-// A client area that asks for the size its definition gives.
-class Client : public QWidget {
-public:
-    explicit Client(QWidget* parent = nullptr, Qt::WindowFlags flags = {})
-        : QWidget(parent, flags) {}
-    QSize hint;
-    QSize sizeHint() const override { return hint.isValid() ? hint : QWidget::sizeHint(); }
-};
+QFont windowFont(const FontDef& def) {
+    return makeFont(def, QApplication::font());
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The hot key a key press stands for, if any.
+Key hotKeyOf(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+    case Qt::Key_Insert:
+        return modifiers == Qt::NoModifier ? KeyInsert : KeyNone;
+    case Qt::Key_Delete:
+        return modifiers == Qt::NoModifier ? KeyDelete : KeyNone;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers == Qt::ControlModifier)
+            return KeyCtrlEnter;
+        return modifiers == Qt::NoModifier ? KeyEnter : KeyNone;
+    default:
+        return KeyNone;
+    }
+}
+
+// While a control with a status-bar text has the focus, the frame's first zone shows it.
+void trackStatusTexts() {
+    static bool tracking = false;
+    if (tracking)
+        return;
+    tracking = true;
+    static bool showing = false;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        std::string text;
+        if (const Window* window = Window::containing(now))
+            if (const Control* control = window->findControl(window->focusedControl()))
+                text = control->definition().statusText;
+        Window* frame = Window::frame();
+        if (!frame || (text.empty() && !showing))
+            return;
+        frame->setStatusText(1, text);
+        showing = !text.empty();
+    });
+}
+
+} // namespace
 
 QFont makeFont(const FontDef& def, const QFont& base) {
     QFont font(base);
@@ -69,242 +101,27 @@ QFont makeFont(const FontDef& def, const QFont& base) {
     return font;
 }
 
-QFont windowFont(const FontDef& def) {
-    return makeFont(def, QApplication::font());
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QColor qcolor(const Color& c) {
-    return QColor(c.r, c.g, c.b);
-}
-
-} // namespace
-
-struct Window::Parts : QObject {
-    Window* owner = nullptr;
-    QMainWindow* mainWindow = nullptr;
-    QMdiArea* mdi = nullptr;
-    QMdiSubWindow* sub = nullptr;
-    QWidget* top = nullptr;
-    Client* client = nullptr;
-    QWidget* toolstrip = nullptr;
-    std::vector<QLabel*> zones;
-    std::map<int, QWidget*> controls;
-    std::map<int, const ControlDef*> controlDefs;
-    std::map<int, std::vector<QAction*>> actions; // menu items by number
-    QTimer timer;
-    QFont font;
-    double ux = 1, uy = 1;
-    bool closingForReal = false;
-    bool maximizedWhenHidden = false;
-
-    int px(int dlu) const { return int(std::lround(dlu * ux)); }
-    int py(int dlu) const { return int(std::lround(dlu * uy)); }
-    int dx(int pixels) const { return int(std::lround(pixels / ux)); }
-    int dy(int pixels) const { return int(std::lround(pixels / uy)); }
-    QRect pixels(const Rect& r) const { return QRect(px(r.x), py(r.y), px(r.w), py(r.h)); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != top)
+bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body && event->type() == QEvent::KeyPress) {
+        const Key key = hotKeyOf(*static_cast<QKeyEvent*>(event));
+        return key != KeyNone && owner->pressHotKey(key);
+    }
+    if (watched != top)
+        return false;
+    switch (event->type()) {
+    case QEvent::Close:
+        if (closingForReal)
             return false;
-        switch (event->type()) {
-        case QEvent::Close:
-            if (closingForReal)
-                return false;
-            event->ignore();
-            owner->postClose();
-            return true;
-        case QEvent::WindowActivate:
-            if (!sub)
-                owner->post({EventKind::GainFocus, 0, 0});
-            return false;
-        default:
-            return false;
-        }
+        event->ignore();
+        owner->postClose();
+        return true;
+    case QEvent::WindowActivate:
+        if (!sub)
+            owner->post({EventKind::GainFocus, 0, 0});
+        return false;
+    default:
+        return false;
     }
-
-    void buildMenus(QMenuBar* bar, const std::vector<MenuDef>& menus);
-    void addMenuItems(QMenu* menu, const std::vector<MenuDef>& items);
-    void buildToolstrip(const WindowDef& def);
-    void buildStatusBar(const WindowDef& def);
-    QWidget* buildControl(const ControlDef& def);
-    void trigger(int number, StdAction action) {
-        if (action != StdAction::None)
-            performStandardAction(action, owner);
-        else
-            owner->post({EventKind::Accepted, number, 0});
-    }
-};
-
-void Window::Parts::addMenuItems(QMenu* menu, const std::vector<MenuDef>& items) {
-    for (const MenuDef& item : items) {
-        if (item.isSeparator()) {
-            menu->addSeparator();
-            continue;
-        }
-        if (!item.items.empty()) {
-            QMenu* submenu = menu->addMenu(qs(item.text));
-            submenu->menuAction()->setStatusTip(qs(item.message));
-            submenu->menuAction()->setProperty("brindleNumber", item.number);
-            addMenuItems(submenu, item.items);
-            continue;
-        }
-        QAction* action = menu->addAction(qs(item.text));
-        action->setStatusTip(qs(item.message));
-        action->setProperty("brindleNumber", item.number);
-        if (item.number != 0)
-            actions[item.number].push_back(action);
-        const int number = item.number;
-        const StdAction standard = item.action;
-        QObject::connect(action, &QAction::triggered, this,
-                         [this, number, standard] { trigger(number, standard); });
-    }
-}
-
-void Window::Parts::buildMenus(QMenuBar* bar, const std::vector<MenuDef>& menus) {
-    for (const MenuDef& def : menus) {
-        QMenu* menu = bar->addMenu(qs(def.text));
-        menu->menuAction()->setStatusTip(qs(def.message));
-        menu->menuAction()->setProperty("brindleNumber", def.number);
-        addMenuItems(menu, def.items);
-    }
-}
-
-void Window::Parts::buildToolstrip(const WindowDef& def) {
-    toolstrip->setFixedHeight(py(def.toolbarHeight));
-    toolstrip->setObjectName(QStringLiteral("toolstrip"));
-    for (const ToolButtonDef& b : def.toolButtons) {
-        auto* button = new QToolButton(toolstrip);
-        button->setGeometry(px(b.x), py(b.y), px(b.w), py(b.h));
-        button->setIcon(QIcon(artPath(b.icon)));
-        const int side = std::min(px(b.w), py(b.h)) - 4;
-        button->setIconSize(QSize(side, side));
-        button->setToolTip(qs(b.tip));
-        button->setStatusTip(qs(b.tip));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setProperty("brindleNumber", b.number);
-        const int number = b.number;
-        const StdAction standard = b.action;
-        QObject::connect(button, &QToolButton::clicked, this,
-                         [this, number, standard] { trigger(number, standard); });
-        controls[b.number] = button;
-    }
-}
-
-void Window::Parts::buildStatusBar(const WindowDef& def) {
-    QStatusBar* bar = mainWindow->statusBar();
-    for (std::size_t i = 0; i < def.statusZones.size(); ++i) {
-        auto* zone = new QLabel(bar);
-        zone->setObjectName(QStringLiteral("zone%1").arg(i + 1));
-        const int width = def.statusZones[i];
-        if (width > 0)
-            zone->setMinimumWidth(px(width));
-        // The first zones carry messages; the last ones (date, time) stay when a tip shows.
-        if (i < 2)
-            bar->addWidget(zone, width < 0 ? 1 : 0);
-        else
-            bar->addPermanentWidget(zone);
-        zones.push_back(zone);
-    }
-}
-
-QWidget* Window::Parts::buildControl(const ControlDef& def) {
-    QWidget* widget = nullptr;
-    const QFont controlFont = makeFont(def.font, font);
-    switch (def.kind) {
-    case ControlKind::Text: {
-        auto* label = new QLabel(qs(def.text), client);
-        label->setTextFormat(Qt::PlainText);
-        if (def.attrs & AttrCentred)
-            label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        widget = label;
-        break;
-    }
-    case ControlKind::Box: {
-        auto* box = new QFrame(client);
-        QString style =
-            QStringLiteral("QFrame { background-color: %1; border: %2; }")
-                .arg(def.fill ? qcolor(*def.fill).name() : QStringLiteral("transparent"),
-                     (def.attrs & AttrBorder) ? QStringLiteral("1px solid black")
-                                              : QStringLiteral("none"));
-        box->setStyleSheet(style);
-        widget = box;
-        break;
-    }
-    case ControlKind::Picture: {
-        auto* picture = new QSvgWidget(artPath(def.picture), client);
-        picture->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
-        if (def.place.w == 0 || def.place.h == 0) {
-            const QSize natural = picture->renderer()->defaultSize();
-            picture->resize(px(natural.width()), py(natural.height()));
-        }
-        widget = picture;
-        break;
-    }
-    case ControlKind::Button: {
-        auto* button = new QPushButton(qs(def.text), client);
-        if (def.attrs & AttrDefault)
-            button->setDefault(true);
-        const int number = def.number;
-        QObject::connect(button, &QPushButton::clicked, this, [this, number] {
-            owner->post({EventKind::Accepted, number, 0});
-        });
-        widget = button;
-        break;
-    }
-    case ControlKind::Entry: {
-        auto* entry = new QLineEdit(client);
-        if (auto picture = Picture::parse(def.picture);
-            picture && picture->kind == Picture::Kind::Text)
-            entry->setMaxLength(picture->width);
-        const int number = def.number;
-        QObject::connect(entry, &QLineEdit::editingFinished, this, [this, number, entry] {
-            if (entry->isModified()) {
-                entry->setModified(false);
-                owner->post({EventKind::Accepted, number, 0});
-            }
-        });
-        widget = entry;
-        break;
-    }
-    case ControlKind::List: {
-        auto* list = new ListControl(def.columns, ux, client);
-        const int number = def.number;
-        list->raise = [this, number, list](EventKind kind, int code) {
-            if (kind == EventKind::AlertKey && code == KeyCharacter)
-                owner->lastCharacter_ = QString(list->lastCharacter()).toStdString();
-            owner->post({kind, number, code});
-        };
-        widget = list;
-        break;
-    }
-    }
-    widget->setFont(controlFont);
-    if (def.font.color) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, qcolor(*def.font.color));
-        palette.setColor(QPalette::ButtonText, qcolor(*def.font.color));
-        palette.setColor(QPalette::Text, qcolor(*def.font.color));
-        widget->setPalette(palette);
-    }
-    if (def.place.w > 0 && def.place.h > 0) {
-        // Controls measure in the window's font, whatever font their text uses.
-        widget->setGeometry(pixels(def.place));
-    } else {
-        if (def.kind != ControlKind::Picture)
-            widget->adjustSize();
-        widget->move(px(def.place.x), py(def.place.y));
-    }
-    if (def.attrs & AttrHidden)
-        widget->hide();
-    if (def.attrs & AttrDisabled)
-        widget->setEnabled(false);
-    widget->setProperty("brindleNumber", def.number);
-    return widget;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,7 +142,8 @@ std::unique_ptr<Window> Window::create(const WindowDef& def, std::vector<Binding
 
 Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     : def_(def), bindings_(std::move(bindings)), parts_(std::make_unique<Parts>()),
-      thread_(currentThread()) {
+      thread_(currentThread()), queue_(*this) {
+    trackStatusTexts();
     Parts& p = *parts_;
     p.owner = this;
     p.font = windowFont(def_.font);
@@ -336,19 +154,22 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     case WindowKind::AppFrame: {
         p.mainWindow = new QMainWindow;
         p.top = p.mainWindow;
-        p.client = new Client;
-        auto* layout = new QVBoxLayout(p.client);
+        p.body = new Client;
+        p.client = p.body;
+        auto* layout = new QVBoxLayout(p.body);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        p.toolstrip = new QWidget(p.client);
+        p.toolstrip = new QWidget(p.body);
+        p.toolstrip->setObjectName(QStringLiteral("toolstrip"));
+        p.toolstrip->setFixedHeight(p.py(def_.toolbarHeight));
         layout->addWidget(p.toolstrip);
-        p.mdi = new QMdiArea(p.client);
+        p.mdi = new QMdiArea(p.body);
         p.mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         p.mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         layout->addWidget(p.mdi, 1);
-        p.mainWindow->setCentralWidget(p.client);
-        p.buildMenus(p.mainWindow->menuBar(), def_.menus);
-        p.buildToolstrip(def_);
+        p.mainWindow->setCentralWidget(p.body);
+        p.buildMenus(def_.menus);
+        p.buildToolButtons(def_);
         p.buildStatusBar(def_);
         QObject::connect(p.mdi, &QMdiArea::subWindowActivated, &p, [](QMdiSubWindow* sub) {
             if (Window* child = sub ? Window::containing(sub) : nullptr)
@@ -358,26 +179,51 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     }
     case WindowKind::MdiChild: {
         Window* owner = frame();
-        p.client = new Client;
-        p.mdi = nullptr;
+        p.body = new Client;
         if (owner && owner->mdiArea()) {
-            p.sub = owner->mdiArea()->addSubWindow(p.client);
+            p.sub = owner->mdiArea()->addSubWindow(p.body);
             p.top = p.sub;
         } else {
             // No frame (tests of a child on its own): a top-level window stands in.
-            p.client->setWindowFlags(Qt::Window);
-            p.top = p.client;
+            p.body->setWindowFlags(Qt::Window);
+            p.top = p.body;
         }
         break;
     }
     case WindowKind::Ordinary:
-        p.client = new Client(nullptr, Qt::Window);
-        p.top = p.client;
+        p.body = new Client(nullptr, Qt::Window);
+        p.top = p.body;
         break;
+    }
+    if (def_.kind != WindowKind::AppFrame) {
+        if (def_.toolbarHeight > 0 || def_.scrollable) {
+            auto* layout = new QVBoxLayout(p.body);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            if (def_.toolbarHeight > 0) {
+                p.toolstrip = new QWidget(p.body);
+                p.toolstrip->setObjectName(QStringLiteral("toolstrip"));
+                p.toolstrip->setFixedHeight(p.py(def_.toolbarHeight));
+                layout->addWidget(p.toolstrip);
+            }
+            p.client = new QWidget;
+            if (def_.scrollable) {
+                p.scroller = new QScrollArea(p.body);
+                p.scroller->setFrameShape(QFrame::NoFrame);
+                p.scroller->setWidgetResizable(false);
+                p.scroller->setWidget(p.client);
+                layout->addWidget(p.scroller, 1);
+            } else {
+                p.client->setParent(p.body);
+                layout->addWidget(p.client, 1);
+            }
+        } else {
+            p.client = p.body;
+        }
     }
 
     p.top->setProperty(OwnerProperty, QVariant::fromValue<void*>(this));
-    p.client->setProperty(OwnerProperty, QVariant::fromValue<void*>(this));
+    p.body->setProperty(OwnerProperty, QVariant::fromValue<void*>(this));
     p.top->setAttribute(Qt::WA_DeleteOnClose, false);
     p.top->setWindowTitle(qs(def_.title));
     p.top->setFont(p.font);
@@ -392,44 +238,88 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         p.top->setWindowFlags(flags);
     }
 
-    for (const ControlDef& control : def_.controls) {
-        QWidget* widget = p.buildControl(control);
-        if (control.number != 0) {
-            p.controls[control.number] = widget;
-            p.controlDefs[control.number] = &control;
-        }
-    }
+    buildControls();
 
     // Size and place from the definition.
     const Rect place = def_.place.value_or(Rect{0, 0, 0, 0});
     if (place.w > 0 && place.h > 0) {
         const QSize size(p.px(place.w), p.py(place.h));
-        p.client->hint = size;
+        p.body->hint = size;
         if (def_.kind == WindowKind::AppFrame)
             p.mainWindow->resize(size);
-        else if (!def_.resizable && def_.kind != WindowKind::AppFrame)
-            p.client->setFixedSize(size);
+        else if (!def_.resizable)
+            p.body->setFixedSize(size);
         else
-            p.client->resize(size);
+            p.body->resize(size);
         if (p.sub)
             p.sub->adjustSize();
     }
-    if (def_.place && !def_.placedByPlatform) {
+    if (def_.place && !def_.placedByPlatform)
         moveTo(place.x, place.y);
-    }
 
     p.top->installEventFilter(&p);
+    p.body->installEventFilter(&p);
     QObject::connect(&p.timer, &QTimer::timeout, &p, [this] {
-        const bool pending = std::any_of(queue_.begin(), queue_.end(),
-                                         [](const Event& e) { return e.kind == EventKind::Timer; });
-        if (!pending)
+        if (!queue_.holds(EventKind::Timer))
             post({EventKind::Timer, 0, 0});
     });
     timer_ = def_.timer; // runs from the first show
 
     registry().push_back(this);
     attachWindow(thread_, this);
-    showBound();
+    showAll();
+}
+
+void Window::buildControls() {
+    Parts& p = *parts_;
+    controls::Site site;
+    site.ux = p.ux;
+    site.uy = p.uy;
+    if (def_.place && !def_.scrollable)
+        site.room = p.px(def_.place->w);
+    for (const ControlDef& def : def_.controls) {
+        site.parent = (def.attrs & AttrToolbar) && p.toolstrip ? p.toolstrip : p.client;
+        site.font = makeFont(def.font, p.font);
+        site.picture = def.number != 0 ? pictureOf(def.number) : Picture::parse(def.picture);
+        const Binding* binding = bindingOf(def.number);
+        site.longest = binding ? binding->longest : 0;
+        const int number = def.number;
+        site.raise = [this, number](EventKind kind, int code) { post({kind, number, code}); };
+        std::unique_ptr<Control> control = controls::makeControl(def, site);
+        if (number != 0)
+            byNumber_[number] = control.get();
+        controls_.push_back(std::move(control));
+    }
+    fitBesideNeighbours();
+    fitScrollClient();
+}
+
+// A field given only a position stops short of the next control shown on its row, as the
+// definitions place them (a prompt after an entry), rather than running under it.
+void Window::fitBesideNeighbours() {
+    auto frames = [](ControlKind kind) {
+        return kind == ControlKind::Group || kind == ControlKind::Option ||
+               kind == ControlKind::Box;
+    };
+    for (const auto& control : controls_) {
+        const ControlDef& def = control->definition();
+        if (def.place.w != 0 || (def.kind != ControlKind::Entry && def.kind != ControlKind::String))
+            continue;
+        QWidget* widget = control->widget();
+        const QRect own = widget->geometry();
+        int right = own.right();
+        for (const auto& other : controls_) {
+            const ControlDef& o = other->definition();
+            const QRect r = other->widget()->geometry();
+            if (other == control || frames(o.kind) || (o.attrs & AttrHidden) ||
+                other->widget()->parentWidget() != widget->parentWidget() || r.x() <= own.x() ||
+                r.top() > own.bottom() || r.bottom() < own.top())
+                continue;
+            right = std::min(right, r.x() - parts_->px(2)); // two units apart
+        }
+        if (right < own.right())
+            widget->resize(std::max(8, right - own.x() + 1), own.height());
+    }
 }
 
 Window::~Window() {
@@ -438,11 +328,14 @@ Window::~Window() {
     auto& windows = registry();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     parts_->top->removeEventFilter(parts_.get());
+    parts_->body->removeEventFilter(parts_.get());
     if (parts_->sub) {
         if (QMdiArea* area = parts_->sub->mdiArea())
             area->removeSubWindow(parts_->sub);
     }
-    delete parts_->top;
+    delete parts_->top; // the widgets go first: nothing they signal may find its adaptor gone
+    byNumber_.clear();
+    controls_.clear();
 }
 
 // --- showing and closing -----------------------------------------------------------------------
@@ -451,10 +344,8 @@ void Window::show() {
     if (closed_) {
         // Opened again after a close: a fresh loop.
         closed_ = false;
-        loopEnded_ = false;
         shownOnce_ = false;
-        cycled_ = true;
-        queue_.clear();
+        queue_.restart();
         parts_->closingForReal = false;
     }
     if (!shownOnce_ && (!def_.place || def_.placedByPlatform) && !parts_->sub)
@@ -475,8 +366,7 @@ void Window::centreOverOwner() {
     const QRect area = over     ? over->geometry()
                        : screen ? screen->availableGeometry()
                                 : QRect(0, 0, 800, 600);
-    const QSize size =
-        parts_->client->hint.isValid() ? parts_->client->hint : parts_->top->sizeHint();
+    const QSize size = parts_->body->hint.isValid() ? parts_->body->hint : parts_->top->sizeHint();
     parts_->top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
@@ -505,14 +395,10 @@ void Window::close() {
     if (closed_)
         return;
     closed_ = true;
-    loopEnded_ = true;
     parts_->timer.stop();
     parts_->closingForReal = true;
     parts_->top->hide();
-    if (waiter_) {
-        auto handle = std::exchange(waiter_, {});
-        resumeLater(waiterThread_, handle);
-    }
+    queue_.end();
 }
 
 void Window::setInert(bool inert) {
@@ -524,157 +410,8 @@ void Window::setInert(bool inert) {
         p.mainWindow->menuBar()->setEnabled(enabled);
         p.toolstrip->setEnabled(enabled);
     } else {
-        p.client->setEnabled(enabled);
+        p.body->setEnabled(enabled);
     }
-}
-
-// --- the event loop ----------------------------------------------------------------------------
-
-void Window::post(Event event) {
-    if (loopEnded_)
-        return;
-    queue_.push_back(event);
-    wake();
-}
-
-void Window::wake() {
-    if (waiter_ && !queue_.empty()) {
-        auto handle = std::exchange(waiter_, {});
-        resumeLater(waiterThread_, handle);
-    }
-}
-
-void Window::applyDefaultAction() {
-    if (validating_ && current_.validating && current_.kind == EventKind::Accepted) {
-        if (cycled_) {
-            validating_ = false; // the field refused: the pass stops there
-        } else {
-            ++validateIndex_;
-            postNextValidation();
-        }
-        current_.validating = false;
-    }
-    if (!cycled_ &&
-        (current_.kind == EventKind::CloseRequest || current_.kind == EventKind::CloseDown))
-        loopEnded_ = true;
-    cycled_ = true;
-}
-
-bool Window::takeNext() {
-    if (loopEnded_ || queue_.empty()) {
-        current_ = {};
-        return false;
-    }
-    current_ = queue_.front();
-    queue_.pop_front();
-    cycled_ = false;
-    if (current_.kind == EventKind::Accepted)
-        takeEntry(current_.control);
-    return true;
-}
-
-// An accepted entry hands its text to its variable before the procedure sees the event.
-void Window::takeEntry(int control) {
-    entryError_.clear();
-    auto* entry = qobject_cast<QLineEdit*>(controlWidget(control));
-    if (!entry)
-        return;
-    auto found = std::find_if(bindings_.begin(), bindings_.end(),
-                              [control](const Binding& b) { return b.control == control; });
-    if (found == bindings_.end() || !found->set)
-        return;
-    const std::optional<Picture> picture = pictureOf(control);
-    if (auto refused = found->set(entry->text().toStdString(), picture ? &*picture : nullptr)) {
-        entryError_ = *refused;
-        display(control); // the variable kept its value; show that
-    }
-}
-
-std::vector<int> Window::entryControls() const {
-    std::vector<int> entries;
-    for (const ControlDef& def : def_.controls) {
-        QWidget* widget = controlWidget(def.number);
-        if (def.kind == ControlKind::Entry && widget && widget->isEnabled() && !widget->isHidden())
-            entries.push_back(def.number);
-    }
-    return entries;
-}
-
-void Window::validateAll() {
-    validating_ = true;
-    validateIndex_ = 0;
-    postNextValidation();
-}
-
-void Window::postNextValidation() {
-    const std::vector<int> entries = entryControls();
-    if (validateIndex_ < entries.size()) {
-        Event event{EventKind::Accepted, entries[validateIndex_], 0};
-        event.validating = true;
-        post(event);
-    } else {
-        validating_ = false;
-        post({EventKind::AllAccepted, 0, 0});
-    }
-}
-
-bool Window::NextEvent::await_ready() {
-    window->applyDefaultAction();
-    if (window->loopEnded_ && window->mustCloseDownOthers())
-        return false;
-    return window->loopEnded_ || !window->queue_.empty();
-}
-
-void Window::NextEvent::await_suspend(std::coroutine_handle<> handle) {
-    if (window->loopEnded_) {
-        window->closeDownOthers(handle);
-        return;
-    }
-    window->waiter_ = handle;
-    window->waiterThread_ = currentThread();
-}
-
-// The frame's loop ends last: every other window gets a close-down, so that its procedure ends by
-// its own exit step (storing its place, releasing its files) while the frame still stands.
-bool Window::mustCloseDownOthers() const {
-    return def_.kind == WindowKind::AppFrame && !othersClosedDown_;
-}
-
-void Window::closeDownOthers(std::coroutine_handle<> handle) {
-    for (Window* other : registry())
-        if (other != this && !other->isClosed())
-            other->post({EventKind::CloseDown, 0, 0});
-    const ThreadId thread = currentThread();
-    auto* poll = new QTimer(parts_.get());
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, started, thread, handle] {
-        // A procedure that does not end (waiting for an answer elsewhere) is not waited for long.
-        if (liveThreads() > 1 && started->elapsed() < 3000)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        othersClosedDown_ = true;
-        resumeLater(thread, handle);
-    });
-    poll->start(10);
-}
-
-bool Window::NextEvent::await_resume() {
-    return window->takeNext();
-}
-
-// --- controls ----------------------------------------------------------------------------------
-
-void Window::display() {
-    showBound();
-    if (displayObserver())
-        displayObserver()(*this);
-}
-
-void Window::showBound() {
-    for (const Binding& binding : bindings_)
-        display(binding.control);
 }
 
 void Window::repaintNow() {
@@ -699,67 +436,143 @@ void Window::setTimerScale(double scale) {
     timerScale = scale > 0 ? scale : 1.0;
 }
 
-void Window::display(int control) {
-    if (ListControl* listControl = list(control)) {
-        listControl->refresh();
-        return;
-    }
+// --- controls and their variables --------------------------------------------------------------
+
+const Binding* Window::bindingOf(int control) const {
+    if (control == 0)
+        return nullptr;
     auto found = std::find_if(bindings_.begin(), bindings_.end(),
                               [control](const Binding& b) { return b.control == control; });
-    if (found == bindings_.end() || !found->get)
-        return;
-    const std::optional<Picture> picture = pictureOf(control);
-    setText(control, found->get(picture ? &*picture : nullptr));
+    return found == bindings_.end() ? nullptr : &*found;
 }
 
 std::optional<Picture> Window::pictureOf(int control) const {
-    auto def = parts_->controlDefs.find(control);
-    return def == parts_->controlDefs.end() ? std::nullopt : Picture::parse(def->second->picture);
+    if (control != 0)
+        for (const ControlDef& def : def_.controls)
+            if (def.number == control && def.kind != ControlKind::Picture)
+                if (auto own = Picture::parse(def.picture))
+                    return own;
+    const Binding* binding = bindingOf(control);
+    return binding ? binding->picture : std::nullopt;
 }
 
-ListControl* Window::list(int control) const {
-    return dynamic_cast<ListControl*>(controlWidget(control));
+void Window::showAll() {
+    for (const auto& control : controls_)
+        if (control->number() != 0)
+            display(control->number());
 }
 
-void Window::setListSource(int control, const ListSource* source) {
-    if (ListControl* l = list(control))
-        l->setSource(source);
+void Window::display() {
+    showAll();
+    if (displayObserver())
+        displayObserver()(*this);
 }
 
-int Window::visibleRows(int control) const {
-    const ListControl* l = list(control);
-    return l ? l->visibleRows() : 0;
+void Window::display(int number) {
+    Control* control = findControl(number);
+    if (!control)
+        return;
+    const Binding* binding = bindingOf(number);
+    if (!binding || !binding->get) {
+        control->refresh();
+        return;
+    }
+    const AsThread as(thread_);
+    const std::optional<Picture> picture = pictureOf(number);
+    control->showValue(binding->get(picture ? &*picture : nullptr));
 }
 
-int Window::selectedRow(int control) const {
-    const ListControl* l = list(control);
-    return l ? l->selectedRow() : 0;
+// A control that hands its value to its variable on this event does so now, before the procedure
+// sees the event; what the variable refuses it keeps, and the control shows the old value again.
+void Window::takeValue(const Event& event) {
+    Control* control = findControl(event.control);
+    if (!control)
+        return;
+    entryError_.clear();
+    const std::optional<std::string> value = control->valueOn(event.kind);
+    const Binding* binding = bindingOf(event.control);
+    if (!value || !binding || !binding->set)
+        return;
+    const AsThread as(thread_);
+    const std::optional<Picture> picture = pictureOf(event.control);
+    if (auto refused = binding->set(*value, picture ? &*picture : nullptr)) {
+        entryError_ = *refused;
+        display(event.control);
+    }
 }
 
-void Window::setSelectedRow(int control, int row) {
-    if (ListControl* l = list(control))
-        l->setSelectedRow(row);
+std::vector<int> Window::validatedControls() const {
+    std::vector<int> fields;
+    for (const auto& control : controls_) {
+        const QWidget* widget = control->widget();
+        if (control->number() != 0 && control->validated() && !widget->isHidden() &&
+            !widget->testAttribute(Qt::WA_Disabled))
+            fields.push_back(control->number());
+    }
+    return fields;
 }
 
-void Window::setThumb(int control, int position) {
-    if (ListControl* l = list(control))
-        l->setThumb(position);
+// The button whose hot key it is, shown and enabled; for Enter without one, the default button.
+bool Window::pressHotKey(Key key) {
+    auto pressable = [](QAbstractButton* button) {
+        return button && !button->isHidden() && button->isEnabled();
+    };
+    for (const auto& control : controls_) {
+        auto* button = qobject_cast<QAbstractButton*>(control->widget());
+        if (control->definition().hotKey == key && pressable(button)) {
+            button->click();
+            return true;
+        }
+    }
+    if (key != KeyEnter)
+        return false;
+    for (const auto& control : controls_) {
+        auto* button = qobject_cast<QPushButton*>(control->widget());
+        if (pressable(button) && button->isDefault()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
-int Window::thumb(int control) const {
-    const ListControl* l = list(control);
-    return l ? l->thumb() : 0;
+Control* Window::findControl(int number) const {
+    auto found = byNumber_.find(number);
+    return found == byNumber_.end() ? nullptr : found->second;
 }
 
-void Window::setAlertKeys(int control, std::set<Key> keys) {
-    if (ListControl* l = list(control))
-        l->setAlertKeys(std::move(keys));
+Control& Window::control(int number) const {
+    Control* found = findControl(number);
+    if (!found)
+        throw std::out_of_range(def_.name + " has no control " + std::to_string(number));
+    return *found;
 }
 
-void Window::setDefaultButton(int control) {
-    for (const auto& [number, widget] : parts_->controls)
-        if (auto* button = qobject_cast<QPushButton*>(widget))
-            button->setDefault(number == control);
+template <class Handle> Handle& Window::typed(int number, const char* kind) const {
+    auto* handle = dynamic_cast<Handle*>(findControl(number));
+    if (!handle)
+        throw std::out_of_range(def_.name + ": control " + std::to_string(number) + " is no " +
+                                kind);
+    return *handle;
+}
+
+ListControl& Window::list(int number) const {
+    return typed<ListControl>(number, "list");
+}
+DropList& Window::dropList(int number) const {
+    return typed<DropList>(number, "drop list over rows");
+}
+SpinBox& Window::spin(int number) const {
+    return typed<SpinBox>(number, "spin box");
+}
+ImageControl& Window::image(int number) const {
+    return typed<ImageControl>(number, "image");
+}
+
+void Window::setDefaultButton(int number) {
+    for (const auto& control : controls_)
+        if (auto* button = qobject_cast<QPushButton*>(control->widget()))
+            button->setDefault(control->number() == number);
 }
 
 void Window::feedKeys(const std::string& text) {
@@ -774,90 +587,126 @@ void Window::feedKeys(const std::string& text) {
     }
 }
 
-QWidget* Window::controlWidget(int control) const {
-    auto found = parts_->controls.find(control);
-    return found == parts_->controls.end() ? nullptr : found->second;
+QWidget* Window::controlWidget(int number) const {
+    if (Control* control = findControl(number))
+        return control->widget();
+    auto found = parts_->toolButtons.find(number);
+    return found == parts_->toolButtons.end() ? nullptr : found->second;
 }
 
-void Window::select(int control) {
-    if (QWidget* widget = controlWidget(control))
+void Window::select(int number) {
+    if (QWidget* widget = controlWidget(number))
         widget->setFocus(Qt::OtherFocusReason);
 }
 
 int Window::focusedControl() const {
     const QWidget* focus = QApplication::focusWidget();
-    for (const auto& [number, widget] : parts_->controls)
-        if (widget == focus || (focus && widget->isAncestorOf(focus)))
-            return number;
+    if (!focus)
+        return 0;
+    for (const auto& control : controls_)
+        if (control->number() != 0 &&
+            (control->widget() == focus || control->widget()->isAncestorOf(focus)))
+            return control->number();
     return 0;
 }
 
-void Window::setText(int control, const std::string& text) {
-    QWidget* widget = controlWidget(control);
-    const QString value = qs(text);
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(value);
-    else if (auto* entry = qobject_cast<QLineEdit*>(widget))
-        entry->setText(value);
+void Window::setText(int number, const std::string& text) {
+    if (Control* control = findControl(number))
+        control->setText(text);
 }
 
-std::string Window::text(int control) const {
-    QWidget* widget = controlWidget(control);
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text().toStdString();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text().toStdString();
-    if (auto* entry = qobject_cast<QLineEdit*>(widget))
-        return entry->text().toStdString();
-    return {};
+std::string Window::text(int number) const {
+    Control* control = findControl(number);
+    return control ? control->text() : std::string();
 }
 
-void Window::setControlHidden(int control, bool hidden) {
-    if (QWidget* widget = controlWidget(control))
+void Window::setControlHidden(int number, bool hidden) {
+    if (QWidget* widget = controlWidget(number))
         widget->setVisible(!hidden);
+    fitScrollClient();
 }
 
-bool Window::isControlHidden(int control) const {
-    QWidget* widget = controlWidget(control);
+bool Window::isControlHidden(int number) const {
+    QWidget* widget = controlWidget(number);
     return !widget || widget->isHidden();
 }
 
-void Window::setControlDisabled(int control, bool disabled) {
-    if (QWidget* widget = controlWidget(control))
+void Window::setControlDisabled(int number, bool disabled) {
+    if (QWidget* widget = controlWidget(number))
         widget->setEnabled(!disabled);
-    if (auto found = parts_->actions.find(control); found != parts_->actions.end())
+    if (auto found = parts_->actions.find(number); found != parts_->actions.end())
         for (QAction* action : found->second)
             action->setEnabled(!disabled);
 }
 
-bool Window::isControlDisabled(int control) const {
-    if (QWidget* widget = controlWidget(control))
-        return !widget->isEnabled();
-    if (auto found = parts_->actions.find(control); found != parts_->actions.end())
+bool Window::isControlDisabled(int number) const {
+    if (QWidget* widget = controlWidget(number))
+        return widget->testAttribute(Qt::WA_Disabled);
+    if (auto found = parts_->actions.find(number); found != parts_->actions.end())
         return !found->second.empty() && !found->second.front()->isEnabled();
     return true;
 }
 
-QAction* Window::menuItem(int control) const {
-    auto found = parts_->actions.find(control);
+void Window::setControlReadOnly(int number, bool readOnly) {
+    if (Control* control = findControl(number))
+        control->setReadOnly(readOnly);
+}
+
+QAction* Window::menuItem(int number) const {
+    auto found = parts_->actions.find(number);
     return found == parts_->actions.end() || found->second.empty() ? nullptr
                                                                    : found->second.front();
 }
 
-void Window::setControlWidth(int control, int width) {
-    if (QWidget* widget = controlWidget(control))
+void Window::setControlWidth(int number, int width) {
+    if (QWidget* widget = controlWidget(number))
         widget->resize(parts_->px(std::max(0, width)), widget->height());
+    fitScrollClient();
 }
 
-Rect Window::controlPlace(int control) const {
-    QWidget* widget = controlWidget(control);
+void Window::setControlPlace(int number, Rect place) {
+    QWidget* widget = controlWidget(number);
     if (!widget)
-        return {};
-    const QRect g = widget->geometry();
+        return;
     const Parts& p = *parts_;
-    return Rect{p.dx(g.x()), p.dy(g.y()), p.dx(g.width()), p.dy(g.height())};
+    const int w = place.w > 0 ? p.px(place.w) : widget->width();
+    const int h = place.h > 0 ? p.py(place.h) : widget->height();
+    widget->setGeometry(p.px(place.x), p.py(place.y), w, h);
+    fitScrollClient();
+}
+
+Rect Window::controlPlace(int number) const {
+    QWidget* widget = controlWidget(number);
+    return widget ? parts_->units(widget->geometry()) : Rect{};
+}
+
+// A scrolling client is as large as the controls on it, so that the scroll bars reach them all.
+void Window::fitScrollClient() {
+    Parts& p = *parts_;
+    if (!p.scroller)
+        return;
+    QRect extent(0, 0, 1, 1);
+    for (const auto& control : controls_)
+        if (control->widget()->parentWidget() == p.client && !control->widget()->isHidden())
+            extent = extent.united(control->widget()->geometry());
+    p.client->resize(extent.right() + 1, extent.bottom() + 1);
+}
+
+void Window::scrollTo(int x, int y) {
+    Parts& p = *parts_;
+    if (!p.scroller)
+        return;
+    p.scroller->horizontalScrollBar()->setValue(p.px(x));
+    p.scroller->verticalScrollBar()->setValue(p.py(y));
+}
+
+Rect Window::scrollPosition() const {
+    const Parts& p = *parts_;
+    if (!p.scroller)
+        return {};
+    const QWidget* view = p.scroller->viewport();
+    return p.units(QRect(p.scroller->horizontalScrollBar()->value(),
+                         p.scroller->verticalScrollBar()->value(), view->width(), view->height()));
 }
 
 // --- window properties -------------------------------------------------------------------------
@@ -891,15 +740,15 @@ Rect Window::place() const {
     if (p.sub && p.sub->isMaximized()) {
         // A child keeps its normal place to itself: look at it for a moment.
         p.sub->showNormal();
-        g = QRect(p.sub->pos(), p.client->size());
+        g = QRect(p.sub->pos(), p.body->size());
         p.sub->showMaximized();
     } else if (p.sub)
-        g = QRect(p.sub->pos(), p.client->size());
+        g = QRect(p.sub->pos(), p.body->size());
     else if (p.top->isMaximized())
         g = p.top->normalGeometry();
     else
         g = p.top->geometry();
-    return Rect{p.dx(g.x()), p.dy(g.y()), p.dx(g.width()), p.dy(g.height())};
+    return p.units(g);
 }
 
 void Window::moveTo(int x, int y) {
@@ -914,7 +763,7 @@ void Window::resizeTo(int w, int h) {
     Parts& p = *parts_;
     const QSize size(p.px(w), p.py(h));
     if (p.sub) {
-        const QSize frameExtra = p.sub->size() - p.client->size();
+        const QSize frameExtra = p.sub->size() - p.body->size();
         p.sub->resize(size + frameExtra);
     } else {
         p.top->resize(size);
@@ -936,12 +785,12 @@ void Window::setMaximized(bool maximized) {
 
 void Window::setStatusText(int zone, const std::string& text) {
     if (zone >= 1 && zone <= int(parts_->zones.size()))
-        parts_->zones[zone - 1]->setText(qs(text));
+        parts_->zones[std::size_t(zone - 1)]->setText(qs(text));
 }
 
 std::string Window::statusText(int zone) const {
     if (zone >= 1 && zone <= int(parts_->zones.size()))
-        return parts_->zones[zone - 1]->text().toStdString();
+        return parts_->zones[std::size_t(zone - 1)]->text().toStdString();
     return {};
 }
 

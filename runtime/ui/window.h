@@ -9,25 +9,30 @@
 //
 // Each pass of the loop receives one event. The default action of an event (a close request ends
 // the loop) is carried out when the loop asks for the next event, unless the pass called cycle().
+// An event that concerns a control which hands a value to its variable (an accepted entry, a
+// chosen drop-list row, a spin box's arrow) has done so before the procedure sees it.
+//
+// Controls are numbered as the definition numbers them. Every control answers to the methods
+// below; the kinds with more to them are reached through typed handles: list(n), dropList(n),
+// spin(n), image(n) (runtime/ui/control.h).
+//
+// Bound controls show and take the values of the window's own runtime thread: a redisplay or an
+// accepted entry acts as that thread, whichever thread is running (record buffers are per thread).
 #include "runtime/threads/thread.h"
 #include "runtime/ui/binding.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/event.h"
+#include "runtime/ui/event_queue.h"
 #include "runtime/ui/window_def.h"
 
-#include <coroutine>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 class QAction;
-namespace rt {
-class ListSource;
-class ListControl;
-} // namespace rt
 class QWidget;
 class QMdiArea;
 
@@ -57,26 +62,34 @@ public:
     void setInert(bool inert);
     bool isInert() const { return inertDepth_ > 0; }
 
-    // --- the event loop
-    struct NextEvent {
-        Window* window;
-        bool await_ready();
-        void await_suspend(std::coroutine_handle<> handle);
-        bool await_resume();
-    };
+    // --- the event loop (runtime/ui/event_queue.h)
     // co_await: true with the next event in event(), false once the loop has ended.
-    NextEvent nextEvent() { return NextEvent{this}; }
-    const Event& current() const { return current_; }
-    EventKind event() const { return current_.kind; }
-    int control() const { return current_.control; }
-    void cycle() { cycled_ = true; }
+    EventQueue::Next nextEvent() { return queue_.next(); }
+    const Event& current() const { return queue_.current(); }
+    EventKind event() const { return queue_.current().kind; }
+    int control() const { return queue_.current().control; }
+    void cycle() { queue_.cycle(); }
     // Queue an event for this window; any chain may post to any window.
-    void post(Event event);
+    void post(Event event) { queue_.post(event); }
     void postClose() { post({EventKind::CloseRequest, 0, 0}); }
-    bool loopEnded() const { return loopEnded_; }
+    bool loopEnded() const { return queue_.ended(); }
+    // Asks every field to validate itself: Accepted is raised for each one that takes input
+    // (entries, multi-line texts, spin boxes, drop lists of fixed items; shown, enabled and not
+    // read-only) in control order, one per pass; a pass that cycles stops it; after the last,
+    // AllAccepted.
+    void validateAll() { queue_.validateAll(); }
+    // What the variable of the last control to hand over a value refused (empty when it took it).
+    const std::string& entryError() const { return entryError_; }
 
-    // --- controls
-    void display();             // every bound control from its variable
+    // --- controls, by number
+    Control& control(int number) const;     // throws std::out_of_range for a number not defined
+    Control* findControl(int number) const; // nullptr for a number not defined
+    ListControl& list(int number) const;    // throws unless it is a List
+    DropList& dropList(int number) const;   // throws unless it is a DropList over rows
+    SpinBox& spin(int number) const;        // throws unless it is a Spin
+    ImageControl& image(int number) const;  // throws unless it is an Image
+
+    void display();             // every control from its variable; lists from their sources
     void display(int control);  // one control
     void select(int control);   // give it the focus
     int focusedControl() const; // 0 when the focus is on no numbered control
@@ -87,30 +100,16 @@ public:
     // Controls, toolbar buttons and menu items alike.
     void setControlDisabled(int control, bool disabled);
     bool isControlDisabled(int control) const;
-    QAction* menuItem(int control) const;         // a frame's menu item by number
-    void setControlWidth(int control, int width); // dialog units
-    Rect controlPlace(int control) const;         // dialog units
+    void setControlReadOnly(int control, bool readOnly);
+    QAction* menuItem(int control) const;          // a frame's menu item by number
+    void setControlWidth(int control, int width);  // dialog units
+    void setControlPlace(int control, Rect place); // dialog units; a w or h of 0 keeps that one
+    Rect controlPlace(int control) const;          // dialog units
     QWidget* controlWidget(int control) const;
+    // Enter presses the default button when no shown button has Enter for its hot key.
     void setDefaultButton(int control);
-
-    // --- entries
-    // Asks every entry field to validate itself: Accepted is raised for each one in control
-    // order, one per pass; a pass that cycles stops it; after the last, AllAccepted.
-    void validateAll();
-    // What the last accepted entry's variable refused (empty when it took the text).
-    const std::string& entryError() const { return entryError_; }
     // Types text into the control that has the focus, as if from the keyboard.
     void feedKeys(const std::string& text);
-
-    // --- lists
-    void setListSource(int control, const ListSource* source);
-    int visibleRows(int control) const;
-    int selectedRow(int control) const; // from 1; 0 for none
-    void setSelectedRow(int control, int row);
-    void setThumb(int control, int position); // 0 to 100
-    int thumb(int control) const;
-    void setAlertKeys(int control, std::set<Key> keys);
-    std::string lastCharacter() const { return lastCharacter_; } // of the last KeyCharacter
 
     // --- window properties (places in dialog units; top-level windows relative to the screen,
     // MDI children to the frame's client area)
@@ -127,6 +126,9 @@ public:
     bool isResizable() const { return def_.resizable; }
     void setStatusText(int zone, const std::string& text); // frames: zones from 1
     std::string statusText(int zone) const;
+    // Windows with a scrollable client area: the part of the client shown at the top left.
+    void scrollTo(int x, int y);
+    Rect scrollPosition() const; // x and y; w and h are the part of the client in view
 
     QWidget* widget() const;   // the top-level widget (the subwindow for MDI children)
     QWidget* client() const;   // where the controls sit
@@ -147,44 +149,36 @@ public:
     static double unitsX(const FontDef& font);
     static double unitsY(const FontDef& font);
 
-    struct Parts; // the Qt side, defined in window.cpp
+    struct Parts; // the toolkit side, runtime/ui/window_parts.h
 
 private:
+    friend class EventQueue;
+    friend struct Parts;
     Window(const WindowDef& def, std::vector<Binding> bindings);
-    void wake();
+    void buildControls();
+    void showAll();
     void centreOverOwner();
-    bool mustCloseDownOthers() const;
-    void closeDownOthers(std::coroutine_handle<> handle);
-    void showBound();
-    void applyDefaultAction();
-    bool takeNext();
-    void takeEntry(int control);
-    void postNextValidation();
-    ListControl* list(int control) const;
+    void takeValue(const Event& event);
+    std::vector<int> validatedControls() const;
+    const Binding* bindingOf(int control) const;
     std::optional<Picture> pictureOf(int control) const;
-    std::vector<int> entryControls() const;
+    template <class Handle> Handle& typed(int number, const char* kind) const;
+    bool pressHotKey(Key key);
+    void fitScrollClient();
+    void fitBesideNeighbours();
 
     WindowDef def_;
     std::vector<Binding> bindings_;
     std::unique_ptr<Parts> parts_;
+    std::vector<std::unique_ptr<Control>> controls_; // in definition order
+    std::map<int, Control*> byNumber_;
     ThreadId thread_;
-    std::deque<Event> queue_;
-    Event current_;
-    bool cycled_ = true;
-    bool loopEnded_ = false;
+    EventQueue queue_;
     bool closed_ = false;
     bool shownOnce_ = false;
     int inertDepth_ = 0;
     int timer_ = 0;
-    bool othersClosedDown_ = false;
-    bool validating_ = false;
-    std::size_t validateIndex_ = 0;
     std::string entryError_;
-    std::string lastCharacter_;
-    std::coroutine_handle<> waiter_;
-    ThreadId waiterThread_ = 0;
-
-    friend struct Parts;
 };
 
 } // namespace rt

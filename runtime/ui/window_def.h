@@ -3,6 +3,21 @@
 // kind, title, place, font, icon, help context, timer and numbered controls. A Window is built from
 // one of these. Places and sizes of windows and controls are dialog units: a quarter of the font's
 // average character width across, an eighth of its height down.
+//
+// A definition reads like the table of its window: number, kind, place, text, picture, attributes.
+//
+//     using namespace rt::def;
+//     .controls = {
+//         prompt(1, {69, 5}, "Category:").bold(),
+//         entry(2, {107, 5}, "s15").status("Locate Catagory"),
+//         group(5, {13, 24, 258, 91}, "Address"),
+//         dropList(16, {216, 62}, "Cash|Check|AmEx|MC|Visa|P.O.|M.O.|Other"),
+//         button(3, {22, 129, 40, 12}, "&Insert").key(rt::KeyInsert),
+//         string(5, {102, 36}, "S40"),
+//     }
+#include "runtime/lists/list_format.h"
+#include "runtime/ui/event.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,20 +44,30 @@ struct FontDef {
     std::optional<Color> color;
 };
 
+// Every kind of control a window can hold. Which variable a control shows and edits is given by
+// the binding with its number (runtime/ui/binding.h); its picture is the control's own when the
+// definition gives one, otherwise the variable's.
 enum class ControlKind {
-    Text,    // a fixed or bound line of text
-    Box,     // a filled rectangle, optionally bordered
-    Picture, // an image from the program's pictures
-    Button,  // a push button; raises Accepted
-    Entry,   // a one-line entry bound to a variable
-    List,    // rows from a list source, with its own scroll bar; see ListSource
-};
-
-// One column of a list control.
-struct ColumnDef {
-    std::string heading;
-    int width = 0; // dialog units
-    bool rightAligned = false;
+    Text,      // a line of fixed text ("%"); bound, it shows its variable
+    Prompt,    // the label before a field ("Category:")
+    String,    // display string: a bound variable shown through its picture, never edited
+    Box,       // a filled rectangle, optionally bordered
+    Group,     // a frame round other controls, with or without a caption
+    Picture,   // one of the program's own pictures by name ("QXLOGO1.WMF")
+    Image,     // an image file named by the control's text, drawn at the size the procedure sets
+    Button,    // a push button with a text or an icon; raises Accepted; may have a hot key
+    Entry,     // one line bound to a variable, as wide as its picture; raises Accepted when left
+               // changed, the variable having taken the text
+    MultiLine, // several lines bound to a text variable of at most the picture's width
+    List,      // the rows of a ListSource in columns (format), with its own scroll bar
+    DropList,  // a drop-down list: fixed items in its text ("Cash|Check"), a field raising
+               // Accepted; or, with a format, the rows of a ListSource, raising NewSelection
+    CheckBox,  // bound to a whole number: 1 checked, 0 not; raises Accepted when clicked
+    Option,    // groups the Radio controls that follow it; its variable holds the chosen radio's
+               // text; raises Accepted when the choice changes
+    Radio,     // one choice of the Option before it
+    Spin,      // a number with arrows, bound to a variable: the arrows step within the range and
+               // raise NewSelection; a typed and confirmed value raises Accepted
 };
 
 // Attributes a control may carry; combined as bit flags.
@@ -53,19 +78,96 @@ enum ControlAttr : unsigned {
     AttrBorder = 1u << 2,   // a box with a black border
     AttrDefault = 1u << 3,  // the window's default button
     AttrDisabled = 1u << 4, // disabled at open
+    AttrReadOnly = 1u << 5, // shown but not edited; the validate-all pass passes it by
+    AttrToolbar = 1u << 6,  // sits on the window's toolbar (place relative to the toolbar)
+};
+
+// The steps of a spin box's arrows.
+struct SpinRange {
+    int low = 0;
+    int high = 0;
+    int step = 1;
+    friend bool operator==(const SpinRange&, const SpinRange&) = default;
 };
 
 struct ControlDef {
     int number = 0; // what events name; 0 for controls no event refers to
     ControlKind kind = ControlKind::Text;
     Rect place; // w/h of 0: the natural size of the contents
+    // Fixed text, caption or button text; a drop list's items ("Cash|Check"); an icon button's
+    // tip; an image's file.
     std::string text;
-    std::string picture; // display picture of a bound control ("s20", "n7.2"), or an image name
+    std::string picture; // display picture ("s20", "n7.2"); a Picture control's picture name
     unsigned attrs = AttrNone;
     FontDef font;
-    std::optional<Color> fill;      // boxes
-    std::vector<ColumnDef> columns; // lists
+    std::optional<Color> fill; // boxes
+    std::string format;        // lists and drop lists over rows: the column format
+    std::string statusText;    // shown in the frame's status bar while the control has the focus
+    Key hotKey = KeyNone; // buttons: the key that presses it (Insert, Delete, Ctrl+Enter, Enter)
+    std::string icon;     // buttons shown with an icon ("WIDTH.ICO") instead of their text
+    SpinRange range;      // spin boxes
+
+    // Modifiers, so that a definition reads like its table row.
+    ControlDef with(unsigned more) const {
+        ControlDef c = *this;
+        c.attrs |= more;
+        return c;
+    }
+    ControlDef hidden() const { return with(AttrHidden); }
+    ControlDef disabled() const { return with(AttrDisabled); }
+    ControlDef readOnly() const { return with(AttrReadOnly); }
+    ControlDef centred() const { return with(AttrCentred); }
+    ControlDef bordered() const { return with(AttrBorder); }
+    ControlDef defaultButton() const { return with(AttrDefault); }
+    ControlDef inToolbar() const { return with(AttrToolbar); }
+    ControlDef bold() const {
+        ControlDef c = *this;
+        c.font.bold = true;
+        return c;
+    }
+    ControlDef withFont(FontDef f) const {
+        ControlDef c = *this;
+        c.font = std::move(f);
+        return c;
+    }
+    ControlDef filled(Color colour) const {
+        ControlDef c = *this;
+        c.fill = colour;
+        return c;
+    }
+    ControlDef status(std::string text) const {
+        ControlDef c = *this;
+        c.statusText = std::move(text);
+        return c;
+    }
+    ControlDef key(Key k) const {
+        ControlDef c = *this;
+        c.hotKey = k;
+        return c;
+    }
 };
+
+// The controls by kind, as the window tables name them.
+namespace def {
+ControlDef text(int number, Rect at, std::string text);
+ControlDef prompt(int number, Rect at, std::string text);
+ControlDef string(int number, Rect at, std::string picture);
+ControlDef box(int number, Rect at);
+ControlDef group(int number, Rect at, std::string caption = {});
+ControlDef picture(int number, Rect at, std::string name);
+ControlDef image(int number, Rect at);
+ControlDef button(int number, Rect at, std::string text);
+ControlDef iconButton(int number, Rect at, std::string icon, std::string tip);
+ControlDef entry(int number, Rect at, std::string picture);
+ControlDef multiLine(int number, Rect at);
+ControlDef list(int number, Rect at, std::string format);
+ControlDef dropList(int number, Rect at, std::string items);
+ControlDef dropListOfRows(int number, Rect at, std::string format);
+ControlDef checkBox(int number, Rect at, std::string text);
+ControlDef option(int number, Rect at, std::string caption);
+ControlDef radio(int number, Rect at, std::string text);
+ControlDef spin(int number, Rect at, std::string picture, SpinRange range);
+} // namespace def
 
 // Actions the runtime carries out itself when their menu item or toolbar button is chosen.
 enum class StdAction {
@@ -114,11 +216,12 @@ struct WindowDef {
     bool maximizeBox = false;
     bool systemMenu = true;
     std::vector<ControlDef> controls;
-    // Frames only:
-    std::vector<MenuDef> menus;
-    int toolbarHeight = 0;
-    std::vector<ToolButtonDef> toolButtons;
-    std::vector<int> statusZones; // widths of the status-bar zones in dialog units; -1 stretches
+    bool scrollable = false;    // the client area scrolls to show controls placed beyond the window
+    std::vector<MenuDef> menus; // frames
+    int toolbarHeight =
+        0; // a strip across the top: a frame's tool buttons, or AttrToolbar controls
+    std::vector<ToolButtonDef> toolButtons; // frames
+    std::vector<int> statusZones;           // frames: zone widths in dialog units; -1 stretches
 };
 
 } // namespace rt

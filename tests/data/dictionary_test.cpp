@@ -1,6 +1,6 @@
 #include "data/dictionary/dictionary.h"
 #include "runtime/threads/thread.h"
-#include "tests/data/support.h"
+#include "tests/support/work_folder.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -9,7 +9,6 @@ namespace data {
 namespace {
 
 using rec::FieldType;
-using testing::WorkDir;
 
 struct FieldCase {
     FieldRef field;
@@ -176,10 +175,10 @@ TEST(Dictionary, EachRuntimeThreadHasItsOwnBuffersAndTheyGoWithIt) {
     rt::setCurrentThread(rt::MainThread);
 }
 
-class DictionaryFiles : public WorkDir {
+class DictionaryFiles : public support::InWorkFolder {
 protected:
     void SetUp() override {
-        WorkDir::SetUp();
+        InWorkFolder::SetUp();
         for (File f : AllFiles)
             ASSERT_TRUE(f.create() && f.open()) << lastError().text;
     }
@@ -266,6 +265,30 @@ TEST_F(DictionaryFiles, ThreadsAndScansKeepTheirOwnPositions) {
     EXPECT_EQ(CAT_CATALOG.get(), "Bag") << "a scan leaves the thread's own record alone";
     ASSERT_TRUE(KitCat.next());
     EXPECT_EQ(CAT_CATALOG.get(), "Flash") << "nor its position";
+    rt::setCurrentThread(rt::MainThread);
+}
+
+// A browse's Insert and locate steps start from a buffer that names no record of the file.
+TEST_F(DictionaryFiles, AForgottenRecordHasNoPositionButTheBufferAndReadingPlaceStay) {
+    for (std::string_view name : {"Bag", "Flash", "Lens"})
+        addCategory(name);
+    const rt::ThreadId other = rt::newThreadId();
+    rt::setCurrentThread(other);
+    ASSERT_TRUE(KitCat.setStart(CAT_CATALOGKEY) && KitCat.next());
+    const std::string othersPosition = KitCat.position();
+    rt::setCurrentThread(rt::MainThread);
+
+    ASSERT_TRUE(KitCat.setStart(CAT_CATALOGKEY) && KitCat.next());
+    ASSERT_FALSE(KitCat.position().empty());
+    KitCat.forget();
+    EXPECT_EQ(KitCat.position(), "");
+    EXPECT_EQ(CAT_CATALOG.get(), "Bag");
+    EXPECT_FALSE(KitCat.rewrite()) << "nothing is current to rewrite";
+    ASSERT_TRUE(KitCat.next());
+    EXPECT_EQ(CAT_CATALOG.get(), "Flash") << "reading goes on from where it was";
+
+    rt::setCurrentThread(other);
+    EXPECT_EQ(KitCat.position(), othersPosition) << "another thread's record is not forgotten";
     rt::setCurrentThread(rt::MainThread);
 }
 

@@ -1,5 +1,8 @@
 #include "data/access/messages.h"
-#include "tests/data/support.h"
+#include "data/dictionary/dictionary.h"
+#include "tests/support/halt.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -10,27 +13,28 @@ namespace {
 
 using enum StandardMessage;
 using rt::ButtonCancel, rt::ButtonNo, rt::ButtonOk, rt::ButtonRetry, rt::ButtonYes;
-using testing::finish;
-using testing::Halted;
+using support::finish;
+using support::Halted;
 constexpr auto Exclamation = rt::Icon::Exclamation;
 constexpr auto Question = rt::Icon::Question;
 
 // Shows messages with a known last error: opening a file that is not there.
-class Messages : public testing::WorkDir {
+// The catalogue itself is under test here, so every box is recorded whole and answered with
+// `answer` rather than matched against expectations.
+class Messages : public support::InWorkFolder {
 protected:
     void SetUp() override {
-        WorkDir::SetUp();
+        InWorkFolder::SetUp();
         rt::setMessageAnswerer([this](const rt::MessageSpec& box) {
             shown.push_back(box);
             return answer;
         });
-        rt::setHaltHandler([](const std::string& text) { throw Halted{text}; });
     }
     void TearDown() override {
         rt::setMessageAnswerer({});
-        rt::setHaltHandler({});
-        WorkDir::TearDown();
+        InWorkFolder::TearDown();
     }
+    support::HaltCatcher halts;
     void failWithNotFound() { ASSERT_FALSE(KitCat.open()) << "KITCAT must not exist here"; }
     void succeed() { ASSERT_TRUE(KitCat.create() && KitCat.open()) << lastError().text; }
 

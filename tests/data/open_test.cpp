@@ -1,7 +1,10 @@
 #include "data/access/messages.h"
 #include "data/access/open.h"
 #include "runtime/values/text.h"
-#include "tests/data/support.h"
+#include "tests/support/halt.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
 
 #include <fstream>
 #include <functional>
@@ -15,8 +18,11 @@ namespace data {
 namespace {
 
 using rt::ButtonNo, rt::ButtonOk, rt::ButtonYes;
-using testing::finish;
-using testing::Halted;
+using support::finish;
+using support::Halted;
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 
 // Raw access to a data file, to damage it the way disks and other programs do.
 class RawDatabase {
@@ -39,27 +45,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-class OpenDataFileTest : public testing::WorkDir {
+class OpenDataFileTest : public support::InWorkFolder {
 protected:
-    void SetUp() override {
-        WorkDir::SetUp();
-        rt::setMessageAnswerer([this](const rt::MessageSpec& box) {
-            shown.push_back(box);
-            return answers.empty() ? ButtonOk : next();
-        });
-        rt::setHaltHandler([](const std::string& text) { throw Halted{text}; });
-    }
-    void TearDown() override {
-        rt::setMessageAnswerer({});
-        rt::setHaltHandler({});
-        WorkDir::TearDown();
-    }
-    rt::Button next() {
-        const rt::Button b = answers.front();
-        answers.erase(answers.begin());
-        return b;
-    }
-
     // The halt text, or nothing when OpenDataFile returned.
     std::optional<std::string> open(File file) {
         try {
@@ -82,7 +69,6 @@ protected:
         ASSERT_TRUE(commitTransaction());
         ASSERT_TRUE(KitCat.close());
         resetStation();
-        shown.clear();
     }
 
     std::int64_t categoriesInKeyOrder() {
@@ -101,8 +87,8 @@ protected:
         std::ofstream("KITCAT", std::ios::binary | std::ios::trunc) << bytes;
     }
 
-    std::vector<rt::MessageSpec> shown;
-    std::vector<rt::Button> answers;
+    support::HaltCatcher halts;
+    support::MessageBoxes boxes;
 };
 
 TEST_F(OpenDataFileTest, MissingFileIsCreatedWithoutAMessage) {
@@ -112,13 +98,11 @@ TEST_F(OpenDataFileTest, MissingFileIsCreatedWithoutAMessage) {
         EXPECT_TRUE(f.isOpen());
         EXPECT_TRUE(std::filesystem::exists(dir() / f.diskName()));
     }
-    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(OpenDataFileTest, AnOpenFileIsLeftAsItIs) {
     ASSERT_EQ(open(KitVen), std::nullopt);
     EXPECT_EQ(open(KitVen), std::nullopt);
-    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
@@ -152,12 +136,12 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
         resetStation();
         std::filesystem::remove("KITCAT");
         c.make();
-        shown.clear();
+        boxes.expect("Invalid File",
+                     "Error: (Invalid file (3)) accessing KITCAT.  Press OK to end this "
+                     "application.",
+                     ButtonOk);
         EXPECT_EQ(open(KitCat), "Invalid File!");
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].caption, "Invalid File");
-        EXPECT_EQ(shown[0].text, "Error: (Invalid file (3)) accessing KITCAT.  Press OK to end "
-                                 "this application.");
+        boxes.verify();
         EXPECT_FALSE(KitCat.isOpen());
     }
 }
@@ -188,31 +172,26 @@ public:
     }
 
 protected:
-    void expectInvalidKeyQuestion() {
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown[0],
-                  (rt::MessageSpec{"Invalid Key",
-                                   "KITCAT key file is invalid.  Do you want to rebuild the key?",
-                                   rt::Icon::Question, ButtonYes | ButtonNo, ButtonYes}));
+    void expectInvalidKeyQuestion(rt::Button answer) {
+        boxes.expect(rt::MessageSpec{"Invalid Key",
+                                     "KITCAT key file is invalid.  Do you want to rebuild the key?",
+                                     rt::Icon::Question, ButtonYes | ButtonNo, ButtonYes},
+                     answer);
     }
 };
 
 TEST_F(InvalidKeyTest, YesRebuildsAMissingIndexAndOpens) {
     dropIndex();
-    answers = {ButtonYes};
+    expectInvalidKeyQuestion(ButtonYes);
     EXPECT_EQ(open(KitCat), std::nullopt);
-    expectInvalidKeyQuestion();
-    EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(KitCat.isOpen());
     EXPECT_EQ(categoriesInKeyOrder(), Records);
 }
 
 TEST_F(InvalidKeyTest, YesRebuildsADamagedIndexPageAndOpens) {
     damageIndexPage();
-    answers = {ButtonYes};
+    expectInvalidKeyQuestion(ButtonYes);
     EXPECT_EQ(open(KitCat), std::nullopt);
-    expectInvalidKeyQuestion();
-    EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(categoriesInKeyOrder(), Records);
     KitCat.clear();
     ASSERT_TRUE(CAT_CATALOG.set("Category 17"));
@@ -226,10 +205,9 @@ TEST_F(InvalidKeyTest, NoEndsTheApplication) {
         std::filesystem::remove("KITCAT");
         makeCategories(Records);
         (this->*damage)();
-        answers = {ButtonNo};
+        expectInvalidKeyQuestion(ButtonNo);
         EXPECT_EQ(open(KitCat), "Invalid Key!");
-        expectInvalidKeyQuestion();
-        EXPECT_EQ(shown.size(), 1u);
+        boxes.verify();
         EXPECT_FALSE(KitCat.isOpen());
     }
 }
@@ -237,24 +215,22 @@ TEST_F(InvalidKeyTest, NoEndsTheApplication) {
 TEST_F(OpenDataFileTest, AnyOtherFailureShowsFileAccessErrorThenDiskError) {
     // A folder where the file should be: neither missing nor a file of any kind.
     std::filesystem::create_directory("KITMOD");
+    boxes.expect("File Access Error", StartsWith("File (KITMOD) could not be opened.  Error: "),
+                 ButtonOk);
     EXPECT_EQ(open(KitMod), "Disk Error");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "File Access Error");
-    EXPECT_TRUE(shown[0].text.starts_with("File (KITMOD) could not be opened.  Error: "))
-        << shown[0].text;
-    EXPECT_EQ(shown[0].text,
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
               "File (KITMOD) could not be opened.  Error: " + describeError(lastError()) + ".");
 }
 
 TEST_F(OpenDataFileTest, AFileThatCannotBeCreatedEndsTheApplication) {
     // A dangling link: nothing is there to open, and creating through it fails.
     std::filesystem::create_symlink(dir() / "no-such-folder" / "KITPER", "KITPER");
+    boxes.expect("File Creation Error",
+                 AllOf(StartsWith("Error: ("),
+                       EndsWith(") creating KITPER.  Press OK to end this application.")),
+                 ButtonOk);
     EXPECT_EQ(open(KitPer), "File Creation Error!");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "File Creation Error");
-    EXPECT_TRUE(shown[0].text.starts_with("Error: (")) << shown[0].text;
-    EXPECT_TRUE(shown[0].text.ends_with(") creating KITPER.  Press OK to end this application."))
-        << shown[0].text;
 }
 
 TEST_F(OpenDataFileTest, UseCountsOpenOnceAndCloseWithTheLastUser) {
@@ -283,6 +259,7 @@ TEST_F(OpenDataFileTest, UseCountsOpenOnceAndCloseWithTheLastUser) {
 
 TEST_F(OpenDataFileTest, AFileThatFailsToOpenIsNotCounted) {
     writeFile("not a database at all, just text that is long enough to look like a file");
+    boxes.expect("Invalid File", StartsWith("Error: (Invalid file"), ButtonOk);
     HeldFiles held;
     EXPECT_THROW(finish(held.open({KitVen, KitCat})), Halted);
     EXPECT_EQ(KitVen.useCount(), 1);

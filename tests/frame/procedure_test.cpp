@@ -1,10 +1,14 @@
-// The contract of the event loop and the procedure shape: first display once, cycle, the exit step
-// exactly once, and chains that interleave.
+// The contract of the event loop and the procedure shape: first display once, cycle, the files a
+// procedure holds, the exit step exactly once, and chains that interleave.
+#include "frame/procedure.h"
 #include "runtime/ui/message.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
-#include "shell/frame/procedure.h"
+#include "tests/support/halt.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -13,7 +17,7 @@
 namespace {
 
 using rt::EventKind;
-using rt::testing::runUntil;
+using support::runUntil;
 
 rt::WindowDef testWindow(const char* name) {
     return rt::WindowDef{
@@ -28,26 +32,32 @@ rt::WindowDef testWindow(const char* name) {
     };
 }
 
-// A procedure whose every step is counted; `body` runs inside the loop on each event.
+// A procedure whose every step is counted; it holds KitCat; `onEvent` runs inside the loop on each
+// event.
 struct Probe {
     int firstDisplays = 0;
     int refreshes = 0;
-    int releases = 0;
     int closeRequests = 0;
     bool ended = false;
     rt::Window* window = nullptr;
 };
 
+const std::vector<data::File> Categories{data::KitCat};
+
 rt::Task<> counted(Probe& probe, const rt::WindowDef& def,
-                   std::function<rt::Task<>(frame::Procedure&, rt::Window&)> onEvent) {
+                   std::function<rt::Task<>(frame::Procedure&, rt::Window&)> onEvent,
+                   const std::vector<data::File>& files = Categories) {
     frame::Procedure proc(def.name);
     rt::Window& window = proc.createWindow(def);
     probe.window = &window;
     proc.firstDisplay = [&] { ++probe.firstDisplays; };
     proc.refresh = [&] { ++probe.refreshes; };
-    proc.holdFile([&] { ++probe.releases; });
     co_await proc.run([&]() -> rt::Task<> {
         proc.begin();
+        if (files.size() == 2)
+            co_await proc.openFiles(files[0], files[1]); // as procedures write it
+        else
+            co_await proc.openFiles(files);
         proc.showWindow(false);
         while (co_await window.nextEvent()) {
             if (proc.windowEvent())
@@ -64,7 +74,10 @@ rt::Task<> nothing(frame::Procedure&, rt::Window&) {
     co_return;
 }
 
-TEST(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
+// Procedures open their files in the working directory of the test.
+class EventLoop : public support::InWorkFolder {};
+
+TEST_F(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
     Probe probe;
     const auto def = testWindow("FocusFirst");
     rt::startThread([&] { return counted(probe, def, nothing); });
@@ -72,7 +85,7 @@ TEST(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
     // The gain-focus event is already queued when the open-window event arrives.
     probe.window->post({EventKind::GainFocus, 0, 0});
     runUntil([&] { return probe.firstDisplays > 0; });
-    rt::testing::runFor(std::chrono::milliseconds(30));
+    support::runFor(std::chrono::milliseconds(30));
     EXPECT_EQ(probe.firstDisplays, 1);
     // A later gain-focus is a refresh, not a first display.
     const int refreshes = probe.refreshes;
@@ -83,7 +96,7 @@ TEST(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
     ASSERT_TRUE(runUntil([&] { return probe.ended; }));
 }
 
-TEST(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
+TEST_F(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
     Probe probe;
     const auto def = testWindow("Cycler");
     auto refuseFirstClose = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
@@ -95,7 +108,7 @@ TEST(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
     ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
     probe.window->postClose();
     ASSERT_TRUE(runUntil([&] { return probe.closeRequests == 1; }));
-    rt::testing::runFor(std::chrono::milliseconds(30));
+    support::runFor(std::chrono::milliseconds(30));
     EXPECT_FALSE(probe.ended);
     EXPECT_FALSE(probe.window->isHidden());
     probe.window->postClose();
@@ -103,9 +116,9 @@ TEST(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
     EXPECT_EQ(probe.closeRequests, 2);
 }
 
-// However the procedure ends, its exit step runs once: the files are released once and the
-// response is handed back.
-TEST(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
+// However the procedure ends, its exit step runs once: the files are released once (another holder
+// keeps KitCat, so a second release would show) and the response is handed back.
+TEST_F(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
     struct Case {
         const char* name;
         std::function<rt::Task<>(frame::Procedure&, rt::Window&)> onAccept;
@@ -150,6 +163,8 @@ TEST(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
          },
          true},
     };
+    data::HeldFiles other;
+    support::finish(other.open({data::KitCat}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Probe probe;
@@ -171,12 +186,74 @@ TEST(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
         probe.window->post({EventKind::Accepted, 1, 0});
         ASSERT_TRUE(runUntil([&] { return probe.ended || threw; }));
         EXPECT_EQ(threw, c.throwsOut);
-        EXPECT_EQ(probe.releases, 1);
+        EXPECT_EQ(data::KitCat.useCount(), 1);
         EXPECT_EQ(frame::CallResponse, frame::ResponseCompleted);
     }
 }
 
-TEST(EventLoop, ResponseDefaultsToCancelledAndGlobalsAreClearedAtEntry) {
+// A opens the equipment and vendor files and calls B, which opens the vendor and category files:
+// each file is opened once, counted per holder, and closed when its last holder ends.
+TEST_F(EventLoop, ProceduresShareTheirFilesByUseCount) {
+    Probe a, b;
+    const std::vector<data::File> equipmentAndVendors{data::KitEqu, data::KitVen};
+    const std::vector<data::File> vendorsAndCategories{data::KitVen, data::KitCat};
+    const auto defA = testWindow("FilesA");
+    const auto defB = testWindow("FilesB");
+    std::vector<data::File> heldByA;
+    auto callB = [&](frame::Procedure& proc, rt::Window& window) -> rt::Task<> {
+        if (window.event() != EventKind::Accepted)
+            co_return;
+        heldByA = proc.files();
+        co_await rt::call([&] { return counted(b, defB, nothing, vendorsAndCategories); });
+    };
+    rt::startThread([&] { return counted(a, defA, callB, equipmentAndVendors); });
+    ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1; }));
+    a.window->post({EventKind::Accepted, 1, 0});
+    ASSERT_TRUE(runUntil([&] { return b.firstDisplays == 1; }));
+    EXPECT_EQ(heldByA, (std::vector<data::File>{data::KitEqu, data::KitVen}));
+    EXPECT_EQ(data::KitEqu.useCount(), 1);
+    EXPECT_EQ(data::KitVen.useCount(), 2);
+    EXPECT_EQ(data::KitCat.useCount(), 1);
+
+    b.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return b.ended; }));
+    EXPECT_EQ(data::KitVen.useCount(), 1);
+    EXPECT_TRUE(data::KitVen.isOpen()) << "A still holds it";
+    EXPECT_EQ(data::KitCat.useCount(), 0);
+    EXPECT_FALSE(data::KitCat.isOpen());
+
+    a.window->postClose();
+    ASSERT_TRUE(runUntil([&] { return a.ended; }));
+    for (data::File file : {data::KitEqu, data::KitVen}) {
+        EXPECT_EQ(file.useCount(), 0) << file.label();
+        EXPECT_FALSE(file.isOpen()) << file.label();
+    }
+}
+
+// A file that cannot be opened ends the application; the files opened before it are released on
+// the way out.
+TEST_F(EventLoop, AFailedOpenReleasesTheFilesOpenedBeforeIt) {
+    std::ofstream("KITVEN", std::ios::binary) << "not a data file, only text that looks like one";
+    support::HaltCatcher halts;
+    support::MessageBoxes boxes;
+    boxes.expect("Invalid File", ::testing::HasSubstr("accessing KITVEN"), rt::ButtonOk);
+    Probe probe;
+    const std::vector<data::File> equipmentAndVendors{data::KitEqu, data::KitVen};
+    const auto def = testWindow("FailedOpen");
+    bool halted = false;
+    rt::startThread([&]() -> rt::Task<> {
+        try {
+            co_await counted(probe, def, nothing, equipmentAndVendors);
+        } catch (const support::Halted&) {
+            halted = true;
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return halted; }));
+    EXPECT_EQ(data::KitEqu.useCount(), 0);
+    EXPECT_FALSE(data::KitEqu.isOpen());
+}
+
+TEST_F(EventLoop, ResponseDefaultsToCancelledAndGlobalsAreClearedAtEntry) {
     Probe probe;
     const auto def = testWindow("Globals");
     frame::CallRequest = frame::RequestChange;
@@ -192,7 +269,7 @@ TEST(EventLoop, ResponseDefaultsToCancelledAndGlobalsAreClearedAtEntry) {
 
 // Chain A calls B synchronously; while B waits, chain C keeps handling its events. A's window is
 // inert meanwhile and gets a gained-focus event when B returns.
-TEST(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
+TEST_F(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
     Probe a, b, c;
     const auto defA = testWindow("ChainA");
     const auto defB = testWindow("ChainB");
@@ -233,7 +310,7 @@ TEST(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
 }
 
 // A message box is modal to its own chain only.
-TEST(EventLoop, MessageBoxAnsweredThroughTheSeam) {
+TEST_F(EventLoop, MessageBoxAnsweredThroughTheSeam) {
     std::vector<rt::MessageSpec> shown;
     rt::setMessageAnswerer([&](const rt::MessageSpec& box) {
         shown.push_back(box);
@@ -270,7 +347,7 @@ QMessageBox* openMessageBox() {
     return nullptr;
 }
 
-TEST(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
+TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     Probe a, c;
     const auto defA = testWindow("BoxOwner");
     const auto defC = testWindow("BoxBystander");

@@ -1,8 +1,8 @@
 // Window places kept in BRD.INI: what a hand-edited section restores, that no stored value can put
 // a window out of reach, and what closing a window stores.
+#include "frame/window_place.h"
 #include "runtime/ui/ini.h"
-#include "runtime/ui/testing.h"
-#include "shell/frame/window_place.h"
+#include "tests/support/run.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -47,7 +47,7 @@ protected:
     static std::unique_ptr<rt::Window> shown(const rt::WindowDef& def) {
         auto window = rt::Window::create(def);
         window->show();
-        rt::testing::runFor(std::chrono::milliseconds(5));
+        support::runFor(std::chrono::milliseconds(5));
         return window;
     }
     static std::unique_ptr<rt::Window> shown(bool resizable) {
@@ -174,7 +174,7 @@ TEST_F(WindowPlace, HandEditedPlacesStayOnTheScreen) {
         frame::RestoreWindowPlace(*window, "BRD.INI", name);
         EXPECT_EQ(window->isMaximized(), c.maximized);
         window->setMaximized(false);
-        rt::testing::runFor(std::chrono::milliseconds(5));
+        support::runFor(std::chrono::milliseconds(5));
 
         const QRect outer = window->widget()->frameGeometry();
         EXPECT_TRUE(screen.contains(outer))
@@ -225,7 +225,7 @@ TEST_F(WindowPlace, AChildStaysInsideTheFramesClientArea) {
         const std::string name = section(lines);
         auto child = shown(placeWindow(true, rt::WindowKind::MdiChild));
         frame::RestoreWindowPlace(*child, "BRD.INI", name);
-        rt::testing::runFor(std::chrono::milliseconds(5));
+        support::runFor(std::chrono::milliseconds(5));
         auto* sub = qobject_cast<QMdiSubWindow*>(child->widget());
         ASSERT_NE(sub, nullptr);
         const QRect area = frameWindow->mdiArea()->viewport()->rect();
@@ -254,7 +254,7 @@ TEST_F(WindowPlace, StoreKeepsTheNormalPlaceOfAMaximisedWindow) {
     frame::RestoreWindowPlace(*again, "BRD.INI", "Stored");
     EXPECT_TRUE(again->isMaximized());
     again->setMaximized(false);
-    rt::testing::runFor(std::chrono::milliseconds(5));
+    support::runFor(std::chrono::milliseconds(5));
     EXPECT_EQ(again->place(), (rt::Rect{40, 50, 130, 90}));
 }
 

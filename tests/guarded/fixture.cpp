@@ -2,12 +2,13 @@
 
 #include "data/access/open.h"
 #include "data/guarded/guarded.h"
+#include "tests/support/halt.h"
 
 #include <utility>
 
 namespace data::guardedtest {
 
-using testing::finish;
+using support::finish;
 
 rt::MessageSpec box(std::string caption, std::string text) {
     return rt::MessageSpec(std::move(caption), std::move(text), rt::Icon::Exclamation, rt::ButtonOk,
@@ -15,14 +16,14 @@ rt::MessageSpec box(std::string caption, std::string text) {
 }
 
 void GuardedTest::SetUp() {
-    WorkDir::SetUp();
+    InWorkFolder::SetUp();
     rt::setMessageAnswerer([this](const rt::MessageSpec& shownBox) {
         EXPECT_TRUE(outerTransaction || !station().inTransaction())
             << "no lock may be held while the user reads";
         shown.push_back(shownBox);
         return rt::ButtonOk;
     });
-    rt::setHaltHandler([](const std::string& text) { throw testing::Halted{text}; });
+    rt::setHaltHandler([](const std::string& text) { throw support::Halted{text}; });
     for (File f : {KitCat, KitMod, KitVen, KitEqu})
         finish(acquireFile(f));
 }
@@ -30,7 +31,7 @@ void GuardedTest::SetUp() {
 void GuardedTest::TearDown() {
     rt::setMessageAnswerer({});
     rt::setHaltHandler({});
-    WorkDir::TearDown();
+    InWorkFolder::TearDown();
 }
 
 namespace {

@@ -4,7 +4,8 @@
 #include "data/dictionary/dictionary.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/task.h"
-#include "tests/data/support.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
 
 #include <cstdint>
 #include <map>
@@ -35,7 +36,7 @@ struct Save {
 // An exclamation box with OK, as every message of the guarded routines is shown.
 rt::MessageSpec box(std::string caption, std::string text);
 
-class GuardedTest : public data::testing::WorkDir {
+class GuardedTest : public support::InWorkFolder {
 public:
     // Items of the catalogue's Lens category and Nikon make, whatever their letter case.
     static constexpr int LensItems = 30;

@@ -15,7 +15,7 @@
 namespace data::guardedtest {
 namespace {
 
-using testing::finish;
+using support::finish;
 using Update = rt::Task<std::int32_t> (*)(rec::Record);
 
 const std::string Referenced = "This record is referenced from the file KitEqu.  ";

@@ -1,10 +1,6 @@
 // Variables shown and taken through their control's display picture.
 #include "runtime/ui/binding.h"
-#include "runtime/ui/testing.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
 
-#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -75,34 +71,17 @@ TEST(Binding, DatesAndWholeNumbers) {
     check({{"n5", "42", "   42"}, {"n5", "1.5", nullptr}, {"n5", "x", nullptr}}, makeWhole);
 }
 
-TEST(Binding, ARefusedEntryKeepsTheVariableAndSaysWhy) {
-    rt::WindowDef def{.name = "BIND$WINDOW",
-                      .kind = rt::WindowKind::Ordinary,
-                      .title = "Bind",
-                      .place = rt::Rect{0, 0, 100, 40},
-                      .controls = {{.number = 1,
-                                    .kind = rt::ControlKind::Entry,
-                                    .place = {4, 4, 60, 12},
-                                    .picture = "n7.2"}}};
-    rt::Decimal cost = rt::Decimal::fromUnits(500, 2);
-    auto window = rt::Window::create(def, {rt::bind(1, cost)});
-    window->show();
-    auto* entry = qobject_cast<QLineEdit*>(window->controlWidget(1));
-    EXPECT_EQ(entry->text(), "   5.00");
-    entry->setText("lots");
-    window->validateAll();
-    bool seen = false;
-    rt::startThread([&]() -> rt::Task<> {
-        while (co_await window->nextEvent())
-            if (window->event() == rt::EventKind::Accepted) {
-                seen = true;
-                window->postClose();
-            }
-    });
-    ASSERT_TRUE(rt::testing::runUntil([&] { return seen && window->loopEnded(); }));
-    EXPECT_EQ(cost, rt::Decimal::fromUnits(500, 2));
-    EXPECT_FALSE(window->entryError().empty());
-    EXPECT_EQ(entry->text(), "   5.00");
+TEST(Binding, WholeNumbersOfEachWidthRefuseWhatTheyCannotHold) {
+    auto makeByte = [] {
+        auto value = std::make_shared<std::uint8_t>(1);
+        return std::pair{rt::bindWhole(1, *value), value};
+    };
+    check({{"n3", "255", "255"}, {"n3", "256", nullptr}, {"n3", "-1", nullptr}}, makeByte);
+    auto makeShort = [] {
+        auto value = std::make_shared<std::int16_t>(1);
+        return std::pair{rt::bindWhole(1, *value), value};
+    };
+    check({{"n6", "-32768", "-32768"}, {"n6", "32768", nullptr}, {"n3", "12", " 12"}}, makeShort);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "runtime/ui/print_setup.h"
 #include "runtime/ui/printer.h"
 #include "runtime/ui/std_actions.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/window.h"
+#include "tests/support/run.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,7 +48,7 @@ TEST(StandardActions, CutCopyPasteWorkOnTheFocusedControl) {
     ASSERT_NE(entry, nullptr);
     entry->setFocus();
     QApplication::setActiveWindow(frame->widget());
-    ASSERT_TRUE(rt::testing::runUntil([&] { return QApplication::focusWidget() == entry; }));
+    ASSERT_TRUE(support::runUntil([&] { return QApplication::focusWidget() == entry; }));
 
     entry->setText("Nikon F3");
     entry->selectAll();
@@ -68,7 +68,7 @@ TEST(StandardActions, TileAndCascadeArrangeTheChildren) {
     auto two = rt::Window::create(childDef("CHILD$TWO"));
     one->show();
     two->show();
-    rt::testing::runFor(std::chrono::milliseconds(10));
+    support::runFor(std::chrono::milliseconds(10));
     const QRect a0 = one->widget()->geometry(), b0 = two->widget()->geometry();
     ASSERT_TRUE(a0.intersects(b0)); // both at their defined place
 
@@ -94,7 +94,7 @@ TEST(StandardActions, PrintSetupSetsThePrintersPaperAndOrientation) {
     frame->show();
     rt::performStandardAction(rt::StdAction::PrintSetup, frame.get());
     rt::PrintSetupDialog* dialog = nullptr;
-    ASSERT_TRUE(rt::testing::runUntil([&] {
+    ASSERT_TRUE(support::runUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if ((dialog = dynamic_cast<rt::PrintSetupDialog*>(w)) && dialog->isVisible())
                 return true;

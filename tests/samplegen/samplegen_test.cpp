@@ -1,6 +1,6 @@
 #include "data/dictionary/dictionary.h"
 #include "runtime/values/text.h"
-#include "tests/data/support.h"
+#include "tests/support/work_folder.h"
 #include "tools/samplegen/sample.h"
 #include "tools/samplegen/writer.h"
 
@@ -31,7 +31,7 @@ std::set<std::string> values(File file, const TextField& field) {
     return out;
 }
 
-class SampleCatalogue : public data::testing::WorkDir {
+class SampleCatalogue : public support::InWorkFolder {
 protected:
     bool write(const std::filesystem::path& folder, std::int64_t items, std::uint64_t seed) {
         std::ostringstream log;

@@ -2,12 +2,14 @@
 #include "data/dictionary/dictionary.h"
 #include "resources/windows/main_windows.h"
 #include "runtime/ui/ini.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
+#include "shell/launch_table.h"
 #include "shell/procedures.h"
+#include "tests/support/driver.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <string>
@@ -16,7 +18,7 @@
 namespace {
 
 using namespace windows;
-using rt::testing::runUntil;
+using support::runUntil;
 
 int indexCount(const std::string& file) {
     sqlite3* db = nullptr;
@@ -51,14 +53,11 @@ void dropIndexes(const std::string& file) {
     sqlite3_close(db);
 }
 
-class Rebuild : public ::testing::Test {
+class Rebuild : public support::InWorkFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder_.isValid() && settings_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path());
-        rt::setIniFolder(settings_.path().toStdString());
-        data::resetStation();
+        InWorkFolder::SetUp();
+        shell::wireProcedures();
         rt::Window::setDisplayObserver([this](const rt::Window& window) {
             if (window.definition().name == "MAIN$PROGRESSWINDOW")
                 shown_.push_back(window.title() + " | " + window.text(ProgressPercent) + " | " +
@@ -67,8 +66,7 @@ protected:
     }
     void TearDown() override {
         rt::Window::setDisplayObserver({});
-        data::resetStation();
-        QDir::setCurrent(previous_);
+        InWorkFolder::TearDown();
     }
     // Runs Main, chooses Re&build Files `times` times, then closes the frame.
     void rebuildFromTheMenu(int times) {
@@ -81,14 +79,12 @@ protected:
         rt::Window* frame = rt::Window::frame();
         for (int i = 0; i < times; ++i) {
             const std::size_t before = shown_.size();
-            frame->post({rt::EventKind::Accepted, MainRebuildFiles, 0});
+            support::Driver(*frame).press(MainRebuildFiles); // the menu item
             ASSERT_TRUE(runUntil([&] { return shown_.size() >= before + 5 && !frame->isInert(); }));
         }
         frame->postClose();
         ASSERT_TRUE(runUntil([&] { return ended; }));
     }
-    QTemporaryDir folder_, settings_;
-    QString previous_;
     std::vector<std::string> shown_;
 };
 

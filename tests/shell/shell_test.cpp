@@ -5,15 +5,17 @@
 #include "runtime/help/help.h"
 #include "runtime/ui/ini.h"
 #include "runtime/ui/std_actions.h"
-#include "runtime/ui/testing.h"
 #include "runtime/ui/threads.h"
 #include "runtime/values/date.h"
+#include "shell/launch_table.h"
 #include "shell/procedures.h"
+#include "tests/support/driver.h"
+#include "tests/support/run.h"
+#include "tests/support/wired.h"
+#include "tests/support/work_folder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
@@ -23,22 +25,9 @@
 namespace {
 
 using namespace windows;
-using rt::testing::runUntil;
-
-rt::Window* openWindow(const std::string& definition) {
-    for (rt::Window* window : rt::Window::openWindows())
-        if (window->definition().name == definition && !window->isClosed())
-            return window;
-    return nullptr;
-}
-
-std::vector<rt::Window*> openWindows(const std::string& definition) {
-    std::vector<rt::Window*> found;
-    for (rt::Window* window : rt::Window::openWindows())
-        if (window->definition().name == definition && !window->isClosed())
-            found.push_back(window);
-    return found;
-}
+using support::openWindow;
+using support::openWindows;
+using support::runUntil;
 
 // The pictures of a logo window that are showing now.
 std::set<int> visiblePictures(const rt::Window& window, int settledLogo) {
@@ -67,20 +56,18 @@ std::vector<std::set<int>> expectedAnimation(int settledLogo) {
     return {{}, {LogoFrame1}, {LogoFrame2}, {LogoFrame3}, {LogoWordmark, settledLogo}};
 }
 
-class Shell : public ::testing::Test {
+class Shell : public support::InWorkFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(settings_.isValid() && folder_.isValid());
-        rt::setIniFolder(settings_.path().toStdString());
-        previousDirectory_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path());
+        InWorkFolder::SetUp();
+        shell::wireProcedures();
         rt::Window::setTimerScale(0.05); // a half-second tick every 25 ms
     }
     void TearDown() override {
         rt::Window::setTimerScale(1.0);
         rt::setClockSource({});
-        QDir::setCurrent(previousDirectory_);
         runUntil([] { return rt::liveThreads() == 0; });
+        InWorkFolder::TearDown();
     }
     void startMain() {
         mainEnded_ = false;
@@ -95,8 +82,6 @@ protected:
         frame->postClose();
         ASSERT_TRUE(runUntil([this] { return mainEnded_; }));
     }
-    QTemporaryDir settings_, folder_;
-    QString previousDirectory_;
     bool mainEnded_ = false;
 };
 
@@ -200,6 +185,30 @@ TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
     closeMain();
 }
 
+// The frame starts what the procedure table holds: a wired procedure's menu item and toolbar
+// button are enabled and start it on a thread of its own, each time anew.
+TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnThreadsOfItsOwn) {
+    std::vector<rt::ThreadId> startedOn;
+    support::Wired vendors(frame::ProcedureId::Vend_Brw, [&]() -> rt::Task<> {
+        startedOn.push_back(rt::currentThread());
+        co_return;
+    });
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    rt::Window* frame = rt::Window::frame();
+    support::Driver driver(*frame);
+    EXPECT_TRUE(driver.canPress(MainVendors));
+    EXPECT_TRUE(driver.canPress(MainToolVendors));
+    EXPECT_FALSE(driver.canPress(MainEquipmentByCatagory));
+    driver.press(MainVendors);
+    ASSERT_TRUE(runUntil([&] { return startedOn.size() == 1; }));
+    driver.press(MainToolVendors);
+    ASSERT_TRUE(runUntil([&] { return startedOn.size() == 2; }));
+    EXPECT_NE(startedOn[0], rt::MainThread);
+    EXPECT_NE(startedOn[0], startedOn[1]);
+    closeMain();
+}
+
 TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
     rt::startThread(shell::About);
     rt::startThread(shell::About);
@@ -212,13 +221,13 @@ TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
     });
     EXPECT_EQ(states, expectedAnimation(AboutSettledLogo));
     // Ten more ticks: nothing changes and the window stays.
-    rt::testing::runFor(std::chrono::milliseconds(250));
+    support::runFor(std::chrono::milliseconds(250));
     EXPECT_EQ(visiblePictures(*about, AboutSettledLogo),
               expectedAnimation(AboutSettledLogo).back());
     EXPECT_FALSE(about->isClosed());
 
     for (rt::Window* window : openWindows("ABOUT$WINDOW"))
-        window->post({rt::EventKind::Accepted, AboutOk, 0});
+        support::Driver(*window).press(AboutOk);
     ASSERT_TRUE(runUntil([] { return openWindows("ABOUT$WINDOW").empty(); }));
     EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty());
 }

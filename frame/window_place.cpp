@@ -1,4 +1,4 @@
-#include "shell/frame/window_place.h"
+#include "frame/window_place.h"
 
 #include "runtime/ui/ini.h"
 #include "runtime/ui/on_screen.h"

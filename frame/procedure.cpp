@@ -1,6 +1,6 @@
-#include "shell/frame/procedure.h"
+#include "frame/procedure.h"
 
-#include "shell/frame/window_place.h"
+#include "frame/window_place.h"
 
 namespace frame {
 
@@ -46,8 +46,8 @@ void Procedure::begin() {
     CallResponse = ResponseNone;
 }
 
-void Procedure::holdFile(std::function<void()> release) {
-    heldFiles_.push_back(std::move(release));
+rt::Task<> Procedure::openFiles(std::vector<data::File> files) {
+    co_await files_.open(std::move(files));
 }
 
 void Procedure::showWindow(bool restorePlace) {
@@ -97,10 +97,7 @@ void Procedure::exitStep() {
     if (exitDone_)
         return;
     exitDone_ = true;
-    // Release in the reverse order of taking.
-    for (auto release = heldFiles_.rbegin(); release != heldFiles_.rend(); ++release)
-        (*release)();
-    heldFiles_.clear();
+    files_.release();
     if (WindowShown && !windows_.empty()) {
         if (keepsPlace)
             StoreWindowPlace(window(), IniFile, name_);

@@ -1,10 +1,10 @@
-#include "runtime/ui/testing.h"
+#include "tests/support/run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
-namespace rt::testing {
+namespace support {
 
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     QElapsedTimer clock;
@@ -28,4 +28,4 @@ void runFor(std::chrono::milliseconds span) {
     }
 }
 
-} // namespace rt::testing
+} // namespace support

@@ -1,6 +1,8 @@
 // The main of every test program that needs Qt: a headless application, the program's pictures,
 // and settings kept away from the user's own.
 #include "resources/art.h"
+#include "runtime/help/help.h"
+#include "runtime/ui/art_path.h"
 #include "runtime/ui/ini.h"
 
 #include <QApplication>
@@ -14,7 +16,11 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brindle-tests"));
+    // As the shell hands them over at start-up.
     brindle::initArt();
+    rt::help::provideHelpFile(QStringLiteral("BRD.HLP"), brindle::helpFolder());
+    rt::help::registerHelpFile(QStringLiteral("BRD.HLP"));
+    rt::setPictureFolders(brindle::pictureFolders());
     QTemporaryDir settings;
     rt::setIniFolder(settings.path().toStdString());
     ::testing::InitGoogleTest(&argc, argv);

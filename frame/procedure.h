@@ -3,11 +3,14 @@
 // the files, show the window at its remembered place, run the event loop, and on the way out store
 // the place, close the window and hand a response back. A procedure reads:
 //
-//     rt::Task<> About() {
-//         frame::Procedure proc("About");
-//         rt::Window& window = proc.createWindow(ABOUT_WINDOW);
+//     rt::Task<> Vend_Xref_Brw() {
+//         frame::Procedure proc("Vend_Xref_Brw");
+//         rt::Window& window = proc.createWindow(VEND_XREF_BRW_BROWSEWINDOW,
+//                                                {frame::bind(1, data::VEN_NAME)});
 //         co_await proc.run([&]() -> rt::Task<> {
+//             proc.takeRequest();
 //             proc.begin();
+//             co_await proc.openFiles(data::KitEqu, data::KitVen); // released in this order
 //             proc.showWindow();
 //             while (co_await window.nextEvent()) {
 //                 if (proc.windowEvent()) ...   // first display and refresh
@@ -18,10 +21,12 @@
 // Any routine of the procedure may end it with leave(): the exit step runs there, and control
 // returns through the return point that run() establishes, never to the routine. The exit step
 // runs exactly once however the procedure ends.
+#include "data/access/open.h"
+#include "frame/call.h"
 #include "runtime/ui/task.h"
 #include "runtime/ui/window.h"
-#include "shell/frame/call.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +60,20 @@ public:
     void takeRequest();
     // ProcResponse = cancelled, RefreshPending = 0, CallRequest = CallResponse = 0.
     void begin();
-    // A file the procedure holds: `release` runs in the exit step.
-    void holdFile(std::function<void()> release);
+    // Opens the procedure's files in the order given: each is opened with OpenDataFile when no
+    // procedure holds it (UseCount 0), and counted one more user. The exit step releases them in
+    // the same order: one user less each, closed when nobody holds it any more. A file whose open
+    // fails ends the application inside OpenDataFile.
+    //     co_await proc.openFiles(data::KitEqu, data::KitVen);
+    // (Not `openFiles({...})`: g++ 12 cannot compile a braced list inside a co_await expression.)
+    template <std::same_as<data::File>... Files>
+    requires(sizeof...(Files) > 0) rt::Task<> openFiles(Files... files) {
+        return openFiles(std::vector<data::File>{files...});
+    }
+    // The same from a list held by name (an engine's table of files).
+    rt::Task<> openFiles(std::vector<data::File> files);
+    // What the procedure holds now, in the order opened.
+    const std::vector<data::File>& files() const { return files_.files(); }
     // Shows the window, marks it shown and restores its place (placeless procedures skip that).
     void showWindow(bool restorePlace = true);
 
@@ -85,7 +102,7 @@ public:
 private:
     std::string name_;
     std::vector<std::unique_ptr<rt::Window>> windows_;
-    std::vector<std::function<void()>> heldFiles_;
+    data::HeldFiles files_;
     bool exitDone_ = false;
 };
 

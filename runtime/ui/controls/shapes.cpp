@@ -1,0 +1,57 @@
+// Boxes, group frames and the program's own pictures: controls that only show.
+#include "runtime/ui/art_path.h"
+#include "runtime/ui/controls/site.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+
+namespace rt::controls {
+namespace {
+
+class Shape final : public Control {
+public:
+    Shape(const ControlDef& def, QWidget* widget) : Control(def, widget) {}
+};
+
+class Group final : public Control {
+public:
+    Group(const ControlDef& def, QGroupBox* box) : Control(def, box), box_(box) {}
+    void setText(const std::string& text) override { box_->setTitle(qs(text)); }
+    std::string text() const override { return box_->title().toStdString(); }
+
+private:
+    QGroupBox* box_;
+};
+
+} // namespace
+
+std::unique_ptr<Control> makeBox(const ControlDef& def, Site& site) {
+    auto* box = new QFrame(site.parent);
+    const QString fill = def.fill ? QColor(def.fill->r, def.fill->g, def.fill->b).name()
+                                  : QStringLiteral("transparent");
+    box->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: %2; }")
+                           .arg(fill, (def.attrs & AttrBorder) ? QStringLiteral("1px solid black")
+                                                               : QStringLiteral("none")));
+    return std::make_unique<Shape>(def, box);
+}
+
+std::unique_ptr<Control> makeGroup(const ControlDef& def, Site& site) {
+    auto* box = new QGroupBox(qs(def.text), site.parent);
+    // Behind the controls it encloses, which are built after it; clicks go through to them.
+    box->setFocusPolicy(Qt::NoFocus);
+    return std::make_unique<Group>(def, box);
+}
+
+std::unique_ptr<Control> makePicture(const ControlDef& def, Site& site) {
+    auto* picture = new QSvgWidget(artPath(def.picture), site.parent);
+    picture->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
+    if (def.place.w == 0 || def.place.h == 0) {
+        const QSize natural = picture->renderer()->defaultSize();
+        picture->resize(site.px(natural.width()), site.py(natural.height()));
+    }
+    return std::make_unique<Shape>(def, picture);
+}
+
+} // namespace rt::controls

@@ -1,0 +1,62 @@
+#pragma once
+// Inside the runtime: what each control kind's adaptor is built with, and the one builder per
+// kind. window.cpp builds every control of a definition through makeControl().
+#include "runtime/ui/control.h"
+#include "runtime/values/picture.h"
+
+#include <QFont>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace rt::controls {
+
+struct Site {
+    QWidget* parent = nullptr;      // the client area, or the toolbar strip
+    QFont font;                     // the control's font
+    double ux = 1, uy = 1;          // pixels per dialog unit of the window's font
+    std::optional<Picture> picture; // the control's own picture, else its variable's
+    std::size_t longest = 0;        // the most characters its variable holds, 0 no limit
+    // Posts an event of this control to its window.
+    std::function<void(EventKind kind, int code)> raise;
+    Control* option = nullptr; // the last option group built: the radios after it join it
+    int room = 0;              // the width of the window's client in pixels, 0 when unknown
+
+    // How many characters typing may put in: the picture's width, else the variable's limit.
+    int typingLimit() const {
+        if (picture &&
+            (picture->kind == Picture::Kind::Text || picture->kind == Picture::Kind::Number))
+            return picture->width;
+        return int(longest);
+    }
+
+    int px(int dlu) const { return int(std::lround(dlu * ux)); }
+    int py(int dlu) const { return int(std::lround(dlu * uy)); }
+};
+
+// Builds the control of `def` at its place with its font and attributes.
+std::unique_ptr<Control> makeControl(const ControlDef& def, Site& site);
+
+// One builder per kind; makeControl places what they build.
+std::unique_ptr<Control> makeLabel(const ControlDef& def, Site& site); // Text, Prompt, String
+std::unique_ptr<Control> makeBox(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeGroup(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makePicture(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeImage(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeButton(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeEntry(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeMultiLine(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeList(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeDropList(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeCheckBox(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeOption(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeRadio(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeSpin(const ControlDef& def, Site& site);
+
+// The text of a control's definition as the toolkit takes it.
+QString qs(const std::string& text);
+
+} // namespace rt::controls

@@ -1,0 +1,152 @@
+// Controls bound to fields of the record buffers: shown and taken through the field's picture or
+// the control's own, refused where the field cannot hold a value, and always the buffer of the
+// window's own runtime thread.
+#include "frame/field_binding.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+#include "tests/support/driver.h"
+#include "tests/support/event_log.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using frame::bind;
+using support::runUntil;
+using namespace rt::def;
+
+rt::WindowDef equipmentWindow() {
+    return {.name = "FIELDS$WINDOW",
+            .kind = rt::WindowKind::Ordinary,
+            .title = "Fields",
+            .place = rt::Rect{0, 0, 300, 160},
+            .controls = {entry(2, {48, 5}, ""),     // KIT:CATALOG through its own "s15"
+                         entry(9, {48, 43}, "s15"), // KIT:MAKE, 20 characters, shown in 15
+                         entry(14, {48, 62}, ""), entry(23, {72, 111}, ""),
+                         entry(24, {120, 111}, ""), entry(5, {48, 24}, ""),
+                         multiLine(28, {48, 130, 200, 20}), entry(30, {200, 5}, "")}};
+}
+
+// The window's loop runs on a thread of its own, as a procedure's does.
+class FieldBinding : public support::InWorkFolder {
+protected:
+    void open(rt::ThreadId thread) {
+        rt::setCurrentThread(thread);
+        window = rt::Window::create(
+            equipmentWindow(), {bind(2, data::KIT_CATALOG), bind(9, data::KIT_MAKE),
+                                bind(14, data::KIT_DATEOFPURCHASE), bind(23, data::KIT_COSTPER),
+                                bind(24, data::KIT_RECORDNO), bind(5, data::KIT_VENDORID),
+                                bind(28, data::KIT_NOTES), bind(30, data::PER_PAGELENTH)});
+        rt::setCurrentThread(rt::MainThread);
+        window->show();
+        log.start(*window);
+        runUntil([&] { return !log.take().empty(); });
+    }
+    void TearDown() override {
+        if (window) {
+            window->postClose();
+            runUntil([&] { return log.ended(); });
+            window.reset();
+        }
+        InWorkFolder::TearDown();
+    }
+    std::unique_ptr<rt::Window> window;
+    support::EventLog log;
+};
+
+TEST_F(FieldBinding, EachKindOfFieldShowsAndTakesThroughItsPicture) {
+    const rt::ThreadId thread = rt::newThreadId();
+    {
+        const rt::AsThread as(thread);
+        data::KitEqu.clear();
+        ASSERT_TRUE(data::KIT_CATALOG.set("Lenses"));
+        ASSERT_TRUE(data::KIT_MAKE.set("Carl Zeiss Jena Opti"));
+        ASSERT_TRUE(data::KIT_DATEOFPURCHASE.set(*rt::dayNumber({2026, 12, 24})));
+        ASSERT_TRUE(data::KIT_COSTPER.set(*rt::Decimal::parse("12.5")));
+        ASSERT_TRUE(data::KIT_RECORDNO.set(7));
+        ASSERT_TRUE(data::KIT_NOTES.set("Kept in the studio."));
+        ASSERT_TRUE(data::PER_PAGELENTH.set(66));
+    }
+    open(thread);
+    EXPECT_EQ(window->text(2), "Lenses");
+    EXPECT_EQ(window->text(9), "Carl Zeiss Jena") << "the control's picture cuts what it shows";
+    EXPECT_EQ(window->text(14), "December 24, 2026");
+    EXPECT_EQ(window->text(23), "  12.50");
+    EXPECT_EQ(window->text(24), "7");
+    EXPECT_EQ(window->text(28), "Kept in the studio.");
+    EXPECT_EQ(window->text(30), "66");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(window->controlWidget(2))->maxLength(), 15);
+
+    // Accepting the untouched make keeps all 20 characters in the field.
+    window->post({rt::EventKind::Accepted, 9, 0});
+    support::Driver driver(*window);
+    driver.type(2, "Tripods");
+    driver.type(14, "1/2/2027");
+    driver.type(23, "99.95");
+    driver.type(24, "123456");
+    driver.type(28, "Sold.");
+    driver.type(30, "-3");
+    EXPECT_TRUE(runUntil([&] {
+        const rt::AsThread as(thread);
+        return data::PER_PAGELENTH.get() == -3;
+    }));
+    const rt::AsThread as(thread);
+    EXPECT_EQ(data::KIT_MAKE.get(), "Carl Zeiss Jena Opti");
+    EXPECT_EQ(data::KIT_CATALOG.get(), "Tripods");
+    EXPECT_EQ(data::KIT_DATEOFPURCHASE.get(), *rt::dayNumber({2027, 1, 2}));
+    EXPECT_EQ(data::KIT_COSTPER.get(), *rt::Decimal::parse("99.95"));
+    EXPECT_EQ(data::KIT_RECORDNO.get(), 123456);
+    EXPECT_EQ(data::KIT_NOTES.get(), "Sold.");
+}
+
+TEST_F(FieldBinding, WhatTheFieldCannotHoldIsRefusedAndTheBufferKeepsItsValue) {
+    const rt::ThreadId thread = rt::newThreadId();
+    {
+        const rt::AsThread as(thread);
+        data::KitEqu.clear();
+        ASSERT_TRUE(data::KIT_VENDORID.set("12"));
+    }
+    open(thread);
+    // Four characters fit the picture "s4", but not the field's four bytes.
+    support::Driver(*window).type(5, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+    EXPECT_TRUE(runUntil([&] { return !window->entryError().empty(); }));
+    EXPECT_EQ(window->text(5), "12");
+    const rt::AsThread as(thread);
+    EXPECT_EQ(data::KIT_VENDORID.get(), "12");
+}
+
+// Record buffers are per runtime thread: the window shows and takes its own thread's buffer, also
+// when another thread is the one running at the moment.
+TEST_F(FieldBinding, AWindowUsesItsOwnThreadsBufferWhicheverThreadRuns) {
+    const rt::ThreadId own = rt::newThreadId(), other = rt::newThreadId();
+    for (auto [thread, category] : {std::pair{own, "Lenses"}, {other, "Bodies"}}) {
+        const rt::AsThread as(thread);
+        data::KitEqu.clear();
+        ASSERT_TRUE(data::KIT_CATALOG.set(category));
+    }
+    open(own);
+    {
+        const rt::AsThread as(other);
+        window->display();
+        EXPECT_EQ(window->text(2), "Lenses");
+    }
+    bool typedWhileOtherRan = false;
+    rt::startThread([&]() -> rt::Task<> {
+        // Another procedure's chain posts the accepted event and finds its own buffer unchanged.
+        qobject_cast<QLineEdit*>(window->controlWidget(2))->setText("Filters");
+        window->post({rt::EventKind::Accepted, 2, 0});
+        typedWhileOtherRan = true;
+        co_return;
+    });
+    ASSERT_TRUE(runUntil([&] {
+        const rt::AsThread as(own);
+        return typedWhileOtherRan && data::KIT_CATALOG.get() == "Filters";
+    }));
+    const rt::AsThread as(other);
+    EXPECT_EQ(data::KIT_CATALOG.get(), "Bodies");
+}
+
+} // namespace

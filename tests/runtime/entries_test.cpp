@@ -1,0 +1,225 @@
+// Fields the user types into, and what the window does with them: entries limited to their
+// picture, the validate-all pass, multi-line text, read-only entries and display strings, and the
+// hot keys of buttons.
+#include "runtime/ui/window.h"
+#include "tests/support/driver.h"
+#include "tests/support/event_log.h"
+#include "tests/support/run.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rt::EventKind;
+using support::runUntil;
+using Kinds = std::vector<std::pair<EventKind, int>>;
+using namespace rt::def;
+
+rt::WindowDef fieldsWindow(std::vector<rt::ControlDef> controls) {
+    return {.name = "FIELDS$WINDOW",
+            .kind = rt::WindowKind::Ordinary,
+            .title = "Fields",
+            .place = rt::Rect{0, 0, 220, 120},
+            .controls = std::move(controls)};
+}
+
+using Running = support::LoggedWindow;
+
+TEST(Entries, ValidateAllVisitsTheFieldsInOrderAndStopsAtOneThatCycles) {
+    struct Case {
+        const char* name;
+        std::string second;
+        Kinds expected;
+    };
+    const std::vector<Case> cases = {
+        {"every field takes its value",
+         "good",
+         {{EventKind::Accepted, 1},
+          {EventKind::Accepted, 2},
+          {EventKind::Accepted, 4},
+          {EventKind::Accepted, 6},
+          {EventKind::AllAccepted, 0}}},
+        {"the second field refuses", "bad", {{EventKind::Accepted, 1}, {EventKind::Accepted, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string a = "one", b = "two", notes = "some notes", hidden, shown = "x";
+        Running run(
+            fieldsWindow({entry(1, {10, 4, 80, 12}, "s10"), entry(2, {10, 20, 80, 12}, "s10"),
+                          entry(3, {10, 36, 80, 12}, "s10").readOnly(),
+                          multiLine(4, {100, 4, 100, 30}),
+                          entry(5, {10, 52, 80, 12}, "s10").hidden(),
+                          dropList(6, {10, 68, 60, 12}, "Cash|Check"), string(7, {10, 84}, "s10"),
+                          button(8, {100, 84, 40, 12}, "OK")}),
+            {rt::bind(1, a), rt::bind(2, b), rt::bind(4, notes), rt::bind(5, hidden),
+             rt::bind(7, shown)});
+        EXPECT_EQ(run.window->text(2), "two");
+        qobject_cast<QLineEdit*>(run.window->controlWidget(2))
+            ->setText(QString::fromStdString(c.second));
+        std::string secondSeen;
+        run.log.onEvent = [&](const rt::Window& w) {
+            if (w.event() == EventKind::Accepted && w.control() == 2)
+                secondSeen = b;
+        };
+        run.log.cycleIf = [&](const rt::Window& w) {
+            return w.event() == EventKind::Accepted && w.control() == 2 && b == "bad";
+        };
+        run.window->validateAll();
+        EXPECT_EQ(run.log.takeKinds(), c.expected);
+        EXPECT_EQ(secondSeen, c.second); // the variable held the typed text before the check ran
+    }
+}
+
+TEST(Entries, TypingStopsAtThePicturesWidthAndConfirmingRaisesAccepted) {
+    std::string make, fromField;
+    rt::Decimal cost;
+    // Control 3 has no picture of its own: the variable's (as a record field's) limits it.
+    rt::Binding own = rt::bind(3, fromField);
+    own.picture = rt::Picture::parse("s4");
+    Running run(fieldsWindow({entry(1, {10, 4, 80, 12}, "s5"), entry(2, {10, 20, 80, 12}, "n7.2"),
+                              entry(3, {10, 36, 80, 12}, "")}),
+                {rt::bind(1, make), rt::bind(2, cost), own});
+    support::Driver driver(*run.window);
+    driver.type(1, "Hasselblad");
+    driver.type(2, "1234.567");
+    driver.type(3, "123456");
+    EXPECT_EQ(
+        run.log.takeKinds(),
+        (Kinds{{EventKind::Accepted, 1}, {EventKind::Accepted, 2}, {EventKind::Accepted, 3}}));
+    EXPECT_EQ(make, "Hasse");
+    EXPECT_EQ(fromField, "1234");
+    EXPECT_EQ(cost, *rt::Decimal::parse("1234.56")) << "what fits seven characters";
+}
+
+// A field given only a position is as wide as its picture, four dialog units a character, but
+// stops short of the next control on its row and of the window's edge.
+TEST(Entries, AFieldGivenOnlyAPositionIsAsWideAsItsPictureWhereThereIsRoom) {
+    auto window =
+        rt::Window::create({.name = "WIDTHS$WINDOW",
+                            .kind = rt::WindowKind::Ordinary,
+                            .title = "Widths",
+                            .place = rt::Rect{0, 0, 340, 60},
+                            .controls = {entry(2, {38, 5}, "s35"), prompt(3, {163, 5}, "Contact:"),
+                                         entry(4, {38, 24}, "s10"), string(5, {100, 24}, "s20"),
+                                         entry(6, {216, 40}, "s40"), entry(7, {10, 40}, "s4"),
+                                         button(8, {30, 40, 12, 12}, "...").hidden()}});
+    const auto right = [&](int control) {
+        const rt::Rect r = window->controlPlace(control);
+        return r.x + r.w;
+    };
+    EXPECT_LT(right(2), 163) << "stops before the prompt on its row";
+    EXPECT_GT(right(2), 150) << "and reaches nearly to it";
+    EXPECT_GE(window->controlPlace(4).w, 40);
+    EXPECT_LE(window->controlPlace(4).w, 46);
+    EXPECT_GE(window->controlPlace(5).w, 79);
+    EXPECT_LE(window->controlPlace(5).w, 81);
+    EXPECT_LE(right(6), 340) << "within the window";
+    EXPECT_GE(window->controlPlace(7).w, 16) << "a hidden control does not cut it";
+}
+
+TEST(Entries, ARefusedValueKeepsTheVariableAndSaysWhy) {
+    rt::Decimal cost = rt::Decimal::fromUnits(500, 2);
+    Running run(fieldsWindow({entry(1, {4, 4, 60, 12}, "n7.2")}), {rt::bind(1, cost)});
+    EXPECT_EQ(run.window->text(1), "   5.00");
+    support::Driver(*run.window).type(1, "lots");
+    EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 1}}));
+    EXPECT_EQ(cost, rt::Decimal::fromUnits(500, 2));
+    EXPECT_FALSE(run.window->entryError().empty());
+    EXPECT_EQ(run.window->text(1), "   5.00");
+}
+
+TEST(Entries, DisplayStringsAndReadOnlyEntriesShowTheirVariableThroughTheirPicture) {
+    std::string name = "Camera World of Portland and Beyond", status = "Record will be Added";
+    rt::Decimal total = *rt::Decimal::parse("37.5");
+    Running run(fieldsWindow({string(1, {4, 4}, "s20"), string(2, {4, 20}, "S40"),
+                              entry(3, {4, 36, 60, 12}, "n10.2").readOnly()}),
+                {rt::bind(1, name), rt::bind(2, status), rt::bind(3, total)});
+    EXPECT_EQ(run.window->text(1), "Camera World of Port");
+    EXPECT_EQ(run.window->text(2), "Record will be Added");
+    EXPECT_EQ(run.window->text(3), "     37.50");
+    support::Driver driver(*run.window);
+    driver.type(3, "99");
+    EXPECT_EQ(total, *rt::Decimal::parse("37.5")) << "a read-only entry takes no typing";
+    status = "Record will be Changed";
+    run.window->display();
+    EXPECT_EQ(run.window->text(2), "Record will be Changed");
+}
+
+TEST(MultiLine, HoldsAtMostThePicturesCharactersAndHandsThemOverWhenLeft) {
+    std::string notes = "Bought used.", other;
+    rt::Binding memo = rt::bind(1, notes);
+    memo.longest = 20; // as a memo of 20 characters gives it
+    Running run(fieldsWindow({multiLine(1, {4, 4, 150, 40}), entry(2, {4, 50, 60, 12}, "s5")}),
+                {memo, rt::bind(2, other)});
+    auto* edit = qobject_cast<QPlainTextEdit*>(run.window->controlWidget(1));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), "Bought used.");
+    support::Driver(*run.window).type(1, "Line one\nline two is long");
+    EXPECT_TRUE(runUntil([&] { return notes != "Bought used."; }));
+    EXPECT_EQ(notes, "Line one\nline two is");
+    EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 1}}));
+}
+
+rt::WindowDef hotKeyWindow() {
+    return fieldsWindow({list(1, {4, 4, 100, 50}, "60L@s10@"), entry(2, {110, 4, 60, 12}, "s10"),
+                         button(3, {4, 60, 40, 12}, "&Insert").key(rt::KeyInsert),
+                         button(4, {48, 60, 40, 12}, "&Change").key(rt::KeyCtrlEnter),
+                         button(5, {92, 60, 40, 12}, "&Delete").key(rt::KeyDelete),
+                         button(6, {136, 60, 40, 12}, "&Select").key(rt::KeyEnter),
+                         button(7, {180, 60, 30, 12}, "Close")});
+}
+
+// A hot key presses its button wherever the focus is, unless the control with the focus uses the
+// key itself (an entry its Enter and Delete, a list the keys it alerts); a hidden or disabled
+// button is not pressed.
+TEST(HotKeys, PressTheirButtonUnlessTheFocusedControlTakesTheKey) {
+    struct Case {
+        const char* name;
+        int focus;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Kinds expected;
+    };
+    const std::vector<Case> cases = {
+        {"Insert on a button", 7, Qt::Key_Insert, Qt::NoModifier, {{EventKind::Accepted, 3}}},
+        {"Ctrl+Enter on a button",
+         7,
+         Qt::Key_Return,
+         Qt::ControlModifier,
+         {{EventKind::Accepted, 4}}},
+        {"Delete on the list", 1, Qt::Key_Delete, Qt::NoModifier, {{EventKind::Accepted, 5}}},
+        {"Enter on the list", 1, Qt::Key_Return, Qt::NoModifier, {{EventKind::Accepted, 6}}},
+        {"Insert alerted by the list",
+         1,
+         Qt::Key_Insert,
+         Qt::NoModifier,
+         {{EventKind::AlertKey, 1}}},
+        {"Enter confirms the entry only", 2, Qt::Key_Return, Qt::NoModifier, {}},
+        {"Delete edits the entry", 2, Qt::Key_Delete, Qt::NoModifier, {}},
+    };
+    std::string text;
+    Running run(hotKeyWindow(), {rt::bind(2, text)});
+    run.window->list(1).setAlertKeys({rt::KeyInsert});
+    support::Driver driver(*run.window);
+    driver.activate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.key(c.focus, c.key, c.modifiers);
+        EXPECT_EQ(run.log.takeKinds(), c.expected);
+    }
+    run.window->setControlHidden(6, true);
+    run.window->setControlDisabled(3, true);
+    driver.key(7, Qt::Key_Return);
+    driver.key(7, Qt::Key_Insert);
+    EXPECT_TRUE(run.log.takeKinds().empty());
+    // Without a shown button of its own, Enter presses the default button.
+    run.window->setDefaultButton(7);
+    driver.key(1, Qt::Key_Return);
+    EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 7}}));
+}
+
+} // namespace

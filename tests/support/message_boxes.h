@@ -1,0 +1,51 @@
+#pragma once
+// Message boxes answered by the test, as a user would answer them: each expected box names its
+// caption and text (exactly or by a matcher) and the button to press. While a MessageBoxes lives
+// it answers every box shown, in order; a box it does not expect, or one whose caption or text
+// differ, fails the test and is answered with the box's default button. Expected boxes that were
+// never shown fail the test when it ends (or at verify()).
+//
+//     support::MessageBoxes boxes;
+//     boxes.expect("Confirm Delete", ::testing::StartsWith("You've selected"), rt::ButtonOk);
+//     ... drive the procedure ...
+#include "runtime/ui/message.h"
+
+#include <deque>
+#include <gmock/gmock.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace support {
+
+class MessageBoxes {
+public:
+    MessageBoxes();
+    ~MessageBoxes();
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+
+    MessageBoxes& expect(std::string caption, ::testing::Matcher<const std::string&> text,
+                         rt::Button answer);
+    // The whole box: caption, text, icon, buttons and default button.
+    MessageBoxes& expect(const rt::MessageSpec& box, rt::Button answer);
+
+    // Every box shown so far, in order.
+    const std::vector<rt::MessageSpec>& shown() const { return shown_; }
+    // Fails for every expected box not shown yet, and forgets them.
+    void verify();
+    bool allShown() const { return expected_.empty(); }
+
+private:
+    struct Expected {
+        std::string caption;
+        ::testing::Matcher<const std::string&> text;
+        std::optional<rt::MessageSpec> whole;
+        rt::Button answer;
+    };
+    rt::Button answer(const rt::MessageSpec& box);
+    std::deque<Expected> expected_;
+    std::vector<rt::MessageSpec> shown_;
+};
+
+} // namespace support
