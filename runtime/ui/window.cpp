@@ -89,6 +89,16 @@ void trackStatusTexts() {
     });
 }
 
+// A shown top-level window the window manager has not framed yet. The toolkit places the inside of
+// such a window where it is asked to put the outer frame; the frame's corner must be handed to the
+// window system as what it is.
+QWindow* unframed(const QWidget* top) {
+    QWindow* handle = top->windowHandle();
+    return handle && top->isWindow() && top->isVisible() && handle->frameMargins().isNull()
+               ? handle
+               : nullptr;
+}
+
 } // namespace
 
 QFont makeFont(const FontDef& def, const QFont& base) {
@@ -119,6 +129,13 @@ bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
         if (!sub)
             owner->post({EventKind::GainFocus, 0, 0});
         return false;
+    case QEvent::WindowStateChange: {
+        // Leaving the normal state: the geometry is still the normal one.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (!sub && !(change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            normalFrameOffset = top->geometry().topLeft() - top->pos();
+        return false;
+    }
     default:
         return false;
     }
@@ -745,18 +762,20 @@ Rect Window::place() const {
     } else if (p.sub)
         g = QRect(p.sub->pos(), p.body->size());
     else if (p.top->isMaximized())
-        g = p.top->normalGeometry();
+        g = QRect(p.top->normalGeometry().topLeft() - p.normalFrameOffset,
+                  p.top->normalGeometry().size());
     else
-        g = p.top->geometry();
+        g = QRect(p.top->pos(), p.top->size()); // the outer frame's corner, the inner size
     return p.units(g);
 }
 
 void Window::moveTo(int x, int y) {
     Parts& p = *parts_;
-    if (p.sub)
-        p.sub->move(p.px(x), p.py(y));
-    else
-        p.top->setGeometry(QRect(QPoint(p.px(x), p.py(y)), p.top->geometry().size()));
+    // The place is the outer frame's, title bar included, as for a child inside the frame.
+    const QPoint corner(p.px(x), p.py(y));
+    p.top->move(corner);
+    if (QWindow* handle = unframed(p.top))
+        handle->setFramePosition(corner);
 }
 
 void Window::resizeTo(int w, int h) {
@@ -766,7 +785,10 @@ void Window::resizeTo(int w, int h) {
         const QSize frameExtra = p.sub->size() - p.body->size();
         p.sub->resize(size + frameExtra);
     } else {
+        const QPoint corner = p.top->pos();
         p.top->resize(size);
+        if (QWindow* handle = unframed(p.top)) // a resize hands over the inside's corner again
+            handle->setFramePosition(corner);
     }
 }
 
