@@ -89,6 +89,12 @@ void trackStatusTexts() {
     });
 }
 
+// Window managers put the program's name in a title bar given no text; a blank is a title that
+// shows as nothing in any face and any encoding a window manager reads titles in.
+QString shownTitle(const std::string& title) {
+    return title.empty() ? QStringLiteral(" ") : qs(title);
+}
+
 // A shown top-level window the window manager has not framed yet. The toolkit places the inside of
 // such a window where it is asked to put the outer frame; the frame's corner must be handed to the
 // window system as what it is.
@@ -242,7 +248,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     p.top->setProperty(OwnerProperty, QVariant::fromValue<void*>(this));
     p.body->setProperty(OwnerProperty, QVariant::fromValue<void*>(this));
     p.top->setAttribute(Qt::WA_DeleteOnClose, false);
-    p.top->setWindowTitle(qs(def_.title));
+    setTitle(def_.title);
     p.top->setFont(p.font);
     if (!def_.icon.empty())
         setIcon(def_.icon);
@@ -729,11 +735,13 @@ Rect Window::scrollPosition() const {
 // --- window properties -------------------------------------------------------------------------
 
 void Window::setTitle(const std::string& title) {
-    parts_->top->setWindowTitle(qs(title));
+    parts_->title = title;
+    // A child's title bar is the frame's own drawing and shows an empty title as it is.
+    parts_->top->setWindowTitle(parts_->sub ? qs(title) : shownTitle(title));
 }
 
 std::string Window::title() const {
-    return parts_->top->windowTitle().toStdString();
+    return parts_->title;
 }
 
 void Window::setIcon(const std::string& icon) {

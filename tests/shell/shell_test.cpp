@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -135,6 +136,29 @@ TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
     EXPECT_TRUE(frameStoodWhenChildEnded);
     EXPECT_EQ(openWindow("ABOUT$WINDOW"), nullptr);
     EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty()); // About's exit step ran
+}
+
+// A title bar without text: what the window system is given must show nothing, for an empty one
+// would show the program's name instead.
+TEST_F(Shell, SplashAndAboutHaveNoTitleText) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
+    rt::startThread(shell::About);
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") != nullptr; }));
+    for (const char* name : {"SPLASH$WINDOW", "ABOUT$WINDOW"}) {
+        SCOPED_TRACE(name);
+        rt::Window* window = openWindow(name);
+        EXPECT_EQ(window->title(), "");
+        ASSERT_NE(window->widget()->windowHandle(), nullptr);
+        const QString shown = window->widget()->windowHandle()->title();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.trimmed().isEmpty()) << shown.toStdString();
+    }
+    EXPECT_EQ(rt::Window::frame()->title(), "Brindle");
+    EXPECT_EQ(rt::Window::frame()->widget()->windowHandle()->title(), "Brindle");
+    openWindow("ABOUT$WINDOW")->postClose();
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") == nullptr; }));
+    closeMain();
 }
 
 TEST_F(Shell, FrameAppearsWhenTheSplashIsClosedEarly) {
