@@ -258,6 +258,8 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (def_.maximizeBox)
             flags |= Qt::WindowMaximizeButtonHint;
+        if (def_.staysInFront)
+            flags |= Qt::WindowStaysOnTopHint;
         p.top->setWindowFlags(flags);
     }
 

@@ -138,6 +138,37 @@ TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
     EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty()); // About's exit step ran
 }
 
+// The window system keeps a window that stays in front above the others, the frame that appears
+// and is activated at tick 6 among them.
+bool inFrontOf(const rt::Window& window, const rt::Window& other) {
+    const auto staysInFront = [](const rt::Window& w) {
+        return w.widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    return !window.isHidden() && staysInFront(window) && !staysInFront(other);
+}
+
+TEST_F(Shell, TheSplashStaysInFrontOfTheFrameUntilItCloses) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
+    rt::Window* splash = openWindow("SPLASH$WINDOW");
+    rt::Window* frame = rt::Window::frame();
+    ASSERT_TRUE(runUntil([&] { return !frame->isHidden(); }));
+    // From the frame's appearance (tick 6) to the splash's close (tick 9), ticks 7 and 8 among
+    // them: looked at on every turn of the event loop.
+    int looks = 0;
+    bool alwaysInFront = true;
+    ASSERT_TRUE(runUntil([&] {
+        if (openWindow("SPLASH$WINDOW") != splash || splash->isClosed())
+            return true;
+        ++looks;
+        alwaysInFront = alwaysInFront && inFrontOf(*splash, *frame);
+        return false;
+    }));
+    EXPECT_GT(looks, 0);
+    EXPECT_TRUE(alwaysInFront);
+    closeMain();
+}
+
 // A title bar without text: what the window system is given must show nothing, for an empty one
 // would show the program's name instead.
 TEST_F(Shell, SplashAndAboutHaveNoTitleText) {
