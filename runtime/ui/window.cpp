@@ -16,11 +16,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -87,6 +89,36 @@ void trackStatusTexts() {
         frame->setStatusText(1, text);
         showing = !text.empty();
     });
+}
+
+// The toolkit's popups (drop-down menus, context menus, tool tips) are windows of their own and
+// take no face from the window they belong to: they are given its face, as its bars have.
+class PopupFaces : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ToolTip && type != QEvent::Polish) || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const Window* window = Window::containing(widget);
+        if (!window)
+            return false;
+        const QFont& face = window->widget()->font();
+        if (type == QEvent::ToolTip && QToolTip::font() != face)
+            QToolTip::setFont(face);
+        else if (type == QEvent::Polish && qobject_cast<QMenu*>(widget))
+            widget->setFont(face); // before the menu measures its items
+        return false;
+    }
+};
+
+void showPopupsInWindowFaces() {
+    static PopupFaces* faces = nullptr;
+    if (faces)
+        return;
+    faces = new PopupFaces;
+    faces->setParent(qApp);
+    qApp->installEventFilter(faces);
 }
 
 // Window managers put the program's name in a title bar given no text; a blank is a title that
@@ -167,6 +199,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     : def_(def), bindings_(std::move(bindings)), parts_(std::make_unique<Parts>()),
       thread_(currentThread()), queue_(*this) {
     trackStatusTexts();
+    showPopupsInWindowFaces();
     Parts& p = *parts_;
     p.owner = this;
     p.font = windowFont(def_.font);

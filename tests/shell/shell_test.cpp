@@ -15,7 +15,14 @@
 #include "tests/support/work_folder.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -189,6 +196,47 @@ TEST_F(Shell, SplashAndAboutHaveNoTitleText) {
     EXPECT_EQ(rt::Window::frame()->widget()->windowHandle()->title(), "Brindle");
     openWindow("ABOUT$WINDOW")->postClose();
     ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") == nullptr; }));
+    closeMain();
+}
+
+// The frame's own face (Times New Roman, 9 points) for its menu bar, every drop-down and
+// submenu, the status bar and the toolbar's tool tips.
+TEST_F(Shell, TheFramesMenusStatusBarAndToolTipsShareTheFramesFace) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    rt::Window* frame = rt::Window::frame();
+    auto* mainWindow = qobject_cast<QMainWindow*>(frame->widget());
+    ASSERT_NE(mainWindow, nullptr);
+    const QFontInfo face(mainWindow->font());
+    EXPECT_EQ(mainWindow->font().pointSize(), 9);
+    auto expectFace = [&](const QWidget* widget, const std::string& what) {
+        const QFontInfo info(widget->font());
+        EXPECT_EQ(info.family(), face.family()) << what;
+        EXPECT_EQ(info.pointSize(), face.pointSize()) << what;
+    };
+    expectFace(mainWindow->menuBar(), "menu bar");
+    const QList<QMenu*> menus = mainWindow->findChildren<QMenu*>();
+    EXPECT_GE(menus.size(), 5); // five menus and their submenus
+    for (QMenu* menu : menus) {
+        menu->ensurePolished(); // as showing it does, before it measures its items
+        expectFace(menu, "menu " + menu->title().toStdString());
+    }
+    expectFace(mainWindow->statusBar(), "status bar");
+    expectFace(mainWindow->findChild<QLabel*>("zone3"), "status zone");
+
+    QWidget* button = frame->controlWidget(MainToolAbout);
+    ASSERT_NE(button, nullptr);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(button, &tip);
+    QWidget* tipLabel = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tipLabel = w;
+        return tipLabel != nullptr;
+    }));
+    EXPECT_EQ(qobject_cast<QLabel*>(tipLabel)->text(), "About Brindle");
+    expectFace(tipLabel, "tool tip");
     closeMain();
 }
 
