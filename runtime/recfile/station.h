@@ -171,6 +171,7 @@ private:
     bool fail(Error error);
     bool succeed();
     bool readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo);
+    bool follows(const Cursor& cursor, const Row& row, Direction direction) const;
     bool fillBatch(Cursor& cursor, Direction direction, bool withMemo);
     bool checkOpen(const FileDecl& decl);
     bool checkKey(const FileDecl& decl, int key);

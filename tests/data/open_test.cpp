@@ -106,6 +106,7 @@ protected:
 };
 
 TEST_F(OpenDataFileTest, MissingFileIsCreatedWithoutAMessage) {
+    writeFile(""); // what a create that did not finish leaves: a file to create as well
     for (File f : AllFiles) {
         SCOPED_TRACE(std::string(f.diskName()));
         EXPECT_EQ(open(f), std::nullopt);
@@ -129,23 +130,37 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
             c = static_cast<char>(random());
         return bytes;
     }();
+    // The message says what is wrong with the file.
     struct Case {
         const char* what;
         std::function<void()> make;
+        const char* description;
     };
     const Case cases[] = {
-        {"random bytes", [&] { writeFile(randomBytes); }},
+        {"random bytes", [&] { writeFile(randomBytes); },
+         "Invalid file: file is not a database (3)"},
         {"truncated file",
          [&] {
              makeCategories(500);
              std::filesystem::resize_file("KITCAT", 700);
-         }},
-        {"a database with other columns",
+         },
+         "Invalid file: database disk image is malformed (3)"},
+        {"the layout of an older version",
          [&] {
              RawDatabase db("KITCAT");
              db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 1;"
-                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, NAME TEXT, PRICE REAL)");
-         }},
+                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, CATALOG TEXT NOT NULL "
+                     "COLLATE NOCASE)");
+         },
+         "Invalid file: layout version 1, whose tables are not STRICT (3)"},
+        {"a column changed by another tool",
+         [&] {
+             RawDatabase db("KITCAT");
+             db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 2;"
+                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, CATALOG TEXT COLLATE "
+                     "NOCASE) STRICT");
+         },
+         "Invalid file: CATALOG: NOT NULL missing (3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,8 +171,8 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
         EXPECT_EQ(open(KitCat), "Invalid File!");
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, "Invalid File");
-        EXPECT_EQ(shown[0].text, "Error: (Invalid file (3)) accessing KITCAT.  Press OK to end "
-                                 "this application.");
+        EXPECT_EQ(shown[0].text, std::string("Error: (") + c.description +
+                                     ") accessing KITCAT.  Press OK to end this application.");
         EXPECT_FALSE(KitCat.isOpen());
     }
 }

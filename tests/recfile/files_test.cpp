@@ -152,7 +152,8 @@ void otherColumns() {
 
 void wrongType() {
     sql("TSTITM", "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                      "; PRAGMA user_version=1; CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY, "
+                      "; PRAGMA user_version=" + std::to_string(kLayoutVersion) +
+                      "; CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY, "
                       "RECORDNO TEXT NOT NULL, CATALOG TEXT NOT NULL COLLATE NOCASE, COSTPER "
                       "INTEGER NOT NULL, TOTAL INTEGER NOT NULL, BOUGHT INTEGER NOT NULL, COUNT "
                       "INTEGER NOT NULL, PAY TEXT NOT NULL, NOTES TEXT NOT NULL)");
@@ -194,19 +195,18 @@ void damagedTablePage() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CraftedFiles,
-    ::testing::Values(
-        Crafted{"random bytes", randomBytes, ErrorKind::InvalidFile},
-        Crafted{"empty file", [] { std::ofstream("TSTITM"); }, ErrorKind::InvalidFile},
-        Crafted{"a database not ours", sqliteNotOurs, ErrorKind::InvalidFile},
-        Crafted{"truncated", truncated, ErrorKind::InvalidFile},
-        Crafted{"other columns", otherColumns, ErrorKind::InvalidFile},
-        Crafted{"wrong column type", wrongType, ErrorKind::InvalidFile},
-        Crafted{"damaged table page", damagedTablePage, ErrorKind::InvalidFile},
-        Crafted{"missing index", missingIndex, ErrorKind::InvalidKeyFile},
-        Crafted{"index not unique", indexNotUnique, ErrorKind::InvalidKeyFile},
-        Crafted{"index other collation", indexOtherCollation, ErrorKind::InvalidKeyFile},
-        Crafted{"index not declared", extraIndex, ErrorKind::InvalidKeyFile},
-        Crafted{"damaged index page", damagedIndexPage, ErrorKind::InvalidKeyFile}),
+    ::testing::Values(Crafted{"random bytes", randomBytes, ErrorKind::InvalidFile},
+                      Crafted{"a database not ours", sqliteNotOurs, ErrorKind::InvalidFile},
+                      Crafted{"truncated", truncated, ErrorKind::InvalidFile},
+                      Crafted{"other columns", otherColumns, ErrorKind::InvalidFile},
+                      Crafted{"wrong column type", wrongType, ErrorKind::InvalidFile},
+                      Crafted{"damaged table page", damagedTablePage, ErrorKind::InvalidFile},
+                      Crafted{"missing index", missingIndex, ErrorKind::InvalidKeyFile},
+                      Crafted{"index not unique", indexNotUnique, ErrorKind::InvalidKeyFile},
+                      Crafted{"index other collation", indexOtherCollation,
+                              ErrorKind::InvalidKeyFile},
+                      Crafted{"index not declared", extraIndex, ErrorKind::InvalidKeyFile},
+                      Crafted{"damaged index page", damagedIndexPage, ErrorKind::InvalidKeyFile}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
