@@ -613,9 +613,10 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
         exec(db.get(), "PRAGMA writable_schema=OFF");
         return e;
     };
-    if (!check.tableReadable())
-        return undo(makeError(ErrorKind::InvalidFile,
-                              std::string("the table is damaged: ") + sqlite3_errmsg(db.get())));
+    if (Error table = check.tableRead(); !table.ok())
+        return undo(table.kind == ErrorKind::InvalidFile
+                        ? makeError(ErrorKind::InvalidFile, "the table is damaged: " + table.detail)
+                        : table);
     Error e = exec(db.get(), "PRAGMA writable_schema=ON");
     if (e.ok()) {
         Stmt drop = prepare(db.get(), "DELETE FROM sqlite_schema WHERE type = 'index' AND "

@@ -343,7 +343,7 @@ Error LayoutCheck::ends() const {
     return {};
 }
 
-bool LayoutCheck::tableReadable() const {
+Error LayoutCheck::tableRead() const {
     std::string sum = "0";
     for (const FieldDecl& f : decl_.fields)
         sum += " + length(" + ident(columnName(f.name)) + ")";
@@ -351,12 +351,11 @@ bool LayoutCheck::tableReadable() const {
         sum += " + length(" + ident(columnName(decl_.memo->name)) + ")";
     std::int64_t total = 0;
     return intQuery("SELECT count(*) FROM " + tableName() + " NOT INDEXED WHERE " + sum + " >= 0",
-                    total)
-        .ok();
+                    total);
 }
 
 Error LayoutCheck::classifyDamage(const std::string& why) const {
-    return tableReadable() ? invalidKey(why) : invalidFile(why);
+    return tableRead().ok() ? invalidKey(why) : invalidFile(why);
 }
 
 Error LayoutCheck::damage() const {

@@ -35,9 +35,9 @@ public:
     Error ends() const; // the first and last entries of the table and of each index read back
 
     // The deep checks: every page of the file (quick_check); and every row read from the table
-    // itself, not through an index.
+    // itself, not through an index (InvalidFile when it cannot be).
     Error damage() const;
-    bool tableReadable() const;
+    Error tableRead() const;
     // The engine reported damage (`why`): InvalidKeyFile when the table reads back in full,
     // InvalidFile when it does not.
     Error classifyDamage(const std::string& why) const;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -233,6 +234,63 @@ TEST_F(InvalidKeyTest, YesRebuildsADamagedIndexPageAndOpens) {
     ASSERT_TRUE(CAT_CATALOG.set("Category 17"));
     EXPECT_FALSE(KitCat.append()) << "the rebuilt key is unique again";
     EXPECT_EQ(lastError().key, "Cat:CatalogKey");
+}
+
+// The rebuild leaves such a file as it was and says why: a table it cannot read back is an
+// invalid file; values a unique key cannot hold end with the key rebuild error naming them.
+TEST_F(InvalidKeyTest, YesOnAKeyThatCannotBeRebuiltEndsNamingTheReasonAndLeavesTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(RawDatabase&)> damage;
+        const char* caption;
+        const char* text;
+        const char* halt;
+    };
+    const Case cases[] = {
+        {"a value twice",
+         [](RawDatabase& db) {
+             db.exec("DROP INDEX CATALOGKEY; INSERT INTO KitCat (CATALOG) VALUES ('Category 17')");
+         },
+         "Key Rebuild Error",
+         "Error: (Creates duplicate key: Cat:CatalogKey holds \"Category 17\" in records 18 and "
+         "2001 (5)) repairing key for KITCAT.  Press OK to end this application.",
+         "Error Rebuilding Key!"},
+        {"a damaged table",
+         [](RawDatabase& db) {
+             db.exec("DROP INDEX CATALOGKEY");
+             const int page = db.integer("SELECT pageno FROM dbstat WHERE name = 'KitCat' AND "
+                                         "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 3");
+             const int pageSize = db.integer("PRAGMA page_size");
+             std::fstream f("KITCAT", std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+             f.write(std::string(100, '\xFF').data(), 100);
+         },
+         "Invalid File",
+         "Error: (Invalid file: the table is damaged: database disk image is malformed (3)) "
+         "accessing KITCAT.  Press OK to end this application.",
+         "Invalid File!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStation();
+        std::filesystem::remove("KITCAT");
+        makeCategories(Records);
+        {
+            RawDatabase db("KITCAT");
+            c.damage(db);
+        }
+        std::ifstream in("KITCAT", std::ios::binary);
+        const std::string before{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        answers = {ButtonYes};
+        EXPECT_EQ(open(KitCat), c.halt);
+        ASSERT_EQ(shown.size(), 2u);
+        expectInvalidKeyQuestion();
+        EXPECT_EQ(shown[1].caption, c.caption);
+        EXPECT_EQ(shown[1].text, c.text);
+        std::ifstream again("KITCAT", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+    }
 }
 
 TEST_F(InvalidKeyTest, NoEndsTheApplication) {
