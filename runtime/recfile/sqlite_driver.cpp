@@ -445,7 +445,7 @@ Error SqliteDriver::open(const FileDecl& decl) {
     if (checked.ok())
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
     if (checked.ok())
-        checked = setCache(decl, kBrowseCacheKiB);
+        checked = setCache(decl, kPageCacheKiB);
     if (!checked.ok()) {
         detach(db_.get(), decl.label);
         return checked;
@@ -907,19 +907,13 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
     for (char c : text)
         if (c != ' ')
             upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    int cacheKiB = 0;
+    // The station reads ahead in larger batches under QUICKSCAN; the page cache already holds
+    // what a sequential run revisits.
     if (upper == "QUICKSCAN=ON")
-        cacheKiB = kQuickScanCacheKiB;
-    else if (upper == "QUICKSCAN=OFF")
-        cacheKiB = kBrowseCacheKiB;
-    else
-        return "unknown option";
-    // A sequential run in key order visits the table's pages out of order: a cache that holds
-    // the file spares reading them again.
-    setCache(decl, cacheKiB);
-    return upper == "QUICKSCAN=ON"
-               ? "QUICKSCAN=on: page cache " + std::to_string(cacheKiB) + " KiB, larger read-ahead"
-               : "QUICKSCAN=off";
+        return "QUICKSCAN=on: larger read-ahead";
+    if (upper == "QUICKSCAN=OFF")
+        return "QUICKSCAN=off";
+    return "unknown option";
 }
 
 } // namespace
