@@ -8,7 +8,7 @@
 
 namespace rec {
 
-// The station's main database, an empty file in the working directory (see station.h).
+// The station's main database, an empty database in the catalogue folder (see station.h).
 inline constexpr const char* kStationFileName = "BRD.STN";
 inline constexpr int kApplicationId = 0x42524E44;
 // Version 2: STRICT tables with a CHECK per column (version 1 had neither).
