@@ -313,45 +313,44 @@ Error LayoutCheck::size(const std::string& path) const {
     return {};
 }
 
-Error LayoutCheck::ends() const {
-    // The table's first and last rows in full (their overflow pages too), then each index's
-    // first and last entry: the root page and one path to each end of every tree.
-    std::string lengths = "0";
-    for (const FieldDecl& f : decl_.fields)
-        lengths += " + length(" + ident(columnName(f.name)) + ")";
-    if (decl_.memo)
-        lengths += " + length(" + ident(columnName(decl_.memo->name)) + ")";
-    std::int64_t ignored = 0;
-    for (const char* order : {"", " DESC"}) {
-        Stmt s = prepare(db_, "SELECT " + lengths + " FROM " + tableName() +
-                                  " NOT INDEXED ORDER BY RECNO" + order + " LIMIT 1");
-        const int rc = s ? sqlite3_step(s.get()) : sqlite3_errcode(db_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            return isDamage(sqlite3_extended_errcode(db_)) ? invalidFile(sqlite3_errmsg(db_))
-                                                           : storageError(db_);
-    }
-    for (const KeyDecl& key : decl_.keys) {
-        const std::string column = ident(columnName(decl_.field(key.field)->name));
-        for (const char* order : {"", " DESC"}) {
-            const std::string sql = "SELECT count(*) FROM (SELECT " + column + " FROM " +
-                                    tableName() + " INDEXED BY " + ident(columnName(key.name)) +
-                                    " ORDER BY " + column + order + " LIMIT 1)";
-            if (Error e = intQuery(sql, ignored); !e.ok())
-                return e.kind == ErrorKind::InvalidFile ? classifyDamage(e.detail) : e;
-        }
-    }
-    return {};
-}
-
-Error LayoutCheck::tableRead() const {
+// Every column of a row, read: the sum of their lengths.
+std::string LayoutCheck::lengths() const {
     std::string sum = "0";
     for (const FieldDecl& f : decl_.fields)
         sum += " + length(" + ident(columnName(f.name)) + ")";
     if (decl_.memo)
         sum += " + length(" + ident(columnName(decl_.memo->name)) + ")";
+    return sum;
+}
+
+Error LayoutCheck::ends() const {
+    // The table's first and last rows in full (their overflow pages too), then each index's
+    // first and last entry: the root page and one path to each end of every tree.
+    std::int64_t ignored = 0;
+    for (const char* order : {"", " DESC"})
+        if (Error e =
+                intQuery("SELECT count(*) FROM (SELECT " + lengths() + " FROM " + tableName() +
+                             " NOT INDEXED ORDER BY RECNO" + order + " LIMIT 1)",
+                         ignored);
+            !e.ok())
+            return e;
+    for (const KeyDecl& key : decl_.keys) {
+        const std::string column = ident(columnName(decl_.field(key.field)->name));
+        for (const char* order : {"", " DESC"})
+            if (Error e = intQuery("SELECT count(*) FROM (SELECT " + column + " FROM " +
+                                       tableName() + " INDEXED BY " + ident(columnName(key.name)) +
+                                       " ORDER BY " + column + order + " LIMIT 1)",
+                                   ignored);
+                !e.ok())
+                return e.kind == ErrorKind::InvalidFile ? classifyDamage(e.detail) : e;
+    }
+    return {};
+}
+
+Error LayoutCheck::tableRead() const {
     std::int64_t total = 0;
-    return intQuery("SELECT count(*) FROM " + tableName() + " NOT INDEXED WHERE " + sum + " >= 0",
-                    total);
+    return intQuery(
+        "SELECT count(*) FROM " + tableName() + " NOT INDEXED WHERE " + lengths() + " >= 0", total);
 }
 
 Error LayoutCheck::classifyDamage(const std::string& why) const {

@@ -48,6 +48,7 @@ public:
 private:
     Error intQuery(const std::string& sql, std::int64_t& out) const;
     std::string tableName() const; // "schema"."label"
+    std::string lengths() const;   // an expression reading every column of a row
 
     sqlite3* db_;
     std::string schema_;

@@ -315,8 +315,9 @@ TEST_F(OpenDataFileTest, AnyOtherFailureShowsFileAccessErrorThenDiskError) {
     EXPECT_EQ(shown[0].caption, "File Access Error");
     EXPECT_TRUE(shown[0].text.starts_with("File (KITMOD) could not be opened.  Error: "))
         << shown[0].text;
-    EXPECT_EQ(shown[0].text,
-              "File (KITMOD) could not be opened.  Error: " + describeError(lastError()) + ".");
+    EXPECT_EQ(shown[0].text, "File (KITMOD) could not be opened.  Error: KITMOD is a folder, not "
+                             "a data file (14).")
+        << "the message names the cause";
 }
 
 TEST_F(OpenDataFileTest, AFileThatCannotBeCreatedEndsTheApplication) {

@@ -79,6 +79,31 @@ void makeItemsFile(int rows) {
     s.close(items());
 }
 
+// Crafted item files: made by this program, then changed as another tool or a damaged disk would.
+std::function<void()> itemsThen(int rows, std::string statements) {
+    return [=] {
+        makeItemsFile(rows);
+        sql("TSTITM", statements);
+    };
+}
+std::function<void()> itemsEdited(std::string from, std::string to) {
+    return [=] {
+        makeItemsFile(1);
+        editTable(from, to);
+    };
+}
+// A page of a tree broken: its root, or a leaf in the middle.
+std::function<void()> itemsBroken(std::string object, bool middle) {
+    return [=] {
+        makeItemsFile(2000);
+        breakPage("TSTITM", middle ? middleLeaf("TSTITM", object) : rootPage("TSTITM", object));
+    };
+}
+
+constexpr const char* MissingIndex = "DROP INDEX CATKEY";
+constexpr const char* IndexNotUnique =
+    "DROP INDEX RECORDNOKEY; CREATE INDEX RECORDNOKEY ON TstItm (RECORDNO)";
+
 // Every record in the category key's order, as record numbers; the read's error at the end.
 std::vector<std::int64_t> readInKeyOrder(Station& s, ErrorKind& end) {
     Cursor c(items());
@@ -277,81 +302,40 @@ INSTANTIATE_TEST_SUITE_P(
                 ErrorKind::InvalidFile, "layout version 1, whose tables are not STRICT"},
         Crafted{"a table not strict", [] { olderLayout(std::to_string(kLayoutVersion)); },
                 ErrorKind::InvalidFile, "TstItm: not STRICT"},
-        Crafted{"a column added",
-                [] {
-                    makeItemsFile(1);
-                    sql("TSTITM", "ALTER TABLE TstItm ADD COLUMN EXTRA TEXT");
-                },
+        Crafted{"a column added", itemsThen(1, "ALTER TABLE TstItm ADD COLUMN EXTRA TEXT"),
                 ErrorKind::InvalidFile, "EXTRA: not declared"},
         Crafted{"a column of another type",
-                [] {
-                    makeItemsFile(1);
-                    editTable("\"RECORDNO\" INTEGER", "\"RECORDNO\" TEXT");
-                },
-                ErrorKind::InvalidFile, "RECORDNO: type TEXT, declared INTEGER"},
-        Crafted{"NOT NULL missing",
-                [] {
-                    makeItemsFile(1);
-                    editTable("\"CATALOG\" TEXT NOT NULL", "\"CATALOG\" TEXT");
-                },
+                itemsEdited("\"RECORDNO\" INTEGER", "\"RECORDNO\" TEXT"), ErrorKind::InvalidFile,
+                "RECORDNO: type TEXT, declared INTEGER"},
+        Crafted{"NOT NULL missing", itemsEdited("\"CATALOG\" TEXT NOT NULL", "\"CATALOG\" TEXT"),
                 ErrorKind::InvalidFile, "CATALOG: NOT NULL missing"},
         Crafted{"a key column without its collation",
-                [] {
-                    makeItemsFile(1);
-                    editTable("\"CATALOG\" TEXT NOT NULL DEFAULT '' COLLATE NOCASE",
-                              "\"CATALOG\" TEXT NOT NULL DEFAULT ''");
-                },
+                itemsEdited("\"CATALOG\" TEXT NOT NULL DEFAULT '' COLLATE NOCASE",
+                            "\"CATALOG\" TEXT NOT NULL DEFAULT ''"),
                 ErrorKind::InvalidFile, "CATALOG: collation BINARY, declared NOCASE"},
         Crafted{"a CHECK dropped",
-                [] {
-                    makeItemsFile(1);
-                    editTable(" CHECK (\"COSTPER\" BETWEEN -9999999 AND 9999999)", "");
-                },
+                itemsEdited(" CHECK (\"COSTPER\" BETWEEN -9999999 AND 9999999)", ""),
                 ErrorKind::InvalidFile, "CHECK constraints or defaults are not the declared"},
-        Crafted{"damaged table root",
-                [] {
-                    makeItemsFile(2000);
-                    breakPage("TSTITM", rootPage("TSTITM", "TstItm"));
-                },
-                ErrorKind::InvalidFile, "malformed"}),
+        Crafted{"damaged table root", itemsBroken("TstItm", false), ErrorKind::InvalidFile,
+                "malformed"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FoundAtOpen,
     ::testing::Values(
-        Crafted{"missing index",
-                [] {
-                    makeItemsFile(10);
-                    sql("TSTITM", "DROP INDEX CATKEY");
-                },
-                ErrorKind::InvalidKeyFile, "index ITM:CATKEY missing"},
-        Crafted{"index not unique",
-                [] {
-                    makeItemsFile(10);
-                    sql("TSTITM", "DROP INDEX RECORDNOKEY; CREATE INDEX RECORDNOKEY ON TstItm "
-                                  "(RECORDNO)");
-                },
-                ErrorKind::InvalidKeyFile, "differs in uniqueness"},
+        Crafted{"missing index", itemsThen(10, MissingIndex), ErrorKind::InvalidKeyFile,
+                "index ITM:CATKEY missing"},
+        Crafted{"index not unique", itemsThen(10, IndexNotUnique), ErrorKind::InvalidKeyFile,
+                "differs in uniqueness"},
         Crafted{
             "index other collation",
-            [] {
-                makeItemsFile(10);
-                sql("TSTITM",
-                    "DROP INDEX CATKEY; CREATE INDEX CATKEY ON TstItm (CATALOG COLLATE BINARY)");
-            },
+            itemsThen(10,
+                      "DROP INDEX CATKEY; CREATE INDEX CATKEY ON TstItm (CATALOG COLLATE BINARY)"),
             ErrorKind::InvalidKeyFile, "does not match its declaration"},
-        Crafted{"index not declared",
-                [] {
-                    makeItemsFile(10);
-                    sql("TSTITM", "CREATE INDEX PAYKEY ON TstItm (PAY)");
-                },
+        Crafted{"index not declared", itemsThen(10, "CREATE INDEX PAYKEY ON TstItm (PAY)"),
                 ErrorKind::InvalidKeyFile, "PAYKEY is not declared"},
-        Crafted{"damaged index root",
-                [] {
-                    makeItemsFile(2000);
-                    breakPage("TSTITM", rootPage("TSTITM", "CATKEY"));
-                },
-                ErrorKind::InvalidKeyFile, "malformed"},
+        Crafted{"damaged index root", itemsBroken("CATKEY", false), ErrorKind::InvalidKeyFile,
+                "malformed"},
         Crafted{"damaged index root bytes", damageIndexRootBytes, ErrorKind::InvalidKeyFile,
                 "malformed"}),
     caseName);
@@ -405,24 +389,13 @@ void indexOutOfOrder() {
                   "'BINARY', 'NOCASE') WHERE name = 'CATKEY'");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FoundAtARead,
-                         ::testing::Values(Crafted{"damaged table leaf",
-                                                   [] {
-                                                       makeItemsFile(2000);
-                                                       breakPage("TSTITM",
-                                                                 middleLeaf("TSTITM", "TstItm"));
-                                                   },
-                                                   ErrorKind::InvalidFile, ""},
-                                           Crafted{"damaged index leaf",
-                                                   [] {
-                                                       makeItemsFile(2000);
-                                                       breakPage("TSTITM",
-                                                                 middleLeaf("TSTITM", "CATKEY"));
-                                                   },
-                                                   ErrorKind::InvalidKeyFile, ""},
-                                           Crafted{"index out of its order", indexOutOfOrder,
-                                                   ErrorKind::InvalidKeyFile, ""}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoundAtARead,
+    ::testing::Values(
+        Crafted{"damaged table leaf", itemsBroken("TstItm", true), ErrorKind::InvalidFile, ""},
+        Crafted{"damaged index leaf", itemsBroken("CATKEY", true), ErrorKind::InvalidKeyFile, ""},
+        Crafted{"index out of its order", indexOutOfOrder, ErrorKind::InvalidKeyFile, ""}),
+    caseName);
 
 // ---- the rebuild ----
 
@@ -455,26 +428,11 @@ TEST_P(Rebuild, RepairsTheKeysAndKeepsEveryRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rebuild,
-                         ::testing::Values(Crafted{"missing",
-                                                   [] {
-                                                       makeItemsFile(10);
-                                                       sql("TSTITM", "DROP INDEX CATKEY");
-                                                   },
+                         ::testing::Values(Crafted{"missing", itemsThen(10, MissingIndex),
                                                    ErrorKind::InvalidKeyFile, ""},
-                                           Crafted{"notUnique",
-                                                   [] {
-                                                       makeItemsFile(10);
-                                                       sql("TSTITM",
-                                                           "DROP INDEX RECORDNOKEY; CREATE INDEX "
-                                                           "RECORDNOKEY ON TstItm (RECORDNO)");
-                                                   },
+                                           Crafted{"notUnique", itemsThen(10, IndexNotUnique),
                                                    ErrorKind::InvalidKeyFile, ""},
-                                           Crafted{"damaged",
-                                                   [] {
-                                                       makeItemsFile(2000);
-                                                       breakPage("TSTITM",
-                                                                 rootPage("TSTITM", "CATKEY"));
-                                                   },
+                                           Crafted{"damaged", itemsBroken("CATKEY", false),
                                                    ErrorKind::InvalidKeyFile, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
