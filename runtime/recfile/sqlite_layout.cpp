@@ -307,7 +307,10 @@ Error LayoutCheck::size(const std::string& path) const {
     const auto bytes = std::filesystem::file_size(path, ec);
     if (ec)
         return storageError(SQLITE_IOERR, path + ": " + ec.message());
-    if (static_cast<std::uintmax_t>(pages * pageSize) != bytes)
+    // A file shorter than its header says the engine itself reports as damaged (unless the pages
+    // are in a write-ahead log another tool left); longer, or not whole pages, only this finds.
+    if (bytes > static_cast<std::uintmax_t>(pages * pageSize) ||
+        bytes % static_cast<std::uintmax_t>(pageSize) != 0)
         return invalidFile("the file is " + std::to_string(bytes) + " bytes, its header says " +
                            std::to_string(pages) + " pages of " + std::to_string(pageSize));
     return {};
