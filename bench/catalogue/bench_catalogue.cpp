@@ -13,8 +13,9 @@
 //                     the layer's page cache and pragmas.
 //   BM_CategoryPass   every record once in category order with QUICKSCAN, against one plain
 //                     statement over the same index.
-//   BM_PageScale      the layer's page at depth on the smallest and the largest catalogue in turn,
-//                     each open in a station of its own: what the size costs.
+//   BM_PageScale      the page at depth on the smallest and the largest catalogue in turn, each
+//                     open in a station of its own: what the size costs the layer (floor:0) and
+//                     plain SQLite (floor:1).
 //   BM_Reget          a re-read at a saved key position, against the read by record number.
 //   BM_FirstOpen      a station's first open of the file with all its checks, and the first page
 //                     of a browse after it; the budget is 150 ms.
@@ -350,7 +351,8 @@ struct Side {
     std::unique_ptr<rec::Station> station;
     std::unique_ptr<rec::Cursor> cursor;
     rec::Record record;
-    std::vector<std::string> positions;
+    Floor floor;
+    std::vector<Position> positions;
 };
 
 bool openSide(std::int64_t items, Side& side, std::string& error) {
@@ -365,6 +367,9 @@ bool openSide(std::int64_t items, Side& side, std::string& error) {
         error = side.station->lastError().text;
         return false;
     }
+    if (!side.floor.open(error))
+        return false;
+    const rec::FieldDecl& category = decl.keyField(static_cast<std::size_t>(KIT_EQUCATKEY.index()));
     std::mt19937_64 random(Seed);
     std::uniform_int_distribution<std::int64_t> number(1, items);
     side.station->setStart(*side.cursor, KIT_EQUCATKEY.index());
@@ -373,7 +378,9 @@ bool openSide(std::int64_t items, Side& side, std::string& error) {
             error = side.station->lastError().text;
             return false;
         }
-        side.positions.push_back(side.station->position(*side.cursor));
+        side.positions.push_back({side.station->position(*side.cursor),
+                                  rec::getText(category, side.record.bytes),
+                                  side.cursor->recordNumber()});
     }
     return true;
 }
@@ -402,11 +409,19 @@ void BM_PageScale(benchmark::State& state) {
         return;
     }
     const bool backward = state.range(0) != 0;
+    const bool floor = state.range(1) != 0;
+    // One side's page: the layer's, or the floor's (what the size costs plain SQLite).
+    auto page = [&](Side& side, std::size_t at) {
+        const Position& p = side.positions[at];
+        if (!floor)
+            return pageOn(side, p.text, backward);
+        benchmark::DoNotOptimize(side.floor.page(p.category, p.number, backward));
+        return true;
+    };
     std::size_t i = 0, at = 0;
     bench::interleaved(
-        state, "small", "large", [&] { at = i++ % Positions; },
-        [&] { return pageOn(small, small.positions[at], backward); },
-        [&] { return pageOn(large, large.positions[at], backward); });
+        state, "small", "large", [&] { at = i++ % Positions; }, [&] { return page(small, at); },
+        [&] { return page(large, at); });
 }
 
 // A station's first open of the file with its checks, then the first page of a browse.
@@ -440,10 +455,11 @@ void BM_FirstOpen(benchmark::State& state) {
 void registerAll() {
     if (sizes().size() > 1)
         for (std::int64_t backward : {0, 1})
-            benchmark::RegisterBenchmark("BM_PageScale", BM_PageScale)
-                ->Arg(backward)
-                ->ArgName("backward")
-                ->UseManualTime();
+            for (std::int64_t floor : {0, 1})
+                benchmark::RegisterBenchmark("BM_PageScale", BM_PageScale)
+                    ->Args({backward, floor})
+                    ->ArgNames({"backward", "floor"})
+                    ->UseManualTime();
     for (std::int64_t items : sizes()) {
         for (std::int64_t backward : {0, 1})
             benchmark::RegisterBenchmark("BM_PageAtDepth", BM_PageAtDepth)
