@@ -151,7 +151,7 @@ struct Floor {
             sqlite3_open_v2("file:KITEQU?mode=rw", &raw,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         db.reset(raw);
-        const std::string cache = "PRAGMA cache_size=-" + std::to_string(rec::kPageCacheKiB);
+        const std::string cache = "PRAGMA cache_size=-" + std::to_string(rec::kBrowseCacheKiB);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(raw, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)

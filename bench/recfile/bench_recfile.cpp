@@ -103,7 +103,7 @@ Fixture& fixture(int rows) {
     f.station->open(equipment());
     sqlite3_open_v2("KITBEN", &f.floorDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The floor runs with the settings the layer's connection gives an open file.
-    const std::string cache = "PRAGMA cache_size=-" + std::to_string(kPageCacheKiB);
+    const std::string cache = "PRAGMA cache_size=-" + std::to_string(kBrowseCacheKiB);
     sqlite3_exec(f.floorDb, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(f.floorDb, cache.c_str(), nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(f.floorDb, 5000);

@@ -445,7 +445,7 @@ Error SqliteDriver::open(const FileDecl& decl) {
     if (checked.ok())
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
     if (checked.ok())
-        checked = setCache(decl, kPageCacheKiB);
+        checked = setCache(decl, kBrowseCacheKiB);
     if (!checked.ok()) {
         detach(db_.get(), decl.label);
         return checked;

@@ -18,7 +18,7 @@ inline constexpr int kLayoutVersion = 2;
 // order, which is the order of adding, not of the key); 256 MiB holds every page of a file of
 // 1,000,000 items, so reading at any depth costs the same at any size once the pages were read.
 // The cache grows only as pages are read, and lasts while no station writes the file.
-inline constexpr int kPageCacheKiB = 262144;
+inline constexpr int kBrowseCacheKiB = 262144;
 
 std::unique_ptr<Driver> makeSqliteDriver();
 
