@@ -11,8 +11,10 @@ namespace rec {
 // The station's main database, an empty database in the catalogue folder (see station.h).
 inline constexpr const char* kStationFileName = "BRD.STN";
 inline constexpr int kApplicationId = 0x42524E44;
-// Version 2: STRICT tables with a CHECK per column (version 1 had neither).
-inline constexpr int kLayoutVersion = 2;
+// Version 3: STRICT tables with a CHECK per column (version 1 had neither), and record numbers
+// never given twice (AUTOINCREMENT; version 2 reused the number of a deleted last record, so a
+// key position kept by another window could name a record added since).
+inline constexpr int kLayoutVersion = 3;
 // Page cache of each open file (KiB). A browse continuing from a record's key position reads its
 // rows from table pages spread over the whole file (a key's equal values are in record-number
 // order, which is the order of adding, not of the key); 256 MiB holds every page of a file of

@@ -126,7 +126,8 @@ std::string columnList(const FileDecl& decl, bool withMemo) {
 }
 
 std::string createTableSql(const FileDecl& decl) {
-    std::string sql = "CREATE TABLE " + ident(decl.label) + " (RECNO INTEGER PRIMARY KEY";
+    std::string sql =
+        "CREATE TABLE " + ident(decl.label) + " (RECNO INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const FieldDecl& f : decl.fields) {
         sql += ", " + ident(columnName(f.name)) + " " + columnType(f) + " NOT NULL DEFAULT " +
                (isText(f) ? "''" : "0");
@@ -186,6 +187,8 @@ Error LayoutCheck::header() const {
         return e;
     if (version == 1)
         return invalidFile("layout version 1, whose tables are not STRICT");
+    if (version == 2)
+        return invalidFile("layout version 2, which gives a deleted record's number again");
     if (version != kLayoutVersion)
         return invalidFile("unknown layout version " + std::to_string(version));
     return {};

@@ -5,8 +5,9 @@
 //
 // Storage (the default SQLite driver): one database per file, named by the name on disk and found
 // in the catalogue folder, the working directory of the station's first use of it. It holds one
-// STRICT table named by the file's label, with the column RECNO INTEGER PRIMARY KEY (the record
-// number) and one column per field: TEXT for STRING (stored without trailing blanks), INTEGER for
+// STRICT table named by the file's label, with the column RECNO INTEGER PRIMARY KEY AUTOINCREMENT
+// (the record number, never given twice, so a kept key position never names a newer record) and
+// one column per field: TEXT for STRING (stored without trailing blanks), INTEGER for
 // LONG, SHORT, date (day number) and DECIMAL (units at its places: 99999.99 is 9999999); the memo,
 // when declared, is a TEXT column after them. Each column has a CHECK for what its field holds
 // (a STRING(n)'s n bytes, a SHORT's, LONG's or DECIMAL's range, a day number of 0 or more, the

@@ -141,7 +141,7 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
         {"a column changed by another tool",
          [&] {
              RawDatabase db("KITCAT");
-             db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 2;"
+             db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 3;"
                      "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, CATALOG TEXT COLLATE "
                      "NOCASE) STRICT");
          },

@@ -179,6 +179,25 @@ TEST_F(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
     EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:1", "a:2"}));
 }
 
+// The last record deleted and another added: the newcomer must not take the deleted record's
+// number, or a key position kept by another window would re-read (and a delete remove) it.
+TEST_F(Order, ADeletedLastRecordsNumberIsNeverGivenAgain) {
+    for (int i = 1; i <= 3; ++i)
+        add(items(), item(i, "k"));
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(station.setEnd(c, 1));
+    ASSERT_TRUE(station.previous(c, r));
+    const std::int64_t last = c.recordNumber();
+    const std::string kept = station.position(c);
+    ASSERT_TRUE(station.remove(c));
+    Cursor adding(items());
+    ASSERT_TRUE(station.append(adding, item(4, "k")));
+    EXPECT_GT(adding.recordNumber(), last);
+    EXPECT_FALSE(station.reget(c, kept, r)) << "the kept position names the deleted record";
+    EXPECT_EQ(station.lastError().kind, ErrorKind::NoRecord);
+}
+
 TEST_F(Order, ReadingAfterDeleteGoesOnFromTheDeletedRecord) {
     for (int i = 1; i <= 4; ++i)
         add(items(), item(i, "k"));
