@@ -61,8 +61,8 @@ rt::Task<> run(const Settings& settings, Extension* extension) {
 rt::Task<> Engine::run() {
     // The page starts empty, every flag clear, the thumb at the top.
     std::vector<rt::Binding> bindings;
-    if (settings_.controls.locator != 0 && settings_.typeAhead.field)
-        bindings.push_back(frame::bind(settings_.controls.locator, *settings_.typeAhead.field));
+    if (locator() != 0)
+        bindings.push_back(frame::bind(locator(), *settings_.typeAhead.field));
     if (extension_)
         for (rt::Binding& binding : extension_->bindings())
             bindings.push_back(std::move(binding));
@@ -127,7 +127,7 @@ rt::Task<> Engine::onEvent() {
     const int control = window.control();
     if (control != 0 && control == c.list) {
         onList();
-    } else if (control != 0 && control == c.locator && window.event() == rt::EventKind::Accepted) {
+    } else if (control != 0 && control == locator() && window.event() == rt::EventKind::Accepted) {
         locatorAccepted();
     } else if (control != 0 && window.event() == rt::EventKind::Accepted &&
                (control == c.insert || control == c.change || control == c.remove ||
@@ -387,7 +387,7 @@ void Engine::settle(const std::string* aimedAt, bool startedEmpty) {
         emptied();
         return;
     }
-    setEnabled(settings_.controls.locator, true);
+    setEnabled(locator(), true);
     setEnabled(settings_.controls.list, true);
     int row = highlighted();
     if (aimedAt) {
@@ -409,7 +409,7 @@ void Engine::emptied() {
     highlight(0);
     const Controls& c = settings_.controls;
     setEnabled(c.list, false);
-    setEnabled(c.locator, false);
+    setEnabled(locator(), false);
     setEnabled(c.change, false);
     setEnabled(c.remove, false);
 }
@@ -450,7 +450,7 @@ void Engine::refreshWindow() {
         }
     }
     list_->setThumb(ThumbPosition);
-    if (settings_.controls.locator != 0 && settings_.typeAhead.field)
+    if (locator() != 0)
         (void)settings_.typeAhead.field->set(""); // the entry shows empty
     window.display();
     proc_.RefreshPending = false;
@@ -610,8 +610,8 @@ void Engine::alertedKey() {
         const std::string character = list_->lastCharacter();
         if (character.empty() || character == " " || !settings_.typeAhead.field)
             break;
-        if (settings_.typeAhead.kind == TypeAhead::Locator && c.locator != 0) {
-            window.select(c.locator);
+        if (locator() != 0) {
+            window.select(locator());
             window.feedKeys(character);
         } else if (settings_.typeAhead.kind == TypeAhead::OneCharacter) {
             (void)settings_.typeAhead.field->set(character);
@@ -625,8 +625,7 @@ void Engine::alertedKey() {
 }
 
 void Engine::locatorAccepted() {
-    if (page_.empty() || !settings_.typeAhead.field ||
-        rt::clip(settings_.typeAhead.field->get()).empty())
+    if (page_.empty() || rt::clip(settings_.typeAhead.field->get()).empty())
         return;
     file_.forget();
     locateOnBuffer();
@@ -714,6 +713,12 @@ void Engine::commonTail() {
     window_->select(settings_.controls.list);
     proc_.RefreshPending = true;
     refreshWindow();
+}
+
+int Engine::locator() const {
+    return settings_.typeAhead.kind == TypeAhead::Locator && settings_.typeAhead.field
+               ? settings_.controls.locator
+               : 0;
 }
 
 bool Engine::canUpdate() const {

@@ -116,6 +116,7 @@ private:
     rt::Task<> print();
     void commonTail();
     bool canUpdate() const;
+    int locator() const; // the locator entry, 0 for none
     void setEnabled(int control, bool enabled);
 
     const Settings& settings_;

@@ -43,6 +43,13 @@ std::vector<int> span(int first, int count) {
     return out;
 }
 
+void locate(support::Driver& browse, std::string_view text) {
+    browse.activate();
+    ASSERT_TRUE(browse.settle());
+    browse.type(BrowseLocator, text);
+    ASSERT_TRUE(browse.settle());
+}
+
 // --- the update procedure ----------------------------------------------------------------------
 
 namespace {
@@ -63,7 +70,8 @@ rt::WindowDef formWindow(std::size_t fields) {
 
 } // namespace
 
-rt::Task<> updateForm(File file, std::vector<TextField> fields, FormLog& log) {
+rt::Task<> updateForm(File file, std::vector<TextField> fields, FormLog& log,
+                      std::function<void()> beforeInsert) {
     frame::Procedure proc("Update_Form");
     proc.keepsPlace = false;
     std::vector<rt::Binding> bindings;
@@ -86,6 +94,8 @@ rt::Task<> updateForm(File file, std::vector<TextField> fields, FormLog& log) {
             if (window.control() == FormCancel) {
                 window.postClose();
             } else if (window.control() == FormOk) {
+                if (proc.ProcRequest == frame::RequestInsert && beforeInsert)
+                    beforeInsert();
                 const bool done = proc.ProcRequest == frame::RequestInsert   ? file.append()
                                   : proc.ProcRequest == frame::RequestChange ? file.rewrite()
                                   : proc.ProcRequest == frame::RequestDelete ? file.remove()

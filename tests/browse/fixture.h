@@ -5,6 +5,7 @@
 // calls them, and another station on a connection of its own.
 #include "data/access/open.h"
 #include "data/dictionary/dictionary.h"
+#include "frame/call.h"
 #include "frame/procedure_table.h"
 #include "resources/windows/browse_windows.h"
 #include "runtime/recfile/station.h"
@@ -47,6 +48,10 @@ std::vector<int> shownModels(const support::Driver& browse, int modelColumn = 2)
 // Items first .. first + count - 1.
 std::vector<int> span(int first, int count);
 
+// Types `text` into the locator and confirms it, as a user does in the window they work in: the
+// window activated first and its refresh on gaining the focus over before the first key.
+void locate(support::Driver& browse, std::string_view text);
+
 // What an update procedure was handed and did.
 struct FormLog {
     int calls = 0;
@@ -58,10 +63,11 @@ struct FormLog {
 // An update procedure of one file for the tests: a window "UPDATE$FORM" with one entry per field
 // (controls 1, 2, ...), OK (10) and Cancel (11). OK inserts (append), changes (rewrite) or deletes
 // (remove) the record in the buffer as the request says and answers ResponseCompleted; Cancel
-// answers ResponseCancelled.
+// answers ResponseCancelled. `beforeInsert` fills what an insert needs beyond the typed fields.
 inline constexpr int FormOk = 10;
 inline constexpr int FormCancel = 11;
-rt::Task<> updateForm(data::File file, std::vector<data::TextField> fields, FormLog& log);
+rt::Task<> updateForm(data::File file, std::vector<data::TextField> fields, FormLog& log,
+                      std::function<void()> beforeInsert = {});
 
 // A lookup called as the equipment form calls one: the value put into the key field of this
 // thread's buffer, CallRequest = RequestSelect, the call, and what came back.

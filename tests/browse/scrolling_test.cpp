@@ -136,8 +136,7 @@ TEST_F(Scrolling, EveryEventAtTheTopInTheMiddleAndAtTheEnd) {
             act(browse, Top);
             break;
         case InMiddle:
-            browse.type(BrowseLocator, category(2 * P, 3));
-            ASSERT_TRUE(browse.settle());
+            locate(browse, category(2 * P, 3));
             break;
         case AtEnd:
             act(browse, Bottom);
