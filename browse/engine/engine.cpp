@@ -275,6 +275,21 @@ std::string Engine::currentPosition() const {
     return text.size() <= MaxPosition ? text : std::string();
 }
 
+// Positions at a row's key position and reads its own record, so that the next read is the one
+// after it (forward) or before it. When that record has gone meanwhile (another station deleted it
+// or changed its key), the read returned the record that now stands where it stood: reading is put
+// back at that one, so that the fill does not pass over it.
+void Engine::readPast(const std::string& position, bool forward) const {
+    file_.setAtPosition(position);
+    if (!(forward ? file_.next(false) : file_.previous(false)))
+        return;
+    int key = 0;
+    std::int64_t number = 0;
+    rec::Value value;
+    if (rec::parsePosition(position, key, number, value) && file_.here().recordNumber() != number)
+        file_.setAtPosition(file_.position());
+}
+
 void Engine::fillForward() {
     if (RowsToFill > 1) {
         file_.sendOption(QuickScanOn);
@@ -337,8 +352,7 @@ void Engine::reloadPage() {
     fillForward();
     if (!startedEmpty && RowsToFill != 0) {
         // The end came first: the rest of the page is what stands before its first row.
-        file_.setAtPosition(page_.empty() ? firstBefore : page_.first().RowPosition);
-        file_.previous(false); // that row's own record
+        readPast(page_.empty() ? firstBefore : page_.first().RowPosition, false);
         ThumbPosition = 100;
         fillBackward();
     }
@@ -366,8 +380,7 @@ void Engine::locateOnBuffer() {
     if (RowsToFill != 0) {
         ThumbPosition = 100;
         if (!page_.empty()) {
-            file_.setAtPosition(page_.first().RowPosition);
-            file_.previous(false);
+            readPast(page_.first().RowPosition, false);
         } else {
             positionAtEnd();
         }
@@ -480,8 +493,7 @@ void Engine::rowUp() {
     if (row > 1) {
         highlight(row - 1);
     } else {
-        file_.setAtPosition(page_.first().RowPosition);
-        file_.previous(false);
+        readPast(page_.first().RowPosition, false);
         RowsToFill = 1;
         fillBackward();
         ThumbPosition = RowsToFill == 0 ? 50 : 0; // nothing read: the top of the key
@@ -497,8 +509,7 @@ void Engine::rowDown() {
     if (row < page_.rowCount()) {
         highlight(row + 1);
     } else {
-        file_.setAtPosition(page_.last().RowPosition);
-        file_.next(false);
+        readPast(page_.last().RowPosition, true);
         RowsToFill = 1;
         fillForward();
         ThumbPosition = RowsToFill == 0 ? 50 : 100; // nothing read: the end of the key
@@ -511,8 +522,7 @@ void Engine::pageUp() {
     if (page_.empty())
         return;
     const int row = highlighted();
-    file_.setAtPosition(page_.first().RowPosition);
-    file_.previous(false);
+    readPast(page_.first().RowPosition, false);
     RowsToFill = pageSize();
     fillBackward();
     if (RowsToFill == 0) {
@@ -529,8 +539,7 @@ void Engine::pageDown() {
     if (page_.empty())
         return;
     const int row = highlighted();
-    file_.setAtPosition(page_.last().RowPosition);
-    file_.next(false);
+    readPast(page_.last().RowPosition, true);
     RowsToFill = pageSize();
     fillForward();
     if (RowsToFill == 0) {

@@ -82,6 +82,7 @@ private:
     void positionAtStart() const;
     void positionAtEnd() const;
     void quickScanPair() const;
+    void readPast(const std::string& position, bool forward) const;
     void fillForward();
     void fillBackward();
     BrowseRow makeRow() const;

@@ -120,51 +120,6 @@ rt::Task<> callLookup(frame::ProcedureId lookup, TextField key, std::string valu
     result.done = true;
 }
 
-// --- another station ---------------------------------------------------------------------------
-
-OtherStation::OtherStation() : record_(KitEqu.decl()), cursor_(KitEqu.decl()) {
-    EXPECT_TRUE(station_.open(KitEqu.decl())) << station_.lastError().text;
-}
-
-OtherStation::~OtherStation() {
-    station_.close(KitEqu.decl());
-}
-
-bool OtherStation::find(const std::string& wanted) {
-    station_.setStart(cursor_, rec::Cursor::kRecordOrder);
-    while (station_.next(cursor_, record_))
-        if (KIT_MODEL.get(record_) == wanted)
-            return true;
-    return false;
-}
-
-std::string OtherStation::change(const std::string& wanted, const std::string& field,
-                                 const std::string& value) {
-    if (!find(wanted))
-        return "no item " + wanted;
-    const rec::SetResult set = rec::setText(KitEqu.decl(), record_, "KIT:" + field, value);
-    if (!set)
-        return set.message;
-    return station_.rewrite(cursor_, record_) ? "" : station_.lastError().text;
-}
-
-std::string OtherStation::remove(const std::string& wanted) {
-    if (!find(wanted))
-        return "no item " + wanted;
-    return station_.remove(cursor_) ? "" : station_.lastError().text;
-}
-
-std::string OtherStation::add(const Item& item) {
-    rec::clearRecord(KitEqu.decl(), record_);
-    std::int64_t count = 0;
-    station_.count(KitEqu.decl(), count);
-    if (!KIT_RECORDNO.set(record_, std::int32_t(count + 1000)) ||
-        !KIT_CATALOG.set(record_, item.category) || !KIT_MAKE.set(record_, item.make) ||
-        !KIT_MODEL.set(record_, item.model) || !KIT_VENDORID.set(record_, item.vendor))
-        return "the item does not fit";
-    return station_.append(cursor_, record_) ? "" : station_.lastError().text;
-}
-
 // --- the fixture -------------------------------------------------------------------------------
 
 void BrowseTest::SetUp() {
@@ -173,6 +128,7 @@ void BrowseTest::SetUp() {
 }
 
 void BrowseTest::TearDown() {
+    elsewhere_.reset();
     closeAll();
     held_.release();
     InWorkFolder::TearDown();
@@ -256,6 +212,21 @@ void BrowseTest::closeAll() {
         if (!window->isClosed())
             window->postClose();
     EXPECT_TRUE(runUntil([] { return rt::liveThreads() == 0; }));
+}
+
+void BrowseTest::comeBack(rt::Window& window) {
+    if (!elsewhere_) {
+        elsewhere_ = rt::Window::create(rt::WindowDef{.name = "ELSEWHERE$WINDOW",
+                                                      .kind = rt::WindowKind::Ordinary,
+                                                      .title = "Elsewhere",
+                                                      .place = rt::Rect{200, 10, 60, 30}});
+        elsewhere_->show();
+    }
+    support::Driver(*elsewhere_).activate();
+    support::Driver back(window);
+    ASSERT_TRUE(back.settle());
+    back.activate();
+    ASSERT_TRUE(back.settle());
 }
 
 int BrowseTest::pageSizeOf(const rt::WindowDef& def) {

@@ -10,6 +10,7 @@
 #include "resources/windows/browse_windows.h"
 #include "runtime/recfile/station.h"
 #include "runtime/ui/window.h"
+#include "tests/browse/other_station.h"
 #include "tests/support/driver.h"
 #include "tests/support/work_folder.h"
 
@@ -29,15 +30,6 @@ using windows::BrowseInsert;
 using windows::BrowseList;
 using windows::BrowseLocator;
 using windows::BrowseSelect;
-
-struct Item {
-    std::string category;
-    std::string make;
-    std::string model;
-    std::string total = "10.00";
-    std::string vendor;
-    std::string notes;
-};
 
 // Item i of a numbered catalogue: model "M0007", category "Cat002" when three share a category.
 std::string model(int i);
@@ -79,25 +71,6 @@ struct LookupResult {
 rt::Task<> callLookup(frame::ProcedureId lookup, data::TextField key, std::string value,
                       LookupResult& result);
 
-// Another station: a connection of its own to the catalogue folder.
-class OtherStation {
-public:
-    OtherStation();
-    ~OtherStation();
-    // The item with this model: changed (field by its name "CATALOG", "MODEL"), deleted, or a new
-    // one added. Empty when done, otherwise what failed.
-    std::string change(const std::string& model, const std::string& field,
-                       const std::string& value);
-    std::string remove(const std::string& model);
-    std::string add(const Item& item);
-
-private:
-    bool find(const std::string& model);
-    rec::Station station_;
-    rec::Record record_;
-    rec::Cursor cursor_;
-};
-
 class BrowseTest : public support::InWorkFolder {
 protected:
     void SetUp() override;
@@ -117,12 +90,15 @@ protected:
     rt::Window* start(rt::ProcedureEntry procedure, std::string_view definition);
     // Closes every browse window still open and waits for the threads to end.
     void closeAll();
+    // The user works in another window for a moment and comes back to this one.
+    void comeBack(rt::Window& window);
 
     // Rows the list of a browse window shows when it opens at its defined size.
     static int pageSizeOf(const rt::WindowDef& def);
 
 private:
     data::HeldFiles held_;
+    std::unique_ptr<rt::Window> elsewhere_;
 };
 
 } // namespace browsetest

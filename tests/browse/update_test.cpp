@@ -230,3 +230,60 @@ TEST_F(Updates, WithoutItsUpdateProcedureTheButtonsStayDisabled) {
 
 } // namespace
 } // namespace browsetest
+
+namespace browsetest {
+namespace {
+
+// The rolodex browse prints the highlighted vendor's card from its Change slot, by the button, a
+// double click or Ctrl+Enter; its hidden Insert and Delete, reached by the keys, change nothing.
+TEST_F(BrowseTest, TheRolodexBrowsePrintsTheHighlightedVendor) {
+    for (const char* id : {"0001", "0002", "0003"})
+        addVendor(id, std::string("Vendor ") + id);
+    std::vector<std::string> printed;
+    support::Wired print(frame::ProcedureId::PRINTONEROLO, [&]() -> rt::Task<> {
+        printed.push_back(VEN_VENDORID.get() + " " + VEN_NAME.get());
+        co_return;
+    });
+    rt::Window* window = start(browse::Vnd_Rolo_Rpt_Fil, "VND_ROLO_RPT_FIL$BROWSEWINDOW");
+    ASSERT_NE(window, nullptr);
+    support::Driver rolo(*window);
+    EXPECT_EQ(window->text(BrowseChange), "&Print");
+    for (int hidden : {BrowseInsert, BrowseDelete, BrowseSelect})
+        EXPECT_TRUE(window->isControlHidden(hidden)) << hidden;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"the Print button", [&] { rolo.press(BrowseChange); }},
+        {"a double click", [&] { rolo.doubleClick(BrowseList, 2); }},
+        {"Ctrl+Enter", [&] { rolo.key(BrowseList, Qt::Key_Return, Qt::ControlModifier); }},
+    };
+    for (const auto& [name, ask] : ways) {
+        SCOPED_TRACE(name);
+        rolo.click(BrowseList, 2);
+        ASSERT_TRUE(rolo.settle());
+        ask();
+        ASSERT_TRUE(rolo.settle());
+        EXPECT_EQ(printed, (std::vector<std::string>{"0002 Vendor 0002"}));
+        EXPECT_EQ(rolo.highlighted(BrowseList), 2);
+        printed.clear();
+    }
+    rolo.key(BrowseList, Qt::Key_Insert);
+    ASSERT_TRUE(rolo.settle());
+    rolo.key(BrowseList, Qt::Key_Delete);
+    ASSERT_TRUE(rolo.settle());
+    std::int64_t vendors = 0;
+    ASSERT_TRUE(KitVen.count(vendors));
+    EXPECT_EQ(vendors, 3);
+    EXPECT_EQ(rolo.rows(BrowseList).size(), 3u);
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(BrowseTest, TheRolodexBrowseCannotPrintWithoutItsReport) {
+    addVendor("0001", "Vendor");
+    rt::Window* window = start(browse::Vnd_Rolo_Rpt_Fil, "VND_ROLO_RPT_FIL$BROWSEWINDOW");
+    ASSERT_NE(window, nullptr);
+    support::Driver rolo(*window);
+    EXPECT_FALSE(rolo.canPress(BrowseChange));
+    EXPECT_TRUE(rolo.canPress(BrowseClose));
+}
+
+} // namespace
+} // namespace browsetest
