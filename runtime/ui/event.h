@@ -21,7 +21,8 @@ enum class EventKind {
     ScrollBottom,
     ThumbReleased,
     AlertKey,
-    Notify, // program-defined notification; code says which
+    Notify,  // program-defined notification; code says which
+    Resized, // a list that grows with its window shows another number of rows now
 };
 
 // Keys a list can alert (an alerted key raises AlertKey with the key in Event::code instead of its

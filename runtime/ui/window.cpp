@@ -333,8 +333,10 @@ void Window::buildControls() {
     controls::Site site;
     site.ux = p.ux;
     site.uy = p.uy;
-    if (def_.place && !def_.scrollable)
+    if (def_.place && !def_.scrollable) {
         site.room = p.px(def_.place->w);
+        site.roomHeight = p.py(def_.place->h);
+    }
     for (const ControlDef& def : def_.controls) {
         site.parent = (def.attrs & AttrToolbar) && p.toolstrip ? p.toolstrip : p.client;
         site.font = makeFont(def.font, p.font);

@@ -80,6 +80,8 @@ enum ControlAttr : unsigned {
     AttrDisabled = 1u << 4, // disabled at open
     AttrReadOnly = 1u << 5, // shown but not edited; the validate-all pass passes it by
     AttrToolbar = 1u << 6,  // sits on the window's toolbar (place relative to the toolbar)
+    AttrGrows = 1u << 7,    // a list that grows with its resizable window beyond the defined
+                            // size; the controls below it move down with its bottom edge
 };
 
 // The steps of a spin box's arrows.
@@ -120,6 +122,7 @@ struct ControlDef {
     ControlDef bordered() const { return with(AttrBorder); }
     ControlDef defaultButton() const { return with(AttrDefault); }
     ControlDef inToolbar() const { return with(AttrToolbar); }
+    ControlDef grows() const { return with(AttrGrows); }
     ControlDef bold() const {
         ControlDef c = *this;
         c.font.bold = true;

@@ -277,13 +277,17 @@ TEST_F(Shell, StatusBarShowsTheDayNameDateAndTime) {
 }
 
 TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
+    // Whatever the program holds already: these two are taken out of the table.
+    support::Wired noBrowse(frame::ProcedureId::Equ_Cat_Brw, {});
+    support::Wired noReport(frame::ProcedureId::Choose_Eqp_Rpt, {});
     startMain();
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
     rt::Window* frame = rt::Window::frame();
-    runUntil([&] { return frame->isControlDisabled(MainVendors); }, std::chrono::milliseconds(500));
+    runUntil([&] { return frame->isControlDisabled(MainReportEquipment); },
+             std::chrono::milliseconds(500));
     for (int available : {MainAbout, MainToolAbout, MainRebuildFiles})
         EXPECT_FALSE(frame->isControlDisabled(available)) << available;
-    for (int missing : {MainEquipmentByCatagory, MainVendors, MainReportEquipment, MainToolXref})
+    for (int missing : {MainEquipmentByCatagory, MainToolEquipment, MainReportEquipment})
         EXPECT_TRUE(frame->isControlDisabled(missing)) << missing;
     closeMain();
 }
@@ -296,6 +300,7 @@ TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnThreadsOfIts
         startedOn.push_back(rt::currentThread());
         co_return;
     });
+    support::Wired noBrowse(frame::ProcedureId::Equ_Cat_Brw, {});
     startMain();
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
     rt::Window* frame = rt::Window::frame();

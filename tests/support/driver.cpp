@@ -75,6 +75,16 @@ void Driver::activate() {
     runUntil([&] { return QApplication::activeWindow() == top; }, std::chrono::milliseconds(2000));
 }
 
+bool Driver::settle() {
+    // Twice at rest with the loop run between: what the pass posted to Qt has come back too.
+    int calm = 0;
+    return runUntil([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        calm = window_.isWaiting() || window_.isClosed() ? calm + 1 : 0;
+        return calm >= 3;
+    });
+}
+
 bool Driver::canPress(int control) const {
     if (QAction* item = window_.menuItem(control))
         return item->isEnabled();

@@ -29,6 +29,9 @@ public:
 
     // Makes the window the one the user works in (keyboard input goes there).
     void activate();
+    // Lets the window's procedure handle everything it has been given, up to waiting for its next
+    // event; false when it does not come to rest.
+    bool settle();
 
     // Presses button n (a tool button, check box or radio too; a frame's menu item is chosen).
     // Fails the test when the user could not: it is hidden or disabled.

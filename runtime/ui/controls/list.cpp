@@ -1,24 +1,43 @@
 // The list control: one page of rows that the procedure keeps in its own buffer, with a vertical
-// scroll bar whose thumb the procedure places. Every move past the page becomes an event.
+// scroll bar whose thumb the procedure places. Every move past the page becomes an event: the
+// arrow keys and the scroll bar's arrows past the first or last row, Page Up and Page Down and the
+// clicks in the scroll bar's trough, Ctrl+Home and Ctrl+End, the wheel a row a notch, the thumb
+// released. A list that grows with its window (AttrGrows) takes what the window's client gains or
+// loses against its defined size (keeping a few rows and half its width), moves the controls
+// below it with its bottom edge and raises Resized when it shows another number of rows.
 #include "runtime/ui/controls/list_model.h"
 #include "runtime/ui/controls/site.h"
 
+#include <QFontMetrics>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
+#include <utility>
+#include <vector>
 
 namespace rt::controls {
 namespace {
 
-class ListWidget : public QWidget {
+// One notch of a mouse wheel, in the units of QWheelEvent::angleDelta.
+constexpr int WheelNotch = 120;
+// A list that shrinks with its window keeps at least these rows.
+constexpr int MinimumRows = 3;
+
+class ListWidget : public QFrame {
 public:
-    ListWidget(std::vector<ColumnDef> columns, double unitsX, QWidget* parent)
-        : QWidget(parent), model_(new ListModel(std::move(columns), this)),
+    ListWidget(std::vector<ColumnDef> columns, const ControlDef& def, const Site& site)
+        : QFrame(site.parent), model_(new ListModel(std::move(columns), this)),
           view_(new QTableView(this)), bar_(new QScrollBar(Qt::Vertical, this)) {
+        // One frame round the rows and their scroll bar.
+        setFrameShape(QFrame::StyledPanel);
+        setFrameShadow(QFrame::Sunken);
+        view_->setFrameShape(QFrame::NoFrame);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -31,8 +50,16 @@ public:
         view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        // A row is a line of the list's font with a little air, as many as fit the height.
+        view_->verticalHeader()->setMinimumSectionSize(1);
+        view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(site.font).height() + 4);
         view_->setAlternatingRowColors(true);
-        showColumns(view_, *model_, unitsX);
+        view_->setTabKeyNavigation(false);
+        showColumns(view_, *model_, site.ux);
+        // What assistive technology names the list by: its status-bar text, else its headings.
+        if (!def.statusText.empty())
+            view_->setAccessibleName(qs(def.statusText));
+        bar_->setAccessibleName(QStringLiteral("Position"));
         setFocusProxy(view_);
         view_->installEventFilter(this);
         view_->viewport()->installEventFilter(this);
@@ -68,6 +95,13 @@ public:
                     if (!settingSelection_ && current.isValid())
                         raise(EventKind::NewSelection, 0);
                 });
+
+        if ((def.attrs & AttrGrows) && site.room > 0 && site.roomHeight > 0) {
+            defined_ = QRect(site.px(def.place.x), site.py(def.place.y), site.px(def.place.w),
+                             site.py(def.place.h));
+            room_ = QSize(site.room, site.roomHeight);
+            site.parent->installEventFilter(this);
+        }
     }
 
     std::function<void(EventKind, int)> raise;
@@ -78,6 +112,7 @@ public:
     QChar lastCharacter_;
     bool settingSelection_ = false;
     int thumb_ = 0; // where the procedure put the thumb
+    int wheel_ = 0; // wheel movement not yet a whole notch
 
     void refresh() {
         const int row = selectedRow();
@@ -101,6 +136,17 @@ public:
         }
         settingSelection_ = false;
     }
+    // Whole rows that fit the list's height, from the list's own size: right at the first display,
+    // before the view has laid out its viewport.
+    int visibleRows() const {
+        int height = this->height() - 2 * frameWidth();
+        if (!view_->horizontalHeader()->isHidden())
+            height -= view_->horizontalHeader()->sizeHint().height();
+        if (view_->horizontalScrollBar()->isVisible())
+            height -= view_->horizontalScrollBar()->height();
+        return std::max(1, height / rowHeight());
+    }
+    int rowHeight() const { return std::max(1, view_->verticalHeader()->defaultSectionSize()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -114,16 +160,56 @@ protected:
                 return true;
             }
             if (event->type() == QEvent::Wheel) {
-                const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-                if (delta != 0)
-                    raise(delta > 0 ? EventKind::ScrollUp : EventKind::ScrollDown, 0);
+                wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
                 return true;
             }
         }
-        return QWidget::eventFilter(watched, event);
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            grow();
+        return QFrame::eventFilter(watched, event);
     }
 
 private:
+    QRect defined_; // the list's place as defined, when it grows with its window
+    QSize room_;    // the window's client as defined
+    std::vector<std::pair<QPointer<QWidget>, QPoint>> below_; // below it, at their defined places
+    int rowsShown_ = 0;                                       // visible rows when last told
+
+    // A row a notch; a fine wheel or touchpad adds up to a notch first.
+    void wheel(int delta) {
+        if ((delta > 0) != (wheel_ > 0))
+            wheel_ = 0;
+        wheel_ += delta;
+        while (wheel_ >= WheelNotch || wheel_ <= -WheelNotch) {
+            const bool up = wheel_ > 0;
+            wheel_ += up ? -WheelNotch : WheelNotch;
+            raise(up ? EventKind::ScrollUp : EventKind::ScrollDown, 0);
+        }
+    }
+
+    // The window's client changed size: the list takes what it gained or lost against the defined
+    // size, and what stands below the list keeps its distance from the list's bottom edge.
+    void grow() {
+        QWidget* client = parentWidget();
+        if (below_.empty())
+            for (QObject* child : client->children())
+                if (auto* widget = qobject_cast<QWidget*>(child);
+                    widget && widget != this && widget->y() >= defined_.bottom())
+                    below_.emplace_back(widget, widget->pos());
+        const int fewest = height() - visibleRows() * rowHeight() + MinimumRows * rowHeight();
+        const int dw = std::max(client->width() - room_.width(), -defined_.width() / 2);
+        const int dh =
+            std::max(client->height() - room_.height(), std::min(0, fewest - defined_.height()));
+        setGeometry(defined_.adjusted(0, 0, dw, dh));
+        for (const auto& [widget, at] : below_)
+            if (widget)
+                widget->move(at.x(), at.y() + dh);
+        const int rows = visibleRows();
+        if (rowsShown_ != 0 && rows != rowsShown_)
+            raise(EventKind::Resized, 0);
+        rowsShown_ = rows;
+    }
+
     bool handleKey(QKeyEvent* key) {
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         const int rows = model_->rowCount();
@@ -194,10 +280,7 @@ public:
         w_->model_->setSource(source);
         w_->refresh();
     }
-    int visibleRows() const override {
-        const int rowHeight = w_->view_->verticalHeader()->defaultSectionSize();
-        return std::max(1, w_->view_->viewport()->height() / std::max(1, rowHeight));
-    }
+    int visibleRows() const override { return w_->visibleRows(); }
     int selectedRow() const override { return w_->selectedRow(); }
     void setSelectedRow(int row) override { w_->setSelectedRow(row); }
     void setThumb(int position) override {
@@ -217,8 +300,8 @@ private:
 } // namespace
 
 std::unique_ptr<Control> makeList(const ControlDef& def, Site& site) {
-    auto* widget = new ListWidget(parseListFormat(def.format).value_or(std::vector<ColumnDef>{}),
-                                  site.ux, site.parent);
+    auto* widget =
+        new ListWidget(parseListFormat(def.format).value_or(std::vector<ColumnDef>{}), def, site);
     widget->raise = site.raise;
     return std::make_unique<List>(def, widget);
 }

@@ -59,12 +59,18 @@ bool ListModel::hasHeadings() const {
 }
 
 void ListModel::reset() {
+    const int rows = source_ ? source_->rowCount() : 0;
+    if (rows == rows_ && rows > 0) {
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
+    rows_ = rows;
     endResetModel();
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !source_ ? 0 : source_->rowCount();
+    return parent.isValid() ? 0 : rows_;
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -72,7 +78,8 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!source_ || !index.isValid())
+    // The source may have changed since the views were told; what it no longer holds reads empty.
+    if (!source_ || !index.isValid() || index.row() >= source_->rowCount())
         return {};
     const ColumnDef& column = columns_[std::size_t(index.column())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)

@@ -20,7 +20,8 @@ public:
     const ListSource* source() const { return source_; }
     const std::vector<ColumnDef>& columns() const { return columns_; }
     bool hasHeadings() const;
-    // The source changed: every row is read again.
+    // The source changed: every row is read again. Views learn of a change in the number of
+    // rows by a reset, of new contents in as many rows by a change of their data alone.
     void reset();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -31,6 +32,7 @@ public:
 private:
     std::vector<ColumnDef> columns_;
     const ListSource* source_ = nullptr;
+    int rows_ = 0; // as the views were last told
 };
 
 // Shows a model's columns in a table view: widths in dialog units, the bars after columns, the

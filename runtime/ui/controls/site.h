@@ -24,6 +24,7 @@ struct Site {
     std::function<void(EventKind kind, int code)> raise;
     Control* option = nullptr; // the last option group built: the radios after it join it
     int room = 0;              // the width of the window's client in pixels, 0 when unknown
+    int roomHeight = 0;        // its height as defined, 0 when unknown
 
     // How many characters typing may put in: the picture's width, else the variable's limit.
     int typingLimit() const {

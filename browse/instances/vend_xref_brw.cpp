@@ -1,0 +1,118 @@
+// The vendor equipment cross-reference: a drop list of the vendors by name, and under it the
+// equipment bought from the vendor it shows, in vendor-number order. The equipment list is the
+// engine's, limited to the current vendor: RecordStatus stops at another vendor's record, and the
+// start and end of the key are those of the vendor's range. View opens Equip_View.
+#include "browse/engine/engine.h"
+#include "browse/instances/browses.h"
+#include "browse/instances/controls.h"
+#include "frame/field_binding.h"
+#include "runtime/lists/list_source.h"
+#include "runtime/values/text.h"
+
+#include <cstdint>
+#include <string>
+
+namespace browse {
+namespace {
+
+using namespace data;
+
+const Settings VendXrefBrw{
+    .procedure = "Vend_Xref_Brw",
+    .window = windows::VEND_XREF_BRW_BROWSEWINDOW,
+    .order = KIT_VENDORIDKEY,
+    // Copying a row back writes the vendor number too, which RecordStatus compares.
+    .row = {KIT_CATALOG, KIT_MAKE, KIT_MODEL, KIT_TOTAL, KIT_VENDORID},
+    .controls = StandardControls,
+    .update = frame::ProcedureId::Equip_View,
+    .files = {KitEqu, KitVen},
+};
+
+// VendorList's cells: name, vendor number, record number.
+enum VendorCell { Name = 0, Number = 1, RecordNumber = 2 };
+
+class VendorXref final : public Extension {
+public:
+    std::vector<rt::Binding> bindings() override {
+        return {frame::bind(windows::XrefVendors, VEN_NAME)};
+    }
+    void prepare(Engine& engine) override {
+        drop_ = &engine.window().dropList(windows::XrefVendors);
+        LoadVendorList(0);
+    }
+    // The vendor the user was looking at stays current while it is still on file.
+    void gainingFocus(Engine& engine) override {
+        const std::int64_t before = currentRecord_;
+        LoadVendorList(before);
+        if (currentRecord_ != before)
+            engine.emptyPage(); // another vendor's page: reloaded from the start of the range
+    }
+    int openingFocus() const override { return windows::XrefVendors; }
+    bool handle(Engine& engine) override {
+        const rt::Window& window = engine.window();
+        if (window.control() != windows::XrefVendors ||
+            window.event() != rt::EventKind::NewSelection)
+            return false;
+        const int row = drop_->selectedRow();
+        if (row >= 1 && row <= vendors_.rowCount())
+            makeCurrent(row);
+        engine.refreshWindow();
+        return true;
+    }
+
+    bool accepts() const override {
+        return rt::fold(KIT_VENDORID.get()) == rt::fold(VEN_VENDORID.get());
+    }
+    void positionAtStart() const override { positionInRange(); }
+    void positionAtEnd() const override { positionInRange(); }
+    // A new item starts with the current vendor's number.
+    void prepareInsert() const override { (void)KIT_VENDORID.set(VEN_VENDORID.get()); }
+
+private:
+    // Reading forward from the vendor's number starts at its first item, backward at its last.
+    void positionInRange() const {
+        (void)KIT_VENDORID.set(VEN_VENDORID.get());
+        KitEqu.setAtValue(KIT_VENDORIDKEY);
+    }
+
+    // Every vendor, sorted by name; the vendor of record number `keep` current when it is still
+    // there, otherwise the first by name; none when there are no vendors.
+    void LoadVendorList(std::int64_t keep) {
+        vendors_.clear();
+        KitVen.clear();
+        KitVen.setAtValue(VEN_VENDORIDKEY);
+        while (KitVen.next())
+            vendors_.append(
+                {VEN_NAME.get(), VEN_VENDORID.get(), std::to_string(KitVen.here().recordNumber())});
+        currentRecord_ = 0;
+        drop_->setSource(&vendors_);
+        if (vendors_.rowCount() == 0)
+            return; // the vendor buffer stays clear: the current vendor number is blank
+        vendors_.sortOnFirst();
+        int row = 1;
+        for (int r = 1; r <= vendors_.rowCount(); ++r)
+            if (keep != 0 && vendors_.cell(r - 1, RecordNumber) == std::to_string(keep))
+                row = r;
+        makeCurrent(row);
+    }
+
+    void makeCurrent(int row) {
+        const std::int64_t number = std::stoll(vendors_.cell(row - 1, RecordNumber));
+        if (KitVen.getByNumber(number))
+            currentRecord_ = number;
+        drop_->setSelectedRow(row);
+    }
+
+    rt::TextRows vendors_; // VendorList
+    rt::DropList* drop_ = nullptr;
+    std::int64_t currentRecord_ = 0;
+};
+
+} // namespace
+
+rt::Task<> Vend_Xref_Brw() {
+    VendorXref xref;
+    co_await run(VendXrefBrw, &xref);
+}
+
+} // namespace browse
