@@ -158,7 +158,9 @@ private:
     void buildControls();
     void showAll();
     void centreOverOwner();
+    void raise(const Event& event);
     void takeValue(const Event& event);
+    void handOver(const Event& event);
     std::vector<int> validatedControls() const;
     const Binding* bindingOf(int control) const;
     std::optional<Picture> pictureOf(int control) const;
@@ -179,6 +181,7 @@ private:
     int inertDepth_ = 0;
     int timer_ = 0;
     std::string entryError_;
+    std::map<int, std::string> refused_; // by control: refusals of values handed over when raised
 };
 
 } // namespace rt
