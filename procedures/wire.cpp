@@ -1,11 +1,19 @@
 #include "procedures/wire.h"
 
+#include "forms/instances/forms.h"
 #include "frame/procedure_table.h"
 
 namespace procedures {
 
 // One line per procedure as its instance arrives, e.g.
 //     frame::wire(frame::ProcedureId::Equ_Cat_Brw, browse::Equ_Cat_Brw);
-void wireProcedures() {}
+void wireProcedures() {
+    frame::wire(frame::ProcedureId::Equip_Form, forms::Equip_Form);
+    frame::wire(frame::ProcedureId::Equip_View, forms::Equip_View);
+    frame::wire(frame::ProcedureId::Cat_Form, forms::Cat_Form);
+    frame::wire(frame::ProcedureId::Make_Form, forms::Make_Form);
+    frame::wire(frame::ProcedureId::Vend_Form, forms::Vend_Form);
+    frame::wire(frame::ProcedureId::Pers_Form, forms::Pers_Form);
+}
 
 } // namespace procedures
