@@ -188,6 +188,7 @@ rt::Task<> Form::accepted() {
         co_await refuse(control, window_->entryError());
         co_return;
     }
+    window_->display(control); // as its picture shows the value taken: "2/28/2026" as a date
     for (const LookupField& lookup : settings_.lookups)
         if (control == lookup.field) {
             co_await lookupField(lookup);

@@ -21,7 +21,8 @@ rt::WindowDef vendFormWindow() {
         entry(VendAddress2, {51, 58}, "s35"),
         prompt(10, {19, 77}, "City:").bold(),
         entry(VendCity, {51, 77}, "s20"),
-        prompt(12, {132, 77, 16, 10}, "State:").bold(),
+        // As wide as its bold text, which the definition's 16 units would cut to "State".
+        prompt(12, {132, 77}, "State:").bold(),
         entry(VendState, {157, 77}, "s4"),
         prompt(14, {183, 77, 12, 10}, "Zip:").bold(),
         entry(VendZipCode, {201, 77}, "s15"),

@@ -32,6 +32,8 @@ public:
     void post(Event event);
     bool ended() const { return loopEnded_; }
     bool holds(EventKind kind) const; // an event of that kind waits in the queue
+    // The procedure waits for its next event and none is queued.
+    bool idle() const { return waiter_ && queue_.empty(); }
     void validateAll();
 
     // The window closed: the loop ends and a waiting procedure resumes to see it.

@@ -73,6 +73,9 @@ public:
     void post(Event event) { queue_.post(event); }
     void postClose() { post({EventKind::CloseRequest, 0, 0}); }
     bool loopEnded() const { return queue_.ended(); }
+    // Its procedure waits for the next event and none is queued: everything sent to the window so
+    // far has been handled (a test's driver waits for this).
+    bool isIdle() const { return queue_.idle(); }
     // Asks every field to validate itself: Accepted is raised for each one that takes input
     // (entries, multi-line texts, spin boxes, drop lists of fixed items; shown, enabled and not
     // read-only) in control order, one per pass; a pass that cycles stops it; after the last,

@@ -35,19 +35,13 @@ protected:
         wireTestLookups();
     }
     // Fills a new item with values that are on file.
-    static void fillItem(Driver& form) {
-        form.type(EquipCategory, "Lens");
-        form.type(EquipVendor, "1");
-        form.type(EquipMake, "Zeiss");
-        form.type(EquipModel, "Planar 50");
-        form.type(EquipCost, "12.50");
-        form.type(EquipCount, "3");
-    }
-    static rec::Record readItem(std::int32_t number) {
-        for (const auto& [n, record] : stored(KitEqu))
-            if (KIT_RECORDNO.get(record) == number)
-                return record;
-        return {};
+    void fillItem(Driver& form) {
+        type(form, EquipCategory, "Lens");
+        type(form, EquipVendor, "1");
+        type(form, EquipMake, "Zeiss");
+        type(form, EquipModel, "Planar 50");
+        type(form, EquipCost, "12.50");
+        type(form, EquipCount, "3");
     }
 };
 
@@ -65,7 +59,7 @@ TEST_F(Engine, InsertThenCancelAsksNothingAndRemovesTheReservedRecord) {
     EXPECT_EQ(KIT_CATALOG.get(reserved), "");
     EXPECT_EQ(form.window().text(EquipTotal).find_first_not_of(' '),
               form.window().text(EquipTotal).find("0.00"));
-    form.press(EquipCancel);
+    press(form, EquipCancel);
     ASSERT_TRUE(returned(call));
     EXPECT_EQ(call->response, ResponseCancelled);
     EXPECT_EQ(stored(KitEqu), before);
@@ -99,7 +93,7 @@ TEST_F(Engine, TypingThenTheCloseBoxAsksWhetherToSave) {
         support::runFor(std::chrono::milliseconds(50));
         ASSERT_FALSE(call->done);
         EXPECT_EQ(form.window().text(EquipModel), "Planar 50");
-        EXPECT_EQ(form.window().focusedControl(), EquipCategory);
+        EXPECT_TRUE(focusedOn(form.window(), EquipCategory));
 
         boxes.expect(question, c.button);
         form.window().widget()->close();
@@ -125,15 +119,15 @@ TEST_F(Engine, ACompletedLookupDoesNotCompleteTheForm) {
     const Snapshot before = stored(KitEqu);
     auto call = callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu);
     Driver form(window(EquipWindow));
-    form.type(EquipCategory, "Optics"); // not on file: the lookup opens, primed with it
+    type(form, EquipCategory, "Optics"); // not on file: the lookup opens, primed with it
     Driver lookup(window(TestLookupWindow));
     EXPECT_EQ(catLup.request, frame::RequestSelect);
     EXPECT_EQ(catLup.primed, "Optics");
-    lookup.type(LookupKeyEntry, "Tripod");
-    lookup.press(LookupSelect);
+    type(lookup, LookupKeyEntry, "Tripod");
+    press(lookup, LookupSelect);
     ASSERT_TRUE(support::runUntil([&] { return form.window().text(EquipCategory) == "Tripod"; }));
     boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
-    form.press(EquipCancel);
+    press(form, EquipCancel);
     ASSERT_TRUE(returned(call));
     EXPECT_EQ(call->response, ResponseCancelled);
     EXPECT_EQ(stored(KitEqu), before);
@@ -155,14 +149,14 @@ TEST_F(Engine, AFormCalledWithNoRequestWritesNothing) {
             });
             Driver form(window(CatWindow));
             EXPECT_EQ(form.window().text(LookupFormStatus), "");
-            form.type(LookupFormEntry, "Lenses");
-            form.press(LookupFormOk);
+            type(form, LookupFormEntry, "Lenses");
+            press(form, LookupFormOk);
             support::runFor(std::chrono::milliseconds(50));
             EXPECT_FALSE(call->done);
             if (closeBox)
                 form.window().widget()->close();
             else
-                form.press(LookupFormCancel);
+                press(form, LookupFormCancel);
             ASSERT_TRUE(returned(call));
             EXPECT_EQ(call->response, ResponseCancelled);
             EXPECT_EQ(stored(KitCat), before);
@@ -180,7 +174,7 @@ TEST_F(Engine, AChangeWithNothingModifiedCompletes) {
     EXPECT_EQ(form.window().text(EquipStatus), "Record will be Changed");
     EXPECT_EQ(form.window().text(EquipModel), "Model 2");
     EXPECT_EQ(form.window().text(EquipVendorName), "Photo Depot");
-    form.press(EquipOk);
+    press(form, EquipOk);
     ASSERT_TRUE(returned(call));
     EXPECT_EQ(call->response, ResponseCompleted);
     EXPECT_EQ(stored(KitEqu), before);
@@ -209,7 +203,7 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
         auto call = callForm(ProcedureId::Equip_Form, RequestChange, KitEqu,
                              [&c] { KitEqu.getByNumber(c.item); });
         Driver form(window(EquipWindow));
-        form.type(EquipDescription, "typed here");
+        type(form, EquipDescription, "typed here");
         changeAsAnotherStation(KitEqu, c.item, c.field, "theirs");
         const Snapshot theirs = stored(KitEqu);
         for (int round = 0; round < 2; ++round) {
@@ -217,7 +211,7 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
             boxes.expect("Record Update Error", Eq(ChangingErrorText),
                          round == 0 ? rt::ButtonYes : rt::ButtonCancel);
         }
-        form.press(EquipOk);
+        press(form, EquipOk);
         ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
         support::runFor(std::chrono::milliseconds(50));
         ASSERT_FALSE(call->done);
@@ -230,7 +224,7 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
             EXPECT_EQ(form.window().text(EquipDescription), "typed here");
         }
         boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
-        form.press(EquipCancel);
+        press(form, EquipCancel);
         ASSERT_TRUE(returned(call));
         EXPECT_EQ(call->response, ResponseCancelled);
         EXPECT_EQ(stored(KitEqu), theirs);
@@ -285,8 +279,8 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
     Driver form(window(CatWindow));
     EXPECT_EQ(form.window().title(), "Update Category");
     boxes.expect("Duplicate Key Error", Eq(duplicateKeyText("Cat:CatalogKey")), rt::ButtonOk);
-    form.type(LookupFormEntry, "lens"); // the key folds letter case
-    form.press(LookupFormOk);
+    type(form, LookupFormEntry, "lens"); // the key folds letter case
+    press(form, LookupFormOk);
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
 
     // Another station holds the file's write lock, and this one does not wait.
@@ -296,16 +290,16 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
     ASSERT_TRUE(other.begin({&KitCat.decl()}, 0));
     boxes.expect("Record Insert Error", Eq(insertErrorText("database is locked (5)")),
                  rt::ButtonOk);
-    form.type(LookupFormEntry, "Macro");
-    form.press(LookupFormOk);
+    type(form, LookupFormEntry, "Macro");
+    press(form, LookupFormOk);
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
     support::runFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(call->done);
-    EXPECT_EQ(form.window().focusedControl(), LookupFormEntry);
+    EXPECT_TRUE(focusedOn(form.window(), LookupFormEntry));
     EXPECT_EQ(form.window().text(LookupFormEntry), "Macro");
 
     ASSERT_TRUE(other.rollback());
-    form.press(LookupFormOk);
+    press(form, LookupFormOk);
     ASSERT_TRUE(returned(call));
     EXPECT_EQ(call->response, ResponseCompleted);
     EXPECT_EQ(CAT_CATALOG.get(stored(KitCat).rbegin()->second), "Macro");
@@ -325,8 +319,8 @@ TEST_F(Engine, ARenameToAnExistingNameFailsAndCloses) {
                  Eq(updateErrorText("Creates duplicate key (5)", "KitCat")), rt::ButtonOk);
     boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
     boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
-    form.type(LookupFormEntry, "Flash");
-    form.press(LookupFormOk);
+    type(form, LookupFormEntry, "Flash");
+    press(form, LookupFormOk);
     ASSERT_TRUE(returned(call));
     EXPECT_EQ(call->response, ResponseCancelled);
     EXPECT_EQ(stored(KitCat), categories);

@@ -156,7 +156,7 @@ void FormTest::SetUp() {
     procedures::wireProcedures();
     rt::Window::setDisplayObserver([this](const rt::Window& w) {
         ++displays[&w];
-        displayed.insert(w.definition().name);
+        ++displayed[w.definition().name];
     });
 }
 
@@ -234,6 +234,28 @@ rt::Window& FormTest::window(const char* definition) {
     if (!support::runUntil([&] { return found->widget()->isVisible() && displays[found] > 0; }))
         ADD_FAILURE() << definition << " was not shown";
     return *found;
+}
+
+void FormTest::settle(const rt::Window& window) {
+    EXPECT_TRUE(support::runUntil(
+        [&] { return window.isClosed() || window.isInert() || window.isIdle(); }))
+        << window.definition().name << " is still busy";
+}
+
+void FormTest::type(support::Driver& form, int control, std::string_view text) {
+    form.type(control, text);
+    settle(form.window());
+}
+
+void FormTest::press(support::Driver& form, int control) {
+    form.press(control);
+    settle(form.window());
+}
+
+bool FormTest::focusedOn(const rt::Window& window, int control) {
+    const QWidget* focus = window.widget()->focusWidget();
+    const QWidget* wanted = window.controlWidget(control);
+    return focus && wanted && (focus == wanted || wanted->isAncestorOf(focus));
 }
 
 rec::Record FormTest::bufferOf(const rt::Window& window, File file) {

@@ -79,13 +79,21 @@ protected:
 
     // The open window of that definition, waited for; its driver.
     rt::Window& window(const char* definition);
+    // Lets the window's procedure handle what was sent to it: until it waits for its next event
+    // again, has called another procedure (a lookup) or has closed.
+    void settle(const rt::Window& window);
+    // Types into an entry and lets the form take it; presses a button and lets the form handle it.
+    void type(support::Driver& form, int control, std::string_view text);
+    void press(support::Driver& form, int control);
+    // Whether the control has the window's focus (what has it once the window is active again).
+    static bool focusedOn(const rt::Window& window, int control);
     // Reads the thread's buffer of a file as the window's thread (forms bind to their own).
     rec::Record bufferOf(const rt::Window& window, data::File file);
 
     support::MessageBoxes boxes;
-    // How often each window was displayed; the definitions of every window displayed.
+    // How often each window, and the windows of each definition, were displayed.
     std::map<const rt::Window*, int> displays;
-    std::set<std::string> displayed;
+    std::map<std::string, int> displayed;
     TestLookup catLup{"Cat_Lup", data::KitCat, data::CAT_CATALOG, frame::ProcedureId::Cat_Form};
     TestLookup makeLup{"Make_Lup", data::KitMod, data::MOD_MAKE, frame::ProcedureId::Make_Form};
     TestLookup vendBrw{"Vend_Brw", data::KitVen, data::VEN_VENDORID, frame::ProcedureId::Vend_Form};
