@@ -40,7 +40,9 @@ protected:
         addCatalogue();
         wireTestLookups();
     }
-    std::shared_ptr<Call> insert() { return callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu); }
+    std::shared_ptr<Call> insert() {
+        return callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu);
+    }
     std::shared_ptr<Call> change(std::int64_t item) {
         return callForm(ProcedureId::Equip_Form, RequestChange, KitEqu,
                         [item] { KitEqu.getByNumber(item); });
@@ -62,7 +64,8 @@ TEST_F(EquipForm, OnlyAValueNotOnFileOpensItsLookup) {
     type(form, EquipCategory, "lens");
     type(form, EquipMake, "Zeiss");
     type(form, EquipVendor, "2"); // right-aligned as the vendor file holds it
-    ASSERT_TRUE(support::runUntil([&] { return form.window().text(EquipVendorName) == "Photo Depot"; }));
+    ASSERT_TRUE(
+        support::runUntil([&] { return form.window().text(EquipVendorName) == "Photo Depot"; }));
     EXPECT_EQ(form.window().text(EquipVendor), "   2");
     EXPECT_EQ(catLup.calls + makeLup.calls + vendBrw.calls, 0);
 
@@ -71,7 +74,8 @@ TEST_F(EquipForm, OnlyAValueNotOnFileOpensItsLookup) {
     EXPECT_EQ(makeLup.calls, 1);
     EXPECT_EQ(makeLup.primed, "Leica");
     press(lookup, LookupClose);
-    ASSERT_TRUE(support::runUntil([&] { return support::openWindow(TestLookupWindow) == nullptr; }));
+    ASSERT_TRUE(
+        support::runUntil([&] { return support::openWindow(TestLookupWindow) == nullptr; }));
     ASSERT_TRUE(support::runUntil([&] { return focusedOn(form.window(), EquipMake); }));
     EXPECT_EQ(form.window().text(EquipMake), "Leica");
 
@@ -108,7 +112,8 @@ TEST_F(EquipForm, TheLookupButtonsOpenTheirLookupAtOnce) {
     Driver categories(window(TestLookupWindow));
     EXPECT_EQ(catLup.primed, "Lens");
     press(categories, LookupClose);
-    ASSERT_TRUE(support::runUntil([&] { return support::openWindow(TestLookupWindow) == nullptr; }));
+    ASSERT_TRUE(
+        support::runUntil([&] { return support::openWindow(TestLookupWindow) == nullptr; }));
     EXPECT_EQ(form.window().text(EquipCategory), "Lens");
 
     press(form, EquipOk);
@@ -229,10 +234,9 @@ TEST_F(EquipForm, AnImpossibleDateIsRefusedSayingWhy) {
     Driver form(window(EquipWindow));
     type(form, EquipDate, "2/28/2026");
     EXPECT_EQ(form.window().text(EquipDate), "February 28, 2026");
-    for (const auto& [typed, why] :
-         {std::pair{"February 30, 2026", "February 2026 has 28 days."},
-          std::pair{"4/31/2026", "April 2026 has 30 days."},
-          std::pair{"13/01/2026", "there is no such month."}}) {
+    for (const auto& [typed, why] : {std::pair{"February 30, 2026", "February 2026 has 28 days."},
+                                     std::pair{"4/31/2026", "April 2026 has 30 days."},
+                                     std::pair{"13/01/2026", "there is no such month."}}) {
         SCOPED_TRACE(typed);
         boxes.expect("Update Equipment Record",
                      Eq("\"" + std::string(typed) + "\" is not a date: " + why), rt::ButtonOk);
@@ -316,9 +320,9 @@ TEST_F(EquipForm, NumberingStartsAtOneAndTakesTheHighestFreedNumber) {
 TEST_F(EquipForm, ThreeFailedAddsAskAutoIncrementError) {
     station().driver().setDefaultLockWait(0);
     const Snapshot before = stored(KitEqu);
-    const rt::MessageSpec failed("Auto Increment Error", autoIncrementText("database is locked (5)"),
-                                 rt::Icon::Exclamation, rt::ButtonRetry | rt::ButtonCancel,
-                                 rt::ButtonCancel);
+    const rt::MessageSpec failed("Auto Increment Error",
+                                 autoIncrementText("database is locked (5)"), rt::Icon::Exclamation,
+                                 rt::ButtonRetry | rt::ButtonCancel, rt::ButtonCancel);
     auto other = std::make_shared<rec::Station>();
     ASSERT_TRUE(other->open(KitEqu.decl()));
     ASSERT_TRUE(other->begin({&KitEqu.decl()}, 0));
@@ -347,8 +351,8 @@ TEST_F(EquipForm, ThreeFailedAddsAskAutoIncrementError) {
 TEST_F(EquipForm, TheViewShowsTheRecordAndChangesNothing) {
     changeAsAnotherStation(KitEqu, 2, "KIT:PAYMENTMETHOD", "Visa");
     const Snapshot before = stored(KitEqu);
-    auto viewed = callForm(ProcedureId::Equip_View, RequestChange, KitEqu,
-                           [] { KitEqu.getByNumber(2); });
+    auto viewed =
+        callForm(ProcedureId::Equip_View, RequestChange, KitEqu, [] { KitEqu.getByNumber(2); });
     Driver view(window(ViewWindow));
     EXPECT_EQ(view.window().title(), "View Equipment Record");
     EXPECT_EQ(view.window().text(ViewPayment), "Visa");
@@ -372,8 +376,8 @@ TEST_F(EquipForm, TheViewShowsTheRecordAndChangesNothing) {
 
     const int viewsShown = displayed[ViewWindow];
     boxes.expect("Confirm Delete", Eq(ConfirmDeleteText), rt::ButtonOk);
-    auto deleted = callForm(ProcedureId::Equip_View, RequestDelete, KitEqu,
-                            [] { KitEqu.getByNumber(2); });
+    auto deleted =
+        callForm(ProcedureId::Equip_View, RequestDelete, KitEqu, [] { KitEqu.getByNumber(2); });
     ASSERT_TRUE(returned(deleted));
     EXPECT_EQ(deleted->response, ResponseCompleted);
     EXPECT_FALSE(stored(KitEqu).contains(2));

@@ -237,9 +237,10 @@ rt::Window& FormTest::window(const char* definition) {
 }
 
 void FormTest::settle(const rt::Window& window) {
-    EXPECT_TRUE(support::runUntil(
-        [&] { return window.isClosed() || window.isInert() || window.isIdle(); }))
-        << window.definition().name << " is still busy";
+    EXPECT_TRUE(support::runUntil([&] {
+        return window.isClosed() || window.isInert() || window.isIdle();
+    })) << window.definition().name
+        << " is still busy";
 }
 
 void FormTest::type(support::Driver& form, int control, std::string_view text) {
