@@ -30,11 +30,13 @@ rt::Task<> Pers_Form() {
         proc.begin(); // the request is not taken
         co_await proc.openFiles(KitPer);
         proc.showWindow();
-        if (!KitPer.getByNumber(1)) {
-            // A new, empty file: its one record starts blank.
+        // Record number 1; a file whose first record has another number (record numbers are not
+        // given twice, so one deleted by another tool never comes back) its first record; a new,
+        // empty file a blank record, added now and current from then on.
+        if (!KitPer.getByNumber(1) &&
+            !(KitPer.here().setStart(rec::Cursor::kRecordOrder) && KitPer.next())) {
             KitPer.clear();
             KitPer.append();
-            KitPer.getByNumber(1);
         }
         while (co_await window.nextEvent()) {
             switch (window.event()) {

@@ -219,6 +219,26 @@ TEST_F(PersonalData, TheOneRecordIsCreatedStoredByOkAndLeftByCancel) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// A file whose record number 1 was deleted (numbers are not given again): the form edits the
+// file's first record, or adds one when there is none, and OK stores it.
+TEST_F(PersonalData, AFileWithoutRecordNumberOneStillHasItsRecord) {
+    open();
+    press(*form, PersCancel);
+    closed();
+    changeAsAnotherStation(KitPer, 1, "delete", "");
+    for (const char* name : {"First", "Second"}) {
+        SCOPED_TRACE(name);
+        open();
+        type(*form, PersName, name);
+        press(*form, PersOk);
+        closed();
+        const Snapshot records = stored(KitPer);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_NE(records.begin()->first, 1);
+        EXPECT_EQ(PER_YOURNAME.get(records.begin()->second), name);
+    }
+}
+
 // A rewrite that fails (another station deleted the record meanwhile) is reported, and the form
 // stays open with what was typed instead of closing as if it had been stored.
 TEST_F(PersonalData, AFailedRewriteIsReportedAndKeepsTheTyping) {
