@@ -1,6 +1,7 @@
 #include "procedures/wire.h"
 
 #include "browse/instances/browses.h"
+#include "forms/instances/forms.h"
 #include "frame/procedure_table.h"
 
 namespace procedures {
@@ -15,6 +16,12 @@ void wireProcedures() {
     frame::wire(frame::ProcedureId::Cat_Lup, browse::Cat_Lup);
     frame::wire(frame::ProcedureId::Make_Lup, browse::Make_Lup);
     frame::wire(frame::ProcedureId::Vnd_Rolo_Rpt_Fil, browse::Vnd_Rolo_Rpt_Fil);
+    frame::wire(frame::ProcedureId::Equip_Form, forms::Equip_Form);
+    frame::wire(frame::ProcedureId::Equip_View, forms::Equip_View);
+    frame::wire(frame::ProcedureId::Cat_Form, forms::Cat_Form);
+    frame::wire(frame::ProcedureId::Make_Form, forms::Make_Form);
+    frame::wire(frame::ProcedureId::Vend_Form, forms::Vend_Form);
+    frame::wire(frame::ProcedureId::Pers_Form, forms::Pers_Form);
 }
 
 } // namespace procedures

@@ -21,13 +21,20 @@ constexpr std::string_view ChangedByAnother = "Record Changed by Another Station
 struct Relation {
     File parent;
     TextField parentField;
+    Key parentKey;
     TextField equipmentField;
     Key equipmentKey;
+    std::string_view noun; // what the parent is, for the user
 };
 
-constexpr Relation CategoryLink{KitCat, CAT_CATALOG, KIT_CATALOG, KIT_EQUCATKEY};
-constexpr Relation MakeLink{KitMod, MOD_MAKE, KIT_MAKE, KIT_EQUMAKEKEY};
-constexpr Relation VendorLink{KitVen, VEN_VENDORID, KIT_VENDORID, KIT_VENDORIDKEY};
+constexpr Relation CategoryLink{KitCat,      CAT_CATALOG,   CAT_CATALOGKEY,
+                                KIT_CATALOG, KIT_EQUCATKEY, "category"};
+constexpr Relation MakeLink{KitMod, MOD_MAKE, MOD_MAKEKEY, KIT_MAKE, KIT_EQUMAKEKEY, "make"};
+constexpr Relation VendorLink{KitVen,       VEN_VENDORID,    VEN_VENDORIDKEY,
+                              KIT_VENDORID, KIT_VENDORIDKEY, "vendor number"};
+
+// What an equipment record refers to, in the order RefreshForm reads them.
+constexpr Relation EquipmentParents[] = {MakeLink, CategoryLink, VendorLink};
 
 using ChildStep = std::int32_t (*)(std::string_view, StepFailure&);
 
@@ -38,6 +45,7 @@ struct Guard {
     ChildStep onUpdate;       // null: none
     ChildStep onDelete;
     bool resetLinkOnRefusal; // a refused vendor number change puts the old number back
+    bool checksParents;      // equipment: a changed category, make or vendor must be on file
 };
 
 std::int32_t fail(StepFailure& failure, StandardMessage message, std::string_view p1,
@@ -157,16 +165,38 @@ std::int32_t restrictDelete(const Relation& link, std::string_view value, StepFa
 }
 
 constexpr Guard CategoryGuard{KitCat, &CategoryLink, CascadeCategory, RestrictCategoryDelete,
-                              false};
-constexpr Guard MakeGuard{KitMod, &MakeLink, CascadeMake, RestrictMakeDelete, false};
-constexpr Guard VendorGuard{KitVen, &VendorLink, RestrictVendorChange, RestrictVendorDelete, true};
-constexpr Guard EquipmentGuard{KitEqu, nullptr, nullptr, nullptr, false};
+                              false,  false};
+constexpr Guard MakeGuard{KitMod, &MakeLink, CascadeMake, RestrictMakeDelete, false, false};
+constexpr Guard VendorGuard{KitVen, &VendorLink, RestrictVendorChange, RestrictVendorDelete,
+                            true,   false};
+constexpr Guard EquipmentGuard{KitEqu, nullptr, nullptr, nullptr, false, true};
+
+// A parent not on file, as the messages quote the error.
+rec::Error missingParent(const Relation& link, std::string_view value) {
+    rec::Error error = rec::makeError(rec::ErrorKind::NoRecord);
+    const std::string shown(
+        rt::clip(value.substr(std::min(value.find_first_not_of(' '), value.size()))));
+    error.text = shown.empty() ? "No " + std::string(link.noun) + " is given"
+                               : "The " + std::string(link.noun) + " " + shown + " is not on file";
+    return error;
+}
+
+// Whether an equipment record's category, make or vendor differs from the saved copy's.
+bool parentsChanged(const rec::Record& saved, const rec::Record& edited) {
+    return std::any_of(std::begin(EquipmentParents), std::end(EquipmentParents),
+                       [&](const Relation& link) {
+                           return link.equipmentField.get(saved) != link.equipmentField.get(edited);
+                       });
+}
+
+bool beginEquipmentWithParents();
 
 // The transaction of one guarded routine, rolled back unless committed.
 class Transaction {
 public:
-    explicit Transaction(const Guard& guard)
+    explicit Transaction(const Guard& guard, bool withParents = false)
         : open_(guard.relation ? beginTransaction({guard.file, KitEqu}, LockWait)
+                : withParents  ? beginEquipmentWithParents()
                                : beginTransaction({guard.file}, LockWait)) {}
     ~Transaction() { rollback(); }
     Transaction(const Transaction&) = delete;
@@ -185,6 +215,10 @@ public:
 private:
     bool open_;
 };
+
+bool beginEquipmentWithParents() {
+    return beginTransaction({KitEqu, KitCat, KitMod, KitVen}, LockWait);
+}
 
 // The stored record against the copy the caller read: the bytes, and the notes where the file
 // has them, all of their characters.
@@ -216,7 +250,8 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
                                  StepFailure& failure) {
     const View here = guard.file.here();
     const std::string_view label = guard.file.label();
-    Transaction transaction(guard);
+    const bool withParents = guard.checksParents && parentsChanged(saved, edited);
+    Transaction transaction(guard, withParents);
     if (!transaction.begun())
         return fail(failure, UpdateOperationError, label);
     if (!here.reget(position)) {
@@ -231,6 +266,8 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
         return 1;
     }
     here.record() = edited;
+    if (withParents && RestrictEquipmentParents(edited, failure) != 0)
+        return 1;
     if (guard.onUpdate && linkChanged(*guard.relation, saved, edited) &&
         guard.onUpdate(guard.relation->parentField.get(saved), failure) != 0) {
         transaction.rollback();
@@ -258,12 +295,16 @@ std::int32_t deleteInTransaction(const Guard& guard, const std::string& position
     return 0;
 }
 
-// The equipment file for the relation steps of a parent, held for the routine's duration.
-rt::Task<void> holdEquipment(const Guard& guard, HeldFiles& held) {
-    if (!guard.relation)
-        co_return;
-    std::vector<File> files{KitEqu};
-    co_await held.open(std::move(files));
+// The files the relation steps read besides the routine's own, held for the routine's duration:
+// the equipment file for a parent, the parents for an equipment record that changes them.
+rt::Task<void> holdRelated(const Guard& guard, bool withParents, HeldFiles& held) {
+    std::vector<File> files;
+    if (guard.relation)
+        files = {KitEqu};
+    else if (withParents)
+        files = {KitCat, KitMod, KitVen};
+    if (!files.empty())
+        co_await held.open(std::move(files));
 }
 
 rt::Task<std::int32_t> showFailure(std::int32_t result, StepFailure failure) {
@@ -278,7 +319,7 @@ rt::Task<std::int32_t> guardedUpdate(const Guard& guard, rec::Record saved) {
     const std::string position = here.position();
     const rec::Record edited = here.record();
     HeldFiles held;
-    co_await holdEquipment(guard, held);
+    co_await holdRelated(guard, guard.checksParents && parentsChanged(saved, edited), held);
     StepFailure failure;
     const std::int32_t result = updateInTransaction(guard, saved, edited, position, failure);
     held.release();
@@ -288,7 +329,7 @@ rt::Task<std::int32_t> guardedUpdate(const Guard& guard, rec::Record saved) {
 rt::Task<std::int32_t> guardedDelete(const Guard& guard) {
     const std::string position = guard.file.here().position();
     HeldFiles held;
-    co_await holdEquipment(guard, held);
+    co_await holdRelated(guard, false, held);
     StepFailure failure;
     const std::int32_t result = deleteInTransaction(guard, position, failure);
     held.release();
@@ -296,6 +337,36 @@ rt::Task<std::int32_t> guardedDelete(const Guard& guard) {
 }
 
 } // namespace
+
+std::int32_t RestrictEquipmentParents(const rec::Record& item, StepFailure& failure) {
+    for (const Relation& link : EquipmentParents) {
+        const View parent = link.parent.scan();
+        parent.clear();
+        const std::string value = link.equipmentField.get(item);
+        if (!link.parentField.set(parent.record(), value) ||
+            !parent.getByKey(link.parentKey.index(), false)) {
+            rec::Error error = lastError();
+            if (error.kind == rec::ErrorKind::NoRecord || error.ok())
+                error = missingParent(link, value);
+            return fail(failure, UpdateOperationError, link.parent.label(), std::move(error));
+        }
+    }
+    return 0;
+}
+
+rec::Error SaveNewEquipment(bool overReserved) {
+    StepFailure failure;
+    Transaction transaction(EquipmentGuard, true);
+    if (!transaction.begun())
+        return lastError();
+    if (RestrictEquipmentParents(KitEqu.buffer(), failure) != 0)
+        return failure.error;
+    if (!(overReserved ? KitEqu.rewrite() : KitEqu.append()))
+        return lastError();
+    if (!transaction.commit())
+        return lastError();
+    return {};
+}
 
 bool sameLinkValue(std::string_view a, std::string_view b) {
     return rt::fold(rt::clip(a)) == rt::fold(rt::clip(b));

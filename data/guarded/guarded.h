@@ -2,7 +2,9 @@
 // Guarded changes and deletions of records, one routine per file. Each works on its file's record
 // buffer and current record (the running thread's, File::here()): for an update the buffer holds
 // the edited values, for a delete the record to delete. Each runs inside one transaction over the
-// file and, for a category, make or vendor, the equipment file, with lock wait 2 seconds.
+// file and, for a category, make or vendor, the equipment file, with lock wait 2 seconds; an
+// equipment change that gives the item another category, make or vendor also holds those files,
+// and is refused when the new one is not on file (RestrictEquipmentParents).
 //
 // The record is found again in the file by the key position of the file's current record at the
 // call (the record number in it). An update is written only while the stored record still equals,
@@ -64,6 +66,21 @@ std::int32_t RestrictVendorChange(std::string_view oldVendorId, StepFailure& fai
 std::int32_t RestrictCategoryDelete(std::string_view category, StepFailure& failure);
 std::int32_t RestrictMakeDelete(std::string_view make, StepFailure& failure);
 std::int32_t RestrictVendorDelete(std::string_view vendorId, StepFailure& failure);
+
+// An equipment record refers to a category, make and vendor on file: refused (with "Update
+// Operation Error" naming the parent's file) when one of them is not, an empty value included
+// unless an empty record of that file exists. It reads the parents through their scan buffers.
+// GuardedUpdate_KitEqu runs it inside its transaction, which then holds the parent files too, when
+// the edited record's category, make or vendor differs from the saved copy's: no rename or
+// deletion of a parent by another station can come between the check and the write.
+std::int32_t RestrictEquipmentParents(const rec::Record& item, StepFailure& failure);
+
+// The insert write of an equipment form: the record in the buffer appended, or rewritten over the
+// record reserved for it (the current record), inside one transaction over KitEqu and its parent
+// files, and only while its category, make and vendor are on file (RestrictEquipmentParents). The
+// four files must be open (the form holds them). Shows nothing: the form reports a failed insert
+// itself. ok() on success, otherwise why it failed.
+rec::Error SaveNewEquipment(bool overReserved);
 
 // Whether two values of a linking field are the same value as the keys compare them: letter case
 // folded, trailing blanks ignored.

@@ -63,7 +63,7 @@ Binding dateBinding(int control, Variable<DayNumber> variable, std::optional<Pic
                 const auto value =
                     parseDate(p && p->kind == Picture::Kind::Date ? *p : fallback, typed);
                 if (!value)
-                    return "\"" + typed + "\" is not a date.";
+                    return dateRefusal(typed);
                 return set(*value);
             },
             own};

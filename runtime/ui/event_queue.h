@@ -32,9 +32,8 @@ public:
     void post(Event event);
     bool ended() const { return loopEnded_; }
     bool holds(EventKind kind) const; // an event of that kind waits in the queue
-    // The loop waits for its next event and none is queued: the procedure has done all it was
-    // given.
-    bool waiting() const { return waiter_ && queue_.empty(); }
+    // The procedure waits for its next event and none is queued.
+    bool idle() const { return waiter_ && queue_.empty(); }
     void validateAll();
 
     // The window closed: the loop ends and a waiting procedure resumes to see it.

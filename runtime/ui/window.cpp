@@ -344,7 +344,7 @@ void Window::buildControls() {
         const Binding* binding = bindingOf(def.number);
         site.longest = binding ? binding->longest : 0;
         const int number = def.number;
-        site.raise = [this, number](EventKind kind, int code) { post({kind, number, code}); };
+        site.raise = [this, number](EventKind kind, int code) { raise({kind, number, code}); };
         std::unique_ptr<Control> control = controls::makeControl(def, site);
         if (number != 0)
             byNumber_[number] = control.get();
@@ -542,13 +542,36 @@ void Window::display(int number) {
     control->showValue(binding->get(picture ? &*picture : nullptr));
 }
 
-// A control that hands its value to its variable on this event does so now, before the procedure
-// sees the event; what the variable refuses it keeps, and the control shows the old value again.
+// A control the user acted on hands its value to its variable at once, before the event waits in
+// the queue: a redisplay that runs before the procedure sees the event (a refresh on regaining the
+// focus) then shows what the user typed instead of wiping it. What the variable refuses it keeps,
+// the control shows the old value again, and the refusal reaches the procedure with the event.
+void Window::raise(const Event& event) {
+    handOver(event);
+    if (!entryError_.empty())
+        refused_[event.control] = entryError_;
+    else
+        refused_.erase(event.control);
+    post(event);
+}
+
+// As the procedure takes the event: a value handed over when it was raised has been taken; a
+// control the program posted an event to hands over what it holds now.
 void Window::takeValue(const Event& event) {
+    entryError_.clear();
+    if (auto refused = refused_.find(event.control); refused != refused_.end()) {
+        entryError_ = refused->second;
+        refused_.erase(refused);
+        return;
+    }
+    handOver(event);
+}
+
+void Window::handOver(const Event& event) {
     Control* control = findControl(event.control);
+    entryError_.clear();
     if (!control)
         return;
-    entryError_.clear();
     const std::optional<std::string> value = control->valueOn(event.kind);
     const Binding* binding = bindingOf(event.control);
     if (!value || !binding || !binding->set)

@@ -73,8 +73,9 @@ public:
     void post(Event event) { queue_.post(event); }
     void postClose() { post({EventKind::CloseRequest, 0, 0}); }
     bool loopEnded() const { return queue_.ended(); }
-    // Its procedure waits for the next event and none is queued (tests wait for this).
-    bool isWaiting() const { return queue_.waiting(); }
+    // Its procedure waits for the next event and none is queued: everything sent to the window so
+    // far has been handled (a test's driver waits for this).
+    bool isIdle() const { return queue_.idle(); }
     // Asks every field to validate itself: Accepted is raised for each one that takes input
     // (entries, multi-line texts, spin boxes, drop lists of fixed items; shown, enabled and not
     // read-only) in control order, one per pass; a pass that cycles stops it; after the last,
@@ -161,7 +162,9 @@ private:
     void buildControls();
     void showAll();
     void centreOverOwner();
+    void raise(const Event& event);
     void takeValue(const Event& event);
+    void handOver(const Event& event);
     std::vector<int> validatedControls() const;
     const Binding* bindingOf(int control) const;
     std::optional<Picture> pictureOf(int control) const;
@@ -182,6 +185,7 @@ private:
     int inertDepth_ = 0;
     int timer_ = 0;
     std::string entryError_;
+    std::map<int, std::string> refused_; // by control: refusals of values handed over when raised
 };
 
 } // namespace rt

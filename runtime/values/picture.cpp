@@ -115,38 +115,69 @@ std::optional<Tokens> tokenized(std::string_view text) {
     return tokens;
 }
 
-std::optional<DayNumber> dayOf(std::optional<int> year, std::optional<unsigned> month,
-                               std::optional<int> day) {
-    if (!year || !month || !day)
-        return std::nullopt;
-    return dayNumber({*year, *month, static_cast<unsigned>(*day)});
+// What a text written like a date names, before the calendar is asked whether it exists: a part
+// missing means that part was not written as a date's part is.
+struct DateParts {
+    bool shaped = false; // three parts in one of the accepted arrangements
+    std::optional<int> year;
+    std::optional<unsigned> month;
+    std::optional<int> day;
+};
+
+DateParts partsOf(std::optional<int> year, std::optional<unsigned> month, std::optional<int> day) {
+    return {true, year, month, day};
 }
 
 std::optional<unsigned> monthNumber(std::string_view digits) {
     const auto month = smallNumber(digits, 2);
-    return month ? std::optional<unsigned>(static_cast<unsigned>(*month)) : std::nullopt;
+    return month && *month >= 1 && *month <= 12
+               ? std::optional<unsigned>(static_cast<unsigned>(*month))
+               : std::nullopt;
 }
 
 std::optional<int> year(std::string_view digits) {
     return digits.size() == 4 ? smallNumber(digits, 4) : std::nullopt;
 }
 
-std::optional<DayNumber> numericDate(const Tokens& tokens) {
+DateParts numericDate(const Tokens& tokens) {
     const auto& t = tokens.items;
     if (tokens.marks == "--" && t[0].text.size() == 4) // 2026-12-22
-        return dayOf(year(t[0].text), monthNumber(t[1].text), smallNumber(t[2].text, 2));
-    if (tokens.marks == "//") // 12/22/2026
-        return dayOf(year(t[2].text), monthNumber(t[0].text), smallNumber(t[1].text, 2));
-    return std::nullopt;
+        return partsOf(year(t[0].text), monthNumber(t[1].text), smallNumber(t[2].text, 2));
+    if (tokens.marks == "//" && t[0].text.size() <= 2) // 12/22/2026
+        return partsOf(year(t[2].text), monthNumber(t[0].text), smallNumber(t[1].text, 2));
+    return {};
 }
 
-std::optional<DayNumber> namedDate(const Tokens& tokens) {
+DateParts namedDate(const Tokens& tokens) {
     const auto& t = tokens.items;
     if (!tokens.marks.empty() || t[1].word == t[0].word || t[2].word)
-        return std::nullopt;
+        return {};
     if (t[0].word) // December 22, 2026 / Dec 22 2026
-        return dayOf(year(t[2].text), monthNamed(t[0].text), smallNumber(t[1].text, 2));
-    return dayOf(year(t[2].text), monthNamed(t[1].text), smallNumber(t[0].text, 2)); // 22 Dec 2026
+        return partsOf(year(t[2].text), monthNamed(t[0].text), smallNumber(t[1].text, 2));
+    return partsOf(year(t[2].text), monthNamed(t[1].text), smallNumber(t[0].text, 2)); // 22 Dec
+}
+
+DateParts dateParts(std::string_view text) {
+    const auto tokens = tokenized(text);
+    if (!tokens || tokens->items.size() != 3)
+        return {};
+    const bool numeric = std::none_of(tokens->items.begin(), tokens->items.end(),
+                                      [](const Token& token) { return token.word; });
+    return numeric ? numericDate(*tokens) : namedDate(*tokens);
+}
+
+std::optional<DayNumber> dayOf(const DateParts& parts) {
+    if (!parts.shaped || !parts.year || !parts.month || !parts.day || *parts.day < 1)
+        return std::nullopt;
+    return dayNumber({*parts.year, *parts.month, static_cast<unsigned>(*parts.day)});
+}
+
+// The last day of the month, for a year the calendar holds.
+int daysIn(int year, unsigned month) {
+    int last = 28;
+    while (last < 31 && dayNumber({year, month, static_cast<unsigned>(last + 1)}))
+        ++last;
+    return last;
 }
 
 } // namespace
@@ -222,12 +253,26 @@ std::optional<DayNumber> parseDate(const Picture&, std::string_view text) {
     text = trimmed(text);
     if (text.empty())
         return DayNumber{0};
-    const auto tokens = tokenized(text);
-    if (!tokens || tokens->items.size() != 3)
-        return std::nullopt;
-    const bool numeric = std::none_of(tokens->items.begin(), tokens->items.end(),
-                                      [](const Token& token) { return token.word; });
-    return numeric ? numericDate(*tokens) : namedDate(*tokens);
+    return dayOf(dateParts(text));
+}
+
+std::string dateRefusal(std::string_view text) {
+    text = trimmed(text);
+    const std::string quoted = "\"" + std::string(text) + "\" is not a date";
+    const DateParts parts = dateParts(text);
+    if (!parts.shaped || !parts.day)
+        return quoted + ". Type a date such as December 22, 2026, 12/22/2026 or 2026-12-22.";
+    if (!parts.year)
+        return quoted + ": the year needs all four digits.";
+    if (!parts.month)
+        return quoted + ": there is no such month.";
+    const std::string month(kMonthNames[*parts.month - 1]);
+    if (!dayNumber({*parts.year, *parts.month, 1}) || !dayNumber({*parts.year, *parts.month, 28}))
+        return quoted + ": dates run from December 30, 1799 to December 31, 9999.";
+    if (!dayOf(parts))
+        return quoted + ": " + month + " " + std::to_string(*parts.year) + " has " +
+               std::to_string(daysIn(*parts.year, *parts.month)) + " days.";
+    return {};
 }
 
 } // namespace rt

@@ -43,5 +43,9 @@ std::string formatTime(const Picture& picture, TimeOfDay time);
 // digits; impossible dates (February 30) are refused; blank text gives day 0.
 std::optional<Decimal> parseNumber(const Picture& picture, std::string_view text);
 std::optional<DayNumber> parseDate(const Picture& picture, std::string_view text);
+// Why parseDate refuses the text, for the user: what is wrong with it ("February 2026 has 28
+// days", "there is no such month", the range of years) or how to write a date. Empty when the
+// text is a date.
+std::string dateRefusal(std::string_view text);
 
 } // namespace rt

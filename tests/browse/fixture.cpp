@@ -195,7 +195,7 @@ rt::Window* BrowseTest::start(rt::ProcedureEntry procedure, std::string_view def
         if (all.size() <= before)
             return false;
         window = all.back();
-        return window->isWaiting();
+        return window->isIdle();
     });
     if (!opened) {
         ADD_FAILURE() << definition << " did not open";

@@ -218,7 +218,7 @@ TEST_F(Relations, AnItemsChangeWritesItAndItsNotesAndNothingElse) {
     const rec::Record saved = readItemAsForm(12);
     ASSERT_TRUE(KIT_DESCRIPTION.set("a new description"));
     ASSERT_TRUE(KIT_NOTES.set(std::string(400, 'x')));
-    ASSERT_TRUE(KIT_CATALOG.set("Nowhere")); // an item's own category is not checked here
+    ASSERT_TRUE(KIT_CATALOG.set("Tripod")); // another category on file
     EXPECT_EQ(call(GuardedUpdate_KitEqu(saved)), 0);
     EXPECT_TRUE(shown.empty());
     items[12] = KitEqu.buffer();
@@ -228,6 +228,62 @@ TEST_F(Relations, AnItemsChangeWritesItAndItsNotesAndNothingElse) {
     // Saving with nothing modified still rewrites and succeeds.
     const rec::Record again = readItemAsForm(12);
     EXPECT_EQ(call(GuardedUpdate_KitEqu(again)), 0);
+    EXPECT_EQ(stored(KitEqu), items);
+}
+
+// An item is written only while its category, make and vendor are on file, checked inside the
+// write's transaction (which then holds the parent files, so no station can rename or delete the
+// parent between the check and the write). The buffer keeps the user's edits.
+TEST_F(Relations, AnItemReferringToAParentNotOnFileIsNotWritten) {
+    const Snapshot items = stored(KitEqu);
+    const struct {
+        const char* what;
+        TextField field;
+        const char* value;
+        const char* description;
+        const char* cause;
+    } cases[] = {
+        {"a category not on file", KIT_CATALOG, "Optic", "The category Optic is not on file (7)",
+         "KitCat"},
+        {"no category", KIT_CATALOG, "", "No category is given (7)", "KitCat"},
+        {"a make not on file", KIT_MAKE, "Leica", "The make Leica is not on file (7)", "KitMod"},
+        {"a vendor not on file", KIT_VENDORID, "9", "The vendor number 9 is not on file (7)",
+         "KitVen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rec::Record saved = readItemAsForm(20);
+        ASSERT_TRUE(KIT_MODEL.set("edited"));
+        ASSERT_TRUE(c.field.set(c.value));
+        const rec::Record edited = KitEqu.buffer();
+        EXPECT_EQ(call(GuardedUpdate_KitEqu(saved)), 1);
+        EXPECT_EQ(shown, std::vector{updateError(c.description, c.cause)});
+        EXPECT_EQ(KitEqu.buffer(), edited);
+        EXPECT_EQ(stored(KitEqu), items);
+    }
+}
+
+// The same rule for a new item, written by its form: appended, or over the record reserved for it.
+TEST_F(Relations, ANewItemIsWrittenOnlyWithItsParentsOnFile) {
+    Snapshot items = stored(KitEqu);
+    KitEqu.clear();
+    ASSERT_TRUE(KIT_RECORDNO.set(500));
+    ASSERT_TRUE(KIT_CATALOG.set("Tripod") && KIT_MAKE.set("Zeiss") && KIT_VENDORID.set("3"));
+    ASSERT_TRUE(KIT_MAKE.set("Leica"));
+    const rec::Error missing = SaveNewEquipment(false);
+    EXPECT_EQ(describeError(missing), "The make Leica is not on file (7)");
+    EXPECT_FALSE(station().inTransaction());
+    EXPECT_EQ(stored(KitEqu), items);
+
+    ASSERT_TRUE(KIT_MAKE.set("zeiss")); // as the key compares it
+    ASSERT_TRUE(SaveNewEquipment(false).ok());
+    const std::int64_t added = KitEqu.here().recordNumber();
+    items[added] = KitEqu.buffer();
+    EXPECT_EQ(stored(KitEqu), items);
+
+    ASSERT_TRUE(KIT_MODEL.set("over the reserved"));
+    ASSERT_TRUE(SaveNewEquipment(true).ok());
+    items[added] = KitEqu.buffer();
     EXPECT_EQ(stored(KitEqu), items);
 }
 

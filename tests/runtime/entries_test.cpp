@@ -132,6 +132,33 @@ TEST(Entries, ARefusedValueKeepsTheVariableAndSaysWhy) {
     EXPECT_EQ(run.window->text(1), "   5.00");
 }
 
+// The window is redisplayed (a refresh on regaining the focus) after the user confirmed an entry
+// and before the procedure takes the event: what was typed is in the variable and stays shown,
+// and a refused value still reaches the procedure with its refusal.
+TEST(Entries, ARedisplayBeforeTheEventIsTakenKeepsWhatWasTyped) {
+    std::string make = "Nikon";
+    rt::Decimal cost = rt::Decimal::fromUnits(500, 2);
+    std::vector<std::string> refusals;
+    Running run(fieldsWindow({entry(1, {4, 4, 80, 12}, "s20"), entry(2, {4, 20, 60, 12}, "n7.2")}),
+                {rt::bind(1, make), rt::bind(2, cost)});
+    run.log.onEvent = [&](const rt::Window& w) {
+        if (w.event() == EventKind::Accepted)
+            refusals.push_back(w.entryError());
+    };
+    support::Driver driver(*run.window);
+    driver.type(1, "Zeiss");
+    driver.type(2, "lots");
+    run.window->display(); // before the loop has taken either event
+    EXPECT_EQ(run.window->text(1), "Zeiss");
+    EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 1}, {EventKind::Accepted, 2}}));
+    EXPECT_EQ(make, "Zeiss");
+    EXPECT_EQ(cost, rt::Decimal::fromUnits(500, 2));
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0], "");
+    EXPECT_FALSE(refusals[1].empty());
+    EXPECT_EQ(run.window->text(2), "   5.00");
+}
+
 TEST(Entries, DisplayStringsAndReadOnlyEntriesShowTheirVariableThroughTheirPicture) {
     std::string name = "Camera World of Portland and Beyond", status = "Record will be Added";
     rt::Decimal total = *rt::Decimal::parse("37.5");

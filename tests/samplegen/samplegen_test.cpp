@@ -1,4 +1,5 @@
 #include "data/dictionary/dictionary.h"
+#include "data/dictionary/field_values.h"
 #include "runtime/values/text.h"
 #include "tests/support/work_folder.h"
 #include "tools/samplegen/sample.h"
@@ -79,9 +80,12 @@ TEST_F(SampleCatalogue, ItemsAreReadableThroughTheDictionaryWithValidRelations) 
         const auto total = KIT_TOTAL.getChecked(r);
         ASSERT_TRUE(cost && total);
         EXPECT_GT(*cost, rt::Decimal::fromInt(0));
-        const int count = std::stoi(KIT_NUMBEROFIEMS.get(r));
-        EXPECT_GE(count, 1);
-        EXPECT_EQ(*total, *cost * rt::Decimal::fromInt(count));
+        const auto count = numberOfItems(KIT_NUMBEROFIEMS.get(r));
+        ASSERT_TRUE(count.has_value()) << KIT_NUMBEROFIEMS.get(r);
+        EXPECT_GE(*count, 1);
+        // The exact product, to the cent, as the equipment form computes it.
+        EXPECT_EQ(total->toString(2), (*cost * rt::Decimal::fromInt(*count)).toString(2));
+        EXPECT_EQ(*total, equipmentTotal(*cost, *count));
         withNotes += !KIT_NOTES.get(r).empty();
     }
     EXPECT_GT(withNotes, 0);
@@ -90,6 +94,18 @@ TEST_F(SampleCatalogue, ItemsAreReadableThroughTheDictionaryWithValidRelations) 
     const std::vector<rec::Record> personal = readAll(KitPer);
     ASSERT_EQ(personal.size(), 1u);
     EXPECT_FALSE(PER_YOURNAME.get(personal[0]).empty());
+    // Vendor numbers as the vendor form writes them: right-aligned, so that the vendor key
+    // lists them in numeric order and its last one is the highest.
+    std::int64_t previous = 0;
+    ASSERT_TRUE(KitVen.setStart(VEN_VENDORIDKEY));
+    while (KitVen.next()) {
+        const auto number = vendorIdNumber(VEN_VENDORID.get());
+        ASSERT_TRUE(number.has_value()) << VEN_VENDORID.get();
+        EXPECT_EQ(VEN_VENDORID.get(), *vendorIdText(*number));
+        EXPECT_EQ(*number, previous + 1);
+        previous = *number;
+    }
+    EXPECT_EQ(previous, vendorCount(Items));
     for (const rec::Record& v : readAll(KitVen)) {
         EXPECT_FALSE(VEN_NAME.get(v).empty());
         EXPECT_FALSE(VEN_ADDRESS1.get(v).empty());

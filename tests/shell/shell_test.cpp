@@ -317,6 +317,24 @@ TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnThreadsOfIts
     closeMain();
 }
 
+// File > Personal Data starts Pers_Form on a thread of its own, each time anew.
+TEST_F(Shell, PersonalDataStartsItsFormOnAThreadOfItsOwn) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    support::Driver driver(*rt::Window::frame());
+    ASSERT_TRUE(runUntil([&] { return driver.canPress(MainPersonalData); }));
+    driver.press(MainPersonalData);
+    driver.press(MainPersonalData);
+    ASSERT_TRUE(runUntil([] { return openWindows("PERS_FORM$WINDOW").size() == 2; }));
+    const auto forms = openWindows("PERS_FORM$WINDOW");
+    EXPECT_NE(forms[0]->thread(), rt::MainThread);
+    EXPECT_NE(forms[0]->thread(), forms[1]->thread());
+    for (rt::Window* form : forms)
+        form->postClose();
+    ASSERT_TRUE(runUntil([] { return openWindows("PERS_FORM$WINDOW").empty(); }));
+    closeMain();
+}
+
 TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
     rt::startThread(shell::About);
     rt::startThread(shell::About);

@@ -80,7 +80,7 @@ bool Driver::settle() {
     int calm = 0;
     return runUntil([&] {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        calm = window_.isWaiting() || window_.isClosed() ? calm + 1 : 0;
+        calm = window_.isIdle() || window_.isClosed() ? calm + 1 : 0;
         return calm >= 3;
     });
 }

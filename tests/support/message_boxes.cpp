@@ -16,12 +16,19 @@ MessageBoxes::~MessageBoxes() {
 
 MessageBoxes& MessageBoxes::expect(std::string caption, ::testing::Matcher<const std::string&> text,
                                    rt::Button answer) {
-    expected_.push_back({std::move(caption), std::move(text), std::nullopt, answer});
+    expected_.push_back({std::move(caption), std::move(text), std::nullopt, answer, {}});
+    return *this;
+}
+
+MessageBoxes& MessageBoxes::expect(std::string caption, ::testing::Matcher<const std::string&> text,
+                                   rt::Button answer, std::function<void()> meanwhile) {
+    expected_.push_back(
+        {std::move(caption), std::move(text), std::nullopt, answer, std::move(meanwhile)});
     return *this;
 }
 
 MessageBoxes& MessageBoxes::expect(const rt::MessageSpec& box, rt::Button answer) {
-    expected_.push_back({box.caption, ::testing::Eq(box.text), box, answer});
+    expected_.push_back({box.caption, ::testing::Eq(box.text), box, answer, {}});
     return *this;
 }
 
@@ -45,6 +52,8 @@ rt::Button MessageBoxes::answer(const rt::MessageSpec& box) {
     }
     if (!(box.buttons & next.answer))
         ADD_FAILURE() << "the box \"" << box.caption << "\" has no such button to press";
+    if (next.meanwhile)
+        next.meanwhile();
     return next.answer;
 }
 

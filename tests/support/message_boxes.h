@@ -11,6 +11,7 @@
 #include "runtime/ui/message.h"
 
 #include <deque>
+#include <functional>
 #include <gmock/gmock.h>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ public:
 
     MessageBoxes& expect(std::string caption, ::testing::Matcher<const std::string&> text,
                          rt::Button answer);
+    // The same, with what happens meanwhile (another station gives way) before the answer.
+    MessageBoxes& expect(std::string caption, ::testing::Matcher<const std::string&> text,
+                         rt::Button answer, std::function<void()> meanwhile);
     // The whole box: caption, text, icon, buttons and default button.
     MessageBoxes& expect(const rt::MessageSpec& box, rt::Button answer);
 
@@ -42,6 +46,7 @@ private:
         ::testing::Matcher<const std::string&> text;
         std::optional<rt::MessageSpec> whole;
         rt::Button answer;
+        std::function<void()> meanwhile;
     };
     rt::Button answer(const rt::MessageSpec& box);
     std::deque<Expected> expected_;

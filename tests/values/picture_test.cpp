@@ -199,6 +199,37 @@ TEST(ParseDate, RefusesImpossibleAndAmbiguousText) {
     }
 }
 
+// The user is told what is wrong with a date that does not exist, not only that it is none.
+TEST(ParseDate, SaysWhyATextIsNoDate) {
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"February 30, 2026", "\"February 30, 2026\" is not a date: February 2026 has 28 days."},
+        {"2/29/2023", "\"2/29/2023\" is not a date: February 2023 has 28 days."},
+        {"2024-02-30", "\"2024-02-30\" is not a date: February 2024 has 29 days."},
+        {"April 31 2026", "\"April 31 2026\" is not a date: April 2026 has 30 days."},
+        {"December 0, 2026", "\"December 0, 2026\" is not a date: December 2026 has 31 days."},
+        {"13/01/2026", "\"13/01/2026\" is not a date: there is no such month."},
+        {"2026-00-10", "\"2026-00-10\" is not a date: there is no such month."},
+        {"Decembr 22 2026", "\"Decembr 22 2026\" is not a date: there is no such month."},
+        {"12/22/26", "\"12/22/26\" is not a date: the year needs all four digits."},
+        {"December 22, 1799",
+         "\"December 22, 1799\" is not a date: dates run from December 30, 1799 to December 31, "
+         "9999."},
+        {"next tuesday", "\"next tuesday\" is not a date. Type a date such as December 22, 2026, "
+                         "12/22/2026 or 2026-12-22."},
+        {"2026/12/22", "\"2026/12/22\" is not a date. Type a date such as December 22, 2026, "
+                       "12/22/2026 or 2026-12-22."},
+        {"December 22, 2026", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(dateRefusal(c.text), c.why);
+        EXPECT_EQ(parseDate(picture("d4"), c.text).has_value(), *c.why == 0);
+    }
+}
+
 TEST(ParseDate, ReadsBackEveryRenderedDate) {
     const auto d4 = picture("d4");
     for (DayNumber d = day(1899, 12, 1); d <= day(2101, 3, 1); ++d) {

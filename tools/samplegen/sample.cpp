@@ -1,5 +1,7 @@
 #include "tools/samplegen/sample.h"
 
+#include "data/dictionary/field_values.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -426,7 +428,7 @@ Vendor Generator::makeVendor(int number) {
     const Place& place = Places[rng_.below(Places.size())];
     const std::string_view surname = pickFrom(rng_, Surnames);
     Vendor v;
-    v.vendorId = std::to_string(number);
+    v.vendorId = *data::vendorIdText(number); // the form Vend_Form numbers vendors in
     v.name =
         within(expand(pickFrom(rng_, ShopForms),
                       [&](char token) { return std::string(token == 'c' ? place.city : surname); }),
@@ -468,7 +470,7 @@ Item Generator::nextItem() {
     item.costPer = price(rng_, p.costLow, p.costHigh);
     const int count = p.maxCount > 1 && rng_.chance(30) ? rng_.between(2, p.maxCount) : 1;
     item.numberOfItems = std::to_string(count);
-    item.total = item.costPer * rt::Decimal::fromInt(count);
+    item.total = data::equipmentTotal(item.costPer, count); // as Equip_Form computes it
     item.notes = notesText(rng_);
     return item;
 }

@@ -1,0 +1,108 @@
+#pragma once
+// The form tests' fixture: a small catalogue written by another station, the forms wired as the
+// program wires them, forms called with a request on a runtime thread of their own as a browse
+// calls them, test lookups standing in for the browses, and what another station reads.
+#include "data/dictionary/dictionary.h"
+#include "frame/call.h"
+#include "frame/procedure_table.h"
+#include "runtime/ui/window.h"
+#include "tests/support/driver.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/run.h"
+#include "tests/support/wired.h"
+#include "tests/support/work_folder.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace forms::testing {
+
+// Every record of a file by record number, with its notes, as a station of its own reads it.
+using Snapshot = std::map<std::int64_t, rec::Record>;
+Snapshot stored(data::File file);
+
+// Another station's change of one field of one record (a text field by name, "notes", or
+// "delete" to delete it); fails the test when it cannot be made.
+void changeAsAnotherStation(data::File file, std::int64_t recordNumber, const std::string& field,
+                            const std::string& value);
+
+// A procedure called as a browse calls it: on a runtime thread of its own, CallRequest set and the
+// record buffers prepared there first; CallResponse and the primary file's buffer kept after.
+struct Call {
+    bool done = false;
+    std::int32_t response = -1;
+    rec::Record buffer; // the primary file's buffer on the caller's thread after the return
+    rt::ThreadId thread = 0;
+};
+std::shared_ptr<Call> callForm(frame::ProcedureId form, std::int32_t request, data::File primary,
+                               std::function<void()> prepare = {});
+// Waits for the call to return; false (a test failure) when it does not.
+bool returned(const std::shared_ptr<Call>& call);
+
+// A stand-in for a lookup browse: a window with an entry on the lookup file's key field and
+// buttons. Select reads the record whose key the entry holds and completes; Close cancels; Change
+// and Insert call the update form with that record, as the browse's buttons do.
+struct TestLookup {
+    std::string name;    // "Cat_Lup"
+    data::File file;     // KitCat
+    data::TextField key; // CAT:CATALOG
+    frame::ProcedureId update;
+    // What each call saw when it started.
+    int calls = 0;
+    std::int32_t request = -1;
+    std::string primed; // the key field's value at entry
+};
+enum TestLookupControl : int {
+    LookupKeyEntry = 1,
+    LookupSelect = 2,
+    LookupClose = 3,
+    LookupChange = 4,
+    LookupInsert = 5,
+};
+inline constexpr const char* TestLookupWindow = "TEST_LOOKUP$WINDOW";
+rt::ProcedureEntry lookupProcedure(TestLookup& lookup);
+
+class FormTest : public support::InWorkFolder {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Categories Flash, Lens, Tripod; makes Canon, Nikon, Zeiss; vendors 1 Camera Shop, 2 Photo
+    // Depot, 3 Unused Supplies; items 1 to 4 (record numbers and KIT:RECORDNO alike):
+    // Lens/Nikon/1, Lens/Canon/2, Flash/Canon/1, Flash/Nikon/2, each with notes.
+    void addCatalogue();
+
+    // The open window of that definition, waited for; its driver.
+    rt::Window& window(const char* definition);
+    // Lets the window's procedure handle what was sent to it: until it waits for its next event
+    // again, has called another procedure (a lookup) or has closed.
+    void settle(const rt::Window& window);
+    // Types into an entry and lets the form take it; presses a button and lets the form handle it.
+    void type(support::Driver& form, int control, std::string_view text);
+    void press(support::Driver& form, int control);
+    // Whether the control has the window's focus (what has it once the window is active again).
+    static bool focusedOn(const rt::Window& window, int control);
+    // Reads the thread's buffer of a file as the window's thread (forms bind to their own).
+    rec::Record bufferOf(const rt::Window& window, data::File file);
+
+    support::MessageBoxes boxes;
+    // How often each window, and the windows of each definition, were displayed.
+    std::map<const rt::Window*, int> displays;
+    std::map<std::string, int> displayed;
+    TestLookup catLup{"Cat_Lup", data::KitCat, data::CAT_CATALOG, frame::ProcedureId::Cat_Form};
+    TestLookup makeLup{"Make_Lup", data::KitMod, data::MOD_MAKE, frame::ProcedureId::Make_Form};
+    TestLookup vendBrw{"Vend_Brw", data::KitVen, data::VEN_VENDORID, frame::ProcedureId::Vend_Form};
+
+    // Wires the three test lookups in the real ones' places for the life of the test.
+    void wireTestLookups();
+
+private:
+    std::vector<std::unique_ptr<support::Wired>> wired_;
+};
+
+} // namespace forms::testing

@@ -1,0 +1,195 @@
+// Forms called from lookups called from forms: the record a form is editing stays exactly as it
+// was while a lookup and the form it calls rename its category, and while a browse of the same
+// file on another thread reads meanwhile.
+#include "data/dictionary/field_values.h"
+#include "frame/procedure.h"
+#include "resources/windows/form_windows.h"
+#include "runtime/ui/threads.h"
+#include "tests/forms/fixture.h"
+#include "tests/forms/messages.h"
+
+#include <gtest/gtest.h>
+
+namespace forms::testing {
+namespace {
+
+using namespace data;
+using namespace windows;
+using frame::ProcedureId;
+using frame::RequestChange;
+using frame::RequestInsert;
+using frame::ResponseCancelled;
+using frame::ResponseCompleted;
+using support::Driver;
+using ::testing::Eq;
+
+constexpr const char* EquipWindow = "EQUIP_FORM$FORMWINDOW";
+constexpr const char* CatWindow = "CAT_FORM$FORMWINDOW";
+
+class Nesting : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        addCatalogue();
+        wireTestLookups();
+    }
+    // The lookup open now, waited for.
+    Driver lookup() { return Driver(window(TestLookupWindow)); }
+    void lookupClosed() {
+        ASSERT_TRUE(
+            support::runUntil([] { return support::openWindow(TestLookupWindow) == nullptr; }));
+    }
+};
+
+// Equip_Form (item 1, category Lens, the model typed over) -> Cat_Lup -> Cat_Form renames Lens
+// to Optic: the cascade carries both Lens items, and the form's record, buffer and current record,
+// stay exactly as they were. Its save then meets the cascade's change as another station's: the
+// user is told the record was changed by another station, and the form shows what is stored.
+TEST_F(Nesting, RenamingTheFormsCategoryFromItsLookupLeavesTheFormsRecordAsItWas) {
+    auto call =
+        callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(1); });
+    Driver form(window(EquipWindow));
+    type(form, EquipModel, "edited");
+    const rec::Record editing = bufferOf(form.window(), KitEqu);
+
+    press(form, EquipCategoryLookup);
+    Driver categories = lookup();
+    EXPECT_EQ(catLup.primed, "Lens");
+    press(categories, LookupChange);
+    Driver rename(window(CatWindow));
+    EXPECT_EQ(rename.window().text(LookupFormStatus), "Record will be Changed");
+    type(rename, LookupFormEntry, "Optic");
+    press(rename, LookupFormOk);
+    ASSERT_TRUE(support::runUntil([] { return support::openWindow(CatWindow) == nullptr; }));
+    for (std::int64_t item : {1, 2})
+        EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).at(item)), "Optic");
+    press(categories, LookupClose);
+    lookupClosed();
+    settle(form.window());
+
+    EXPECT_EQ(bufferOf(form.window(), KitEqu), editing);
+    EXPECT_EQ(form.window().text(EquipCategory), "Lens");
+    {
+        const rt::AsThread as(form.window().thread());
+        EXPECT_EQ(KitEqu.here().recordNumber(), 1) << "the form's current record";
+    }
+
+    // OK: "Lens" is no longer on file, so the lookup opens; choosing Optic, the save compares
+    // the stored item (its category carried to Optic) with the copy the form started from.
+    press(form, EquipOk);
+    Driver again = lookup();
+    EXPECT_EQ(catLup.primed, "Lens");
+    type(again, LookupKeyEntry, "Optic");
+    boxes.expect("Update Operation Error", Eq(ChangedByAnotherText), rt::ButtonOk);
+    boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonCancel);
+    press(again, LookupSelect);
+    lookupClosed();
+    ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
+    settle(form.window());
+    const Snapshot items = stored(KitEqu);
+    EXPECT_EQ(KIT_MODEL.get(items.at(1)), "Model 1") << "nothing of the form was written";
+    EXPECT_EQ(form.window().text(EquipModel), "Model 1");
+    EXPECT_EQ(form.window().text(EquipCategory), "Optic");
+    boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
+    press(form, EquipCancel);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCancelled);
+    EXPECT_EQ(stored(KitEqu), items);
+}
+
+// Four levels on one thread: the caller -> Equip_Form -> Vend_Brw -> Vend_Form adding a vendor,
+// chosen in the lookup and saved with the new item.
+TEST_F(Nesting, ANewVendorAddedFromTheFormsLookupIsChosenAndSaved) {
+    auto call = callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu);
+    Driver form(window(EquipWindow));
+    type(form, EquipCategory, "Flash");
+    type(form, EquipMake, "Canon");
+    type(form, EquipCount, "1");
+    press(form, EquipVendorLookup);
+    Driver vendors = lookup();
+    press(vendors, LookupInsert);
+    Driver vendor(window("VEND_FORM$FORMWINDOW"));
+    EXPECT_EQ(vendor.window().title(), "Update Vendor Record  (New)");
+    type(vendor, VendName, "Harbour Cameras");
+    press(vendor, VendOk);
+    ASSERT_TRUE(
+        support::runUntil([] { return support::openWindow("VEND_FORM$FORMWINDOW") == nullptr; }));
+    type(vendors, LookupKeyEntry, "   4");
+    press(vendors, LookupSelect);
+    lookupClosed();
+    settle(form.window());
+    EXPECT_EQ(form.window().text(EquipVendorName), "Harbour Cameras");
+    EXPECT_EQ(KIT_RECORDNO.get(bufferOf(form.window(), KitEqu)), 5);
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCompleted);
+    EXPECT_EQ(KIT_VENDORID.get(stored(KitEqu).rbegin()->second), "   4");
+    EXPECT_EQ(VEN_NAME.get(stored(KitVen).rbegin()->second), "Harbour Cameras");
+}
+
+// A browse of the equipment on a thread of its own, refreshing its page on every tick: it reads
+// through the file and changes its own buffer, and counts its passes.
+struct Browse {
+    int passes = 0;
+    bool stop = false;
+};
+
+rt::Task<> browseEquipment(Browse& browse) {
+    static const rt::WindowDef def{
+        .name = "TEST_BROWSE$WINDOW",
+        .kind = rt::WindowKind::Ordinary,
+        .title = "Browse",
+        .place = rt::Rect{200, 10, 60, 30},
+        .timer = 1,
+    };
+    frame::Procedure proc("Test_Browse");
+    rt::Window& window = proc.createWindow(def);
+    co_await proc.run([&]() -> rt::Task<> {
+        proc.begin();
+        co_await proc.openFiles(KitEqu);
+        proc.showWindow(false);
+        while (co_await window.nextEvent()) {
+            if (window.event() != rt::EventKind::Timer)
+                continue;
+            if (browse.stop) {
+                window.postClose();
+                continue;
+            }
+            KitEqu.setStart(KIT_EQUCATKEY);
+            while (KitEqu.next(false))
+                (void)KIT_MODEL.set("seen by the browse");
+            KitEqu.getByNumber(1);
+            (void)KIT_NOTES.set("the browse's own buffer");
+            ++browse.passes;
+        }
+    });
+}
+
+TEST_F(Nesting, ABrowseOfTheSameFileOnAnotherThreadDoesNotDisturbTheForm) {
+    auto call =
+        callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(1); });
+    Driver form(window(EquipWindow));
+    type(form, EquipModel, "edited");
+    const rec::Record editing = bufferOf(form.window(), KitEqu);
+    Browse browse;
+    rt::startThread([&] { return browseEquipment(browse); });
+    ASSERT_TRUE(support::runUntil([&] { return browse.passes >= 5; }));
+    type(form, EquipSerial, "S-1"); // between the browse's passes
+    ASSERT_TRUE(support::runUntil([&] { return browse.passes >= 10; }));
+    rec::Record expected = editing;
+    ASSERT_TRUE(KIT_SERIAL.set(expected, "S-1"));
+    EXPECT_EQ(bufferOf(form.window(), KitEqu), expected);
+    {
+        const rt::AsThread as(form.window().thread());
+        EXPECT_EQ(KitEqu.here().recordNumber(), 1);
+    }
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCompleted);
+    EXPECT_EQ(stored(KitEqu).at(1), expected);
+    browse.stop = true;
+    ASSERT_TRUE(support::runUntil([] { return rt::liveThreads() == 0; }));
+}
+
+} // namespace
+} // namespace forms::testing

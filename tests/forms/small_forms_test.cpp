@@ -1,0 +1,302 @@
+// Cat_Form, Make_Form, Vend_Form and Pers_Form: titles, numbering of vendors, names that exist,
+// the personal-data record, and F1 on every form.
+#include "data/dictionary/field_values.h"
+#include "forms/instances/forms.h"
+#include "procedures/wire.h"
+#include "resources/windows/form_windows.h"
+#include "runtime/help/help.h"
+#include "runtime/ui/std_actions.h"
+#include "runtime/ui/threads.h"
+#include "tests/forms/fixture.h"
+#include "tests/forms/messages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace forms::testing {
+namespace {
+
+using namespace data;
+using namespace windows;
+using frame::ProcedureId;
+using frame::RequestChange;
+using frame::RequestInsert;
+using frame::ResponseCancelled;
+using frame::ResponseCompleted;
+using support::Driver;
+using ::testing::Eq;
+
+constexpr const char* VendWindow = "VEND_FORM$FORMWINDOW";
+constexpr const char* PersWindow = "PERS_FORM$WINDOW";
+
+class SmallForms : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        addCatalogue();
+    }
+    std::vector<std::string> vendorNumbers() {
+        std::vector<std::string> numbers;
+        for (const auto& [n, vendor] : stored(KitVen))
+            numbers.push_back(VEN_VENDORID.get(vendor));
+        return numbers;
+    }
+    // A new vendor saved through the form; the number it got.
+    std::string addVendor(const std::string& name) {
+        auto call = callForm(ProcedureId::Vend_Form, RequestInsert, KitVen);
+        Driver form(window(VendWindow));
+        EXPECT_EQ(form.window().title(), "Update Vendor Record  (New)");
+        EXPECT_EQ(form.window().text(VendStatus), "Record will be Added");
+        type(form, VendName, name);
+        press(form, VendOk);
+        EXPECT_TRUE(returned(call));
+        EXPECT_EQ(call->response, ResponseCompleted);
+        return VEN_VENDORID.get(call->buffer);
+    }
+};
+
+// The first vendor ever is number 1, the next 2; past 9 the numbers still follow the highest, as
+// they are right-aligned in their 4 characters; a vendor may be saved with every field blank.
+TEST_F(SmallForms, VendorsAreNumberedOnFromTheHighest) {
+    for (std::int64_t n = 1; n <= 3; ++n)
+        changeAsAnotherStation(KitVen, n, "delete", "");
+    EXPECT_EQ(addVendor(""), "   1");
+    EXPECT_EQ(addVendor("Second"), "   2");
+    for (int n = 3; n <= 9; ++n)
+        addVendor("Vendor " + std::to_string(n));
+    EXPECT_EQ(addVendor("Tenth"), "  10");
+    EXPECT_EQ(addVendor("Eleventh"), "  11");
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 11; ++n)
+        expected.push_back(*vendorIdText(n));
+    EXPECT_EQ(vendorNumbers(), expected);
+
+    // Cancelled at once, the reserved vendor goes again.
+    auto call = callForm(ProcedureId::Vend_Form, RequestInsert, KitVen);
+    Driver form(window(VendWindow));
+    EXPECT_EQ(vendorNumbers().size(), 12u);
+    press(form, VendCancel);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(vendorNumbers(), expected);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// There is no vendor number after 9999: the form says so instead of wrapping or colliding, and
+// adds nothing.
+TEST_F(SmallForms, NoVendorNumberComesAfter9999) {
+    changeAsAnotherStation(KitVen, 3, "VEN:VENDORID", "9999");
+    const Snapshot before = stored(KitVen);
+    const std::string full =
+        autoIncrementText("Vendor numbers run to 9999; the next one, 10000, does not fit (9)");
+    boxes.expect("Auto Increment Error", Eq(full), rt::ButtonRetry);
+    boxes.expect("Auto Increment Error", Eq(full), rt::ButtonCancel);
+    auto call = callForm(ProcedureId::Vend_Form, RequestInsert, KitVen);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCancelled);
+    EXPECT_EQ(stored(KitVen), before);
+}
+
+// The titles: the vendor's number for a change, the make's name.
+TEST_F(SmallForms, TitlesNameTheRecordBeingUpdated) {
+    const struct {
+        ProcedureId form;
+        const char* window;
+        File file;
+        std::int32_t request;
+        std::int64_t record;
+        int cancel;
+        const char* title;
+    } cases[] = {
+        {ProcedureId::Vend_Form, VendWindow, KitVen, RequestChange, 2, VendCancel,
+         "Update Vendor Record  (2)"},
+        {ProcedureId::Make_Form, "MAKE_FORM$FORMWINDOW", KitMod, RequestChange, 2, LookupFormCancel,
+         "Update Make  (Nikon)"},
+        {ProcedureId::Make_Form, "MAKE_FORM$FORMWINDOW", KitMod, RequestInsert, 0, LookupFormCancel,
+         "Update Make  (New)"},
+        {ProcedureId::Cat_Form, "CAT_FORM$FORMWINDOW", KitCat, RequestChange, 1, LookupFormCancel,
+         "Update Category"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto call = callForm(c.form, c.request, c.file, [&c] {
+            if (c.record)
+                c.file.getByNumber(c.record);
+        });
+        Driver form(window(c.window));
+        EXPECT_EQ(form.window().title(), c.title);
+        press(form, c.cancel);
+        ASSERT_TRUE(returned(call));
+    }
+}
+
+// The one-field forms check nothing: an empty category can be added, a second one is a duplicate
+// of the key; a make name on file is refused by its key as well.
+TEST_F(SmallForms, NamesOnFileAreDuplicatesOfTheKey) {
+    const struct {
+        ProcedureId form;
+        const char* window;
+        File file;
+        const char* name;
+        const char* key;
+    } cases[] = {
+        {ProcedureId::Cat_Form, "CAT_FORM$FORMWINDOW", KitCat, "", "Cat:CatalogKey"},
+        {ProcedureId::Make_Form, "MAKE_FORM$FORMWINDOW", KitMod, "NIKON", "Mod:MakeKey"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::size_t records = stored(c.file).size();
+        if (std::string(c.name).empty()) {
+            auto first = callForm(c.form, RequestInsert, c.file);
+            Driver form(window(c.window));
+            press(form, LookupFormOk);
+            ASSERT_TRUE(returned(first));
+            EXPECT_EQ(first->response, ResponseCompleted);
+            EXPECT_EQ(stored(c.file).size(), records + 1);
+        }
+        auto call = callForm(c.form, RequestInsert, c.file);
+        Driver form(window(c.window));
+        boxes.expect("Duplicate Key Error", Eq(duplicateKeyText(c.key)), rt::ButtonOk);
+        type(form, LookupFormEntry, c.name);
+        press(form, LookupFormOk);
+        EXPECT_FALSE(call->done);
+        if (*c.name)
+            boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
+        press(form, LookupFormCancel);
+        ASSERT_TRUE(returned(call));
+        EXPECT_EQ(call->response, ResponseCancelled);
+    }
+}
+
+// ---- Pers_Form
+
+class PersonalData : public FormTest {
+protected:
+    void open() {
+        rt::startThread(forms::Pers_Form, 25000);
+        form = std::make_unique<Driver>(window(PersWindow));
+    }
+    void closed() {
+        ASSERT_TRUE(support::runUntil([] { return support::openWindow(PersWindow) == nullptr; }));
+        EXPECT_EQ(frame::CallResponse, ResponseCancelled);
+    }
+    std::unique_ptr<Driver> form;
+};
+
+// A new installation gets its one personal-data record, blank; OK stores what was typed and the
+// form shows it again next time; Cancel and the close box store nothing and ask nothing.
+TEST_F(PersonalData, TheOneRecordIsCreatedStoredByOkAndLeftByCancel) {
+    frame::CallRequest = RequestInsert; // ignored
+    open();
+    const Snapshot created = stored(KitPer);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created.begin()->first, 1);
+    EXPECT_EQ(PER_YOURNAME.get(created.begin()->second), "");
+    EXPECT_EQ(form->window().text(PersCompany), "");
+    type(*form, PersCompany, "Lantern Photography");
+    type(*form, PersName, "Ada Brindle");
+    type(*form, PersState, "OR");
+    press(*form, PersOk);
+    closed();
+    const rec::Record stored1 = stored(KitPer).at(1);
+    EXPECT_EQ(PER_YOURCOMPANY.get(stored1), "Lantern Photography");
+    EXPECT_EQ(PER_YOURNAME.get(stored1), "Ada Brindle");
+    EXPECT_EQ(PER_STATE.get(stored1), "OR");
+
+    for (const bool closeBox : {false, true}) {
+        open();
+        EXPECT_EQ(form->window().text(PersName), "Ada Brindle");
+        type(*form, PersName, "Someone Else");
+        if (closeBox)
+            form->window().widget()->close();
+        else
+            press(*form, PersCancel);
+        closed();
+        EXPECT_EQ(stored(KitPer).size(), 1u);
+        EXPECT_EQ(PER_YOURNAME.get(stored(KitPer).at(1)), "Ada Brindle");
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A file whose record number 1 was deleted (numbers are not given again): the form edits the
+// file's first record, or adds one when there is none, and OK stores it.
+TEST_F(PersonalData, AFileWithoutRecordNumberOneStillHasItsRecord) {
+    open();
+    press(*form, PersCancel);
+    closed();
+    changeAsAnotherStation(KitPer, 1, "delete", "");
+    for (const char* name : {"First", "Second"}) {
+        SCOPED_TRACE(name);
+        open();
+        type(*form, PersName, name);
+        press(*form, PersOk);
+        closed();
+        const Snapshot records = stored(KitPer);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_NE(records.begin()->first, 1);
+        EXPECT_EQ(PER_YOURNAME.get(records.begin()->second), name);
+    }
+}
+
+// A rewrite that fails (another station deleted the record meanwhile) is reported, and the form
+// stays open with what was typed instead of closing as if it had been stored.
+TEST_F(PersonalData, AFailedRewriteIsReportedAndKeepsTheTyping) {
+    open();
+    type(*form, PersName, "Ada Brindle");
+    changeAsAnotherStation(KitPer, 1, "delete", "");
+    boxes.expect("Update Operation Error", Eq(updateErrorText("Record not found (7)", "KitPer")),
+                 rt::ButtonOk);
+    press(*form, PersOk);
+    EXPECT_TRUE(boxes.allShown());
+    ASSERT_NE(support::openWindow(PersWindow), nullptr);
+    EXPECT_EQ(form->window().text(PersName), "Ada Brindle");
+    press(*form, PersCancel);
+    closed();
+}
+
+// ---- every form
+
+// F1 on each form opens its help topic.
+TEST_F(SmallForms, F1OpensEachFormsTopic) {
+    rt::installHelpKey();
+    const struct {
+        ProcedureId form;
+        const char* window;
+        File file;
+        const char* topic;
+    } cases[] = {
+        {ProcedureId::Equip_Form, "EQUIP_FORM$FORMWINDOW", KitEqu, "equipment_form"},
+        {ProcedureId::Equip_View, "EQUIP_VIEW$FORMWINDOW", KitEqu, "equipment_view"},
+        {ProcedureId::Cat_Form, "CAT_FORM$FORMWINDOW", KitCat, "lookups"},
+        {ProcedureId::Make_Form, "MAKE_FORM$FORMWINDOW", KitMod, "lookups"},
+        {ProcedureId::Vend_Form, VendWindow, KitVen, "vendor_form"},
+        {ProcedureId::Pers_Form, PersWindow, KitPer, "personal_data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topic);
+        auto call = callForm(c.form, RequestChange, c.file, [&c] { c.file.getByNumber(1); });
+        rt::Window& open = window(c.window);
+        Driver(open).activate();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(
+            open.widget()->focusWidget() ? open.widget()->focusWidget() : open.widget(), &f1);
+        ASSERT_TRUE(support::runUntil([] { return rt::help::helpWindow() != nullptr; }));
+        EXPECT_EQ(rt::help::currentTopic(), c.topic);
+        rt::help::helpWindow()->close();
+        open.postClose();
+        ASSERT_TRUE(returned(call));
+    }
+}
+
+// The program wires the six forms: what the browses, the lookups and the frame's menu start.
+TEST(Wiring, TheSixFormsAreInTheProcedureTable) {
+    procedures::wireProcedures();
+    for (const ProcedureId form :
+         {ProcedureId::Equip_Form, ProcedureId::Equip_View, ProcedureId::Cat_Form,
+          ProcedureId::Make_Form, ProcedureId::Vend_Form, ProcedureId::Pers_Form})
+        EXPECT_TRUE(frame::isWired(form)) << frame::procedureName(form);
+}
+
+} // namespace
+} // namespace forms::testing
