@@ -1,0 +1,69 @@
+#include "runtime/ui/file_dialog.h"
+
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace rt {
+namespace {
+
+SaveFileAnswerer& answerer() {
+    static SaveFileAnswerer seam;
+    return seam;
+}
+
+QWidget* ownerWidget() {
+    const ThreadId thread = currentThread();
+    Window* newest = nullptr;
+    for (Window* window : Window::openWindows())
+        if (window->thread() == thread && !window->isClosed() && !window->isHidden())
+            newest = window;
+    if (!newest)
+        newest = Window::frame();
+    return newest ? newest->widget() : nullptr;
+}
+
+// Shows the dialog without a nested event loop and resumes the waiting chain with the path.
+struct Shown {
+    const SaveFileSpec& wanted;
+    std::string path;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
+                                       QString::fromStdString(wanted.suggested),
+                                       QString::fromStdString(wanted.filter));
+        dialog->setWindowModality(Qt::NonModal);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
+        const ThreadId thread = currentThread();
+        QObject::connect(dialog, &QFileDialog::finished, dialog,
+                         [this, dialog, thread, handle](int result) {
+                             const QStringList chosen = dialog->selectedFiles();
+                             if (result == QDialog::Accepted && !chosen.isEmpty())
+                                 path = chosen.front().toStdString();
+                             resumeLater(thread, handle);
+                         });
+        dialog->open();
+    }
+    std::string await_resume() { return std::move(path); }
+};
+
+} // namespace
+
+void setSaveFileAnswerer(SaveFileAnswerer seam) {
+    answerer() = std::move(seam);
+}
+
+Task<std::string> askSaveFile(SaveFileSpec wanted) {
+    if (answerer())
+        co_return answerer()(wanted);
+    InertScope inert;
+    co_return co_await Shown{wanted};
+}
+
+} // namespace rt
