@@ -33,9 +33,10 @@ rt::TimeOfDay deadlineFromNow() {
     return std::max<rt::TimeOfDay>(1, rt::now().time + Delay);
 }
 
-// A factor of the page's natural size in hundredths, as the factors' two decimals hold it.
+// A factor of the page's natural size in hundredths, as the factors' two decimals hold it; cut
+// rather than rounded, so that a fitted page never needs scrolling on that axis.
 int factorOf(double ratio) {
-    return std::max(1, int(std::lround(ratio * 100)));
+    return std::max(1, int(std::floor(ratio * 100)));
 }
 
 class Preview {
