@@ -48,6 +48,12 @@ rt::Task<> standInPreview(PreviewSeen* seen) {
     co_return;
 }
 
+rt::Task<> callAndNote(ProcedureId id, std::int32_t* response, bool* ended) {
+    co_await frame::call(id);
+    *response = frame::CallResponse;
+    *ended = true;
+}
+
 class ReportProcedure : public ReportsTest {
 protected:
     void SetUp() override {
@@ -227,6 +233,32 @@ TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
         if (prints)
             EXPECT_EQ(printed().pages.size(), preview.pages.size());
     }
+}
+
+// Through the real preview: its print button sends the pages it showed, not a second run.
+TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
+    previewStandIn.reset();
+    addSpread(40);
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonYes);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    bool ended = false;
+    std::int32_t response = -1;
+    rt::startThread([&] { return callAndNote(ProcedureId::PACKMAKE, &response, &ended); });
+    rt::Window* window = support::waitForWindow(windows::REPORTPREVIEW_WINDOW.name);
+    ASSERT_NE(window, nullptr);
+    const std::string pages = window->text(windows::PreviewPageOf);
+    EXPECT_TRUE(saveDialogs.empty()) << "nothing asked before the user chose to print";
+    support::Driver(*window).press(windows::PreviewPrint);
+    ASSERT_TRUE(support::runUntil([&] { return ended; }));
+    EXPECT_EQ(response, frame::ResponseCompleted);
+    EXPECT_EQ(saveDialogs.size(), 1u);
+    const auto doc = printed();
+    EXPECT_EQ("of  " + std::to_string(doc.pages.size()), pages);
+    int lines = 0;
+    for (int i = 1; i <= 40; ++i)
+        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    EXPECT_EQ(lines, 40) << "every item once";
 }
 
 TEST_F(ReportProcedure, TheSaveDialogSuggestsTheTitleAndTodayInTheDocumentsFolder) {
