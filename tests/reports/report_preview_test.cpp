@@ -3,6 +3,7 @@
 #include "reports/engine/preview_call.h"
 #include "reports/preview/preview.h"
 #include "resources/windows/report_windows.h"
+#include "runtime/ui/std_actions.h"
 #include "runtime/ui/threads.h"
 #include "tests/support/driver.h"
 #include "tests/support/run.h"
@@ -37,6 +38,13 @@ rt::Task<> previewing(PageQueue* queue, Ended* ended) {
     ended->done = true;
 }
 
+// Makes the window the active one and lets it take the focus event that brings (and its refresh)
+// before the test types into it, as a user's first keystroke comes after the window is active.
+void settle(rt::Window& window) {
+    Driver(window).activate();
+    support::runFor(std::chrono::milliseconds(100));
+}
+
 class ReportPreview : public support::InWorkFolder {
 protected:
     // Page images as a report at 96 dots per inch makes them: letter paper, 816 by 1056.
@@ -57,8 +65,10 @@ protected:
         if (pages == 0)
             return nullptr;
         rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
-        if (window)
+        if (window) {
             runUntil([&] { return !window->isControlHidden(PreviewImage); });
+            settle(*window);
+        }
         return window;
     }
     std::int32_t response() {
@@ -158,6 +168,8 @@ TEST_F(ReportPreview, ThePageOpensAsWideAsTheWindowInAFrameTwoUnitsLarger) {
         << "the zoom shows the factor";
 
     Driver preview(*window);
+    preview.activate();
+    EXPECT_EQ(rt::activeHelpContext(), "") << "F1 opens the help at its contents";
     preview.press(PreviewFitHeight);
     EXPECT_TRUE(runUntil([&] { return window->controlPlace(PreviewImage) != image; }));
     const rt::Rect tall = window->controlPlace(PreviewFrame);

@@ -178,9 +178,10 @@ TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
     rt::Window* frame = rt::Window::frame();
     runUntil([&] { return frame->isControlDisabled(MainVendors); }, std::chrono::milliseconds(500));
-    for (int available : {MainAbout, MainToolAbout, MainRebuildFiles})
+    for (int available : {MainAbout, MainToolAbout, MainRebuildFiles, MainReportEquipment,
+                          MainReportVendorList, MainReportRolodexAll})
         EXPECT_FALSE(frame->isControlDisabled(available)) << available;
-    for (int missing : {MainEquipmentByCatagory, MainVendors, MainReportEquipment, MainToolXref})
+    for (int missing : {MainEquipmentByCatagory, MainVendors, MainToolXref})
         EXPECT_TRUE(frame->isControlDisabled(missing)) << missing;
     closeMain();
 }
