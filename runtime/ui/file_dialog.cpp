@@ -26,7 +26,9 @@ QWidget* ownerWidget() {
 }
 
 // Shows the dialog without a nested event loop and resumes the waiting chain with the path.
+// Not an aggregate: built inside a co_await expression (see task.h).
 struct Shown {
+    explicit Shown(const SaveFileSpec& spec) : wanted(spec) {}
     const SaveFileSpec& wanted;
     std::string path;
 
@@ -63,7 +65,7 @@ Task<std::string> askSaveFile(SaveFileSpec wanted) {
     if (answerer())
         co_return answerer()(wanted);
     InertScope inert;
-    co_return co_await Shown{wanted};
+    co_return co_await Shown(wanted);
 }
 
 } // namespace rt
