@@ -58,34 +58,34 @@ rt::Rect storedPlace(const rt::Window& window, const std::string& file, const st
 
 // Where the window's place may lie so that all of the window, its title bar and borders
 // included, stays inside what the user can reach: the screen's available area, or the frame's
-// client area for an MDI child. Dialog units of the window, rounded inwards.
+// client area for an MDI child. A place is the outer frame's corner with the inner size, so the
+// title bar and borders reach right and down beyond it. Dialog units of the window, rounded
+// inwards.
 rt::Rect roomFor(const rt::Window& window, const rt::Rect& wanted) {
     const double ux = rt::Window::unitsX(window.definition().font);
     const double uy = rt::Window::unitsY(window.definition().font);
-    const rt::Rect present = window.place();
-    const QRect placed(int(std::lround(present.x * ux)), int(std::lround(present.y * uy)),
-                       int(std::lround(present.w * ux)), int(std::lround(present.h * uy)));
     const QWidget* widget = window.widget();
-    QRect outer;
+    QSize beyond;
     QRect area;
     if (const auto* sub = qobject_cast<const QMdiSubWindow*>(widget); sub && sub->mdiArea()) {
-        outer = sub->geometry();
+        beyond = sub->size() - sub->widget()->size();
         area = sub->mdiArea()->viewport()->rect();
     } else {
-        outer = widget->geometry().marginsAdded(rt::decorationOf(widget));
+        const QMargins decoration = rt::decorationOf(widget);
+        beyond =
+            QSize(decoration.left() + decoration.right(), decoration.top() + decoration.bottom());
         // The screen the wanted place lies on; hand-edited values may lie far off any.
         auto pixel = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
         const QPoint centre(pixel((wanted.x + wanted.w / 2.0) * ux),
                             pixel((wanted.y + wanted.h / 2.0) * uy));
         area = rt::availableArea(QRect(centre, QSize(1, 1)), widget);
     }
-    // How far the window reaches beyond its place on each side.
-    const QMargins reach(
-        std::max(0, placed.left() - outer.left()), std::max(0, placed.top() - outer.top()),
-        std::max(0, outer.right() - placed.right()), std::max(0, outer.bottom() - placed.bottom()));
-    const QRect room = area.marginsRemoved(reach);
-    const int left = int(std::ceil(room.x() / ux));
-    const int top = int(std::ceil(room.y() / uy));
+    const QRect room =
+        area.adjusted(0, 0, -std::max(0, beyond.width()), -std::max(0, beyond.height()));
+    // A place of 0 reads as none next time: a window brought to the screen's edge stays a unit
+    // inside it, so that it comes back where it was brought.
+    const int left = std::max(1, int(std::ceil(room.x() / ux)));
+    const int top = std::max(1, int(std::ceil(room.y() / uy)));
     const int right = int(std::floor((room.x() + room.width()) / ux));
     const int bottom = int(std::floor((room.y() + room.height()) / uy));
     return {left, top, right - left, bottom - top};

@@ -1,8 +1,10 @@
+#include "data/access/messages.h"
 #include "data/dictionary/dictionary.h"
 #include "resources/windows/main_windows.h"
 #include "shell/procedures.h"
 
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -33,6 +35,8 @@ constexpr Step Steps[] = {
 } // namespace
 
 rt::Task<> RebuildFiles(rt::Window& progress) {
+    // Files that could not be rebuilt, and why. A missing file is passed over silently.
+    std::vector<data::MessageOccasion> failed;
     progress.show();
     while (co_await progress.nextEvent()) {
         switch (progress.event()) {
@@ -41,8 +45,9 @@ rt::Task<> RebuildFiles(rt::Window& progress) {
             progress.setText(ProgressMessage, "");
             showProgress(progress, 0);
             for (const Step& step : Steps) {
-                // A file that cannot be rebuilt (missing, or held open elsewhere) is passed over.
-                (void)step.file.rebuildKeys();
+                // A file that cannot be rebuilt is passed over; the rebuild left it as it was.
+                if (!step.file.rebuildKeys() && data::lastError().kind != rec::ErrorKind::NotFound)
+                    failed.push_back({std::string(step.file.diskName()), data::lastError()});
                 showProgress(progress, step.percentAfter);
             }
             progress.postClose();
@@ -56,6 +61,10 @@ rt::Task<> RebuildFiles(rt::Window& progress) {
         }
     }
     progress.close();
+    // Told once, after the run: which files could not be rebuilt and why.
+    if (!failed.empty())
+        co_await data::ShowStandardMessageFor(data::StandardMessage::KeyRebuildPassedOver,
+                                              std::move(failed));
 }
 
 } // namespace shell

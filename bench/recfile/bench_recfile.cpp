@@ -1,6 +1,7 @@
 // Record-file layer against the plain SQLite floor, on files of 1,000 / 100,000 / 1,000,000
 // equipment-like records. The files are built once per size under the temporary folder and
 // reused by later runs.
+#include "bench/interleave.h"
 #include "runtime/recfile/sqlite_driver.h"
 #include "runtime/recfile/station.h"
 
@@ -137,40 +138,41 @@ std::vector<Record> probes() {
     return out;
 }
 
-void BM_LayerPage(benchmark::State& state) {
+// A browse page positioned at a category value: the layer's setAtValue and 20 reads, and the
+// floor's one query of the same 20 rows, interleaved.
+void BM_PageAtValue(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
-    std::vector<Record> keys = probes();
+    const std::vector<Record> keys = probes();
+    const FieldDecl& cat = *equipment().field("KIT:CATALOG");
     Cursor c(equipment());
     Record r(equipment());
     std::size_t i = 0;
-    for (auto _ : state) {
-        f.station->setAtValue(c, kCatKey, keys[i++ % keys.size()]);
-        for (int n = 0; n < 20; ++n)
-            f.station->next(c, r, false);
-        benchmark::DoNotOptimize(r.bytes.data());
-    }
-}
-
-void BM_FloorPage(benchmark::State& state) {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
-    std::vector<Record> keys = probes();
-    const FieldDecl& cat = *equipment().field("KIT:CATALOG");
-    std::size_t i = 0;
+    const Record* key = nullptr;
     std::size_t sink = 0;
-    for (auto _ : state) {
-        std::string value = getText(cat, keys[i++ % keys.size()].bytes);
-        sqlite3_bind_text(f.floorPage, 1, value.c_str(), -1, SQLITE_STATIC);
-        while (sqlite3_step(f.floorPage) == SQLITE_ROW) {
-            for (int col = 0; col < 9; ++col) {
-                if (col == 2 || col == 3 || col == 4 || col == 5 || col == 8)
-                    sink += static_cast<std::size_t>(sqlite3_column_bytes(f.floorPage, col));
-                else
-                    sink += static_cast<std::size_t>(sqlite3_column_int64(f.floorPage, col));
+    bench::interleaved(
+        state, "floor", "layer", [&] { key = &keys[i++ % keys.size()]; },
+        [&] {
+            const std::string value = getText(cat, key->bytes);
+            sqlite3_bind_text(f.floorPage, 1, value.c_str(), -1, SQLITE_STATIC);
+            while (sqlite3_step(f.floorPage) == SQLITE_ROW) {
+                for (int col = 0; col < 9; ++col) {
+                    if (col == 2 || col == 3 || col == 4 || col == 5 || col == 8)
+                        sink += static_cast<std::size_t>(sqlite3_column_bytes(f.floorPage, col));
+                    else
+                        sink += static_cast<std::size_t>(sqlite3_column_int64(f.floorPage, col));
+                }
             }
-        }
-        sqlite3_reset(f.floorPage);
-        benchmark::DoNotOptimize(sink);
-    }
+            sqlite3_reset(f.floorPage);
+            benchmark::DoNotOptimize(sink);
+            return true;
+        },
+        [&] {
+            bool ok = f.station->setAtValue(c, kCatKey, *key);
+            for (int n = 0; ok && n < 20; ++n)
+                ok = f.station->next(c, r, false);
+            benchmark::DoNotOptimize(r.bytes.data());
+            return ok;
+        });
 }
 
 void BM_Reget(benchmark::State& state) {
@@ -193,18 +195,22 @@ void BM_Count(benchmark::State& state) {
     }
 }
 
+// The first open of the file by a station, with every check open makes: each iteration is a new
+// station (its connection, its folder's super-journal sweep, the file's checks).
 void BM_OpenWithChecks(benchmark::State& state) {
     fixture(static_cast<int>(state.range(0)));
-    Station s;
     for (auto _ : state) {
-        if (!s.open(equipment()))
+        Station s;
+        if (!s.open(equipment())) {
             state.SkipWithError(s.lastError().text.c_str());
-        s.close(equipment());
+            break;
+        }
     }
 }
 
-// The share of the open that is the damage check.
-void BM_QuickCheckOnly(benchmark::State& state) {
+// The deep check every page of the file goes through: what the rebuild runs, and what open no
+// longer runs.
+void BM_DeepCheck(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     for (auto _ : state)
         sqlite3_exec(f.floorDb, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
@@ -228,12 +234,11 @@ void BM_SequentialRun(benchmark::State& state) {
 }
 
 #define SIZES Arg(1000)->Arg(100000)->Arg(1000000)
-BENCHMARK(BM_FloorPage)->SIZES;
-BENCHMARK(BM_LayerPage)->SIZES;
+BENCHMARK(BM_PageAtValue)->SIZES->UseManualTime();
 BENCHMARK(BM_Reget)->SIZES;
 BENCHMARK(BM_Count)->SIZES;
 BENCHMARK(BM_OpenWithChecks)->SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuickCheckOnly)->SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepCheck)->SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialRun)
     ->Args({100000, 0})
     ->Args({100000, 1})

@@ -17,7 +17,7 @@ constexpr auto Exclamation = rt::Icon::Exclamation;
 constexpr auto Question = rt::Icon::Question;
 
 // One row per message; the order follows StandardMessage.
-const std::array<CatalogueEntry, 17> Catalogue{{
+const std::array<CatalogueEntry, 18> Catalogue{{
     {InvalidFile, "Invalid File",
      "Error: ({DESC}) accessing {P1}.  Press OK to end this application.", "", Exclamation,
      ButtonOk, ButtonOk, Ends::Always, "Invalid File!"},
@@ -26,6 +26,10 @@ const std::array<CatalogueEntry, 17> Catalogue{{
     {KeyRebuildError, "Key Rebuild Error",
      "Error: ({DESC}) repairing key for {P1}.  Press OK to end this application.", "", Exclamation,
      ButtonOk, ButtonOk, Ends::Always, "Error Rebuilding Key!"},
+    // Re&build Files goes on past a file it could not rebuild, and says so once at the end.
+    {KeyRebuildPassedOver, "Key Rebuild Error",
+     "Error: ({DESC}) repairing key for {P1}.  The file was left as it was.", "", Exclamation,
+     ButtonOk, ButtonOk, Ends::Never, ""},
     {FileCreationErrorCreating, "File Creation Error",
      "Error: ({DESC}) creating {P1}.  Press OK to end this application.", "", Exclamation, ButtonOk,
      ButtonOk, Ends::Always, "File Creation Error!"},
@@ -153,6 +157,21 @@ rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1
     return rt::MessageSpec{std::string(entry.caption),
                            fillIn(text, rt::clip(p1), rt::clip(description)), entry.icon,
                            entry.buttons, entry.defaultButton};
+}
+
+rt::Task<rt::Button> ShowStandardMessageFor(StandardMessage message,
+                                            std::vector<MessageOccasion> occasions) {
+    const CatalogueEntry& entry = catalogueEntry(message);
+    assert(entry.ends == Ends::Never);
+    rt::MessageSpec box;
+    for (const MessageOccasion& occasion : occasions) {
+        rt::MessageSpec one =
+            assembleMessage(entry, occasion.p1, describeError(occasion.error), occasion.error.ok());
+        if (!box.text.empty())
+            one.text = box.text + "\n\n" + one.text;
+        box = std::move(one);
+    }
+    co_return co_await rt::message(box);
 }
 
 rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1, std::string,

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace data {
 
@@ -15,6 +16,7 @@ enum class StandardMessage {
     InvalidFile,
     InvalidKey,
     KeyRebuildError,
+    KeyRebuildPassedOver,
     FileCreationErrorCreating,
     FileCreationErrorOpening,
     FileAccessError,
@@ -61,6 +63,17 @@ rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1
 std::string describeError(const rec::Error& error);
 // describeError of the record-file services' last error now.
 std::string ErrorDescription();
+
+// One occasion of an entry: its inserted text and the error its description quotes.
+struct MessageOccasion {
+    std::string p1;
+    rec::Error error;
+};
+
+// Shows one box for several occasions of an entry that does not end the application: the
+// entry's text for each occasion, with that occasion's description, one after the other.
+rt::Task<rt::Button> ShowStandardMessageFor(StandardMessage message,
+                                            std::vector<MessageOccasion> occasions);
 
 // Builds ErrorDescription, shows the entry and returns the answer; entries that end the
 // application halt with their halt text instead of returning. p2..p4 are accepted for the shape

@@ -44,7 +44,10 @@ rt::Task<void> OpenDataFile(File file) {
         // Answering No ends the application inside the message.
         co_await ShowStandardMessage(InvalidKey, name);
         if (!file.rebuildKeys()) {
-            co_await ShowStandardMessage(KeyRebuildError, name);
+            // The rebuild left the file as it was. A table that cannot be read back is an invalid
+            // file; any other reason (a unique key's duplicate value, a lock) is the rebuild's.
+            co_await ShowStandardMessage(
+                lastError().kind == ErrorKind::InvalidFile ? InvalidFile : KeyRebuildError, name);
             co_return;
         }
         file.open();

@@ -19,6 +19,7 @@ rt::WindowDef logoWindow(const char* name, bool withButton) {
         .font = {"Times New Roman", 9},
         .helpContext = "~IDH_ABOUT",
         .timer = 50,
+        .staysInFront = !withButton, // the splash, over the frame that appears while it is up
     };
     auto& c = def.controls;
     c.push_back({.number = LogoTitle,

@@ -24,8 +24,16 @@ Error makeError(ErrorKind kind, std::string detail) {
     Error e;
     e.kind = kind;
     e.number = errorNumber(kind);
-    // An "other" error is only useful when it says what went wrong.
-    e.text = kind == ErrorKind::Other && !detail.empty() ? detail : errorText(kind);
+    // An "other" error is only useful when it says what went wrong; an invalid file, an invalid
+    // key file and a duplicate key say what is wrong with the file when they know it.
+    e.text = errorText(kind);
+    if (!detail.empty()) {
+        if (kind == ErrorKind::Other)
+            e.text = detail;
+        else if (kind == ErrorKind::InvalidFile || kind == ErrorKind::InvalidKeyFile ||
+                 kind == ErrorKind::DuplicateKey)
+            e.text += ": " + detail;
+    }
     e.detail = std::move(detail);
     return e;
 }

@@ -8,15 +8,19 @@
 
 namespace rec {
 
-// The station's main database, an empty file in the working directory (see station.h).
+// The station's main database, an empty database in the catalogue folder (see station.h).
 inline constexpr const char* kStationFileName = "BRD.STN";
 inline constexpr int kApplicationId = 0x42524E44;
-inline constexpr int kLayoutVersion = 1;
-// Page cache of each open file (KiB) outside QUICKSCAN, and under it. Browsing a large file
-// revisits the pages of its keys' upper levels and of recent pages; 32 MiB holds them (and a
-// count's whole smallest index) at 1,000,000 records, where SQLite's default 2 MB does not.
-inline constexpr int kBrowseCacheKiB = 32768;
-inline constexpr int kQuickScanCacheKiB = 65536;
+// Version 3: STRICT tables with a CHECK per column (version 1 had neither), and record numbers
+// never given twice (AUTOINCREMENT; version 2 reused the number of a deleted last record, so a
+// key position kept by another window could name a record added since).
+inline constexpr int kLayoutVersion = 3;
+// Page cache of each open file (KiB). A browse continuing from a record's key position reads its
+// rows from table pages spread over the whole file (a key's equal values are in record-number
+// order, which is the order of adding, not of the key); 256 MiB holds every page of a file of
+// 1,000,000 items, so reading at any depth costs the same at any size once the pages were read.
+// The cache grows only as pages are read, and lasts while no station writes the file.
+inline constexpr int kBrowseCacheKiB = 262144;
 
 std::unique_ptr<Driver> makeSqliteDriver();
 

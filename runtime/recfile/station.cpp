@@ -36,29 +36,6 @@ Value valueOf(const FileDecl& decl, const FieldDecl& f, std::span<const std::uin
     return std::int64_t{getLong(f, bytes)};
 }
 
-// Stored units are already at the field's places, so they pack digit by digit with no rescaling
-// (the layout rt::packDecimal writes: sign in the last low nibble, digits least significant
-// first from its right). False, leaving `out` alone, when the value has more digits than fit.
-bool packUnits(std::int64_t units, std::span<std::uint8_t> out) {
-    constexpr std::size_t kMaxBytes = 9; // declarations hold at most 17 digits
-    if (out.empty() || out.size() > kMaxBytes)
-        return false;
-    std::uint64_t magnitude =
-        units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-    std::array<std::uint8_t, kMaxBytes> packed{};
-    const std::size_t last = out.size() - 1;
-    packed[last] = units < 0 ? 0x0D : 0x0C;
-    const std::size_t digits = 2 * out.size() - 1;
-    for (std::size_t nibble = 1; magnitude != 0; ++nibble, magnitude /= 10) {
-        if (nibble > digits)
-            return false;
-        const auto digit = static_cast<std::uint8_t>(magnitude % 10);
-        packed[last - nibble / 2] |= nibble % 2 ? static_cast<std::uint8_t>(digit << 4) : digit;
-    }
-    std::copy_n(packed.begin(), out.size(), out.begin());
-    return true;
-}
-
 void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> bytes) {
     if (f.type == FieldType::String) {
         const std::string* text = std::get_if<std::string>(&v);
@@ -81,10 +58,14 @@ void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> byte
                  std::clamp<std::int32_t>(clamp32(number), std::numeric_limits<std::int16_t>::min(),
                                           std::numeric_limits<std::int16_t>::max()));
         break;
-    case FieldType::Decimal:
-        if (!packUnits(number, bytes.subspan(f.offset, f.size)))
-            packUnits(0, bytes.subspan(f.offset, f.size));
+    case FieldType::Decimal: {
+        // Stored units are at the field's places already; a value too large for its bytes (only
+        // another tool could store one) reads as zero.
+        auto out = bytes.subspan(f.offset, f.size);
+        if (!rt::packDecimal(rt::Decimal::fromUnits(number, f.places), f.places, out))
+            rt::packDecimal(rt::Decimal::fromUnits(0, f.places), f.places, out);
         break;
+    }
     default: {
         auto v = static_cast<std::uint32_t>(clamp32(number));
         for (std::size_t i = 0; i < 4; ++i)
@@ -97,6 +78,28 @@ void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> byte
 const Value& rowKeyValue(int keyColumn, const Row& row) {
     static const Value none = std::int64_t{0};
     return keyColumn < 0 ? none : row.values.at(static_cast<std::size_t>(keyColumn));
+}
+
+// Key values in key order: whole numbers by value, text as the keys fold it (rt::fold: ASCII
+// letters to lower case, compared byte by byte), numbers before text.
+int compareKeys(const Value& a, const Value& b) {
+    const auto* ta = std::get_if<std::string>(&a);
+    const auto* tb = std::get_if<std::string>(&b);
+    if (!ta || !tb) {
+        if (ta || tb)
+            return ta ? 1 : -1;
+        const std::int64_t x = std::get<std::int64_t>(a), y = std::get<std::int64_t>(b);
+        return x < y ? -1 : x > y;
+    }
+    auto lower = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+    };
+    const std::size_t n = std::min(ta->size(), tb->size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (const int d = lower((*ta)[i]) - lower((*tb)[i]); d != 0)
+            return d < 0 ? -1 : 1;
+    return ta->size() < tb->size() ? -1 : ta->size() > tb->size();
 }
 
 bool parseInt(std::string_view text, std::int64_t& out) {
@@ -402,6 +405,22 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     return true;
 }
 
+// Whether `row` may come next where the cursor stands: strictly after its current record (or
+// the one it deleted), at or after a saved key position, at or after a key value. A read that
+// breaks this would return a record again, and a loop over the key would never end.
+bool Station::follows(const Cursor& cursor, const Row& row, Direction direction) const {
+    using A = Cursor::Anchor;
+    if (cursor.anchor_ != A::Record && cursor.anchor_ != A::Position && cursor.anchor_ != A::Value)
+        return true;
+    int order = compareKeys(rowKeyValue(cursor.keyColumn_, row), cursor.value_);
+    if (order == 0 && cursor.anchor_ != A::Value)
+        order =
+            row.recordNumber < cursor.anchorNumber_ ? -1 : row.recordNumber > cursor.anchorNumber_;
+    if (direction == Direction::Backward)
+        order = -order;
+    return cursor.anchor_ == A::Record ? order > 0 : order >= 0;
+}
+
 bool Station::readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo) {
     withMemo = withMemo && cursor.decl().memo.has_value();
     // Closing a file is a write too, so a usable batch always belongs to an open file.
@@ -414,7 +433,14 @@ bool Station::readRun(Cursor& cursor, Direction direction, Record& record, bool 
         cursor.batchValid_ = false;
         return fail(makeError(ErrorKind::EndOfFile));
     }
-    makeCurrent(cursor, cursor.batch_[cursor.batchNext_++], record, withMemo);
+    Row& row = cursor.batch_[cursor.batchNext_++];
+    if (!follows(cursor, row, direction)) {
+        cursor.batchValid_ = false;
+        return fail(makeError(ErrorKind::InvalidKeyFile, cursor.decl().label + ": record " +
+                                                             std::to_string(row.recordNumber) +
+                                                             " is out of its key's order"));
+    }
+    makeCurrent(cursor, row, record, withMemo);
     return succeed();
 }
 

@@ -4,38 +4,56 @@
 // lastError(); nothing throws into the caller.
 //
 // Storage (the default SQLite driver): one database per file, named by the name on disk and found
-// in the working directory. It holds one table named by the file's label, with the column RECNO
-// INTEGER PRIMARY KEY (the record number) and one column per field: TEXT for STRING (stored
-// without trailing blanks), INTEGER for LONG, SHORT, date (day number) and DECIMAL (units at its
-// places: 99999.99 is 9999999); the memo, when declared, is a TEXT column after them. Key columns
-// are declared COLLATE NOCASE and every key is one index of the same name, COLLATE NOCASE, with
-// its uniqueness. The database carries application_id 0x42524E44 and user_version 1. The station
-// keeps one connection in rollback-journal mode (journal_mode=DELETE); its main database is the
-// empty file BRD.STN in the working directory, so that a transaction over several files is atomic
-// (the super-journal lives beside the files, where every station sees it). Each open file is
-// attached under its label.
+// in the catalogue folder, the working directory of the station's first use of it. It holds one
+// STRICT table named by the file's label, with the column RECNO INTEGER PRIMARY KEY AUTOINCREMENT
+// (the record number, never given twice, so a kept key position never names a newer record) and
+// one column per field: TEXT for STRING (stored without trailing blanks), INTEGER for
+// LONG, SHORT, date (day number) and DECIMAL (units at its places: 99999.99 is 9999999); the memo,
+// when declared, is a TEXT column after them. Each column has a CHECK for what its field holds
+// (a STRING(n)'s n bytes, a SHORT's, LONG's or DECIMAL's range, a day number of 0 or more, the
+// memo's characters), so no other tool can store a value this program cannot read back. Key
+// columns are declared COLLATE NOCASE and every key is one index of the same name, COLLATE
+// NOCASE, with its uniqueness. The database carries application_id 0x42524E44 and user_version 2
+// (version 1 had no STRICT tables and is an invalid file now).
 //
-// Invalid file (ErrorKind::InvalidFile), detected at open:
-//  - the file is not an SQLite database (or the engine reports it unreadable at open),
-//  - its application_id is not ours or its user_version is not one we know,
-//  - its table is missing, or its columns differ from the declaration in name, order, declared
-//    type, NOT NULL, or the key columns' collation,
-//  - its pages are damaged and the table itself cannot be read back (see below).
-// Invalid key file (ErrorKind::InvalidKeyFile), detected at open when the table is sound:
-//  - an index of a key is missing, or it differs from its declaration (column, uniqueness,
-//    collation NOCASE, ascending), or the file holds an index that is not declared,
-//  - an index is damaged: PRAGMA quick_check over the file reports an error while a full read of
-//    the table succeeds.
-// Cost at open: reading the schema is a few small queries (under 1 ms); quick_check reads every
-// page of the file once: about 40 ms for 100,000 equipment-like records, 0.4 s for 1,000,000
-// (bench/recfile: BM_OpenWithChecks, BM_QuickCheckOnly; bench/catalogue: BM_LayerFirstOpen). A
-// file is opened once per use count, so this is paid by the first procedure that opens it, not per
-// read; and a station opening again a file it found sound, whose size, modification time and
-// change counter are still what they were, skips the damage check (BM_LayerReopen: under 1 ms at
-// every size).
-// rebuildKeys() removes every index through the schema (so damaged index pages are never read),
-// VACUUMs the file in place under its locks, and creates the declared indexes again from the
-// table.
+// Stations: the station keeps one connection in rollback-journal mode (journal_mode=DELETE); its
+// main database is the empty file BRD.STN in the folder, and each open file is attached under its
+// label, so a transaction over several files is atomic. SQLite sees the folder through a VFS of
+// the station's own that names every file of the folder by its path relative to the folder: the
+// super-journal a journal names and the journals a super-journal lists resolve in the folder of
+// whichever station recovers them, whatever path it sees the folder under. A transaction over
+// several files holds BRD.STN's read lock throughout; a new station that gets BRD.STN's exclusive
+// lock (no commit under way) removes the super-journals no journal names any more, which a
+// station killed early in a commit leaves. begin() locks its files ordered by name on disk,
+// whatever order the caller names them in. While a transaction runs, a file it does not hold is
+// read on a second connection, so the read holds that file no longer than itself, and writing
+// such a file is refused (Other).
+//
+// What open finds (all cheap: a few small queries and both ends of every tree, about 1 ms at
+// 1,000,000 records: bench/recfile BM_OpenWithChecks, bench/catalogue BM_FirstOpen):
+//  - NotFound: the file is missing, or empty (what a create that did not finish leaves): a file to
+//    create;
+//  - Storage: the name is a folder; the file or the folder cannot be written (a read-only file, a
+//    read-only share), the driver text naming the cause;
+//  - InvalidFile, its text saying what is wrong ("CATALOG: NOT NULL missing"): not an SQLite
+//    database; application_id not ours, user_version not 2; the table missing, a column missing,
+//    out of order, of another type, without NOT NULL, of another collation, or not declared; the
+//    table not STRICT or its CHECKs and defaults not the declared ones; the file's size not what
+//    its header says (truncated or extended); damage on the table's way from its root to its
+//    first or last row;
+//  - InvalidKeyFile: an index missing, differing from its key (column, uniqueness, collation
+//    NOCASE, ascending) or not declared; damage on an index's way to its first or last entry.
+// What a later read finds: damage the engine reports anywhere else (SQLITE_CORRUPT) is
+// InvalidFile when the table itself cannot be read back in full (checked then), InvalidKeyFile
+// otherwise; a read in key order that would not follow the current record in the key's order
+// (an index out of its declared order) is InvalidKeyFile, so no read loop returns a record twice.
+// What rebuildKeys() finds (the deep check: every row of the table read before anything is
+// written, every page after): a table that cannot be read back is InvalidFile, values a unique key
+// cannot hold are DuplicateKey naming the key and a value held twice; both leave the file exactly
+// as it was. Otherwise the old indexes leave through the schema (their pages, perhaps damaged,
+// are never read) and the declared ones are made from the table in the same transaction; a VACUUM
+// after the commit gives the old pages back. PRAGMA quick_check costs about 1.3 s at 1,000,000
+// records (BM_DeepCheck).
 //
 // Positioning and reading in key order (Cursor):
 //  - setStart / setEnd: the next forward read returns the first record, the next backward read the
@@ -46,13 +64,15 @@
 //    itself; when that record was deleted, reading goes on from where it would stand;
 //  - after a read, next() returns the record after the current one and previous() the one before;
 //  - equal values of a key that allows duplicates are in record-number order.
-// A read may be served from a read-ahead batch fetched by the cursor's previous read (at most
-// readAhead rows, one browse page by default); every positioning, read by value, number or
-// position, write and transaction boundary drops the batch, so changes other stations committed
-// are seen from the next such operation on. Each open file has a page cache of kBrowseCacheKiB
-// (sqlite_driver.h); it is kept between operations only while the file's change counter says no
-// station has written it. QUICKSCAN=on enlarges the batch and the file's page cache for a
-// sequential run; QUICKSCAN=off restores both.
+// A read after a position seeks on the key value and the record number together (the rest of the
+// value: k = v AND RECNO > r; then the values after it), so a page costs the same however deep
+// inside one key value it starts. A read may be served from a read-ahead batch fetched by the
+// cursor's previous read (at most readAhead rows, one browse page by default); every positioning,
+// read by value, number or position, write and transaction boundary drops the batch, so changes
+// other stations committed are seen from the next such operation on. Each open file has a page
+// cache of up to kBrowseCacheKiB (sqlite_driver.h), kept between operations while the file's change
+// counter says no station has written it. QUICKSCAN=on enlarges the batch for a sequential run;
+// QUICKSCAN=off restores it.
 #include "runtime/recfile/declaration.h"
 #include "runtime/recfile/driver.h"
 #include "runtime/recfile/error.h"
@@ -171,6 +191,7 @@ private:
     bool fail(Error error);
     bool succeed();
     bool readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo);
+    bool follows(const Cursor& cursor, const Row& row, Direction direction) const;
     bool fillBatch(Cursor& cursor, Direction direction, bool withMemo);
     bool checkOpen(const FileDecl& decl);
     bool checkKey(const FileDecl& decl, int key);

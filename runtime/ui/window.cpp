@@ -16,11 +16,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -89,6 +91,52 @@ void trackStatusTexts() {
     });
 }
 
+// The toolkit's popups (drop-down menus, context menus, tool tips) are windows of their own and
+// take no face from the window they belong to: they are given its face, as its bars have.
+class PopupFaces : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ToolTip && type != QEvent::Polish) || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const Window* window = Window::containing(widget);
+        if (!window)
+            return false;
+        const QFont& face = window->widget()->font();
+        if (type == QEvent::ToolTip && QToolTip::font() != face)
+            QToolTip::setFont(face);
+        else if (type == QEvent::Polish && qobject_cast<QMenu*>(widget))
+            widget->setFont(face); // before the menu measures its items
+        return false;
+    }
+};
+
+void showPopupsInWindowFaces() {
+    static PopupFaces* faces = nullptr;
+    if (faces)
+        return;
+    faces = new PopupFaces;
+    faces->setParent(qApp);
+    qApp->installEventFilter(faces);
+}
+
+// Window managers put the program's name in a title bar given no text; a blank is a title that
+// shows as nothing in any face and any encoding a window manager reads titles in.
+QString shownTitle(const std::string& title) {
+    return title.empty() ? QStringLiteral(" ") : qs(title);
+}
+
+// A shown top-level window the window manager has not framed yet. The toolkit places the inside of
+// such a window where it is asked to put the outer frame; the frame's corner must be handed to the
+// window system as what it is.
+QWindow* unframed(const QWidget* top) {
+    QWindow* handle = top->windowHandle();
+    return handle && top->isWindow() && top->isVisible() && handle->frameMargins().isNull()
+               ? handle
+               : nullptr;
+}
+
 } // namespace
 
 QFont makeFont(const FontDef& def, const QFont& base) {
@@ -119,6 +167,13 @@ bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
         if (!sub)
             owner->post({EventKind::GainFocus, 0, 0});
         return false;
+    case QEvent::WindowStateChange: {
+        // Leaving the normal state: the geometry is still the normal one.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (!sub && !(change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            normalFrameOffset = top->geometry().topLeft() - top->pos();
+        return false;
+    }
     default:
         return false;
     }
@@ -144,6 +199,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     : def_(def), bindings_(std::move(bindings)), parts_(std::make_unique<Parts>()),
       thread_(currentThread()), queue_(*this) {
     trackStatusTexts();
+    showPopupsInWindowFaces();
     Parts& p = *parts_;
     p.owner = this;
     p.font = windowFont(def_.font);
@@ -225,7 +281,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     p.top->setProperty(OwnerProperty, QVariant::fromValue<void*>(this));
     p.body->setProperty(OwnerProperty, QVariant::fromValue<void*>(this));
     p.top->setAttribute(Qt::WA_DeleteOnClose, false);
-    p.top->setWindowTitle(qs(def_.title));
+    setTitle(def_.title);
     p.top->setFont(p.font);
     if (!def_.icon.empty())
         setIcon(def_.icon);
@@ -235,6 +291,8 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (def_.maximizeBox)
             flags |= Qt::WindowMaximizeButtonHint;
+        if (def_.staysInFront)
+            flags |= Qt::WindowStaysOnTopHint;
         p.top->setWindowFlags(flags);
     }
 
@@ -712,11 +770,13 @@ Rect Window::scrollPosition() const {
 // --- window properties -------------------------------------------------------------------------
 
 void Window::setTitle(const std::string& title) {
-    parts_->top->setWindowTitle(qs(title));
+    parts_->title = title;
+    // A child's title bar is the frame's own drawing and shows an empty title as it is.
+    parts_->top->setWindowTitle(parts_->sub ? qs(title) : shownTitle(title));
 }
 
 std::string Window::title() const {
-    return parts_->top->windowTitle().toStdString();
+    return parts_->title;
 }
 
 void Window::setIcon(const std::string& icon) {
@@ -745,18 +805,20 @@ Rect Window::place() const {
     } else if (p.sub)
         g = QRect(p.sub->pos(), p.body->size());
     else if (p.top->isMaximized())
-        g = p.top->normalGeometry();
+        g = QRect(p.top->normalGeometry().topLeft() - p.normalFrameOffset,
+                  p.top->normalGeometry().size());
     else
-        g = p.top->geometry();
+        g = QRect(p.top->pos(), p.top->size()); // the outer frame's corner, the inner size
     return p.units(g);
 }
 
 void Window::moveTo(int x, int y) {
     Parts& p = *parts_;
-    if (p.sub)
-        p.sub->move(p.px(x), p.py(y));
-    else
-        p.top->setGeometry(QRect(QPoint(p.px(x), p.py(y)), p.top->geometry().size()));
+    // The place is the outer frame's, title bar included, as for a child inside the frame.
+    const QPoint corner(p.px(x), p.py(y));
+    p.top->move(corner);
+    if (QWindow* handle = unframed(p.top))
+        handle->setFramePosition(corner);
 }
 
 void Window::resizeTo(int w, int h) {
@@ -766,7 +828,10 @@ void Window::resizeTo(int w, int h) {
         const QSize frameExtra = p.sub->size() - p.body->size();
         p.sub->resize(size + frameExtra);
     } else {
+        const QPoint corner = p.top->pos();
         p.top->resize(size);
+        if (QWindow* handle = unframed(p.top)) // a resize hands over the inside's corner again
+            handle->setFramePosition(corner);
     }
 }
 

@@ -112,7 +112,8 @@ public:
     void feedKeys(const std::string& text);
 
     // --- window properties (places in dialog units; top-level windows relative to the screen,
-    // MDI children to the frame's client area)
+    // MDI children to the frame's client area). A place is the outer frame's corner, title bar and
+    // borders included, with the size of what lies inside them.
     void setTitle(const std::string& title);
     std::string title() const;
     void setIcon(const std::string& icon);

@@ -215,6 +215,7 @@ struct WindowDef {
     bool resizable = false;
     bool maximizeBox = false;
     bool systemMenu = true;
+    bool staysInFront = false; // above the program's other windows while shown (the splash)
     std::vector<ControlDef> controls;
     bool scrollable = false;    // the client area scrolls to show controls placed beyond the window
     std::vector<MenuDef> menus; // frames

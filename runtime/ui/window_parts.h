@@ -50,6 +50,10 @@ struct Window::Parts : QObject {
     double ux = 1, uy = 1;
     bool closingForReal = false;
     bool maximizedWhenHidden = false;
+    std::string title; // as set; the platform may be shown a stand-in for an empty one
+    // From the outer frame's corner to the top widget's as the window left the normal state (a
+    // window manager may frame a maximised window otherwise): its normal place is read through it.
+    QPoint normalFrameOffset;
 
     int px(int dlu) const { return int(std::lround(dlu * ux)); }
     int py(int dlu) const { return int(std::lround(dlu * uy)); }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -92,6 +93,7 @@ protected:
 };
 
 TEST_F(OpenDataFileTest, MissingFileIsCreatedWithoutAMessage) {
+    writeFile(""); // what a create that did not finish leaves: a file to create as well
     for (File f : AllFiles) {
         SCOPED_TRACE(std::string(f.diskName()));
         EXPECT_EQ(open(f), std::nullopt);
@@ -113,23 +115,37 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
             c = static_cast<char>(random());
         return bytes;
     }();
+    // The message says what is wrong with the file.
     struct Case {
         const char* what;
         std::function<void()> make;
+        const char* description;
     };
     const Case cases[] = {
-        {"random bytes", [&] { writeFile(randomBytes); }},
+        {"random bytes", [&] { writeFile(randomBytes); },
+         "Invalid file: file is not a database (3)"},
         {"truncated file",
          [&] {
              makeCategories(500);
              std::filesystem::resize_file("KITCAT", 700);
-         }},
-        {"a database with other columns",
+         },
+         "Invalid file: database disk image is malformed (3)"},
+        {"the layout of an older version",
          [&] {
              RawDatabase db("KITCAT");
              db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 1;"
-                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, NAME TEXT, PRICE REAL)");
-         }},
+                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, CATALOG TEXT NOT NULL "
+                     "COLLATE NOCASE)");
+         },
+         "Invalid file: layout version 1, whose tables are not STRICT (3)"},
+        {"a column changed by another tool",
+         [&] {
+             RawDatabase db("KITCAT");
+             db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 3;"
+                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, CATALOG TEXT COLLATE "
+                     "NOCASE) STRICT");
+         },
+         "Invalid file: CATALOG: NOT NULL missing (3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,8 +153,8 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
         std::filesystem::remove("KITCAT");
         c.make();
         boxes.expect("Invalid File",
-                     "Error: (Invalid file (3)) accessing KITCAT.  Press OK to end this "
-                     "application.",
+                     std::string("Error: (") + c.description +
+                         ") accessing KITCAT.  Press OK to end this application.",
                      ButtonOk);
         EXPECT_EQ(open(KitCat), "Invalid File!");
         boxes.verify();
@@ -199,6 +215,61 @@ TEST_F(InvalidKeyTest, YesRebuildsADamagedIndexPageAndOpens) {
     EXPECT_EQ(lastError().key, "Cat:CatalogKey");
 }
 
+// The rebuild leaves such a file as it was and says why: a table it cannot read back is an
+// invalid file; values a unique key cannot hold end with the key rebuild error naming them.
+TEST_F(InvalidKeyTest, YesOnAKeyThatCannotBeRebuiltEndsNamingTheReasonAndLeavesTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(RawDatabase&)> damage;
+        const char* caption;
+        const char* text;
+        const char* halt;
+    };
+    const Case cases[] = {
+        {"a value twice",
+         [](RawDatabase& db) {
+             db.exec("DROP INDEX CATALOGKEY; INSERT INTO KitCat (CATALOG) VALUES ('Category 17')");
+         },
+         "Key Rebuild Error",
+         "Error: (Creates duplicate key: Cat:CatalogKey holds \"Category 17\" in records 18 and "
+         "2001 (5)) repairing key for KITCAT.  Press OK to end this application.",
+         "Error Rebuilding Key!"},
+        {"a damaged table",
+         [](RawDatabase& db) {
+             db.exec("DROP INDEX CATALOGKEY");
+             const int page = db.integer("SELECT pageno FROM dbstat WHERE name = 'KitCat' AND "
+                                         "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 3");
+             const int pageSize = db.integer("PRAGMA page_size");
+             std::fstream f("KITCAT", std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+             f.write(std::string(100, '\xFF').data(), 100);
+         },
+         "Invalid File",
+         "Error: (Invalid file: the table is damaged: database disk image is malformed (3)) "
+         "accessing KITCAT.  Press OK to end this application.",
+         "Invalid File!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStation();
+        std::filesystem::remove("KITCAT");
+        makeCategories(Records);
+        {
+            RawDatabase db("KITCAT");
+            c.damage(db);
+        }
+        std::ifstream in("KITCAT", std::ios::binary);
+        const std::string before{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        expectInvalidKeyQuestion(ButtonYes);
+        boxes.expect(c.caption, c.text, ButtonOk);
+        EXPECT_EQ(open(KitCat), c.halt);
+        boxes.verify();
+        std::ifstream again("KITCAT", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+    }
+}
+
 TEST_F(InvalidKeyTest, NoEndsTheApplication) {
     for (auto damage : {&InvalidKeyTest::dropIndex, &InvalidKeyTest::damageIndexPage}) {
         resetStation();
@@ -220,7 +291,9 @@ TEST_F(OpenDataFileTest, AnyOtherFailureShowsFileAccessErrorThenDiskError) {
     EXPECT_EQ(open(KitMod), "Disk Error");
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text,
-              "File (KITMOD) could not be opened.  Error: " + describeError(lastError()) + ".");
+              "File (KITMOD) could not be opened.  Error: KITMOD is a folder, "
+              "not a data file (14).")
+        << "the message names the cause";
 }
 
 TEST_F(OpenDataFileTest, AFileThatCannotBeCreatedEndsTheApplication) {

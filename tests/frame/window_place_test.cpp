@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,20 @@ protected:
         support::runFor(std::chrono::milliseconds(5));
         return window;
     }
-    static std::unique_ptr<rt::Window> shown(bool resizable) {
-        return shown(placeWindow(resizable));
+    static std::unique_ptr<rt::Window> shown(bool resizable,
+                                             rt::WindowKind kind = rt::WindowKind::Ordinary) {
+        return shown(placeWindow(resizable, kind));
+    }
+    // Each case for an ordinary window and for a frame, whose title bar and borders hold its menu
+    // bar and status bar as well.
+    template <class Case, class Check>
+    static void forEachTopLevel(const std::vector<Case>& cases, const Check& check) {
+        for (const rt::WindowKind kind : {rt::WindowKind::Ordinary, rt::WindowKind::AppFrame})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                SCOPED_TRACE(kind == rt::WindowKind::AppFrame ? "frame" : "ordinary window");
+                check(c, kind);
+            }
     }
     QTemporaryDir dir_;
     std::string previous_ = rt::iniFolder();
@@ -135,7 +148,7 @@ TEST_F(WindowPlace, RestoreTakesWhatTheSectionHolds) {
 // Where an edge of the window should end up: as the section says, or against the screen's near
 // (left, top) or far edge. A value that is kept is always the one of Stored.
 enum class Edge { AsStored, Near, Far };
-constexpr rt::Rect Stored{51, 4, 102, 159};
+constexpr rt::Rect Stored{51, 4, 202, 159};
 // What size it should have: as the section says, or as large as the screen.
 enum class Size { AsStored, Screen };
 
@@ -150,13 +163,13 @@ TEST_F(WindowPlace, HandEditedPlacesStayOnTheScreen) {
     const std::vector<Case> cases = {
         {"Width=9000", "XPosit=51\nYPosit=4\nWidth=9000\nHeight=159", Edge::Near, Edge::AsStored,
          Size::Screen, Size::AsStored},
-        {"Height=9000", "XPosit=51\nYPosit=4\nWidth=102\nHeight=9000", Edge::AsStored, Edge::Near,
+        {"Height=9000", "XPosit=51\nYPosit=4\nWidth=202\nHeight=9000", Edge::AsStored, Edge::Near,
          Size::AsStored, Size::Screen},
-        {"XPosit=5000", "XPosit=5000\nYPosit=4\nWidth=102\nHeight=159", Edge::Far, Edge::AsStored,
+        {"XPosit=5000", "XPosit=5000\nYPosit=4\nWidth=202\nHeight=159", Edge::Far, Edge::AsStored,
          Size::AsStored, Size::AsStored},
-        {"negative place", "XPosit=-300\nYPosit=-40\nWidth=102\nHeight=159", Edge::Near, Edge::Near,
+        {"negative place", "XPosit=-300\nYPosit=-40\nWidth=202\nHeight=159", Edge::Near, Edge::Near,
          Size::AsStored, Size::AsStored},
-        {"off-screen below and right", "XPosit=3000\nYPosit=3000\nWidth=102\nHeight=159", Edge::Far,
+        {"off-screen below and right", "XPosit=3000\nYPosit=3000\nWidth=202\nHeight=159", Edge::Far,
          Edge::Far, Size::AsStored, Size::AsStored},
         {"numbers beyond any range", "XPosit=99999999999\nYPosit=4\nWidth=99999999999\nHeight=159",
          Edge::Near, Edge::AsStored, Size::Screen, Size::AsStored},
@@ -167,10 +180,9 @@ TEST_F(WindowPlace, HandEditedPlacesStayOnTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const double ux = rt::Window::unitsX(placeWindow(true).font);
     const double uy = rt::Window::unitsY(placeWindow(true).font);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    forEachTopLevel(cases, [&](const Case& c, rt::WindowKind kind) {
         const std::string name = section(c.lines);
-        auto window = shown(true);
+        auto window = shown(true, kind);
         frame::RestoreWindowPlace(*window, "BRD.INI", name);
         EXPECT_EQ(window->isMaximized(), c.maximized);
         window->setMaximized(false);
@@ -202,10 +214,62 @@ TEST_F(WindowPlace, HandEditedPlacesStayOnTheScreen) {
 
         // The place it was brought to is the one kept, and it comes back as it is.
         frame::StoreWindowPlace(*window, "BRD.INI", name);
-        auto again = shown(true);
+        window.reset();
+        auto again = shown(true, kind);
         frame::RestoreWindowPlace(*again, "BRD.INI", name);
         EXPECT_EQ(again->place(), place);
-    }
+    });
+}
+
+// A place is where the window's outer frame goes, its title bar at the top of it; a window closed
+// and opened again comes back exactly there, to the pixel.
+TEST_F(WindowPlace, APlaceIsTheOuterFramesAndComesBackExactly) {
+    struct Case {
+        const char* name;
+        std::optional<rt::Rect> moved; // else left at the defined place
+        bool maximized = false;
+    };
+    const std::vector<Case> cases = {
+        {"at the defined place", std::nullopt},
+        {"moved", rt::Rect{43, 57, 0, 0}},
+        {"moved and resized", rt::Rect{71, 13, 133, 91}},
+        {"maximised from a place of its own", rt::Rect{43, 57, 133, 91}, true},
+    };
+    const double ux = rt::Window::unitsX(placeWindow(true).font);
+    const double uy = rt::Window::unitsY(placeWindow(true).font);
+    forEachTopLevel(cases, [&](const Case& c, rt::WindowKind kind) {
+        const std::string name = "Exact" + std::to_string(sections_++);
+        auto window = shown(true, kind);
+        if (c.moved) {
+            window->moveTo(c.moved->x, c.moved->y);
+            if (c.moved->w > 0)
+                window->resizeTo(c.moved->w, c.moved->h);
+        }
+        support::runFor(std::chrono::milliseconds(5));
+        const rt::Rect place = window->place();
+        const rt::Rect wanted = c.moved.value_or(Defined);
+        EXPECT_EQ(place.x, wanted.x);
+        EXPECT_EQ(place.y, wanted.y);
+        const QRect outer = window->widget()->frameGeometry();
+        EXPECT_EQ(outer.topLeft(),
+                  QPoint(int(std::lround(wanted.x * ux)), int(std::lround(wanted.y * uy))));
+        EXPECT_LT(outer.top(), window->widget()->geometry().top()); // the title bar below it
+        if (c.maximized) {
+            window->setMaximized(true);
+            support::runFor(std::chrono::milliseconds(5));
+        }
+
+        frame::StoreWindowPlace(*window, "BRD.INI", name);
+        window.reset();
+        auto again = shown(true, kind);
+        frame::RestoreWindowPlace(*again, "BRD.INI", name);
+        support::runFor(std::chrono::milliseconds(5));
+        EXPECT_EQ(again->isMaximized(), c.maximized);
+        EXPECT_EQ(again->place(), place);
+        again->setMaximized(false);
+        support::runFor(std::chrono::milliseconds(5));
+        EXPECT_EQ(again->widget()->frameGeometry(), outer);
+    });
 }
 
 TEST_F(WindowPlace, AChildStaysInsideTheFramesClientArea) {

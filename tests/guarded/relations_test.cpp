@@ -445,7 +445,8 @@ TEST_F(Relations, AScanThatCannotReadFailsTheRoutineInsteadOfPassing) {
     damageEquipmentKeys();
     const Snapshot categories = stored(KitCat);
     const Snapshot vendors = stored(KitVen);
-    const std::string malformed = "database disk image is malformed (11)";
+    // Damage found at a read is reported as the damaged key it is.
+    const std::string malformed = "Invalid key file: database disk image is malformed (4)";
 
     rec::Record saved = readAsForm(CAT_CATALOG, "Lens");
     ASSERT_TRUE(CAT_CATALOG.set("Lenses"));

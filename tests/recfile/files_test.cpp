@@ -1,12 +1,18 @@
-// Opening, creating and rebuilding files, and the crafted files that open must recognise.
+// Opening, creating and rebuilding files, and the crafted files: which check finds each (at open,
+// at a later read, in the rebuild) and what the rebuild leaves.
+#include "process.h"
 #include "runtime/recfile/sqlite_driver.h"
 #include "support.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,25 +22,8 @@ namespace fs = std::filesystem;
 
 // Runs SQL on the file directly, as another tool would.
 void sql(const std::string& file, const std::string& text) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err);
-    std::string why = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << why << "\n" << text;
-}
-
-std::int64_t sqlInt(const std::string& file, const std::string& text) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, text.c_str(), -1, &s, nullptr);
-    std::int64_t v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return v;
+    std::string why;
+    ASSERT_EQ(runSql(file, text, &why), SQLITE_OK) << why << "\n" << text;
 }
 
 void overwrite(const std::string& file, std::streamoff at, std::size_t bytes, unsigned seed) {
@@ -43,6 +32,88 @@ void overwrite(const std::string& file, std::streamoff at, std::size_t bytes, un
     std::mt19937 gen(seed);
     for (std::size_t i = 0; i < bytes; ++i)
         f.put(static_cast<char>(gen()));
+}
+
+// Makes one page of a tree unreadable: its header no longer names a kind of page.
+void breakPage(const std::string& file, std::int64_t page) {
+    const std::int64_t pageSize = sqlInt(file, "PRAGMA page_size");
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * pageSize);
+    f.write(std::string(100, '\xFF').data(), 100);
+}
+
+std::int64_t rootPage(const std::string& file, const std::string& object) {
+    return sqlInt(file, "SELECT rootpage FROM sqlite_schema WHERE name = '" + object + "'");
+}
+
+// A leaf of the tree in the middle of it: neither the first nor the last, so reading the ends of
+// every tree at open does not meet it.
+std::int64_t middleLeaf(const std::string& file, const std::string& object) {
+    const std::string leaves = "FROM dbstat WHERE name = '" + object + "' AND pagetype = 'leaf'";
+    const std::int64_t count = sqlInt(file, "SELECT count(*) " + leaves);
+    return sqlInt(file, "SELECT pageno " + leaves + " ORDER BY pageno LIMIT 1 OFFSET " +
+                            std::to_string(count / 2));
+}
+
+// Rewrites the text of the item table as another tool's ALTER would have left it.
+void editTable(const std::string& from, const std::string& to) {
+    std::string text = sqlText("TSTITM", "SELECT sql FROM sqlite_schema WHERE name = 'TstItm'");
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, from.size(), to);
+    std::string quoted;
+    for (char c : text)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    sql("TSTITM", "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = '" + quoted +
+                      "' WHERE name = 'TstItm'");
+}
+
+void makeItemsFile(int rows) {
+    Station s;
+    createAndOpen(s, items());
+    s.begin({&items()}, 2);
+    Cursor c(items());
+    for (int i = 1; i <= rows; ++i)
+        s.append(c, item(i, "cat" + std::to_string(i % 23), std::string(50, 'n')));
+    s.commit();
+    s.close(items());
+}
+
+// Crafted item files: made by this program, then changed as another tool or a damaged disk would.
+std::function<void()> itemsThen(int rows, std::string statements) {
+    return [=] {
+        makeItemsFile(rows);
+        sql("TSTITM", statements);
+    };
+}
+std::function<void()> itemsEdited(std::string from, std::string to) {
+    return [=] {
+        makeItemsFile(1);
+        editTable(from, to);
+    };
+}
+// A page of a tree broken: its root, or a leaf in the middle.
+std::function<void()> itemsBroken(std::string object, bool middle) {
+    return [=] {
+        makeItemsFile(2000);
+        breakPage("TSTITM", middle ? middleLeaf("TSTITM", object) : rootPage("TSTITM", object));
+    };
+}
+
+constexpr const char* MissingIndex = "DROP INDEX CATKEY";
+constexpr const char* IndexNotUnique =
+    "DROP INDEX RECORDNOKEY; CREATE INDEX RECORDNOKEY ON TstItm (RECORDNO)";
+
+// Every record in the category key's order, as record numbers; the read's error at the end.
+std::vector<std::int64_t> readInKeyOrder(Station& s, ErrorKind& end) {
+    Cursor c(items());
+    Record r(items());
+    std::vector<std::int64_t> out;
+    if (s.setStart(c, 1))
+        while (s.next(c, r, false) && out.size() < 100000)
+            out.push_back(c.recordNumber());
+    end = s.lastError().kind;
+    return out;
 }
 
 class Files : public ::testing::Test {
@@ -59,11 +130,12 @@ protected:
         ASSERT_TRUE(s.close(items()));
     }
 
-    ErrorKind openKind() {
+    Error openError() {
         Station s;
         s.open(items());
-        return s.lastError().kind;
+        return s.lastError();
     }
+    ErrorKind openKind() { return openError().kind; }
 
     WorkDir dir;
 };
@@ -84,15 +156,44 @@ TEST_F(Files, MissingFileIsNotFoundThenCreatedOpenedAndAlreadyOpen) {
     EXPECT_EQ(s.diskName(items()), "TSTITM");
 }
 
-TEST_F(Files, StorageIsTheDeclaredTableMarkedAsOurs) {
+TEST_F(Files, StorageIsTheDeclaredStrictTableMarkedAsOurs) {
     makeItems(3);
     EXPECT_EQ(sqlInt("TSTITM", "PRAGMA application_id"), kApplicationId);
     EXPECT_EQ(sqlInt("TSTITM", "PRAGMA user_version"), kLayoutVersion);
+    EXPECT_EQ(sqlInt("TSTITM", "SELECT strict FROM pragma_table_list WHERE name = 'TstItm'"), 1);
     EXPECT_EQ(sqlInt("TSTITM", "SELECT count(*) FROM TstItm WHERE CATALOG = 'CAT1'"), 1)
         << "key columns compare without case";
     EXPECT_EQ(sqlInt("TSTITM", "SELECT COSTPER + length(PAY) FROM TstItm WHERE RECNO = 1"), 0)
         << "text stored without trailing blanks";
     EXPECT_EQ(sqlInt("TSTITM", "SELECT count(*) FROM TstItm WHERE NOTES = 'notes'"), 3);
+}
+
+// What another tool tries to store that the program could not read back is refused by the file.
+TEST_F(Files, AnotherToolCannotStoreAValueItsColumnDoesNotHold) {
+    makeItems(3);
+    const std::string before = fileBytes("TSTITM");
+    const char* refused[] = {
+        "UPDATE TstItm SET CATALOG = x'4c656e73'",        // a BLOB in a text key
+        "UPDATE TstItm SET CATALOG = '0123456789abcdef'", // 16 bytes in STRING(15)
+        "UPDATE TstItm SET CATALOG = "
+        "'\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9'", // 8 characters, 16
+                                                                              // bytes
+        "UPDATE TstItm SET CATALOG = NULL",                                   // no value
+        "UPDATE TstItm SET COSTPER = 10000000",            // 8 digits in DECIMAL(4,2)
+        "UPDATE TstItm SET TOTAL = -10000000000000",       // 14 digits in DECIMAL(7,2)
+        "UPDATE TstItm SET COSTPER = 1.5",                 // not a whole number of units
+        "UPDATE TstItm SET COUNT = 32768",                 // beyond SHORT
+        "UPDATE TstItm SET RECORDNO = 2147483648",         // beyond LONG
+        "UPDATE TstItm SET BOUGHT = -1",                   // a negative day number
+        "UPDATE TstItm SET RECORDNO = 'seven'",            // text in a number
+        "UPDATE TstItm SET NOTES = printf('%.401c', 'n')", // 401 characters of notes
+    };
+    for (const char* statement : refused) {
+        std::string why;
+        EXPECT_NE(runSql("TSTITM", statement, &why), SQLITE_OK) << statement;
+    }
+    EXPECT_EQ(fileBytes("TSTITM"), before);
+    EXPECT_EQ(openKind(), ErrorKind::None);
 }
 
 TEST_F(Files, CreateNeverOverwritesAFileOfOtherContent) {
@@ -103,21 +204,53 @@ TEST_F(Files, CreateNeverOverwritesAFileOfOtherContent) {
     EXPECT_EQ(sqlInt("TSTITM", "SELECT count(*) FROM precious"), 1);
 }
 
+TEST_F(Files, AnEmptyFileIsAFileToCreateAndAFolderIsRefused) {
+    std::ofstream("TSTITM"); // what a create that did not finish leaves
+    Station s;
+    EXPECT_FALSE(s.open(items()));
+    EXPECT_EQ(s.lastError().kind, ErrorKind::NotFound);
+    ASSERT_TRUE(s.create(items())) << s.lastError().text;
+    ASSERT_TRUE(s.open(items())) << s.lastError().text;
+    Cursor c(items());
+    EXPECT_TRUE(s.append(c, item(1, "one")));
+
+    fs::create_directory("TSTCAT");
+    EXPECT_FALSE(s.open(categories()));
+    EXPECT_EQ(s.lastError().kind, ErrorKind::Storage);
+    EXPECT_EQ(s.lastError().driverText, "TSTCAT is a folder, not a data file");
+    EXPECT_FALSE(s.create(categories()));
+    EXPECT_FALSE(s.rebuildKeys(categories()));
+    EXPECT_TRUE(fs::is_directory("TSTCAT"));
+}
+
+// ---- crafted files found at open ----
+
 struct Crafted {
     const char* name;
     std::function<void()> craft;
     ErrorKind expected;
+    const char* detail; // what the error says is wrong (a part of its text)
 };
 
 void PrintTo(const Crafted& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CraftedFiles : public Files, public ::testing::WithParamInterface<Crafted> {};
+std::string caseName(const ::testing::TestParamInfo<Crafted>& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+}
 
-TEST_P(CraftedFiles, OpenNamesTheRightErrorKind) {
+class FoundAtOpen : public Files, public ::testing::WithParamInterface<Crafted> {};
+
+TEST_P(FoundAtOpen, OpenNamesTheErrorKindAndWhatIsWrong) {
     GetParam().craft();
-    EXPECT_EQ(openKind(), GetParam().expected) << GetParam().name;
+    const Error e = openError();
+    EXPECT_EQ(e.kind, GetParam().expected) << e.text;
+    EXPECT_NE(e.text.find(GetParam().detail), std::string::npos) << e.text;
 }
 
 void randomBytes() {
@@ -125,95 +258,146 @@ void randomBytes() {
     overwrite("TSTITM", 0, 10000, 7);
 }
 
-void sqliteNotOurs() {
-    sql("TSTITM", "CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY)");
-}
-
-void makeItemsFile(int rows) {
-    Station s;
-    createAndOpen(s, items());
-    s.begin({&items()}, 2);
-    Cursor c(items());
-    for (int i = 1; i <= rows; ++i)
-        s.append(c, item(i, "cat" + std::to_string(i % 23), std::string(50, 'n')));
-    s.commit();
-    s.close(items());
-}
-
-void truncated() {
-    makeItemsFile(2000);
-    fs::resize_file("TSTITM", fs::file_size("TSTITM") / 2);
-}
-
-void otherColumns() {
-    makeItemsFile(1);
-    sql("TSTITM", "ALTER TABLE TstItm ADD COLUMN EXTRA TEXT");
-}
-
-void wrongType() {
+// Today's layout is version 2; version 1 had the same columns in a table that is not STRICT.
+void olderLayout(const std::string& version) {
     sql("TSTITM", "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                      "; PRAGMA user_version=1; CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY, "
-                      "RECORDNO TEXT NOT NULL, CATALOG TEXT NOT NULL COLLATE NOCASE, COSTPER "
-                      "INTEGER NOT NULL, TOTAL INTEGER NOT NULL, BOUGHT INTEGER NOT NULL, COUNT "
-                      "INTEGER NOT NULL, PAY TEXT NOT NULL, NOTES TEXT NOT NULL)");
+                      "; PRAGMA user_version=" + version +
+                      "; CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY, RECORDNO INTEGER NOT NULL "
+                      "COLLATE NOCASE, "
+                      "CATALOG TEXT NOT NULL COLLATE NOCASE, COSTPER INTEGER NOT NULL, TOTAL "
+                      "INTEGER NOT NULL, BOUGHT INTEGER NOT NULL, COUNT INTEGER NOT NULL, PAY "
+                      "TEXT NOT NULL, NOTES TEXT NOT NULL); CREATE UNIQUE INDEX RECORDNOKEY ON "
+                      "TstItm (RECORDNO COLLATE NOCASE); CREATE INDEX CATKEY ON TstItm (CATALOG "
+                      "COLLATE NOCASE); INSERT INTO TstItm VALUES (1, 1, 'Lens', 0, 0, 0, 0, '', "
+                      "''); UPDATE TstItm SET CATALOG = x'4c656e73'");
 }
 
-void missingIndex() {
-    makeItemsFile(10);
-    sql("TSTITM", "DROP INDEX CATKEY");
-}
-
-void indexNotUnique() {
-    makeItemsFile(10);
-    sql("TSTITM", "DROP INDEX RECORDNOKEY; CREATE INDEX RECORDNOKEY ON TstItm (RECORDNO)");
-}
-
-void indexOtherCollation() {
-    makeItemsFile(10);
-    sql("TSTITM", "DROP INDEX CATKEY; CREATE INDEX CATKEY ON TstItm (CATALOG COLLATE BINARY)");
-}
-
-void extraIndex() {
-    makeItemsFile(10);
-    sql("TSTITM", "CREATE INDEX PAYKEY ON TstItm (PAY)");
-}
-
-void damagedIndexPage() {
+// Random bytes over the index root's cells, as the crafted files of earlier reviews had it.
+void damageIndexRootBytes() {
     makeItemsFile(2000);
-    std::int64_t root = sqlInt("TSTITM", "SELECT rootpage FROM sqlite_schema WHERE name='CATKEY'");
-    std::int64_t pageSize = sqlInt("TSTITM", "PRAGMA page_size");
-    overwrite("TSTITM", (root - 1) * pageSize + 8, 200, 11);
-}
-
-void damagedTablePage() {
-    makeItemsFile(2000);
-    std::int64_t root = sqlInt("TSTITM", "SELECT rootpage FROM sqlite_schema WHERE name='TstItm'");
-    std::int64_t pageSize = sqlInt("TSTITM", "PRAGMA page_size");
-    overwrite("TSTITM", (root - 1) * pageSize, 400, 13);
+    const std::int64_t pageSize = sqlInt("TSTITM", "PRAGMA page_size");
+    overwrite("TSTITM", (rootPage("TSTITM", "CATKEY") - 1) * pageSize + 8, 200, 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CraftedFiles,
+    Cases, FoundAtOpen,
     ::testing::Values(
-        Crafted{"random bytes", randomBytes, ErrorKind::InvalidFile},
-        Crafted{"empty file", [] { std::ofstream("TSTITM"); }, ErrorKind::InvalidFile},
-        Crafted{"a database not ours", sqliteNotOurs, ErrorKind::InvalidFile},
-        Crafted{"truncated", truncated, ErrorKind::InvalidFile},
-        Crafted{"other columns", otherColumns, ErrorKind::InvalidFile},
-        Crafted{"wrong column type", wrongType, ErrorKind::InvalidFile},
-        Crafted{"damaged table page", damagedTablePage, ErrorKind::InvalidFile},
-        Crafted{"missing index", missingIndex, ErrorKind::InvalidKeyFile},
-        Crafted{"index not unique", indexNotUnique, ErrorKind::InvalidKeyFile},
-        Crafted{"index other collation", indexOtherCollation, ErrorKind::InvalidKeyFile},
-        Crafted{"index not declared", extraIndex, ErrorKind::InvalidKeyFile},
-        Crafted{"damaged index page", damagedIndexPage, ErrorKind::InvalidKeyFile}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return n;
-    });
+        Crafted{"random bytes", randomBytes, ErrorKind::InvalidFile, "file is not a database"},
+        Crafted{"a database not ours",
+                [] { sql("TSTITM", "CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY)"); },
+                ErrorKind::InvalidFile, "not a file of this program"},
+        Crafted{"truncated",
+                [] {
+                    makeItemsFile(2000);
+                    fs::resize_file("TSTITM", fs::file_size("TSTITM") / 2);
+                },
+                ErrorKind::InvalidFile, "malformed"},
+        Crafted{"bytes appended",
+                [] {
+                    makeItemsFile(20);
+                    fs::resize_file("TSTITM", fs::file_size("TSTITM") + 4096);
+                },
+                ErrorKind::InvalidFile, "its header says"},
+        Crafted{"a foreign value in the older layout", [] { olderLayout("1"); },
+                ErrorKind::InvalidFile, "layout version 1, whose tables are not STRICT"},
+        Crafted{"a table not strict", [] { olderLayout(std::to_string(kLayoutVersion)); },
+                ErrorKind::InvalidFile, "TstItm: not STRICT"},
+        Crafted{"a column added", itemsThen(1, "ALTER TABLE TstItm ADD COLUMN EXTRA TEXT"),
+                ErrorKind::InvalidFile, "EXTRA: not declared"},
+        Crafted{"a column of another type",
+                itemsEdited("\"RECORDNO\" INTEGER", "\"RECORDNO\" TEXT"), ErrorKind::InvalidFile,
+                "RECORDNO: type TEXT, declared INTEGER"},
+        Crafted{"NOT NULL missing", itemsEdited("\"CATALOG\" TEXT NOT NULL", "\"CATALOG\" TEXT"),
+                ErrorKind::InvalidFile, "CATALOG: NOT NULL missing"},
+        Crafted{"a key column without its collation",
+                itemsEdited("\"CATALOG\" TEXT NOT NULL DEFAULT '' COLLATE NOCASE",
+                            "\"CATALOG\" TEXT NOT NULL DEFAULT ''"),
+                ErrorKind::InvalidFile, "CATALOG: collation BINARY, declared NOCASE"},
+        Crafted{"a CHECK dropped",
+                itemsEdited(" CHECK (\"COSTPER\" BETWEEN -9999999 AND 9999999)", ""),
+                ErrorKind::InvalidFile, "CHECK constraints or defaults are not the declared"},
+        Crafted{"damaged table root", itemsBroken("TstItm", false), ErrorKind::InvalidFile,
+                "malformed"}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FoundAtOpen,
+    ::testing::Values(
+        Crafted{"missing index", itemsThen(10, MissingIndex), ErrorKind::InvalidKeyFile,
+                "index ITM:CATKEY missing"},
+        Crafted{"index not unique", itemsThen(10, IndexNotUnique), ErrorKind::InvalidKeyFile,
+                "differs in uniqueness"},
+        Crafted{
+            "index other collation",
+            itemsThen(10,
+                      "DROP INDEX CATKEY; CREATE INDEX CATKEY ON TstItm (CATALOG COLLATE BINARY)"),
+            ErrorKind::InvalidKeyFile, "does not match its declaration"},
+        Crafted{"index not declared", itemsThen(10, "CREATE INDEX PAYKEY ON TstItm (PAY)"),
+                ErrorKind::InvalidKeyFile, "PAYKEY is not declared"},
+        Crafted{"damaged index root", itemsBroken("CATKEY", false), ErrorKind::InvalidKeyFile,
+                "malformed"},
+        Crafted{"damaged index root bytes", damageIndexRootBytes, ErrorKind::InvalidKeyFile,
+                "malformed"}),
+    caseName);
+
+// ---- crafted files found at a later read, and what the rebuild makes of them ----
+
+class FoundAtARead : public Files, public ::testing::WithParamInterface<Crafted> {};
+
+TEST_P(FoundAtARead, OpensThenAReadReportsItAndTheRebuildRepairsTheKeysOrLeavesTheFile) {
+    GetParam().craft();
+    Station s;
+    ASSERT_TRUE(s.open(items())) << "the cheap checks at open do not meet it: "
+                                 << s.lastError().text;
+    ErrorKind end = ErrorKind::None;
+    const std::vector<std::int64_t> read = readInKeyOrder(s, end);
+    EXPECT_EQ(end, GetParam().expected) << s.lastError().text;
+    EXPECT_EQ(std::set<std::int64_t>(read.begin(), read.end()).size(), read.size())
+        << "no record is read twice";
+    ASSERT_TRUE(s.close(items()));
+
+    const std::string before = fileBytes("TSTITM");
+    const bool repaired = s.rebuildKeys(items());
+    if (GetParam().expected == ErrorKind::InvalidFile) {
+        EXPECT_FALSE(repaired);
+        EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidFile);
+        EXPECT_NE(s.lastError().text.find("the table is damaged"), std::string::npos);
+        EXPECT_EQ(fileBytes("TSTITM"), before) << "a rebuild never makes a file worse";
+        return;
+    }
+    ASSERT_TRUE(repaired) << s.lastError().text;
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    ASSERT_TRUE(s.open(items())) << s.lastError().text;
+    const std::vector<std::int64_t> again = readInKeyOrder(s, end);
+    EXPECT_EQ(end, ErrorKind::EndOfFile);
+    EXPECT_EQ(static_cast<std::int64_t>(again.size()),
+              sqlInt("TSTITM", "SELECT count(*) FROM TstItm"));
+}
+
+// Items whose categories differ in letter case, their index built in byte order while its
+// declaration says case folded: the index is out of the order the key reads it in.
+void indexOutOfOrder() {
+    Station s;
+    createAndOpen(s, items());
+    Cursor c(items());
+    const char* names[] = {"b", "A", "a", "B", "c", "C", "d", "D"};
+    for (int i = 0; i < 8; ++i)
+        s.append(c, item(i + 1, names[i]));
+    s.close(items());
+    sql("TSTITM", "DROP INDEX CATKEY; CREATE INDEX CATKEY ON TstItm (CATALOG COLLATE BINARY); "
+                  "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, "
+                  "'BINARY', 'NOCASE') WHERE name = 'CATKEY'");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoundAtARead,
+    ::testing::Values(
+        Crafted{"damaged table leaf", itemsBroken("TstItm", true), ErrorKind::InvalidFile, ""},
+        Crafted{"damaged index leaf", itemsBroken("CATKEY", true), ErrorKind::InvalidKeyFile, ""},
+        Crafted{"index out of its order", indexOutOfOrder, ErrorKind::InvalidKeyFile, ""}),
+    caseName);
+
+// ---- the rebuild ----
 
 class Rebuild : public Files, public ::testing::WithParamInterface<Crafted> {};
 
@@ -223,6 +407,7 @@ TEST_P(Rebuild, RepairsTheKeysAndKeepsEveryRecord) {
     std::int64_t rows = sqlInt("TSTITM", "SELECT count(*) FROM TstItm NOT INDEXED");
     Station s;
     ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().driverText << s.lastError().detail;
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok") << "no page left unused";
     ASSERT_TRUE(s.open(items())) << s.lastError().detail;
     std::int64_t n = 0;
     ASSERT_TRUE(s.count(items(), n));
@@ -242,12 +427,30 @@ TEST_P(Rebuild, RepairsTheKeysAndKeepsEveryRecord) {
     EXPECT_EQ(read, rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Rebuild,
-    ::testing::Values(Crafted{"missing", missingIndex, ErrorKind::InvalidKeyFile},
-                      Crafted{"notUnique", indexNotUnique, ErrorKind::InvalidKeyFile},
-                      Crafted{"damaged", damagedIndexPage, ErrorKind::InvalidKeyFile}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Rebuild,
+                         ::testing::Values(Crafted{"missing", itemsThen(10, MissingIndex),
+                                                   ErrorKind::InvalidKeyFile, ""},
+                                           Crafted{"notUnique", itemsThen(10, IndexNotUnique),
+                                                   ErrorKind::InvalidKeyFile, ""},
+                                           Crafted{"damaged", itemsBroken("CATKEY", false),
+                                                   ErrorKind::InvalidKeyFile, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Files, ARebuildThatCannotBeDoneLeavesTheFileExactlyAsItWasAndSaysWhy) {
+    // Two records hold one value of the unique key, as another tool could have left them.
+    makeItemsFile(50);
+    sql("TSTITM", "DROP INDEX RECORDNOKEY; UPDATE TstItm SET RECORDNO = 5 WHERE RECNO = 7");
+    ASSERT_EQ(openKind(), ErrorKind::InvalidKeyFile);
+    const std::string before = fileBytes("TSTITM");
+    Station s;
+    EXPECT_FALSE(s.rebuildKeys(items()));
+    EXPECT_EQ(s.lastError().kind, ErrorKind::DuplicateKey);
+    EXPECT_EQ(s.lastError().key, "itm:RecordNoKey");
+    EXPECT_EQ(s.lastError().text,
+              "Creates duplicate key: itm:RecordNoKey holds 5 in records 5 and 7");
+    EXPECT_EQ(fileBytes("TSTITM"), before);
+    EXPECT_FALSE(fs::exists("TSTITM-journal"));
+}
 
 TEST_F(Files, RebuildOfAMissingFileFailsQuietlyWithNotFound) {
     Station s;
@@ -284,20 +487,77 @@ TEST_F(Files, QuickScanOptionIsAnsweredAndReadsStayInOrder) {
     EXPECT_EQ(s.sendOption(items(), "NOSUCH=1"), "unknown option");
 }
 
-} // namespace
-
-// A station skips the damage check of a file unchanged since it last found it sound, but damage
-// done to the file meanwhile is still found when the same station opens it again.
-TEST_F(Files, DamageAfterASoundOpenIsFoundOnTheNextOpenOfTheSameStation) {
+TEST_F(Files, DamageDoneWhileTheFileWasClosedIsFoundWhenItOpensAgain) {
     makeItemsFile(2000);
     Station s;
     ASSERT_TRUE(s.open(items())) << s.lastError().detail;
     ASSERT_TRUE(s.close(items()));
-    ASSERT_TRUE(s.open(items())) << "an unchanged file must open again";
-    ASSERT_TRUE(s.close(items()));
-    std::int64_t root = sqlInt("TSTITM", "SELECT rootpage FROM sqlite_schema WHERE name='CATKEY'");
-    std::int64_t pageSize = sqlInt("TSTITM", "PRAGMA page_size");
-    overwrite("TSTITM", (root - 1) * pageSize + 8, 200, 11);
+    breakPage("TSTITM", rootPage("TSTITM", "CATKEY"));
     EXPECT_FALSE(s.open(items()));
     EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidKeyFile);
 }
+
+// ---- files this station may not write ----
+
+struct ReadOnly {
+    const char* name;
+    bool share;            // the folder is a read-only mount; otherwise the file is read-only
+    bool stationFileThere; // a station has opened the folder before (BRD.STN is there)
+    const char* code;
+    const char* text; // how the error ends
+};
+
+void PrintTo(const ReadOnly& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadOnlyFiles : public Files, public ::testing::WithParamInterface<ReadOnly> {};
+
+// Opened in a process of its own: as the user nobody for a read-only file when this process may
+// write any file, in a mount namespace for a read-only share.
+TEST_P(ReadOnlyFiles, AreRefusedAtOpenNamingTheCause) {
+    const ReadOnly& c = GetParam();
+    {
+        Station s;
+        createAndOpen(s, categories());
+        Cursor cur(categories());
+        ASSERT_TRUE(s.append(cur, category("one")));
+    }
+    if (!c.stationFileThere)
+        fs::remove(dir.path() / kStationFileName);
+    std::string reply;
+    if (c.share) {
+        if (!canUnshare())
+            GTEST_SKIP() << "no mount namespace here";
+        Helper opener({"unshare", "-rm", "sh", "-c",
+                       "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && cd \"$1\" "
+                       "&& exec \"$2\" open",
+                       "sh", dir.path().string(), Helper::path()},
+                      false);
+        reply = opener.line();
+    } else {
+        fs::permissions("TSTCAT",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const bool asNobody = ::geteuid() == 0;
+        if (asNobody)
+            fs::permissions(dir.path(), fs::perms::all);
+        Helper opener({Helper::path(), "open"}, asNobody);
+        reply = opener.line();
+    }
+    const std::string expected =
+        std::to_string(static_cast<int>(ErrorKind::Storage)) + " " + c.code + " ";
+    EXPECT_TRUE(reply.starts_with(expected)) << reply;
+    EXPECT_TRUE(reply.ends_with(c.text)) << reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyFiles,
+                         ::testing::Values(ReadOnly{"file", false, true, "8",
+                                                    "TSTCAT cannot be written: Permission denied"},
+                                           ReadOnly{
+                                               "share", true, true, "8",
+                                               "TSTCAT cannot be written: Read-only file system"},
+                                           ReadOnly{"shareNoStationYet", true, false, "14",
+                                                    "cannot be written: Read-only file system"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,12 +1,24 @@
 // Another station in its own process, driven by the station tests.
-//   hold            begins a transaction on the categories, appends, waits for stdin to close
-//   spill           begins a transaction on both files and writes far more than the cache holds
-//   loop            commits transactions of one category and one item each, for ever
-// Each prints "ready" once it reached the state the test waits for.
+//   hold              begins a transaction on the categories, appends, waits for stdin to close
+//   spill             begins a transaction on both files and writes far more than the cache holds
+//   loop              commits transactions of one category and one item each, for ever
+//   order-cat-first N / order-items-first N
+//                     commits N transactions over both files, naming them in that order; each
+//                     write lock it gets is held a while before it goes on, so that two stations
+//                     that took their locks in opposite orders would wait on each other
+//   die-mid-commit    commits a transaction over both files and is killed while it writes the
+//                     second file (both journals name the super-journal by then)
+//   die-unnamed       commits a transaction over both files and is killed once the super-journal
+//                     lists its child journals, before any of them names it
+//   open              opens the category file and prints its error: "<kind> <code> <text>"
+// Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
 #include "support.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -39,15 +51,23 @@ int hold(Station& s) {
     return 0;
 }
 
-int spill(Station& s) {
-    if (!s.begin({&categories(), &items()}, 2))
+// One transaction over both files: a category and `count` items named after it.
+int bothFiles(Station& s, const std::vector<const FileDecl*>& order, const std::string& name,
+              int firstItem, int count) {
+    if (!s.begin(order, 10))
         return fail(s, "begin");
     Cursor cat(categories()), itm(items());
-    if (!s.append(cat, category("killed")))
+    if (!s.append(cat, category(name)))
         return fail(s, "append category");
-    for (int i = 1; i <= 20000; ++i)
-        if (!s.append(itm, item(100000 + i, "killed", std::string(200, 'k'))))
+    for (int i = 0; i < count; ++i)
+        if (!s.append(itm, item(firstItem + i, name, std::string(200, 'k'))))
             return fail(s, "append item");
+    return 0;
+}
+
+int spill(Station& s) {
+    if (int rc = bothFiles(s, {&categories(), &items()}, "killed", 100001, 20000); rc != 0)
+        return rc;
     ready();
     for (;;)
         ::pause();
@@ -68,20 +88,212 @@ int loop(Station& s) {
     }
 }
 
+int order(Station& s, bool categoriesFirst, int rounds) {
+    const std::vector<const FileDecl*> files =
+        categoriesFirst ? std::vector<const FileDecl*>{&categories(), &items()}
+                        : std::vector<const FileDecl*>{&items(), &categories()};
+    ready();
+    const std::string tag = categoriesFirst ? "cat-first-" : "items-first-";
+    for (int i = 0; i < rounds; ++i) {
+        if (int rc = bothFiles(s, files, tag + std::to_string(i),
+                               (categoriesFirst ? 0 : 1000000) + i, 1);
+            rc != 0)
+            return rc;
+        if (!s.commit())
+            return fail(s, "commit");
+    }
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
+// ---- a VFS that kills this process at one moment of a commit over several files, or holds
+// each write lock a while once it has it ----
+
+enum class Moment { None, SecondFileWritten, SuperJournalSynced };
+Moment killAt = Moment::None;
+bool slowLocks = false;
+bool superJournalOpened = false;
+sqlite3_vfs* base = nullptr;
+
+struct KillerFile {
+    sqlite3_file file;
+    sqlite3_file* real;
+    bool secondFile; // the item file, written second: files are locked by name on disk
+    bool superJournal;
+};
+
+sqlite3_file* realOf(sqlite3_file* f) {
+    return reinterpret_cast<KillerFile*>(f)->real;
+}
+
+int killerClose(sqlite3_file* f) {
+    return realOf(f)->pMethods->xClose(realOf(f));
+}
+int killerRead(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
+    return realOf(f)->pMethods->xRead(realOf(f), out, n, at);
+}
+int killerWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
+    auto* k = reinterpret_cast<KillerFile*>(f);
+    if (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile) {
+        // Half a page reaches the file, then the station dies: a torn write inside the commit.
+        k->real->pMethods->xWrite(k->real, data, n / 2, at);
+        std::raise(SIGKILL);
+    }
+    return k->real->pMethods->xWrite(k->real, data, n, at);
+}
+int killerTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
+int killerSync(sqlite3_file* f, int flags) {
+    if (killAt == Moment::SuperJournalSynced && reinterpret_cast<KillerFile*>(f)->superJournal)
+        std::raise(SIGKILL);
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+int killerFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return realOf(f)->pMethods->xFileSize(realOf(f), size);
+}
+int killerLock(sqlite3_file* f, int level) {
+    const int rc = realOf(f)->pMethods->xLock(realOf(f), level);
+    if (slowLocks && rc == SQLITE_OK && level == SQLITE_LOCK_RESERVED)
+        ::usleep(20000);
+    return rc;
+}
+int killerUnlock(sqlite3_file* f, int level) {
+    return realOf(f)->pMethods->xUnlock(realOf(f), level);
+}
+int killerCheckReservedLock(sqlite3_file* f, int* out) {
+    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+}
+int killerFileControl(sqlite3_file* f, int op, void* arg) {
+    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+}
+int killerSectorSize(sqlite3_file* f) {
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
+int killerDeviceCharacteristics(sqlite3_file* f) {
+    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
+
+const sqlite3_io_methods killerMethods = {
+    1,
+    killerClose,
+    killerRead,
+    killerWrite,
+    killerTruncate,
+    killerSync,
+    killerFileSize,
+    killerLock,
+    killerUnlock,
+    killerCheckReservedLock,
+    killerFileControl,
+    killerSectorSize,
+    killerDeviceCharacteristics,
+};
+
+bool endsWith(const char* name, const char* tail) {
+    const std::size_t n = std::strlen(name), t = std::strlen(tail);
+    return n >= t && std::strcmp(name + n - t, tail) == 0;
+}
+
+int killerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* k = reinterpret_cast<KillerFile*>(f);
+    k->real = reinterpret_cast<sqlite3_file*>(k + 1);
+    k->secondFile = name && (flags & SQLITE_OPEN_MAIN_DB) && endsWith(name, "/TSTITM");
+    k->superJournal = (flags & SQLITE_OPEN_SUPER_JOURNAL) != 0;
+    if (k->superJournal && (flags & SQLITE_OPEN_CREATE))
+        superJournalOpened = true;
+    const int rc = base->xOpen(base, name, k->real, flags, outFlags);
+    f->pMethods = k->real->pMethods ? &killerMethods : nullptr;
+    return rc;
+}
+
+int killerDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    return base->xDelete(base, name, syncDir);
+}
+int killerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return base->xAccess(base, name, flags, out);
+}
+int killerFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+    return base->xFullPathname(base, name, n, out);
+}
+int killerRandomness(sqlite3_vfs*, int n, char* out) {
+    return base->xRandomness(base, n, out);
+}
+int killerSleep(sqlite3_vfs*, int micro) {
+    return base->xSleep(base, micro);
+}
+int killerCurrentTime(sqlite3_vfs*, double* now) {
+    return base->xCurrentTime(base, now);
+}
+int killerGetLastError(sqlite3_vfs*, int n, char* out) {
+    return base->xGetLastError(base, n, out);
+}
+
+// Installed as the default VFS before the station starts, so the station's VFS stands on it.
+void installKiller(Moment moment, bool slow = false) {
+    static sqlite3_vfs killer;
+    base = sqlite3_vfs_find(nullptr);
+    killer.iVersion = 1;
+    killer.szOsFile = static_cast<int>(sizeof(KillerFile)) + base->szOsFile;
+    killer.mxPathname = base->mxPathname;
+    killer.zName = "killer";
+    killer.xOpen = killerOpen;
+    killer.xDelete = killerDelete;
+    killer.xAccess = killerAccess;
+    killer.xFullPathname = killerFullPathname;
+    killer.xRandomness = killerRandomness;
+    killer.xSleep = killerSleep;
+    killer.xCurrentTime = killerCurrentTime;
+    killer.xGetLastError = killerGetLastError;
+    sqlite3_vfs_register(&killer, 1);
+    killAt = moment;
+    slowLocks = slow;
+}
+
+int dieInCommit(Station& s) {
+    if (int rc = bothFiles(s, {&categories(), &items()}, "killed", 100001, 2000); rc != 0)
+        return rc;
+    s.commit();
+    std::cout << "not killed" << std::endl;
+    return 1;
+}
+
+int openCategories() {
+    Station s;
+    s.open(categories());
+    const Error& e = s.lastError();
+    std::cout << static_cast<int>(e.kind) << " " << e.driverCode << " " << e.driverText
+              << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2)
+    if (argc < 2)
         return 2;
+    const std::string command = argv[1];
+    if (command == "open")
+        return openCategories();
+    if (command == "die-mid-commit")
+        installKiller(Moment::SecondFileWritten);
+    else if (command == "die-unnamed")
+        installKiller(Moment::SuperJournalSynced);
+    else if (command.starts_with("order-"))
+        installKiller(Moment::None, true);
     Station s;
     createAndOpen(s, categories());
     createAndOpen(s, items());
-    std::string command = argv[1];
     if (command == "hold")
         return hold(s);
     if (command == "spill")
         return spill(s);
     if (command == "loop")
         return loop(s);
+    if (command == "die-mid-commit" || command == "die-unnamed")
+        return dieInCommit(s);
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
+    if (command == "order-cat-first" || command == "order-items-first")
+        return order(s, command == "order-cat-first", rounds);
     return 2;
 }

@@ -1,7 +1,9 @@
 // Key order and the positioning rules, read forward and backward, through real files.
 #include "runtime/recfile/sqlite_driver.h"
+#include "runtime/values/text.h"
 #include "support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -177,6 +179,25 @@ TEST_F(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
     EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:1", "a:2"}));
 }
 
+// The last record deleted and another added: the newcomer must not take the deleted record's
+// number, or a key position kept by another window would re-read (and a delete remove) it.
+TEST_F(Order, ADeletedLastRecordsNumberIsNeverGivenAgain) {
+    for (int i = 1; i <= 3; ++i)
+        add(items(), item(i, "k"));
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(station.setEnd(c, 1));
+    ASSERT_TRUE(station.previous(c, r));
+    const std::int64_t last = c.recordNumber();
+    const std::string kept = station.position(c);
+    ASSERT_TRUE(station.remove(c));
+    Cursor adding(items());
+    ASSERT_TRUE(station.append(adding, item(4, "k")));
+    EXPECT_GT(adding.recordNumber(), last);
+    EXPECT_FALSE(station.reget(c, kept, r)) << "the kept position names the deleted record";
+    EXPECT_EQ(station.lastError().kind, ErrorKind::NoRecord);
+}
+
 TEST_F(Order, ReadingAfterDeleteGoesOnFromTheDeletedRecord) {
     for (int i = 1; i <= 4; ++i)
         add(items(), item(i, "k"));
@@ -293,6 +314,46 @@ TEST_F(Order, OperationsOnAFileNotOpenFail) {
     EXPECT_FALSE(station.next(c, r));
 }
 
+// Reading on from a saved position at every depth inside key values of many equal values (in
+// several letter cases), with batches that end anywhere, meets the records in key order.
+TEST_F(Order, ReadingOnFromAnyPositionFollowsTheKeyOrderForwardAndBackward) {
+    const char* names[] = {"lens", "Body", "LENS", "flash", "Lens", "body", "FLASH"};
+    std::vector<std::pair<std::string, int>> expected; // folded category, record number
+    for (int i = 1; i <= 84; ++i) {
+        const std::string name = names[(i * 5) % 7];
+        add(items(), item(i, name));
+        expected.emplace_back(rt::fold(name), i);
+    }
+    std::sort(expected.begin(), expected.end());
+    auto numberAt = [&](std::size_t at) { return static_cast<std::int64_t>(expected[at].second); };
+    for (std::size_t readAhead : {std::size_t{1}, std::size_t{3}, Cursor::kDefaultReadAhead}) {
+        Cursor c(items());
+        c.setReadAhead(readAhead);
+        Record r(items());
+        for (std::size_t at = 0; at < expected.size(); ++at) {
+            // The record's position in the category key.
+            Cursor keyed(items());
+            ASSERT_TRUE(station.setStart(keyed, 1));
+            ASSERT_TRUE(station.getByNumber(keyed, numberAt(at), r, false));
+            const std::string position = station.position(keyed);
+            SCOPED_TRACE("read-ahead " + std::to_string(readAhead) + ", at " + position);
+            for (Direction direction : {Direction::Forward, Direction::Backward}) {
+                ASSERT_TRUE(station.setAtPosition(c, position));
+                const bool forward = direction == Direction::Forward;
+                for (std::size_t step = 0; step < 7; ++step) {
+                    const bool inside = forward ? at + step < expected.size() : step <= at;
+                    const bool read =
+                        forward ? station.next(c, r, false) : station.previous(c, r, false);
+                    ASSERT_EQ(read, inside) << station.lastError().text;
+                    if (!inside)
+                        break;
+                    EXPECT_EQ(c.recordNumber(), numberAt(forward ? at + step : at - step));
+                }
+            }
+        }
+    }
+}
+
 // Every query the driver reads with must seek its index, never scan it or sort.
 TEST_F(Order, EveryReadQuerySearchesItsIndex) {
     sqlite3* db = nullptr;
@@ -316,6 +377,15 @@ TEST_F(Order, EveryReadQuerySearchesItsIndex) {
             plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + "; ";
         sqlite3_finalize(s);
         EXPECT_NE(plan.find("SEARCH"), std::string::npos) << q << "\n" << plan;
+        // After a position inside a value of a key with duplicates, the seek takes the record
+        // number too, so a page costs the same however deep in the value it starts.
+        const bool afterPosition = q.find(" = ?1 AND RECNO > ") != std::string::npos ||
+                                   q.find(" = ?1 AND RECNO < ") != std::string::npos;
+        if (afterPosition && plan.find("CATKEY") != std::string::npos) {
+            const bool seeksBoth = plan.find("CATALOG=? AND rowid>?") != std::string::npos ||
+                                   plan.find("CATALOG=? AND rowid<?") != std::string::npos;
+            EXPECT_TRUE(seeksBoth) << q << "\n" << plan;
+        }
         EXPECT_EQ(plan.find("SCAN"), std::string::npos) << q << "\n" << plan;
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << q << "\n" << plan;
     }

@@ -1,10 +1,14 @@
 // Other stations: a second station object in this process, and a second process.
+#include "process.h"
 #include "support.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -15,65 +19,6 @@ namespace {
 using namespace rec;
 using namespace rectest;
 using Clock = std::chrono::steady_clock;
-
-// A helper process with its stdin and stdout on pipes.
-class Helper {
-public:
-    explicit Helper(const char* command) {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::execl(RECFILE_HELPER, RECFILE_HELPER, command, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        toChild_ = in[1];
-        fromChild_ = ::fdopen(out[0], "r");
-    }
-    ~Helper() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-        if (fromChild_)
-            std::fclose(fromChild_);
-        if (toChild_ >= 0)
-            ::close(toChild_);
-    }
-    std::string line() {
-        char buf[256] = {};
-        if (!fromChild_ || !std::fgets(buf, sizeof buf, fromChild_))
-            return {};
-        std::string s(buf);
-        while (!s.empty() && s.back() == '\n')
-            s.pop_back();
-        return s;
-    }
-    void closeInput() {
-        ::close(toChild_);
-        toChild_ = -1;
-    }
-    void kill() { ::kill(pid_, SIGKILL); }
-    int wait() {
-        int status = 0;
-        if (pid_ > 0)
-            ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    FILE* fromChild_ = nullptr;
-};
 
 class Stations : public ::testing::Test {
 protected:
@@ -250,6 +195,169 @@ TEST_F(Stations, ProcessKilledAtAnyMomentKeepsBothFilesInStep) {
             ASSERT_TRUE(after.remove(itm));
         ASSERT_TRUE(after.commit());
     }
+}
+
+TEST_F(Stations, OppositeLockOrdersInTwoProcessesNeverRunOutTheirLockWait) {
+    // Each names the two files in the other's order; both lock them in one order, so neither
+    // waits for the other longer than one transaction.
+    Helper first("order-cat-first", {"40"});
+    Helper second("order-items-first", {"40"});
+    ASSERT_EQ(first.line(), "ready");
+    ASSERT_EQ(second.line(), "ready");
+    EXPECT_EQ(first.line(), "done");
+    EXPECT_EQ(second.line(), "done");
+    EXPECT_EQ(count(a, categories()), 80);
+    EXPECT_EQ(count(a, items()), 80);
+}
+
+TEST_F(Stations, AFileOutsideTheTransactionIsReadWithoutHoldingItAndNotWritten) {
+    Cursor itm(items());
+    ASSERT_TRUE(a.append(itm, item(1, "one")));
+    ASSERT_TRUE(a.begin({&categories()}, 2));
+    Record r(items());
+    ASSERT_TRUE(a.setStart(itm, 0));
+    ASSERT_TRUE(a.next(itm, r)) << a.lastError().text;
+    EXPECT_EQ(count(a, items()), 1);
+    // The read holds no lock until the transaction ends: another station commits to the file.
+    Cursor other(items());
+    ASSERT_TRUE(b.begin({&items()}, 1)) << b.lastError().driverText;
+    ASSERT_TRUE(b.append(other, item(2, "two")));
+    EXPECT_TRUE(b.commit()) << b.lastError().driverText;
+    EXPECT_EQ(count(a, items()), 2) << "the other station's commit is seen";
+    // Writing it would lock it out of order.
+    EXPECT_FALSE(a.append(itm, item(3, "three")));
+    EXPECT_EQ(a.lastError().kind, ErrorKind::Other);
+    EXPECT_EQ(a.lastError().text, "TstItm is not in the running transaction");
+    ASSERT_TRUE(a.rollback());
+    EXPECT_TRUE(a.append(itm, item(3, "three"))) << "outside a transaction it is written";
+}
+
+// The catalogue folder seen under another path by the station that recovers it.
+namespace fs = std::filesystem;
+
+std::vector<std::string> superJournals(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("BRD.STN-mj"))
+            out.push_back(entry.path().filename().string());
+    return out;
+}
+
+struct SecondPath {
+    const char* name;
+    bool bindMount; // the writer sees the folder through a bind mount; otherwise it is renamed
+};
+
+void PrintTo(const SecondPath& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class Recovery : public Stations, public ::testing::WithParamInterface<SecondPath> {
+protected:
+    void closeAll() {
+        for (Station* s : {&a, &b}) {
+            ASSERT_TRUE(s->close(categories()));
+            ASSERT_TRUE(s->close(items()));
+        }
+    }
+};
+
+TEST_P(Recovery, AWriterKilledInsideACommitIsRolledBackFromAnotherPath) {
+    Cursor cat(categories()), itm(items());
+    ASSERT_TRUE(a.begin({&categories(), &items()}, 2));
+    ASSERT_TRUE(a.append(cat, category("before")));
+    ASSERT_TRUE(a.append(itm, item(1, "before", "kept")));
+    ASSERT_TRUE(a.commit());
+    closeAll();
+
+    const fs::path folder = dir.path();
+    fs::path mountPoint;
+    int status = 0;
+    if (GetParam().bindMount) {
+        if (!canUnshare())
+            GTEST_SKIP() << "no mount namespace here";
+        mountPoint =
+            fs::temp_directory_path() / ("recfile-elsewhere-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(std::random_device{}()));
+        fs::create_directories(mountPoint);
+        Helper writer({"unshare", "-rm", "sh", "-c",
+                       "mount --bind \"$1\" \"$2\" && cd \"$2\" && exec \"$3\" die-mid-commit",
+                       "sh", folder.string(), mountPoint.string(), Helper::path()},
+                      false);
+        status = writer.wait();
+    } else {
+        Helper writer("die-mid-commit");
+        status = writer.wait();
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_EQ(superJournals(folder).size(), 1u) << "killed inside the commit";
+    ASSERT_TRUE(fs::exists(folder / "TSTCAT-journal") && fs::exists(folder / "TSTITM-journal"));
+
+    fs::path recoverIn = folder;
+    if (!GetParam().bindMount) {
+        recoverIn = folder.string() + "-moved";
+        fs::rename(folder, recoverIn);
+        fs::current_path(recoverIn);
+    }
+    {
+        Station after;
+        ASSERT_TRUE(after.open(categories())) << after.lastError().text;
+        ASSERT_TRUE(after.open(items())) << after.lastError().text;
+        EXPECT_EQ(count(after, categories()), 1);
+        EXPECT_EQ(count(after, items()), 1);
+        EXPECT_TRUE(hasCategory(after, "before"));
+        EXPECT_FALSE(hasCategory(after, "killed"));
+    }
+    for (const char* file : {"TSTCAT", "TSTITM"})
+        EXPECT_EQ(sqlText((recoverIn / file).string(), "PRAGMA integrity_check"), "ok") << file;
+    EXPECT_TRUE(superJournals(recoverIn).empty());
+    EXPECT_FALSE(fs::exists(recoverIn / "TSTITM-journal"));
+    if (!GetParam().bindMount) {
+        fs::rename(recoverIn, folder);
+        fs::current_path(folder);
+    } else {
+        fs::remove(mountPoint);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Recovery,
+                         ::testing::Values(SecondPath{"renamed", false},
+                                           SecondPath{"bindMount", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Stations, ASuperJournalAKilledStationLeftIsRemovedByTheNextStation) {
+    for (Station* s : {&a, &b}) {
+        ASSERT_TRUE(s->close(categories()));
+        ASSERT_TRUE(s->close(items()));
+    }
+    {
+        Helper writer("die-unnamed");
+        const int status = writer.wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    }
+    ASSERT_EQ(superJournals(dir.path()).size(), 1u);
+    Station next;
+    ASSERT_TRUE(next.open(categories())) << next.lastError().text;
+    EXPECT_TRUE(superJournals(dir.path()).empty());
+    ASSERT_TRUE(next.open(items())) << next.lastError().text;
+    EXPECT_EQ(count(next, categories()), 0);
+    EXPECT_EQ(count(next, items()), 0);
+}
+
+TEST_F(Stations, ASuperJournalIsLeftAloneWhileAStationIsInsideATransactionOverSeveralFiles) {
+    // It may be one that station's commit is about to name.
+    const fs::path orphan = dir.path() / "BRD.STN-mj0A1B2C9D3";
+    std::ofstream(orphan, std::ios::binary) << std::string("TSTCAT-journal\0", 15);
+    ASSERT_TRUE(a.begin({&categories(), &items()}, 2));
+    {
+        Station during;
+        ASSERT_TRUE(during.open(categories()));
+        EXPECT_TRUE(fs::exists(orphan));
+    }
+    ASSERT_TRUE(a.rollback());
+    Station after;
+    ASSERT_TRUE(after.open(categories()));
+    EXPECT_FALSE(fs::exists(orphan));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "support.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -79,6 +82,51 @@ Record item(int number, const std::string& catalog, const std::string& notes) {
     must(setText(items(), r, "ITM:CATALOG", catalog));
     must(setMemo(items(), r, notes));
     return r;
+}
+
+int runSql(const std::string& file, const std::string& text, std::string* error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(file.c_str(), &db);
+    char* message = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &message);
+    if (error)
+        *error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return rc;
+}
+
+namespace {
+// Steps a one-row query and hands its statement to `read`.
+template <class Read> auto firstRow(const std::string& file, const std::string& text, Read read) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, text.c_str(), -1, &s, nullptr);
+    auto value = read(s && sqlite3_step(s) == SQLITE_ROW ? s : nullptr);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
+} // namespace
+
+std::int64_t sqlInt(const std::string& file, const std::string& text) {
+    return firstRow(file, text, [](sqlite3_stmt* s) -> std::int64_t {
+        return s ? sqlite3_column_int64(s, 0) : -1;
+    });
+}
+
+std::string sqlText(const std::string& file, const std::string& text) {
+    return firstRow(file, text, [](sqlite3_stmt* s) -> std::string {
+        const auto* t = s ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+        return t ? t : "";
+    });
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void createAndOpen(Station& station, const FileDecl& decl) {

@@ -28,6 +28,14 @@ private:
     std::filesystem::path previous_;
 };
 
+// Runs SQL on a file directly, as another tool would; the engine's result code.
+int runSql(const std::string& file, const std::string& text, std::string* error = nullptr);
+// The first column of the first row of a query on a file (-1 when there is none).
+std::int64_t sqlInt(const std::string& file, const std::string& text);
+std::string sqlText(const std::string& file, const std::string& text);
+// The whole content of a file.
+std::string fileBytes(const std::filesystem::path& file);
+
 rec::Record vendor(const std::string& id, const std::string& name);
 rec::Record category(const std::string& name);
 rec::Record item(int number, const std::string& catalog, const std::string& notes = {});

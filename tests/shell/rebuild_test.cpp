@@ -6,11 +6,14 @@
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 #include "tests/support/driver.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
 
 #include <QFile>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -51,6 +54,40 @@ void dropIndexes(const std::string& file) {
         ASSERT_EQ(sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     sqlite3_close(db);
+}
+
+void runSql(const std::string& file, const std::string& text) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error);
+    const std::string why = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << why;
+}
+
+// Makes the table of a file unreadable: its root page no longer names a kind of page.
+void breakTable(const std::string& file, const std::string& table) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    const std::string sql = "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                            "sqlite_master WHERE name = '" +
+                            table + "'";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const std::int64_t at = (sqlite3_column_int64(query, 0) - 1) * sqlite3_column_int64(query, 1);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    f.write(std::string(100, '\xFF').data(), 100);
+}
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class Rebuild : public support::InWorkFolder {
@@ -126,6 +163,36 @@ TEST_F(Rebuild, AMissingFileIsPassedOverSilently) {
     EXPECT_EQ(shown_, OneRun);
     EXPECT_EQ(indexCount("KITMOD"), 1);
     EXPECT_FALSE(QFile::exists("KITEQU"));
+}
+
+TEST_F(Rebuild, AFileThatCannotBeRebuiltIsPassedOverLeftAsItWasAndNamedOnceAtTheEnd) {
+    for (data::File file : data::AllFiles) {
+        ASSERT_TRUE(file.create()) << file.label();
+        file.close();
+    }
+    data::resetStation();
+    // Two categories of one name, as another tool could have stored them once the key was gone;
+    // and a make file whose table cannot be read.
+    runSql("KITCAT",
+           "DROP INDEX CATALOGKEY; INSERT INTO KitCat (CATALOG) VALUES ('Lens'), ('Lens')");
+    breakTable("KITMOD", "KitMod");
+    const std::string categories = bytesOf("KITCAT"), makes = bytesOf("KITMOD");
+    support::MessageBoxes boxes;
+    boxes.expect(
+        rt::MessageSpec{"Key Rebuild Error",
+                        "Error: (Creates duplicate key: Cat:CatalogKey holds \"Lens\" in "
+                        "records 1 and 2 (5)) repairing key for KITCAT.  The file was left "
+                        "as it was.\n\nError: (Invalid file: the table is damaged: database "
+                        "disk image is malformed (3)) repairing key for KITMOD.  The file "
+                        "was left as it was.",
+                        rt::Icon::Exclamation, rt::ButtonOk, rt::ButtonOk},
+        rt::ButtonOk);
+    rebuildFromTheMenu(1);
+    boxes.verify();
+    EXPECT_EQ(shown_, OneRun) << "the rebuild went on past both files";
+    EXPECT_EQ(bytesOf("KITCAT"), categories);
+    EXPECT_EQ(bytesOf("KITMOD"), makes);
+    EXPECT_EQ(indexCount("KITEQU"), 4);
 }
 
 } // namespace

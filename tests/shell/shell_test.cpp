@@ -15,8 +15,16 @@
 #include "tests/support/work_folder.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -135,6 +143,101 @@ TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
     EXPECT_TRUE(frameStoodWhenChildEnded);
     EXPECT_EQ(openWindow("ABOUT$WINDOW"), nullptr);
     EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty()); // About's exit step ran
+}
+
+// The window system keeps a window that stays in front above the others, the frame that appears
+// and is activated at tick 6 among them.
+bool inFrontOf(const rt::Window& window, const rt::Window& other) {
+    const auto staysInFront = [](const rt::Window& w) {
+        return w.widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    return !window.isHidden() && staysInFront(window) && !staysInFront(other);
+}
+
+TEST_F(Shell, TheSplashStaysInFrontOfTheFrameUntilItCloses) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
+    rt::Window* splash = openWindow("SPLASH$WINDOW");
+    rt::Window* frame = rt::Window::frame();
+    ASSERT_TRUE(runUntil([&] { return !frame->isHidden(); }));
+    // From the frame's appearance (tick 6) to the splash's close (tick 9), ticks 7 and 8 among
+    // them: looked at on every turn of the event loop.
+    int looks = 0;
+    bool alwaysInFront = true;
+    ASSERT_TRUE(runUntil([&] {
+        if (openWindow("SPLASH$WINDOW") != splash || splash->isClosed())
+            return true;
+        ++looks;
+        alwaysInFront = alwaysInFront && inFrontOf(*splash, *frame);
+        return false;
+    }));
+    EXPECT_GT(looks, 0);
+    EXPECT_TRUE(alwaysInFront);
+    closeMain();
+}
+
+// A title bar without text: what the window system is given must show nothing, for an empty one
+// would show the program's name instead.
+TEST_F(Shell, SplashAndAboutHaveNoTitleText) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
+    rt::startThread(shell::About);
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") != nullptr; }));
+    for (const char* name : {"SPLASH$WINDOW", "ABOUT$WINDOW"}) {
+        SCOPED_TRACE(name);
+        rt::Window* window = openWindow(name);
+        EXPECT_EQ(window->title(), "");
+        ASSERT_NE(window->widget()->windowHandle(), nullptr);
+        const QString shown = window->widget()->windowHandle()->title();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.trimmed().isEmpty()) << shown.toStdString();
+    }
+    EXPECT_EQ(rt::Window::frame()->title(), "Brindle");
+    EXPECT_EQ(rt::Window::frame()->widget()->windowHandle()->title(), "Brindle");
+    openWindow("ABOUT$WINDOW")->postClose();
+    ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") == nullptr; }));
+    closeMain();
+}
+
+// The frame's own face (Times New Roman, 9 points) for its menu bar, every drop-down and
+// submenu, the status bar and the toolbar's tool tips.
+TEST_F(Shell, TheFramesMenusStatusBarAndToolTipsShareTheFramesFace) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    rt::Window* frame = rt::Window::frame();
+    auto* mainWindow = qobject_cast<QMainWindow*>(frame->widget());
+    ASSERT_NE(mainWindow, nullptr);
+    const QFontInfo face(mainWindow->font());
+    EXPECT_EQ(mainWindow->font().pointSize(), 9);
+    auto expectFace = [&](const QWidget* widget, const std::string& what) {
+        const QFontInfo info(widget->font());
+        EXPECT_EQ(info.family(), face.family()) << what;
+        EXPECT_EQ(info.pointSize(), face.pointSize()) << what;
+    };
+    expectFace(mainWindow->menuBar(), "menu bar");
+    const QList<QMenu*> menus = mainWindow->findChildren<QMenu*>();
+    EXPECT_GE(menus.size(), 5); // five menus and their submenus
+    for (QMenu* menu : menus) {
+        menu->ensurePolished(); // as showing it does, before it measures its items
+        expectFace(menu, "menu " + menu->title().toStdString());
+    }
+    expectFace(mainWindow->statusBar(), "status bar");
+    expectFace(mainWindow->findChild<QLabel*>("zone3"), "status zone");
+
+    QWidget* button = frame->controlWidget(MainToolAbout);
+    ASSERT_NE(button, nullptr);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(button, &tip);
+    QWidget* tipLabel = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tipLabel = w;
+        return tipLabel != nullptr;
+    }));
+    EXPECT_EQ(qobject_cast<QLabel*>(tipLabel)->text(), "About Brindle");
+    expectFace(tipLabel, "tool tip");
+    closeMain();
 }
 
 TEST_F(Shell, FrameAppearsWhenTheSplashIsClosedEarly) {

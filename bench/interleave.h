@@ -1,0 +1,44 @@
+#pragma once
+// Two runs measured in one loop, the order alternating each iteration so both see the same
+// machine: the floor (or the smaller case) and the subject. The iteration's time is the subject's;
+// the counters give both runs and the subject's ratio to the floor.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+// `advance` chooses, untimed, what both runs of the iteration work on; each run returns false
+// when it fails, which ends the benchmark with the run's name.
+template <class Advance, class Floor, class Subject>
+void interleaved(benchmark::State& state, const std::string& floorName,
+                 const std::string& subjectName, Advance advance, Floor floor, Subject subject) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    double floorTotal = 0, subjectTotal = 0;
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        advance();
+        const bool floorFirst = iteration++ % 2 == 0;
+        Clock::duration floorTime{}, subjectTime{};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isFloor = (turn == 0) == floorFirst;
+            const auto start = Clock::now();
+            if (!(isFloor ? floor() : subject())) {
+                state.SkipWithError(((isFloor ? floorName : subjectName) + " failed").c_str());
+                return;
+            }
+            (isFloor ? floorTime : subjectTime) = Clock::now() - start;
+        }
+        floorTotal += seconds(floorTime);
+        subjectTotal += seconds(subjectTime);
+        state.SetIterationTime(seconds(subjectTime));
+    }
+    const auto n = static_cast<double>(iteration);
+    state.counters[floorName + "_us"] = floorTotal / n * 1e6;
+    state.counters[subjectName + "_us"] = subjectTotal / n * 1e6;
+    state.counters[subjectName + "/" + floorName] = subjectTotal / floorTotal;
+}
+
+} // namespace bench

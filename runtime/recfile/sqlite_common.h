@@ -1,0 +1,50 @@
+#pragma once
+// What every part of the SQLite driver shares: owning handles, quoting, errors (internal to the
+// record-file layer; nothing above the driver includes it).
+#include "runtime/recfile/error.h"
+
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace rec::sqlite {
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+// Resets a statement when a use of it ends, so no read transaction outlives an operation.
+class Use {
+public:
+    explicit Use(sqlite3_stmt* s) : s_(s) {}
+    ~Use() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+// Identifiers come from validated declarations: plain names that need no escaping.
+std::string ident(std::string_view identifier);
+// Null when the statement does not prepare (the connection's error says why).
+Stmt prepare(sqlite3* db, const std::string& sql);
+Error exec(sqlite3* db, const std::string& sql);
+
+// A failure of the engine: its extended code and its text.
+Error storageError(sqlite3* db, std::string detail = {});
+Error storageError(int code, std::string text);
+// SQLite's verdict that a file is damaged or is no database.
+bool isDamage(int rc);
+
+} // namespace rec::sqlite

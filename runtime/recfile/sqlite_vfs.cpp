@@ -1,0 +1,242 @@
+#include "runtime/recfile/sqlite_vfs.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace rec::sqlite {
+
+namespace {
+
+// Room after the default VFS's file object for the file's full path, in the layout SQLite gives
+// database file names: four zero bytes, the path, its terminator and an empty parameter list.
+constexpr std::size_t kNamePadding = 4 + 1 + 4;
+
+FolderVfs& folderOf(sqlite3_vfs* vfs) {
+    return *static_cast<FolderVfs*>(vfs->pAppData);
+}
+
+sqlite3_vfs* baseOf(sqlite3_vfs* vfs) {
+    return folderOf(vfs).base();
+}
+
+// Writes `path` into `room` as a database file name; the returned pointer is the name itself.
+const char* placeName(char* room, const std::string& path) {
+    std::memset(room, 0, 4);
+    std::memcpy(room + 4, path.data(), path.size());
+    std::memset(room + 4 + path.size(), 0, kNamePadding - 4);
+    return room + 4;
+}
+
+int folderOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
+               int* outFlags) {
+    sqlite3_vfs* base = baseOf(vfs);
+    if (!FolderVfs::isFolderName(name))
+        return base->xOpen(base, name, file, flags, outFlags);
+    const std::string path = folderOf(vfs).pathOf(name);
+    if (path.size() > static_cast<std::size_t>(base->mxPathname))
+        return SQLITE_CANTOPEN;
+    // The default VFS keeps a pointer to the name for the file's lifetime, so the name lives in
+    // the file object itself, after the default VFS's part of it.
+    char* room = reinterpret_cast<char*>(file) + base->szOsFile;
+    return base->xOpen(base, placeName(room, path), file, flags, outFlags);
+}
+
+int folderDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+    sqlite3_vfs* base = baseOf(vfs);
+    if (!FolderVfs::isFolderName(name))
+        return base->xDelete(base, name, syncDir);
+    return base->xDelete(base, folderOf(vfs).pathOf(name).c_str(), syncDir);
+}
+
+int folderAccess(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
+    sqlite3_vfs* base = baseOf(vfs);
+    if (!FolderVfs::isFolderName(name))
+        return base->xAccess(base, name, flags, result);
+    return base->xAccess(base, folderOf(vfs).pathOf(name).c_str(), flags, result);
+}
+
+// A file of the folder keeps its relative name: that is the name its journals record.
+int folderFullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
+    sqlite3_vfs* base = baseOf(vfs);
+    if (!FolderVfs::isFolderName(name))
+        return base->xFullPathname(base, name, size, out);
+    const std::size_t length = std::strlen(name);
+    if (length + 1 > static_cast<std::size_t>(size))
+        return SQLITE_CANTOPEN;
+    std::memcpy(out, name, length + 1);
+    return SQLITE_OK;
+}
+
+// Everything else is the default VFS's.
+void* folderDlOpen(sqlite3_vfs* vfs, const char* name) {
+    return baseOf(vfs)->xDlOpen(baseOf(vfs), name);
+}
+void folderDlError(sqlite3_vfs* vfs, int bytes, char* message) {
+    baseOf(vfs)->xDlError(baseOf(vfs), bytes, message);
+}
+void (*folderDlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void) {
+    return baseOf(vfs)->xDlSym(baseOf(vfs), handle, symbol);
+}
+void folderDlClose(sqlite3_vfs* vfs, void* handle) {
+    baseOf(vfs)->xDlClose(baseOf(vfs), handle);
+}
+int folderRandomness(sqlite3_vfs* vfs, int bytes, char* out) {
+    return baseOf(vfs)->xRandomness(baseOf(vfs), bytes, out);
+}
+int folderSleep(sqlite3_vfs* vfs, int microseconds) {
+    return baseOf(vfs)->xSleep(baseOf(vfs), microseconds);
+}
+int folderCurrentTime(sqlite3_vfs* vfs, double* now) {
+    return baseOf(vfs)->xCurrentTime(baseOf(vfs), now);
+}
+int folderGetLastError(sqlite3_vfs* vfs, int bytes, char* message) {
+    return baseOf(vfs)->xGetLastError(baseOf(vfs), bytes, message);
+}
+int folderCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
+    return baseOf(vfs)->xCurrentTimeInt64(baseOf(vfs), now);
+}
+int folderSetSystemCall(sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr call) {
+    return baseOf(vfs)->xSetSystemCall(baseOf(vfs), name, call);
+}
+sqlite3_syscall_ptr folderGetSystemCall(sqlite3_vfs* vfs, const char* name) {
+    return baseOf(vfs)->xGetSystemCall(baseOf(vfs), name);
+}
+const char* folderNextSystemCall(sqlite3_vfs* vfs, const char* name) {
+    return baseOf(vfs)->xNextSystemCall(baseOf(vfs), name);
+}
+
+std::atomic<unsigned> vfsCount{0};
+
+std::uint32_t bigEndian(const unsigned char* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
+           (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
+}
+
+// The last component of a path: journals an older build wrote name files by absolute paths.
+std::string_view lastComponent(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The names a super-journal lists: its child journals, each ended by a zero byte.
+std::vector<std::string> childJournals(const std::string& superJournal) {
+    std::ifstream in(superJournal, std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < content.size();) {
+        std::size_t end = content.find('\0', at);
+        if (end == std::string::npos)
+            end = content.size();
+        if (end > at)
+            out.push_back(content.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// True when a child journal listed by the super-journal `name` still names it.
+bool stillNamed(const FolderVfs& vfs, const std::string& name) {
+    for (const std::string& child : childJournals(vfs.pathOf(name)))
+        if (lastComponent(superJournalOf(vfs.pathOf(lastComponent(child)))) == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+FolderVfs::FolderVfs(std::string folder)
+    : base_(sqlite3_vfs_find(nullptr)), name_("brindle-folder-" + std::to_string(++vfsCount)),
+      folder_(std::move(folder)) {
+    vfs_.iVersion = 3;
+    vfs_.szOsFile = base_->szOsFile + base_->mxPathname + static_cast<int>(kNamePadding);
+    vfs_.mxPathname = base_->mxPathname;
+    vfs_.zName = name_.c_str();
+    vfs_.pAppData = this;
+    vfs_.xOpen = folderOpen;
+    vfs_.xDelete = folderDelete;
+    vfs_.xAccess = folderAccess;
+    vfs_.xFullPathname = folderFullPathname;
+    vfs_.xDlOpen = folderDlOpen;
+    vfs_.xDlError = folderDlError;
+    vfs_.xDlSym = folderDlSym;
+    vfs_.xDlClose = folderDlClose;
+    vfs_.xRandomness = folderRandomness;
+    vfs_.xSleep = folderSleep;
+    vfs_.xCurrentTime = folderCurrentTime;
+    vfs_.xGetLastError = folderGetLastError;
+    if (base_->iVersion >= 2)
+        vfs_.xCurrentTimeInt64 = folderCurrentTimeInt64;
+    if (base_->iVersion >= 3) {
+        vfs_.xSetSystemCall = folderSetSystemCall;
+        vfs_.xGetSystemCall = folderGetSystemCall;
+        vfs_.xNextSystemCall = folderNextSystemCall;
+    } else {
+        vfs_.iVersion = base_->iVersion;
+    }
+    sqlite3_vfs_register(&vfs_, 0);
+}
+
+FolderVfs::~FolderVfs() {
+    sqlite3_vfs_unregister(&vfs_);
+}
+
+std::string FolderVfs::pathOf(std::string_view fileName) const {
+    std::string path = folder_;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += fileName;
+    return path;
+}
+
+bool FolderVfs::isFolderName(const char* name) {
+    return name && name[0] != '\0' && std::strchr(name, '/') == nullptr;
+}
+
+// A rollback journal ends, when it names a super-journal, in: the name, its length and its
+// checksum (4 bytes each, big-endian) and the journal's 8 magic bytes.
+std::string superJournalOf(const std::string& journalPath) {
+    static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    std::ifstream in(journalPath, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    const std::streamoff size = in.tellg();
+    unsigned char tail[16];
+    if (size < 16 || !in.seekg(size - 16) || !in.read(reinterpret_cast<char*>(tail), 16) ||
+        std::memcmp(tail + 8, kMagic, 8) != 0)
+        return {};
+    const std::uint32_t length = bigEndian(tail);
+    std::uint32_t checksum = bigEndian(tail + 4);
+    if (length == 0 || length > static_cast<std::uint64_t>(size - 16) || length > 65536)
+        return {};
+    std::string name(length, '\0');
+    if (!in.seekg(size - 16 - static_cast<std::streamoff>(length)) || !in.read(name.data(), length))
+        return {};
+    for (char c : name)
+        checksum -= static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
+    if (checksum != 0)
+        return {};
+    return name.substr(0, name.find('\0'));
+}
+
+int sweepSuperJournals(const FolderVfs& vfs, std::string_view mainName) {
+    const std::string prefix = std::string(mainName) + "-mj";
+    std::vector<std::string> orphans;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(vfs.folder(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && !stillNamed(vfs, name))
+            orphans.push_back(name);
+    }
+    int removed = 0;
+    for (const std::string& name : orphans)
+        if (std::filesystem::remove(vfs.pathOf(name), ec))
+            ++removed;
+    return removed;
+}
+
+} // namespace rec::sqlite

@@ -1,0 +1,46 @@
+#pragma once
+// The catalogue folder as SQLite sees it: the default VFS, with every file of one folder named by
+// its path relative to that folder. SQLite writes file names into its journals (a child journal
+// names its super-journal, a super-journal names its child journals); named relatively, they
+// resolve in the folder of whichever station reads them, whatever path that station sees the
+// folder under (another machine's mount point, another drive letter).
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace rec::sqlite {
+
+class FolderVfs {
+public:
+    // `folder`: the catalogue folder as this station sees it. Registers a VFS of its own name.
+    explicit FolderVfs(std::string folder);
+    ~FolderVfs(); // every connection through it must be closed first
+    FolderVfs(const FolderVfs&) = delete;
+    FolderVfs& operator=(const FolderVfs&) = delete;
+
+    const char* name() const { return name_.c_str(); }
+    const std::string& folder() const { return folder_; }
+    sqlite3_vfs* base() const { return base_; } // the default VFS it stands on
+    // Where a file of the folder is on this station ("KITEQU" -> "<folder>/KITEQU").
+    std::string pathOf(std::string_view fileName) const;
+
+    // A plain name (no directory part) is a file of the folder.
+    static bool isFolderName(const char* name);
+
+private:
+    sqlite3_vfs vfs_{};
+    sqlite3_vfs* base_ = nullptr;
+    std::string name_;
+    std::string folder_;
+};
+
+// The super-journal a rollback journal names, or empty when it names none (or is no journal).
+std::string superJournalOf(const std::string& journalPath);
+
+// Removes the super-journals of `mainName` ("BRD.STN-mj...") in the folder that no child journal
+// names any more: what a station killed before its commit's first child journal named the
+// super-journal leaves behind. The caller must hold the lock every multi-file commit holds, so
+// that no commit is between creating its super-journal and naming it. Returns how many went.
+int sweepSuperJournals(const FolderVfs& vfs, std::string_view mainName);
+
+} // namespace rec::sqlite
