@@ -1,7 +1,7 @@
 #include "runtime/ui/file_dialog.h"
 
+#include "runtime/ui/dialog_owner.h"
 #include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,17 +12,6 @@ namespace {
 SaveFileAnswerer& answerer() {
     static SaveFileAnswerer seam;
     return seam;
-}
-
-QWidget* ownerWidget() {
-    const ThreadId thread = currentThread();
-    Window* newest = nullptr;
-    for (Window* window : Window::openWindows())
-        if (window->thread() == thread && !window->isClosed() && !window->isHidden())
-            newest = window;
-    if (!newest)
-        newest = Window::frame();
-    return newest ? newest->widget() : nullptr;
 }
 
 // Shows the dialog without a nested event loop and resumes the waiting chain with the path.
