@@ -3,6 +3,8 @@
 #include "browse/instances/browses.h"
 #include "forms/instances/forms.h"
 #include "frame/procedure_table.h"
+#include "reports/instances/reports.h"
+#include "reports/preview/preview.h"
 
 namespace procedures {
 
@@ -22,6 +24,23 @@ void wireProcedures() {
     frame::wire(frame::ProcedureId::Make_Form, forms::Make_Form);
     frame::wire(frame::ProcedureId::Vend_Form, forms::Vend_Form);
     frame::wire(frame::ProcedureId::Pers_Form, forms::Pers_Form);
+    frame::wire(frame::ProcedureId::REPORTPREVIEW, reports::REPORTPREVIEW);
+    frame::wire(frame::ProcedureId::Choose_Eqp_Rpt, reports::Choose_Eqp_Rpt);
+    frame::wire(frame::ProcedureId::PRINTVENDOR, reports::PRINTVENDOR);
+    frame::wire(frame::ProcedureId::PRINTVENDORFIL, reports::PRINTVENDORFIL);
+    frame::wire(frame::ProcedureId::PRINTCATAGORY, reports::PRINTCATAGORY);
+    frame::wire(frame::ProcedureId::PRINTCATAGORYFIL, reports::PRINTCATAGORYFIL);
+    frame::wire(frame::ProcedureId::PRINTMAKE, reports::PRINTMAKE);
+    frame::wire(frame::ProcedureId::PRINTMAKEFIL, reports::PRINTMAKEFIL);
+    frame::wire(frame::ProcedureId::PACKVENDOR, reports::PACKVENDOR);
+    frame::wire(frame::ProcedureId::PACKVENDORFIL, reports::PACKVENDORFIL);
+    frame::wire(frame::ProcedureId::PACKCATAGORY, reports::PACKCATAGORY);
+    frame::wire(frame::ProcedureId::PACKCATAGORYFIL, reports::PACKCATAGORYFIL);
+    frame::wire(frame::ProcedureId::PACKMAKE, reports::PACKMAKE);
+    frame::wire(frame::ProcedureId::PACKMAKEFIL, reports::PACKMAKEFIL);
+    frame::wire(frame::ProcedureId::VND_LIST_RPT, reports::VND_LIST_RPT);
+    frame::wire(frame::ProcedureId::VND_ROLO_RPT, reports::VND_ROLO_RPT);
+    frame::wire(frame::ProcedureId::PRINTONEROLO, reports::PRINTONEROLO);
 }
 
 } // namespace procedures

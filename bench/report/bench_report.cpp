@@ -118,7 +118,7 @@ struct Run {
         if (mode == Mode::Pdf)
             report.setPdfFile(dir.filePath("bench.pdf").toStdString());
         if (mode == Mode::Preview)
-            report.setPreview(queue);
+            report.setPreview(queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
     }
     void band() {
         const sample::Item& item = sample.items[next++ % sample.items.size()];

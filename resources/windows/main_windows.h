@@ -38,5 +38,7 @@ enum ProgressControl : int {
 
 extern const rt::WindowDef MAIN_APPFRAME;
 extern const rt::WindowDef MAIN_PROGRESSWINDOW;
+// The progress window's design under another name and title (the report procedures' copy).
+rt::WindowDef progressWindow(std::string name, std::string title);
 
 } // namespace windows

@@ -38,6 +38,13 @@ int ReportFonts::add(const QString& family, int points, bool bold) {
     return int(fonts_.size() - 1);
 }
 
+std::vector<ReportFonts::Spec> ReportFonts::specs() const {
+    std::vector<Spec> all;
+    for (const Entry& e : fonts_)
+        all.push_back({e.family, e.points, e.bold});
+    return all;
+}
+
 void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi) {
     const double k = dpi / 1000;
     painter.save();

@@ -24,6 +24,15 @@ public:
     const QFont& font(int index) const { return fonts_[std::size_t(index)].font; }
     const QFontMetricsF& metrics(int index) const { return fonts_[std::size_t(index)].metrics; }
     int count() const { return int(fonts_.size()); }
+    // What each font was made from, in index order: adding them in this order to another
+    // ReportFonts gives the same indexes (a thread of its own needs fonts of its own).
+    struct Spec {
+        QString family;
+        int points;
+        bool bold;
+        friend bool operator==(const Spec&, const Spec&) = default;
+    };
+    std::vector<Spec> specs() const;
     // The device of 1000 dots per inch that lays out text in thousandths of an inch.
     static const QPaintDevice& measuringDevice();
 

@@ -13,9 +13,11 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 namespace rt {
@@ -94,6 +96,53 @@ QString cutToWidth(const QString& text, const QFontMetricsF& metrics, double wid
     return text.left(fits);
 }
 
+// Draws preview page images on threads of their own, each with fonts of its own (a font is not
+// to be used by two threads at once), and remembers the first that could not be written.
+class ImageWriter {
+public:
+    ImageWriter(std::vector<ReportFonts::Spec> fonts, QSizeF paper, int dpi)
+        : fonts_(std::move(fonts)), paper_(paper), dpi_(dpi) {
+        pool_.setMaxThreadCount(2);
+    }
+    ~ImageWriter() { pool_.waitForDone(); }
+
+    void write(Page page, QString path) {
+        pool_.start([this, page = std::move(page), path = std::move(path)] {
+            if (!writePageImage(page, fontsOfThisThread(), paper_, dpi_, path)) {
+                const std::lock_guard lock(mutex_);
+                if (failed_.isEmpty())
+                    failed_ = path;
+            }
+        });
+    }
+    // Waits for every image; the path of one that could not be written, or empty.
+    QString finish() {
+        pool_.waitForDone();
+        const std::lock_guard lock(mutex_);
+        return failed_;
+    }
+
+private:
+    const ReportFonts& fontsOfThisThread() const {
+        thread_local std::vector<ReportFonts::Spec> made;
+        thread_local std::unique_ptr<ReportFonts> fonts;
+        if (!fonts || made != fonts_) {
+            fonts = std::make_unique<ReportFonts>();
+            for (const ReportFonts::Spec& f : fonts_)
+                fonts->add(f.family, f.points, f.bold);
+            made = fonts_;
+        }
+        return *fonts;
+    }
+
+    const std::vector<ReportFonts::Spec> fonts_;
+    const QSizeF paper_;
+    const int dpi_;
+    QThreadPool pool_;
+    std::mutex mutex_;
+    QString failed_;
+};
+
 } // namespace
 
 struct Report::Impl {
@@ -129,6 +178,8 @@ struct Report::Impl {
     // Preview mode.
     std::vector<std::string>* queue = nullptr;
     int previewDpi = PreviewDpi;
+    bool inBackground = true;
+    std::unique_ptr<ImageWriter> images; // while page images are being drawn
     bool marked = false;
 
     // Output: the run's folder, the spool of pages waiting for the device, the device.
@@ -199,6 +250,7 @@ struct Report::Impl {
     bool output(const Page& finished);
     bool ensureFolder();
     bool writeImage(const Page& finished);
+    bool finishImages();
     bool spoolPage(const Page& finished);
     bool openDevice();
     bool sendPage(const Page& finished);
@@ -539,10 +591,24 @@ bool Report::Impl::writeImage(const Page& finished) {
         return false;
     const QString path = folder->filePath(
         QStringLiteral("page%1.png").arg(finished.number, 5, 10, QLatin1Char('0')));
-    if (!writePageImage(finished, fonts, paperSize, previewDpi, path))
+    if (inBackground) {
+        if (!images)
+            images = std::make_unique<ImageWriter>(fonts.specs(), paperSize, previewDpi);
+        images->write(finished, path);
+    } else if (!writePageImage(finished, fonts, paperSize, previewDpi, path)) {
         return fail("The page image " + path.toStdString() + " could not be written");
+    }
     queue->push_back(path.toStdString());
     return true;
+}
+
+bool Report::Impl::finishImages() {
+    if (!images)
+        return true;
+    const QString failed = images->finish();
+    images.reset();
+    return failed.isEmpty() ||
+           fail("The page image " + failed.toStdString() + " could not be written");
 }
 
 bool Report::Impl::spoolPage(const Page& finished) {
@@ -636,6 +702,7 @@ bool Report::Impl::close() {
     bool ok = endOpenGroup();
     if (pageOpen)
         ok = finishPage() && ok;
+    ok = finishImages() && ok;
     if ((!queue || marked) && (spooled > 0 || device)) {
         if (!device)
             ok = openDevice() && ok;
@@ -647,6 +714,7 @@ bool Report::Impl::close() {
 }
 
 void Report::Impl::release() {
+    images.reset(); // waits: the folder is still theirs
     if (painter && device) {
         device->abort();
         painter->end();
@@ -712,13 +780,14 @@ void Report::setPrinterSetup(const QPrinter& setup) {
     impl_->destination.reset();
 }
 
-bool Report::setPreview(std::vector<std::string>& queue, int dpi) {
+bool Report::setPreview(std::vector<std::string>& queue, int dpi, PageImages images) {
     if (!impl_->isOpen)
         return impl_->fail("The report is not open");
     if (impl_->pageNumber > 0)
         return impl_->fail("Preview mode begins before the first page");
     impl_->queue = &queue;
     impl_->previewDpi = std::clamp(dpi, 24, 600);
+    impl_->inBackground = images == PageImages::Background;
     return true;
 }
 bool Report::isPreview() const {
@@ -735,7 +804,7 @@ bool Report::endPage() {
     bool ok = impl_->endOpenGroup();
     if (impl_->pageOpen)
         ok = impl_->finishPage() && ok;
-    return ok;
+    return impl_->finishImages() && ok;
 }
 
 void Report::printPreviewOnClose() {

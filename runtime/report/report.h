@@ -13,8 +13,9 @@
 //
 // Pages are laid out one at a time. In print mode a finished page goes straight to the printer
 // (or PDF file); in preview mode it becomes a PNG file in a temporary folder of the run and waits
-// in a spool file beside it. Only the page being laid out is held in memory. The folder goes when
-// the run closes or the object is destroyed.
+// in a spool file beside it. Only the page being laid out is held in memory (and, in preview
+// mode, the few finished pages whose images are still being drawn). The folder goes when the run
+// closes or the object is destroyed.
 //
 // Failures are return values: false, with lastError() saying what failed.
 #include "runtime/report/report_def.h"
@@ -60,8 +61,13 @@ public:
     void setPrinterSetup(const QPrinter& setup);
 
     // 4. Preview mode: each finished page becomes an image file whose path is appended to
-    // `queue`, instead of going to the printer. Only before the first page.
-    bool setPreview(std::vector<std::string>& queue, int dpi = PreviewDpi);
+    // `queue`, instead of going to the printer. Only before the first page. The images are drawn
+    // on threads of their own while the run goes on (drawing one costs more than laying out
+    // several pages) unless `images` says in place; every file in the queue is whole once
+    // endPage() or close() returns.
+    enum class PageImages { Background, InPlace };
+    bool setPreview(std::vector<std::string>& queue, int dpi = PreviewDpi,
+                    PageImages images = PageImages::Background);
     bool isPreview() const;
 
     // 5. Prints band `band` (numbered from 0 in definition order) in the report area, on a new
@@ -70,7 +76,8 @@ public:
     // group ends the open group first. Page bands print by themselves on every page.
     bool printBand(int band);
 
-    // 6. Ends the open group (its footer) and the current page, which then is in the queue.
+    // 6. Ends the open group (its footer) and the current page, which then is in the queue; in
+    // preview mode, waits until every page image is written.
     bool endPage();
 
     // 7. In preview mode: closing the run sends the previewed pages to the printer.

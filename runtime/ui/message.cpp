@@ -1,5 +1,6 @@
 #include "runtime/ui/message.h"
 
+#include "runtime/ui/dialog_owner.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
@@ -47,17 +48,6 @@ Button fromQt(int button) {
     return ButtonNone;
 }
 
-QWidget* ownerWidget() {
-    const ThreadId thread = currentThread();
-    Window* newest = nullptr;
-    for (Window* window : Window::openWindows())
-        if (window->thread() == thread && !window->isClosed() && !window->isHidden())
-            newest = window;
-    if (!newest)
-        newest = Window::frame();
-    return newest ? newest->widget() : nullptr;
-}
-
 // Shows the box without a nested event loop and resumes the waiting chain with the answer.
 struct Shown {
     const MessageSpec& wanted;
@@ -92,6 +82,17 @@ struct Shown {
 };
 
 } // namespace
+
+QWidget* ownerWidget() {
+    const ThreadId thread = currentThread();
+    Window* newest = nullptr;
+    for (Window* window : Window::openWindows())
+        if (window->thread() == thread && !window->isClosed() && !window->isHidden())
+            newest = window;
+    if (!newest)
+        newest = Window::frame();
+    return newest ? newest->widget() : nullptr;
+}
 
 void setMessageAnswerer(MessageAnswerer seam) {
     answerer() = std::move(seam);

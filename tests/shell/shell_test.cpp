@@ -285,7 +285,8 @@ TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
     rt::Window* frame = rt::Window::frame();
     runUntil([&] { return frame->isControlDisabled(MainReportEquipment); },
              std::chrono::milliseconds(500));
-    for (int available : {MainAbout, MainToolAbout, MainRebuildFiles})
+    for (int available : {MainAbout, MainToolAbout, MainRebuildFiles, MainVendors,
+                          MainReportVendorList, MainReportRolodexAll})
         EXPECT_FALSE(frame->isControlDisabled(available)) << available;
     for (int missing : {MainEquipmentByCatagory, MainToolEquipment, MainReportEquipment})
         EXPECT_TRUE(frame->isControlDisabled(missing)) << missing;

@@ -1,0 +1,13 @@
+#include "reports/instances/equipment_report.h"
+#include "reports/instances/reports.h"
+#include "resources/reports/report_defs.h"
+
+namespace reports {
+
+rt::Task<> PRINTCATAGORY() {
+    static const ReportParams params =
+        equipmentReport(reportdefs::PRINTCATAGORY, "Equipment List by Category", Grouping::Category, Filter::AllGroups);
+    return runReport(params);
+}
+
+} // namespace reports

@@ -1,0 +1,60 @@
+#include "runtime/ui/file_dialog.h"
+
+#include "runtime/ui/dialog_owner.h"
+#include "runtime/ui/threads.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace rt {
+namespace {
+
+SaveFileAnswerer& answerer() {
+    static SaveFileAnswerer seam;
+    return seam;
+}
+
+// Shows the dialog without a nested event loop and resumes the waiting chain with the path.
+// Not an aggregate: built inside a co_await expression (see task.h).
+struct Shown {
+    explicit Shown(const SaveFileSpec& spec) : wanted(spec) {}
+    const SaveFileSpec& wanted;
+    std::string path;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
+                                       QString::fromStdString(wanted.suggested),
+                                       QString::fromStdString(wanted.filter));
+        dialog->setWindowModality(Qt::NonModal);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
+        const ThreadId thread = currentThread();
+        QObject::connect(dialog, &QFileDialog::finished, dialog,
+                         [this, dialog, thread, handle](int result) {
+                             const QStringList chosen = dialog->selectedFiles();
+                             if (result == QDialog::Accepted && !chosen.isEmpty())
+                                 path = chosen.front().toStdString();
+                             resumeLater(thread, handle);
+                         });
+        dialog->open();
+    }
+    std::string await_resume() { return std::move(path); }
+};
+
+} // namespace
+
+void setSaveFileAnswerer(SaveFileAnswerer seam) {
+    answerer() = std::move(seam);
+}
+
+Task<std::string> askSaveFile(SaveFileSpec wanted) {
+    if (answerer())
+        co_return answerer()(wanted);
+    InertScope inert;
+    co_return co_await Shown(wanted);
+}
+
+} // namespace rt

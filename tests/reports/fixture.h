@@ -1,0 +1,68 @@
+#pragma once
+// The report tests' fixture: a fresh catalogue folder, Print Setup set to a PDF file, the save
+// dialog answered with a file of the folder, the progress window's displays recorded, and report
+// procedures run on a thread of their own as the frame starts them.
+#include "data/dictionary/dictionary.h"
+#include "frame/call.h"
+#include "frame/procedure_table.h"
+#include "runtime/ui/file_dialog.h"
+#include "tests/support/pdf_reader.h"
+#include "tests/support/work_folder.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace reports::testing {
+
+struct Item {
+    std::string category, make, vendor, total;
+    std::string description; // empty: "Item <n>"
+};
+
+struct VendorRecord {
+    std::string id, name, fax, email;
+};
+
+class ReportsTest : public support::InWorkFolder {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Records written before any procedure runs; the files are closed again afterwards.
+    void addItems(const std::vector<Item>& items);
+    void addVendors(const std::vector<VendorRecord>& vendors);
+    void addPersonalData();
+
+    // Runs the procedure on a thread of its own and waits until it has ended; `prepare` runs on
+    // that thread first (the buffers are the thread's). The CallResponse it left.
+    std::int32_t run(rt::ProcedureEntry procedure, std::function<void()> prepare = {});
+    std::int32_t run(frame::ProcedureId id, std::function<void()> prepare = {});
+
+    // What the last run wrote to the PDF file the save dialog was answered with.
+    report::testing::PdfDocument printed() const;
+    QString pdfPath() const;
+    bool printedAnything() const;
+
+    // The percentage texts the progress window showed, in order, and whether a progress window
+    // was displayed at all.
+    std::vector<std::string> percentages;
+    std::vector<int> barWidths;
+    bool progressShown = false;
+    std::vector<rt::SaveFileSpec> saveDialogs;
+    std::string saveAnswer; // the path the save dialog answers; empty: the user cancels
+    // Called on every display of the progress window.
+    std::function<void(rt::Window&)> onProgress;
+};
+
+// Every word of the document's pages, line by line, page by page.
+QString allText(const report::testing::PdfDocument& doc);
+// How often `word` stands on the document's pages.
+int countOf(const report::testing::PdfDocument& doc, const QString& word);
+// The amounts printed after `label` ("Category Total:"), in the order they stand.
+std::vector<std::string> amountsAfter(const report::testing::PdfDocument& doc,
+                                      const QString& label);
+
+} // namespace reports::testing

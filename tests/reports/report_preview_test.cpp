@@ -1,0 +1,260 @@
+// REPORTPREVIEW driven through its toolbar as its user would, over page images of a known size.
+#include "frame/call.h"
+#include "reports/engine/preview_call.h"
+#include "reports/preview/preview.h"
+#include "resources/windows/report_windows.h"
+#include "runtime/ui/std_actions.h"
+#include "runtime/ui/threads.h"
+#include "tests/support/driver.h"
+#include "tests/support/run.h"
+#include "tests/support/work_folder.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace reports::testing {
+namespace {
+
+using namespace windows;
+using support::Driver;
+using support::runUntil;
+
+struct Ended {
+    bool done = false;
+    std::int32_t response = -1;
+};
+
+rt::Task<> previewing(PageQueue* queue, Ended* ended) {
+    PreviewQueue = queue;
+    frame::CallResponse = -1;
+    co_await rt::call(REPORTPREVIEW);
+    ended->response = frame::CallResponse;
+    ended->done = true;
+}
+
+// Makes the window the active one and lets it take the focus event that brings (and its refresh)
+// before the test types into it, as a user's first keystroke comes after the window is active.
+void settle(rt::Window& window) {
+    Driver(window).activate();
+    support::runFor(std::chrono::milliseconds(100));
+}
+
+class ReportPreview : public support::InWorkFolder {
+protected:
+    // Page images as a report at 96 dots per inch makes them: letter paper, 816 by 1056.
+    void makePages(int count) {
+        for (int n = 1; n <= count; ++n) {
+            QImage page(816, 1056, QImage::Format_Grayscale8);
+            page.fill(Qt::white);
+            QPainter(&page).drawText(100, 100, QString::number(n));
+            const auto path = dir() / ("page" + std::to_string(n) + ".png");
+            ASSERT_TRUE(page.save(QString::fromStdString(path.string())));
+            queue_.push_back(path.string());
+        }
+    }
+    // Opens the preview over the pages; nullptr when no window opened.
+    rt::Window* open(int pages) {
+        makePages(pages);
+        rt::startThread([this] { return previewing(&queue_, &ended_); });
+        if (pages == 0)
+            return nullptr;
+        rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+        if (window) {
+            runUntil([&] { return !window->isControlHidden(PreviewImage); });
+            settle(*window);
+        }
+        return window;
+    }
+    std::int32_t response() {
+        EXPECT_TRUE(runUntil([&] { return ended_.done; })) << "the preview did not close";
+        return ended_.response;
+    }
+    int shownPage(const rt::Window& window) const {
+        const std::string file = window.text(PreviewImage);
+        for (std::size_t i = 0; i < queue_.size(); ++i)
+            if (queue_[i] == file)
+                return int(i + 1);
+        return 0;
+    }
+    static int number(const rt::Window& window, int control) {
+        return std::stoi(window.text(control));
+    }
+    // Types a zoom and waits until the page is drawn at `shown` percent.
+    static bool zoomTo(Driver& preview, const char* typed, int shown) {
+        rt::Window& window = preview.window();
+        const int natural = window.image(PreviewImage).naturalSize().w;
+        preview.type(PreviewZoom, typed);
+        return runUntil([&] {
+            return std::abs(window.controlPlace(PreviewImage).w - natural * shown / 100.0) <= 1;
+        });
+    }
+
+    PageQueue queue_;
+    Ended ended_;
+};
+
+TEST_F(ReportPreview, AnEmptyQueueShowsNoWindowAndCancels) {
+    EXPECT_EQ(open(0), nullptr);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(support::openWindow(REPORTPREVIEW_WINDOW.name), nullptr);
+}
+
+// Which page buttons a page count and a page leave enabled, after opening and after moving.
+TEST_F(ReportPreview, PageButtonsFollowThePage) {
+    struct Case {
+        int pages;
+        std::vector<int> pressed;
+        int page;
+        bool firstAndPrev, nextAndLast;
+    };
+    const Case cases[] = {
+        {1, {}, 1, false, false},
+        {3, {}, 1, false, true},
+        {3, {PreviewNextPage}, 2, true, true},
+        {3, {PreviewLastPage}, 3, true, false},
+        {3, {PreviewNextPage, PreviewNextPage}, 3, true, false},
+        {3, {PreviewLastPage, PreviewPrevPage}, 2, true, true},
+        {3, {PreviewLastPage, PreviewFirstPage}, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pages " + std::to_string(c.pages) + ", pressed " +
+                     std::to_string(c.pressed.size()) + " buttons to page " +
+                     std::to_string(c.page));
+        support::WorkFolder folder;
+        queue_.clear();
+        ended_ = {};
+        rt::Window* window = open(c.pages);
+        ASSERT_NE(window, nullptr);
+        Driver preview(*window);
+        EXPECT_EQ(window->text(PreviewPageOf), "of  " + std::to_string(c.pages));
+        for (std::size_t i = 0; i < c.pressed.size(); ++i) {
+            preview.press(c.pressed[i]);
+            const int before = shownPage(*window);
+            if (i + 1 < c.pressed.size())
+                runUntil([&] { return shownPage(*window) != before; });
+        }
+        EXPECT_TRUE(runUntil([&] { return shownPage(*window) == c.page; }));
+        EXPECT_EQ(shownPage(*window), c.page);
+        EXPECT_EQ(number(*window, PreviewPage), c.page);
+        for (int button : {PreviewFirstPage, PreviewPrevPage})
+            EXPECT_EQ(preview.canPress(button), c.firstAndPrev) << button;
+        for (int button : {PreviewNextPage, PreviewLastPage})
+            EXPECT_EQ(preview.canPress(button), c.nextAndLast) << button;
+        preview.press(PreviewExit);
+        EXPECT_EQ(response(), frame::ResponseCancelled);
+    }
+}
+
+TEST_F(ReportPreview, ThePageOpensAsWideAsTheWindowInAFrameTwoUnitsLarger) {
+    rt::Window* window = open(2);
+    ASSERT_NE(window, nullptr);
+    const rt::Rect natural = window->image(PreviewImage).naturalSize();
+    const rt::Rect image = window->controlPlace(PreviewImage);
+    const rt::Rect frame = window->controlPlace(PreviewFrame);
+    const rt::Rect view = window->scrollPosition();
+    EXPECT_EQ(image.x, 1);
+    EXPECT_EQ(image.y, 1);
+    EXPECT_NEAR(frame.w, image.w + 2, 1);
+    EXPECT_NEAR(frame.h, image.h + 2, 1);
+    EXPECT_LE(frame.w, view.w) << "no sideways scrolling at fit width";
+    EXPECT_GT(frame.w, view.w * 9 / 10);
+    EXPECT_NEAR(number(*window, PreviewZoom), image.w * 100.0 / natural.w, 1)
+        << "the zoom shows the factor";
+
+    Driver preview(*window);
+    preview.activate();
+    EXPECT_EQ(rt::activeHelpContext(), "") << "F1 opens the help at its contents";
+    preview.press(PreviewFitHeight);
+    EXPECT_TRUE(runUntil([&] { return window->controlPlace(PreviewImage) != image; }));
+    const rt::Rect tall = window->controlPlace(PreviewFrame);
+    EXPECT_LE(tall.h, window->scrollPosition().h) << "the whole page height in view";
+    EXPECT_GT(tall.h, window->scrollPosition().h * 9 / 10);
+    preview.press(PreviewFitWidth);
+    EXPECT_TRUE(runUntil([&] { return window->controlPlace(PreviewImage) == image; }));
+    preview.press(PreviewExit);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+// Typed zooms are brought into 25 to 250; the image follows the percentage.
+TEST_F(ReportPreview, TypedZoomsAreBroughtIntoRange) {
+    rt::Window* window = open(1);
+    ASSERT_NE(window, nullptr);
+    Driver preview(*window);
+    struct Case {
+        const char* typed;
+        int shown;
+    };
+    for (const Case c : {Case{"400", 250}, Case{"10", 25}, Case{"100", 100}, Case{"135", 135}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_TRUE(zoomTo(preview, c.typed, c.shown));
+        EXPECT_EQ(number(*window, PreviewZoom), c.shown);
+    }
+    preview.press(PreviewPrint);
+    EXPECT_EQ(response(), frame::ResponseCompleted);
+}
+
+// A burst of arrow clicks costs one change, 0.3 second after the last click.
+TEST_F(ReportPreview, QuickArrowClicksChangeThePageOnce) {
+    rt::Window* window = open(6);
+    ASSERT_NE(window, nullptr);
+    Driver preview(*window);
+    std::set<int> seen;
+    for (int i = 0; i < 3; ++i)
+        preview.arrow(PreviewPage, +1);
+    EXPECT_EQ(shownPage(*window), 1) << "not before the deadline";
+    EXPECT_TRUE(runUntil([&] {
+        seen.insert(shownPage(*window));
+        return shownPage(*window) == 4;
+    }));
+    EXPECT_EQ(seen, (std::set<int>{1, 4})) << "no page in between";
+
+    // The zoom's arrows the same way: 5 steps of 5 from where it stood.
+    const int before = number(*window, PreviewZoom);
+    const int width = window->controlPlace(PreviewImage).w;
+    for (int i = 0; i < 2; ++i)
+        preview.arrow(PreviewZoom, +1);
+    EXPECT_EQ(window->controlPlace(PreviewImage).w, width);
+    EXPECT_TRUE(runUntil([&] { return window->controlPlace(PreviewImage).w != width; }));
+    EXPECT_EQ(number(*window, PreviewZoom), before + 10);
+
+    preview.type(PreviewPage, "9");
+    EXPECT_TRUE(runUntil([&] { return shownPage(*window) == 6; }))
+        << "a page beyond the last is the last";
+    EXPECT_EQ(number(*window, PreviewPage), 6);
+    preview.type(PreviewPage, "0");
+    EXPECT_TRUE(runUntil([&] { return shownPage(*window) == 1; }));
+    EXPECT_EQ(number(*window, PreviewPage), 1);
+    window->postClose(); // the window's close box
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+TEST_F(ReportPreview, EveryZoomChangeBringsTheViewBackToTheTopLeft) {
+    rt::Window* window = open(2);
+    ASSERT_NE(window, nullptr);
+    Driver preview(*window);
+    ASSERT_TRUE(zoomTo(preview, "250", 250));
+    for (int action : {PreviewFitWidth, PreviewFitHeight, PreviewZoom}) {
+        SCOPED_TRACE(action);
+        window->scrollTo(10000, 10000);
+        ASSERT_GT(window->scrollPosition().y, 0);
+        if (action == PreviewZoom)
+            preview.type(PreviewZoom, "200");
+        else
+            preview.press(action);
+        EXPECT_TRUE(runUntil(
+            [&] { return window->scrollPosition().x == 0 && window->scrollPosition().y == 0; }));
+        if (action != PreviewZoom) // back to a page larger than the window
+            ASSERT_TRUE(zoomTo(preview, "250", 250));
+    }
+    preview.press(PreviewExit);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+} // namespace
+} // namespace reports::testing

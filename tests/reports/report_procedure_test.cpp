@@ -1,0 +1,383 @@
+// The report procedure as its user meets it: the preview question, the progress window, the
+// pages it printed (read back from the PDF), Cancel at each point, and what it answers.
+#include "frame/call.h"
+#include "procedures/wire.h"
+#include "reports/engine/preview_call.h"
+#include "reports/engine/report_procedure.h"
+#include "reports/instances/report_options.h"
+#include "resources/reports/report_defs.h"
+#include "resources/windows/report_windows.h"
+#include "tests/reports/fixture.h"
+#include "tests/support/driver.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/run.h"
+#include "tests/support/wired.h"
+
+#include <QFile>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace reports::testing {
+namespace {
+
+using frame::ProcedureId;
+using ::testing::Eq;
+using ::testing::StartsWith;
+
+const char* const Question = "Do you wish to PREVIEW this Report?";
+
+// Stands in for REPORTPREVIEW: takes the queue as the preview does, notes what it held, answers.
+struct PreviewSeen {
+    int calls = 0;
+    std::vector<std::string> pages;
+    bool filesThere = true;
+    std::int32_t answer = frame::ResponseCancelled;
+};
+
+rt::Task<> standInPreview(PreviewSeen* seen) {
+    const PageQueue* queue = std::exchange(PreviewQueue, nullptr);
+    ++seen->calls;
+    if (queue) {
+        seen->pages = *queue;
+        for (const std::string& page : *queue)
+            seen->filesThere = seen->filesThere && std::filesystem::exists(page);
+    }
+    frame::CallResponse = seen->answer;
+    co_return;
+}
+
+rt::Task<> callAndNote(ProcedureId id, std::int32_t* response, bool* ended) {
+    co_await frame::call(id);
+    *response = frame::CallResponse;
+    *ended = true;
+}
+
+class ReportProcedure : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        procedures::wireProcedures();
+        previewStandIn.emplace(ProcedureId::REPORTPREVIEW,
+                               [this] { return standInPreview(&preview); });
+        addPersonalData();
+    }
+    // `items` items in categories A, B and C in turn.
+    void addSpread(int items, const std::string& total = "10.25") {
+        std::vector<Item> all;
+        for (int i = 0; i < items; ++i)
+            all.push_back({std::string(1, char('A' + i % 3)), "Make", "1", total});
+        addItems(all);
+    }
+    void TearDown() override {
+        previewStandIn.reset();
+        ReportsTest::TearDown();
+    }
+    PreviewSeen preview;
+    std::optional<support::Wired> previewStandIn;
+};
+
+TEST_F(ReportProcedure, CancelAtTheQuestionOpensNoFileAndShowsNoWindow) {
+    addSpread(5);
+    support::MessageBoxes boxes;
+    boxes.expect(rt::MessageSpec("Preview", Question, rt::Icon::Question,
+                                 rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes),
+                 rt::ButtonCancel);
+    EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), -1) << "CallResponse is left as it was";
+    for (data::File f : {data::KitEqu, data::KitPer, data::KitVen})
+        EXPECT_FALSE(f.isOpen());
+    EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(printedAnything());
+}
+
+// No record to report: nothing printed or previewed, no message, ResponseCancelled.
+TEST_F(ReportProcedure, NothingToReportPrintsNothingAndSaysNothing) {
+    struct Case {
+        const char* what;
+        ProcedureId report;
+        int items;
+        const char* filter;
+        rt::Button answer;
+    };
+    const Case cases[] = {
+        {"empty file, print", ProcedureId::PRINTCATAGORY, 0, "", rt::ButtonNo},
+        {"empty file, preview", ProcedureId::PACKMAKE, 0, "", rt::ButtonYes},
+        {"filter matching nothing, print", ProcedureId::PRINTCATAGORYFIL, 6, "Z", rt::ButtonNo},
+        {"filter matching nothing, preview", ProcedureId::PACKCATAGORYFIL, 6, "Z", rt::ButtonYes},
+        {"empty filter", ProcedureId::PACKCATAGORYFIL, 6, "", rt::ButtonNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::WorkFolder folder; // each case a catalogue of its own
+        addPersonalData();
+        addSpread(c.items);
+        CategoryFilter = c.filter;
+        progressShown = false;
+        saveDialogs.clear();
+        preview.calls = 0;
+        support::MessageBoxes boxes;
+        boxes.expect("Preview", Eq(Question), c.answer);
+        EXPECT_EQ(run(c.report), frame::ResponseCancelled);
+        EXPECT_TRUE(progressShown) << "the progress window opens and closes at once";
+        EXPECT_EQ(support::openWindow(windows::REPORT_PROGRESSWINDOW.name), nullptr);
+        EXPECT_EQ(preview.calls, 0);
+        EXPECT_TRUE(saveDialogs.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "report.pdf"));
+        for (data::File f : {data::KitEqu, data::KitPer, data::KitVen})
+            EXPECT_FALSE(f.isOpen()) << "every file is closed again";
+    }
+    CategoryFilter.clear();
+}
+
+TEST_F(ReportProcedure, TheProgressWindowCountsTenRecordsInTenths) {
+    std::vector<VendorRecord> vendors;
+    for (int i = 1; i <= 10; ++i)
+        vendors.push_back({std::to_string(i), "Vendor " + std::to_string(i), "", ""});
+    addVendors(vendors);
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run(ProcedureId::VND_LIST_RPT), frame::ResponseCompleted);
+    ASSERT_GE(percentages.size(), 3u);
+    EXPECT_EQ(percentages.front(), "0.0% Completed");
+    EXPECT_EQ(percentages[1], " 10.0% Completed") << "after the first record";
+    EXPECT_EQ(percentages.back(), "100.0% Completed");
+    EXPECT_EQ(percentages.size(), 11u);
+    EXPECT_EQ(barWidths.front(), 0);
+    EXPECT_EQ(barWidths.back(), 100) << "the bar is full";
+    EXPECT_EQ(countOf(printed(), "Vendor"), 10 + 1) << "ten entries under the title";
+}
+
+TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
+    std::vector<Item> items;
+    for (int i = 0; i < 150; ++i)
+        items.push_back({i % 5 == 0 ? "Tripod" : "Lens", "Make", "1", "1.00"});
+    for (int i = 0; i < 30; ++i)
+        items.push_back({"Tripod", "Make", "1", "1.00"});
+    addItems(items);
+    CategoryFilter = "lens "; // as typed: case and trailing blanks do not count
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORYFIL), frame::ResponseCompleted);
+    CategoryFilter.clear();
+    ASSERT_EQ(percentages.size(), 51u) << "0.0, then one text a record until 50 of 50";
+    EXPECT_EQ(percentages[1], "  2.0% Completed");
+    EXPECT_EQ(percentages.back(), "100.0% Completed");
+    const auto doc = printed();
+    int lines = 0;
+    for (int i = 1; i <= 180; ++i)
+        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    EXPECT_EQ(lines, 120);
+    EXPECT_EQ(amountsAfter(doc, "Category Total:"), std::vector<std::string>{"120.00"});
+    EXPECT_FALSE(allText(doc).contains("Grand Total:"));
+    EXPECT_FALSE(allText(doc).contains("Tripod"));
+}
+
+// Cancel after the first batch of 25: those lines print, with the grand total of them.
+TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal) {
+    addSpread(100, "3.10");
+    onProgress = [](rt::Window& window) {
+        if (window.text(windows::ProgressPercent) == " 26.0% Completed")
+            support::Driver(window).press(windows::ProgressCancel);
+    };
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCancelled);
+    const auto doc = printed();
+    int lines = 0;
+    for (int i = 1; i <= 100; ++i)
+        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    EXPECT_EQ(lines, 25);
+    EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{"77.50"});
+}
+
+TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
+    addSpread(100);
+    onProgress = [](rt::Window& window) {
+        if (window.text(windows::ProgressPercent) == " 26.0% Completed")
+            support::Driver(window).press(windows::ProgressCancel);
+    };
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonYes);
+    EXPECT_EQ(run(ProcedureId::PRINTMAKE), frame::ResponseCancelled);
+    EXPECT_EQ(preview.calls, 0);
+    EXPECT_TRUE(saveDialogs.empty());
+    EXPECT_FALSE(printedAnything());
+}
+
+// What the preview answers decides whether its pages are printed; they are the pages it showed.
+TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
+    addSpread(60);
+    for (const std::int32_t answer : {frame::ResponseCancelled, frame::ResponseCompleted}) {
+        SCOPED_TRACE(answer);
+        QFile::remove(pdfPath());
+        saveDialogs.clear();
+        preview = {};
+        preview.answer = answer;
+        const bool prints = answer == frame::ResponseCompleted;
+        support::MessageBoxes boxes;
+        boxes.expect("Preview", Eq(Question), rt::ButtonYes);
+        if (prints)
+            boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+        EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), frame::ResponseCompleted);
+        EXPECT_EQ(preview.calls, 1);
+        EXPECT_GT(preview.pages.size(), 3u);
+        EXPECT_TRUE(preview.filesThere) << "every page is an image file while it is previewed";
+        for (const std::string& page : preview.pages)
+            EXPECT_FALSE(std::filesystem::exists(page)) << "the pages go when the run ends";
+        EXPECT_EQ(saveDialogs.size(), prints ? 1u : 0u) << "asked only when printing";
+        EXPECT_EQ(printedAnything(), prints);
+        if (prints)
+            EXPECT_EQ(printed().pages.size(), preview.pages.size());
+    }
+}
+
+// Through the real preview: its print button sends the pages it showed, not a second run.
+TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
+    previewStandIn.reset();
+    addSpread(40);
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonYes);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    bool ended = false;
+    std::int32_t response = -1;
+    rt::startThread([&] { return callAndNote(ProcedureId::PACKMAKE, &response, &ended); });
+    rt::Window* window = support::waitForWindow(windows::REPORTPREVIEW_WINDOW.name);
+    ASSERT_NE(window, nullptr);
+    const std::string pages = window->text(windows::PreviewPageOf);
+    EXPECT_TRUE(saveDialogs.empty()) << "nothing asked before the user chose to print";
+    support::Driver(*window).press(windows::PreviewPrint);
+    ASSERT_TRUE(support::runUntil([&] { return ended; }));
+    EXPECT_EQ(response, frame::ResponseCompleted);
+    EXPECT_EQ(saveDialogs.size(), 1u);
+    const auto doc = printed();
+    EXPECT_EQ("of  " + std::to_string(doc.pages.size()), pages);
+    int lines = 0;
+    for (int i = 1; i <= 40; ++i)
+        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    EXPECT_EQ(lines, 40) << "every item once";
+}
+
+TEST_F(ReportProcedure, TheSaveDialogSuggestsTheTitleAndTodayInTheDocumentsFolder) {
+    addSpread(3);
+    rt::setClockSource([] { return rt::Clock{*rt::dayNumber({2026, 12, 22}), 1000}; });
+    saveAnswer.clear(); // then the user cancels the dialog
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    EXPECT_EQ(run(ProcedureId::PACKVENDOR), frame::ResponseCancelled);
+    rt::setClockSource({});
+    ASSERT_EQ(saveDialogs.size(), 1u);
+    const std::filesystem::path suggested = saveDialogs.front().suggested;
+    EXPECT_EQ(suggested.filename(), "Packing List by Vendor 2026-12-22.pdf");
+    EXPECT_EQ(saveDialogs.front().filter, "PDF files (*.pdf)");
+    EXPECT_FALSE(printedAnything()) << "a cancelled dialog prints nothing";
+    EXPECT_EQ(support::openWindow(windows::REPORT_PROGRESSWINDOW.name), nullptr);
+}
+
+// A definition whose totals show all their digits: the grand total is the exact sum of the group
+// footers, however large the amounts.
+TEST_F(ReportProcedure, TheGrandTotalIsTheExactSumOfTheGroupFooters) {
+    rt::ReportDef wide = reportdefs::PACKCATAGORY;
+    for (rt::BandDef& band : wide.bands)
+        for (rt::ReportControlDef& control : band.controls)
+            if (control.picture == "n10.2") {
+                control.picture = "n20.2"; // wider to the right, past the boxes
+                control.place.w = 0;
+            }
+    const std::string largest = data::KIT_TOTAL.maximum().toString(2);
+    std::vector<Item> items;
+    rt::Decimal expected;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string total = i % 4 == 3 ? "0.01" : i % 4 == 2 ? "1234567890.07" : largest;
+        items.push_back({std::string(1, char('A' + i % 3)), "Make", "1", total});
+        expected = expected + *rt::Decimal::parse(total);
+    }
+    addItems(items);
+    ReportParams params;
+    params.definition = &wide;
+    params.documentTitle = "Totals";
+    params.primary = data::KitEqu;
+    params.key = data::KIT_EQUCATKEY;
+    params.files = {data::KitEqu, data::KitPer, data::KitVen};
+    params.detailBand = reportdefs::EquipmentDetailBand;
+    params.total = data::KIT_TOTAL;
+    params.grandTotalBand = reportdefs::EquipmentGrandTotalBand;
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run([&] { return runReport(params); }), frame::ResponseCompleted);
+    const auto doc = printed();
+    rt::Decimal footers;
+    const auto groups = amountsAfter(doc, "Category Total:");
+    EXPECT_EQ(groups.size(), 3u);
+    for (const std::string& amount : groups)
+        footers = footers + *rt::Decimal::parse(amount);
+    EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{expected.toString(2)});
+    EXPECT_EQ(footers, expected);
+}
+
+// Another station added records after the count: the run reads more than it expected and shows
+// 100.0 without dividing by the count of 0.
+TEST_F(ReportProcedure, AnExpectedCountOfZeroShowsAHundred) {
+    addVendors({{"1", "First", "", ""}, {"2", "Second", "", ""}, {"3", "Third", "", ""}});
+    ReportParams params;
+    params.definition = &reportdefs::VND_LIST_RPT;
+    params.documentTitle = "Vendor List";
+    params.primary = data::KitVen;
+    params.key = data::VEN_VENDORIDKEY;
+    params.files = {data::KitVen};
+    params.fixed = 0;
+    params.detailBand = reportdefs::VendorListDetailBand;
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run([&] { return runReport(params); }), frame::ResponseCompleted);
+    EXPECT_EQ(percentages, (std::vector<std::string>{"0.0% Completed", "100.0% Completed"}));
+    EXPECT_EQ(barWidths.back(), 100);
+    EXPECT_TRUE(allText(printed()).contains("Third"));
+}
+
+TEST(ReportPercentage, IsTenthsOfTheExpectedCountAndNeverAboveAHundred) {
+    struct Case {
+        std::int64_t processed, expected, tenths;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 10, 100, " 10.0% Completed"},   {10, 10, 1000, "100.0% Completed"},
+        {1, 3, 333, " 33.3% Completed"},    {2, 3, 667, " 66.7% Completed"},
+        {60, 50, 1000, "100.0% Completed"}, {1, 0, 1000, "100.0% Completed"},
+        {0, 7, 0, "  0.0% Completed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.processed) + " of " + std::to_string(c.expected));
+        EXPECT_EQ(percentTenths(c.processed, c.expected), c.tenths);
+        EXPECT_EQ(percentText(c.tenths), c.text);
+    }
+}
+
+TEST(PaperRule, TheTitleNamesThePaper) {
+    struct Case {
+        const char* title;
+        std::optional<int> paper;
+    };
+    const Case cases[] = {
+        {"A4 Portrait", 9},       {"A4 Landscape", 9}, {"Envelope10", 20},
+        {"Portrait Legal", 5},    {"", std::nullopt},  {"a4 portrait", std::nullopt},
+        {"Report", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto choice = paperRule(c.title);
+        ASSERT_EQ(choice.has_value(), c.paper.has_value());
+        if (choice) {
+            EXPECT_EQ(choice->paper, *c.paper);
+            EXPECT_EQ(choice->title, "Report");
+        }
+    }
+}
+
+} // namespace
+} // namespace reports::testing
