@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -189,6 +190,25 @@ TEST(MultiLine, HoldsAtMostThePicturesCharactersAndHandsThemOverWhenLeft) {
     EXPECT_TRUE(runUntil([&] { return notes != "Bought used."; }));
     EXPECT_EQ(notes, "Line one\nline two is");
     EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 1}}));
+}
+
+// Notes longer than the box open at their first line, also when the shown window displays them
+// again (a form's refresh), where the text control would keep its cursor at the end in view.
+TEST(MultiLine, ShowsLongTextFromItsFirstLine) {
+    std::string notes = "Loaned to the workshop group twice a year.  Replaced the battery door after "
+                        "it cracked.  Includes original box, caps and manual.  Minor scuffs on the "
+                        "housing, optics are clean.";
+    Running run(fieldsWindow({multiLine(1, {4, 4, 150, 19})}), {rt::bind(1, notes)});
+    auto* edit = qobject_cast<QPlainTextEdit*>(run.window->controlWidget(1));
+    ASSERT_NE(edit, nullptr);
+    for (int shown = 0; shown < 3; ++shown) {
+        SCOPED_TRACE(shown);
+        EXPECT_GT(edit->verticalScrollBar()->maximum(), 0) << "the text should not fit the box";
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(edit->textCursor().position(), 0);
+        run.window->display();
+        support::runFor(std::chrono::milliseconds(20));
+    }
 }
 
 rt::WindowDef hotKeyWindow() {

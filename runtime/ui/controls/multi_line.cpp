@@ -5,6 +5,7 @@
 #include "runtime/values/text.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace rt::controls {
 namespace {
@@ -48,7 +49,7 @@ public:
     MultiLine(const ControlDef& def, MultiLineEdit* edit) : Control(def, edit), edit_(edit) {}
     void showValue(const std::string& value) override {
         const QSignalBlocker block(edit_);
-        edit_->setPlainText(qs(value));
+        showFromTop(qs(value));
         edit_->accepted = edit_->toPlainText();
     }
     // Only what the user changed, as entries do.
@@ -59,11 +60,18 @@ public:
         return edit_->accepted.toStdString();
     }
     bool validated() const override { return !edit_->isReadOnly(); }
-    void setText(const std::string& text) override { edit_->setPlainText(qs(text)); }
+    void setText(const std::string& text) override { showFromTop(qs(text)); }
     std::string text() const override { return edit_->toPlainText().toStdString(); }
     void setReadOnly(bool readOnly) override { edit_->setReadOnly(readOnly); }
 
 private:
+    // Text set while the window is shown is scrolled to keep a cursor in view that the layout has
+    // not placed yet, which can leave the box showing its last line: it opens at its first.
+    void showFromTop(const QString& text) {
+        edit_->setPlainText(text);
+        edit_->moveCursor(QTextCursor::Start);
+        edit_->verticalScrollBar()->setValue(0);
+    }
     MultiLineEdit* edit_;
 };
 
