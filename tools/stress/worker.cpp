@@ -215,7 +215,10 @@ private:
         rec::Record saved(KitVen.decl());
         KitVen.clear();
         rec::Error failure;
-        if (!forms::reserveNewRecord(KitVen, forms::VendorNumbering, saved, failure))
+        bool reserved = false;
+        for (int attempt = 0; attempt < 3 && !reserved; ++attempt)
+            reserved = forms::reserveNewRecord(KitVen, forms::VendorNumbering, saved, failure);
+        if (!reserved)
             return end("refused numbering " + failure.text);
         journal_.line("R " + std::to_string(op_) + " " + VEN_VENDORID.get(saved));
         (void)VEN_NAME.set(name);
