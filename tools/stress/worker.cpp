@@ -56,7 +56,7 @@ class Station {
 public:
     Station(int station, std::uint64_t seed) : id_(station), journal_(station), random_(seed) {
         rt::setMessageAnswerer([this](const rt::MessageSpec& box) {
-            lastMessage_ = box.caption;
+            lastMessage_ = box.caption + ": " + box.text;
             return box.defaultButton;
         });
         for (File f : {KitCat, KitEqu, KitMod, KitVen})
