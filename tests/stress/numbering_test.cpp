@@ -104,7 +104,7 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
     EXPECT_EQ(stored, reserved);
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.begin()->first, 1);
-    EXPECT_EQ(stored.rbegin()->first, std::int32_t(stored.size()) + 0) << "no number skipped";
+    EXPECT_EQ(stored.rbegin()->first, std::int32_t(stored.size())) << "no number skipped";
 }
 
 } // namespace
