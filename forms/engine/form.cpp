@@ -88,12 +88,7 @@ rt::Task<> Form::PrimeNewRecord() {
 }
 
 void Form::removeReserved() {
-    // By its number, through a position of its own: the buffer keeps what the form last held.
-    rec::Record reserved = SavedRecord;
-    rec::Cursor cursor(settings_.primary.decl());
-    const data::View view(settings_.primary.decl(), reserved, cursor);
-    if (view.getByKey(settings_.numbering->key.index(), false))
-        view.remove();
+    removeReservedRecord(settings_.primary, *settings_.numbering, SavedRecord);
     reserved_ = false;
 }
 

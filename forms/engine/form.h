@@ -63,6 +63,10 @@ extern const Numbering VendorNumbering;
 bool reserveNewRecord(data::File file, const Numbering& numbering, rec::Record& record,
                       rec::Error& failure);
 
+// Removes the record a reservation added, found by the number `reserved` holds, through a
+// position of its own (the buffer and current record stay as they are). False when it is gone.
+bool removeReservedRecord(data::File file, const Numbering& numbering, const rec::Record& reserved);
+
 // A record shown beside the form's own, read by the value of one of the form's fields.
 struct Related {
     data::TextField from; // the form's field (KIT:CATALOG)

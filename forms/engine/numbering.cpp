@@ -54,6 +54,14 @@ bool reserveNewRecord(data::File file, const Numbering& numbering, rec::Record& 
     return false;
 }
 
+bool removeReservedRecord(data::File file, const Numbering& numbering,
+                          const rec::Record& reserved) {
+    rec::Record record = reserved;
+    rec::Cursor cursor(file.decl());
+    const data::View view(file.decl(), record, cursor);
+    return view.getByKey(numbering.key.index(), false) && view.remove();
+}
+
 const Numbering EquipmentNumbering{data::KIT_RECORDNOKEY, nextRecordNo};
 const Numbering VendorNumbering{data::VEN_VENDORIDKEY, nextVendorId};
 

@@ -195,24 +195,27 @@ Error LayoutCheck::header() const {
 }
 
 Error LayoutCheck::table() const {
-    Stmt list = prepare(db_, "SELECT \"strict\" FROM pragma_table_list WHERE schema = ?1 AND "
-                             "name = ?2 AND type = 'table'");
+    // Each pragma is given its schema as its argument: otherwise it reads every attached file's
+    // schema, and waits on a station writing another file while it holds this file's read lock,
+    // which that station may be waiting for: both wait until one gives up.
+    Stmt list =
+        prepare(db_, "PRAGMA " + ident(schema_) + ".table_list(" + ident(decl_.label) + ")");
     if (!list)
         return storageError(db_);
-    sqlite3_bind_text(list.get(), 1, schema_.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(list.get(), 2, decl_.label.c_str(), -1, SQLITE_STATIC);
     const int rc = sqlite3_step(list.get());
-    if (rc != SQLITE_ROW)
-        return rc == SQLITE_DONE ? invalidFile("table " + decl_.label + " missing")
-                                 : storageError(db_);
-    const bool strict = sqlite3_column_int(list.get(), 0) != 0;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return storageError(db_);
+    if (rc == SQLITE_DONE || columnText(list.get(), 2) != "table")
+        return invalidFile("table " + decl_.label + " missing");
+    const bool strict = sqlite3_column_int(list.get(), 5) != 0;
     list.reset();
 
-    Stmt info = prepare(db_, "SELECT name, type, \"notnull\", pk FROM " + ident(schema_) +
-                                 ".pragma_table_info(?1) ORDER BY cid");
+    Stmt info = prepare(db_, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1, ?2) "
+                             "ORDER BY cid");
     if (!info)
         return storageError(db_);
     sqlite3_bind_text(info.get(), 1, decl_.label.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(info.get(), 2, schema_.c_str(), -1, SQLITE_STATIC);
     std::vector<Column> found;
     while (sqlite3_step(info.get()) == SQLITE_ROW) {
         Column c{columnText(info.get(), 0), columnText(info.get(), 1), "",
@@ -259,11 +262,11 @@ Error LayoutCheck::indexes() const {
     };
     std::vector<Index> found;
     {
-        Stmt s = prepare(db_, "SELECT name, \"unique\", partial FROM " + ident(schema_) +
-                                  ".pragma_index_list(?1)");
+        Stmt s = prepare(db_, "SELECT name, \"unique\", partial FROM pragma_index_list(?1, ?2)");
         if (!s)
             return storageError(db_);
         sqlite3_bind_text(s.get(), 1, decl_.label.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s.get(), 2, schema_.c_str(), -1, SQLITE_STATIC);
         while (sqlite3_step(s.get()) == SQLITE_ROW)
             found.push_back({columnText(s.get(), 0), sqlite3_column_int(s.get(), 1) != 0,
                              sqlite3_column_int(s.get(), 2) != 0});
@@ -277,11 +280,12 @@ Error LayoutCheck::indexes() const {
         if (it->unique != key.unique || it->partial)
             return invalidKey("index " + key.name + " differs in uniqueness");
         // Its one key column: the key's field, ascending, folding case.
-        Stmt s = prepare(db_, "SELECT name, \"desc\", coll FROM " + ident(schema_) +
-                                  ".pragma_index_xinfo(?1) WHERE \"key\" = 1 ORDER BY seqno");
+        Stmt s = prepare(db_, "SELECT name, \"desc\", coll FROM pragma_index_xinfo(?1, ?2) "
+                              "WHERE \"key\" = 1 ORDER BY seqno");
         if (!s)
             return storageError(db_);
         sqlite3_bind_text(s.get(), 1, it->name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s.get(), 2, schema_.c_str(), -1, SQLITE_STATIC);
         int columns = 0;
         bool good = true;
         while (sqlite3_step(s.get()) == SQLITE_ROW) {

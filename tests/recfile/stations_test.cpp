@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -230,6 +231,23 @@ TEST_F(Stations, AFileOutsideTheTransactionIsReadWithoutHoldingItAndNotWritten) 
     EXPECT_EQ(a.lastError().text, "TstItm is not in the running transaction");
     ASSERT_TRUE(a.rollback());
     EXPECT_TRUE(a.append(itm, item(3, "three"))) << "outside a transaction it is written";
+}
+
+// Opening a file reads that file alone: a station writing another file the opener holds (its
+// commit under way, the file locked even for readers) neither delays nor refuses the open. Read
+// under that file's lock, the open and the writer's commit wait on each other.
+TEST_F(Stations, OpeningAFileWaitsForNoWriterOfAnotherFile) {
+    ASSERT_TRUE(b.close(categories()));
+    b.driver().setDefaultLockWait(1);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(items().diskName.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = Clock::now();
+    EXPECT_TRUE(b.open(categories())) << b.lastError().driverText;
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.5);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(count(b, categories()), 0);
 }
 
 // The catalogue folder seen under another path by the station that recovers it.

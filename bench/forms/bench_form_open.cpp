@@ -1,0 +1,201 @@
+// A form's open: Insert pressed in the equipment browse by category, to Equip_Form shown with its
+// new record number reserved. The browse's side is as its Insert does it: the browse's runtime
+// thread holds KitEqu open, clears the record buffer and the notes, sets RequestInsert and calls
+// Equip_Form. Timed from there to the form's first display with "Record will be Added": its
+// window made, the four files opened (KitEqu only counted, the browse holds it), the last number
+// found in KIT:RECORDNOKEY and the new record added, the window placed and shown, the related
+// records read. Untimed: the close that removes the reserved record again.
+//
+// BM_FormOpen/items:N takes turns, within each iteration and in alternating order, with the same
+// open on the 1,000-item catalogue (the floor): counters floor_us and form_us per open, and their
+// ratio form/floor, which is 1 when the open does not grow with the file.
+//
+// The catalogues come from the folder BRINDLE_BENCH_CATALOGUES names (N1000, N100000, N1000000,
+// written by build/tools/samplegen/brindle-sample), copied into the temporary folder, since every
+// open writes its file; unset, catalogues of 1,000 and 100,000 items are generated there.
+#include "data/access/open.h"
+#include "data/dictionary/dictionary.h"
+#include "data/dictionary/field_values.h"
+#include "frame/call.h"
+#include "frame/procedure_table.h"
+#include "procedures/wire.h"
+#include "resources/art.h"
+#include "runtime/ui/art_path.h"
+#include "runtime/ui/ini.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+#include "tools/samplegen/writer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace data;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t FloorSize = 1000;
+constexpr const char* FormWindow = "EQUIP_FORM$FORMWINDOW";
+constexpr int StatusControl = 32;
+
+const char* sourceFolder() {
+    const char* root = std::getenv("BRINDLE_BENCH_CATALOGUES");
+    return root && *root ? root : nullptr;
+}
+
+fs::path folderOf(std::int64_t items) {
+    return fs::temp_directory_path() / "brindle-bench-form-open" / ("N" + std::to_string(items));
+}
+
+// The catalogue of `items` in the temporary folder: copied from the named folder, or generated.
+bool ensureCatalogue(std::int64_t items, std::string& error) {
+    const fs::path dir = folderOf(items);
+    std::error_code ec;
+    if (fs::exists(dir / std::string(KitEqu.diskName()), ec))
+        return true;
+    fs::remove_all(dir, ec);
+    if (const char* root = sourceFolder()) {
+        const fs::path from = fs::path(root) / ("N" + std::to_string(items));
+        fs::create_directories(dir.parent_path(), ec);
+        fs::copy(from, dir, fs::copy_options::recursive, ec);
+        if (ec)
+            error = "cannot copy " + from.string() + ": " + ec.message();
+        return !ec;
+    }
+    std::ostringstream log;
+    return sample::writeCatalogue({items, 1, dir}, log, error);
+}
+
+void runEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs the event loop until `done` holds; false after a minute.
+template <class Done> bool runUntil(Done done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        runEvents();
+    }
+    return true;
+}
+
+// One Insert on the catalogue of `items`: the time from the Insert to the form shown.
+std::optional<Clock::duration> openForm(std::int64_t items, std::string& error) {
+    fs::current_path(folderOf(items));
+    resetStation(); // this catalogue's station, as a copy of the program started in its folder
+    struct Turn {
+        bool browseReady = false, done = false;
+        Clock::time_point insert, shown;
+        rt::Window* form = nullptr;
+        std::int32_t reserved = 0;
+    };
+    auto turn = std::make_shared<Turn>();
+    rt::Window::setDisplayObserver([turn](const rt::Window& w) {
+        if (turn->form || w.definition().name != FormWindow || w.isHidden() ||
+            w.text(StatusControl) != "Record will be Added")
+            return;
+        turn->shown = Clock::now();
+        turn->form = const_cast<rt::Window*>(&w);
+        turn->reserved = KIT_RECORDNO.get();
+    });
+    rt::startThread([turn]() -> rt::Task<> {
+        HeldFiles browse; // the browse's own hold on its file, opened before the timing
+        std::vector<File> files{KitEqu};
+        co_await browse.open(std::move(files));
+        turn->insert = Clock::now();
+        KitEqu.forget();
+        KitEqu.clear();
+        frame::CallRequest = frame::RequestInsert;
+        co_await frame::call(frame::ProcedureId::Equip_Form);
+        turn->done = true;
+    });
+    if (!runUntil([&] { return turn->form != nullptr || turn->done; }) || !turn->form) {
+        error = "the form did not open";
+        return std::nullopt;
+    }
+    turn->form->postClose(); // nothing typed: it closes and removes the reserved record
+    if (!runUntil([&] { return turn->done && rt::liveThreads() == 0; })) {
+        error = "the form did not close";
+        return std::nullopt;
+    }
+    rt::Window::setDisplayObserver({});
+    if (turn->reserved <= items) {
+        error = "no new number was reserved";
+        return std::nullopt;
+    }
+    return turn->shown - turn->insert;
+}
+
+void BM_FormOpen(benchmark::State& state) {
+    const std::int64_t items = state.range(0);
+    std::string error;
+    if (!ensureCatalogue(FloorSize, error) || !ensureCatalogue(items, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    double floorTotal = 0, formTotal = 0;
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        const bool floorFirst = iteration++ % 2 == 0;
+        double floorTime = 0, formTime = 0;
+        for (const bool floor : {floorFirst, !floorFirst}) {
+            const auto time = openForm(floor ? FloorSize : items, error);
+            if (!time) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            (floor ? floorTime : formTime) = seconds(*time);
+        }
+        floorTotal += floorTime;
+        formTotal += formTime;
+        state.SetIterationTime(formTime);
+    }
+    const auto n = static_cast<double>(iteration);
+    state.counters["floor_us"] = floorTotal / n * 1e6;
+    state.counters["form_us"] = formTotal / n * 1e6;
+    state.counters["form/floor"] = formTotal / floorTotal;
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    if (sourceFolder())
+        b->Arg(FloorSize)->Arg(100000)->Arg(1000000);
+    else
+        b->Arg(FloorSize)->Arg(100000);
+}
+BENCHMARK(BM_FormOpen)
+    ->Apply(sizes)
+    ->ArgName("items")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    brindle::initArt();
+    rt::setPictureFolders(brindle::pictureFolders());
+    QTemporaryDir settings; // window places kept away from the user's own
+    rt::setIniFolder(settings.path().toStdString());
+    procedures::wireProcedures();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

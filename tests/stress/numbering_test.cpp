@@ -1,0 +1,110 @@
+// New numbers taken by several stations at once, each in a process of its own, as the numbered
+// forms take them: no number is given twice, and each is the record its station added.
+#include "data/dictionary/dictionary.h"
+#include "data/dictionary/field_values.h"
+#include "forms/engine/form.h"
+#include "runtime/recfile/station.h"
+#include "tests/support/work_folder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace data;
+
+constexpr int Stations = 4;
+constexpr int Reservations = 60;
+
+// One station's reservations, three attempts each as PrimeNewRecord makes them; each reserved
+// number with the model that marks the record ("P<station>-<n>") goes to "reserved.<station>".
+[[noreturn]] void reserveAsStation(int station, int readFd) {
+    char go = 0;
+    (void)::read(readFd, &go, 1); // all stations start together
+    std::ofstream out("reserved." + std::to_string(station));
+    for (int n = 0; n < Reservations; ++n) {
+        rec::Record record(KitEqu.decl());
+        const std::string model = "P" + std::to_string(station) + "-" + std::to_string(n);
+        (void)KIT_MODEL.set(record, model);
+        rec::Error failure;
+        bool reserved = false;
+        for (int attempt = 0; attempt < 3 && !reserved; ++attempt)
+            reserved = forms::reserveNewRecord(KitEqu, forms::EquipmentNumbering, record, failure);
+        if (reserved)
+            out << KIT_RECORDNO.get(record) << " " << model << std::endl;
+        else
+            out << "failed " << failure.text << std::endl;
+    }
+    ::_exit(0);
+}
+
+class Numbering : public support::InWorkFolder {};
+
+TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
+    {
+        rec::Station creator;
+        ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
+    }
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int s = 0; s < Stations; ++s) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            if (!KitEqu.open())
+                ::_exit(1);
+            reserveAsStation(s, start[0]);
+        }
+        children.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]); // the stations' reads return together
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    std::map<std::int32_t, std::string> reserved; // number -> the model its station gave it
+    int failed = 0;
+    for (int s = 0; s < Stations; ++s) {
+        std::ifstream in("reserved." + std::to_string(s));
+        std::string first, second;
+        int lines = 0;
+        while (in >> first >> std::ws && std::getline(in, second)) {
+            ++lines;
+            if (first == "failed") {
+                ++failed; // the form would ask "Auto Increment Error"
+                continue;
+            }
+            const auto [at, added] = reserved.emplace(std::stoi(first), second);
+            EXPECT_TRUE(added) << "number " << first << " given to " << at->second << " and "
+                               << second;
+        }
+        EXPECT_EQ(lines, Reservations) << "station " << s;
+    }
+    EXPECT_LT(failed, Stations * Reservations / 4);
+
+    // On file: exactly the reserved numbers, each with the record its station added.
+    rec::Station reader;
+    ASSERT_TRUE(reader.open(KitEqu.decl()));
+    rec::Cursor cursor(KitEqu.decl());
+    rec::Record record(KitEqu.decl());
+    reader.setStart(cursor, KIT_RECORDNOKEY.index());
+    std::map<std::int32_t, std::string> stored;
+    while (reader.next(cursor, record))
+        stored.emplace(KIT_RECORDNO.get(record), KIT_MODEL.get(record));
+    EXPECT_EQ(stored, reserved);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.begin()->first, 1);
+    EXPECT_EQ(stored.rbegin()->first, std::int32_t(stored.size())) << "no number skipped";
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// brindle-stress at a small size: stations at work on one folder, some killed, every check holding
+// afterwards; and its check finding each kind of damage it looks for.
+#include "data/dictionary/dictionary.h"
+#include "data/dictionary/field_values.h"
+#include "runtime/recfile/station.h"
+#include "tests/support/work_folder.h"
+#include "tools/stress/stress.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace stress {
+namespace {
+
+using namespace data;
+namespace fs = std::filesystem;
+
+constexpr int Processes = 4;
+
+// The program run in `folder` (which it makes); its exit status and what it printed.
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+Outcome runStress(const fs::path& folder, int operations, int kills) {
+    const std::string command = std::string(BRINDLE_STRESS) + " --processes " +
+                                std::to_string(Processes) + " --operations " +
+                                std::to_string(operations) + " --kills " + std::to_string(kills) +
+                                " --seed 7 '" + folder.string() + "' 2>&1";
+    Outcome run;
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out)
+        return run;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), int(buffer.size()), out))
+        run.output += buffer.data();
+    const int status = ::pclose(out);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class Stress : public support::InWorkFolder {};
+
+TEST_F(Stress, StationsKilledAtRandomLeaveEveryCheckHolding) {
+    const Outcome run = runStress(dir() / "run", 150, 3);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(", 3 killed and started again"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("insert ok: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("rename-category ok: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("delete-shared refused: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;
+}
+
+// Every item of the folder in record order, through a station of the test's own.
+struct Items {
+    rec::Station station;
+    rec::Cursor cursor{KitEqu.decl()};
+    rec::Record record{KitEqu.decl()};
+    Items() {
+        for (File f : {KitCat, KitEqu, KitMod, KitVen})
+            EXPECT_TRUE(station.open(f.decl()));
+        station.setStart(cursor, rec::Cursor::kRecordOrder);
+    }
+    // The next item of a station (model "W..."), current in `cursor`.
+    bool nextOwn() {
+        while (station.next(cursor, record))
+            if (KIT_MODEL.get(record).rfind("W", 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+// What was done to the folder, and the fault the check must then name.
+struct Damage {
+    const char* name;
+    std::function<void()> apply;
+    const char* fault;
+};
+
+TEST_F(Stress, TheCheckFindsEveryKindOfDamage) {
+    const fs::path folder = dir() / "run";
+    ASSERT_EQ(runStress(folder, 60, 0).status, 0);
+    // The folder as the run left it; each case damages a copy of it.
+    const fs::path pristine = dir() / "pristine";
+    fs::copy(folder, pristine);
+    const auto overwrite = [](const char* file) {
+        // The second page, the table's root: its header and cells, not the file's header.
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(4096);
+        const std::string junk(4096, '\x5a');
+        out.write(junk.data(), std::streamsize(junk.size()));
+    };
+    const Damage cases[] = {
+        {"a saved item removed",
+         [] {
+             Items items;
+             ASSERT_TRUE(items.nextOwn());
+             ASSERT_TRUE(items.station.remove(items.cursor));
+         },
+         "was saved and is lost"},
+        {"a committed change undone",
+         [] {
+             Items items;
+             ASSERT_TRUE(items.nextOwn());
+             ASSERT_TRUE(KIT_SERIAL.set(items.record, "never written"));
+             ASSERT_TRUE(items.station.rewrite(items.cursor, items.record));
+         },
+         "a committed change is lost"},
+        {"an item's category not on file",
+         [] {
+             Items items;
+             ASSERT_TRUE(items.nextOwn());
+             ASSERT_TRUE(KIT_CATALOG.set(items.record, "Nowhere"));
+             ASSERT_TRUE(items.station.rewrite(items.cursor, items.record));
+         },
+         "category Nowhere is not on file"},
+        {"an item's make not on file",
+         [] {
+             Items items;
+             ASSERT_TRUE(items.nextOwn());
+             ASSERT_TRUE(KIT_MAKE.set(items.record, "Nobody"));
+             ASSERT_TRUE(items.station.rewrite(items.cursor, items.record));
+         },
+         "make Nobody is not on file"},
+        {"a blank item no killed station reserved",
+         [] {
+             Items items;
+             items.record = rec::Record(KitEqu.decl());
+             ASSERT_TRUE(KIT_RECORDNO.set(items.record, 999999));
+             rec::Cursor cursor(KitEqu.decl());
+             ASSERT_TRUE(items.station.append(cursor, items.record));
+         },
+         "blank item 999999 was reserved by no killed station"},
+        {"a damaged file", [&] { overwrite("KITMOD"); }, "KITMOD"},
+    };
+    for (const Damage& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(folder);
+        fs::copy(pristine, folder);
+        const fs::path previous = fs::current_path();
+        fs::current_path(folder);
+        const Counts before = check(Processes);
+        EXPECT_TRUE(before.faults.empty()) << before.faults.front();
+        damage.apply();
+        const Counts after = check(Processes);
+        fs::current_path(previous);
+        std::string faults;
+        for (const std::string& fault : after.faults)
+            faults += fault + "\n";
+        EXPECT_NE(faults.find(damage.fault), std::string::npos) << faults;
+    }
+}
+
+} // namespace
+} // namespace stress
