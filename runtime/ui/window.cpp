@@ -222,6 +222,9 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         p.mdi = new QMdiArea(p.body);
         p.mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         p.mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // A closing window hands the focus back to the one the user was in before it (the form
+        // that called a lookup), not to the oldest window.
+        p.mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         layout->addWidget(p.mdi, 1);
         p.mainWindow->setCentralWidget(p.body);
         p.buildMenus(def_.menus);

@@ -89,6 +89,28 @@ TEST(StandardActions, TileAndCascadeArrangeTheChildren) {
     EXPECT_FALSE(one->widget()->geometry().intersects(two->widget()->geometry()));
 }
 
+// A form opens a lookup over its browse; when the lookup closes, the form is in front again and
+// has the focus, not the browse that was opened first.
+TEST(MdiWindows, AClosingWindowHandsTheFocusBackToTheOneActiveBeforeIt) {
+    auto frame = rt::Window::create(frameDef());
+    frame->show();
+    QApplication::setActiveWindow(frame->widget());
+    auto browse = rt::Window::create(childDef("CHILD$BROWSE"));
+    auto form = rt::Window::create(childDef("CHILD$FORM"));
+    auto lookup = rt::Window::create(childDef("CHILD$LOOKUP"));
+    QMdiArea* area = frame->mdiArea();
+    ASSERT_NE(area, nullptr);
+    for (rt::Window* w : {browse.get(), form.get(), lookup.get()}) {
+        w->show();
+        ASSERT_TRUE(support::runUntil([&] { return area->activeSubWindow() == w->widget(); }));
+    }
+    lookup->close();
+    lookup.reset(); // as its procedure ends
+    EXPECT_TRUE(support::runUntil([&] { return area->activeSubWindow() == form->widget(); }))
+        << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString() : "none");
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).back(), form->widget());
+}
+
 TEST(StandardActions, PrintSetupSetsThePrintersPaperAndOrientation) {
     auto frame = rt::Window::create(frameDef());
     frame->show();
