@@ -283,10 +283,16 @@ std::string Station::sendOption(const FileDecl& decl, std::string_view text) {
     return reply;
 }
 
+// Under QUICKSCAN the batches of one run grow from the cursor's read-ahead, doubling each time,
+// up to kQuickScanBatch: a browse filling one page reads that page, a long sequential run soon
+// reads 200 rows at a time.
 std::size_t Station::batchSize(const Cursor& cursor) const {
     auto it = quickScan_.find(cursor.decl().label);
-    bool quick = it != quickScan_.end() && it->second;
-    return quick ? std::max(cursor.readAhead_, kQuickScanBatch) : cursor.readAhead_;
+    const bool quick = it != quickScan_.end() && it->second;
+    if (!quick || cursor.readAhead_ >= kQuickScanBatch)
+        return cursor.readAhead_;
+    const std::size_t grown = cursor.readAhead_ << std::min<std::size_t>(cursor.batchesRun_, 8);
+    return std::min(grown, kQuickScanBatch);
 }
 
 // ---- positioning ----
@@ -301,6 +307,7 @@ void Station::place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value,
     cursor.value_ = std::move(value);
     cursor.anchorNumber_ = number;
     cursor.batchValid_ = false;
+    cursor.batchesRun_ = 0;
 }
 
 bool Station::setStart(Cursor& cursor, int key) {
@@ -371,6 +378,7 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     request.direction = direction;
     request.withMemo = withMemo && cursor.decl().memo.has_value();
     request.limit = batchSize(cursor);
+    ++cursor.batchesRun_;
     request.value = cursor.value_;
     switch (cursor.anchor_) {
     case A::None:

@@ -71,8 +71,9 @@
 // read by value, number or position, write and transaction boundary drops the batch, so changes
 // other stations committed are seen from the next such operation on. Each open file has a page
 // cache of up to kBrowseCacheKiB (sqlite_driver.h), kept between operations while the file's change
-// counter says no station has written it. QUICKSCAN=on enlarges the batch for a sequential run;
-// QUICKSCAN=off restores it.
+// counter says no station has written it. QUICKSCAN=on lets the batches of a sequential run grow
+// from the read-ahead, doubling, to 200 rows (a page fill still reads one page); QUICKSCAN=off
+// restores the read-ahead.
 #include "runtime/recfile/declaration.h"
 #include "runtime/recfile/driver.h"
 #include "runtime/recfile/error.h"
@@ -126,6 +127,7 @@ private:
     bool batchMemo_ = false;
     bool batchValid_ = false;
     std::uint64_t batchWrites_ = 0;
+    std::size_t batchesRun_ = 0; // batches fetched since the last positioning
 };
 
 class Station {
