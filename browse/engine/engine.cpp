@@ -250,7 +250,7 @@ void Engine::makeRow(const data::View& here, BrowseRow& row) const {
     row.cells.resize(settings_.row.size());
     for (std::size_t i = 0; i < settings_.row.size(); ++i)
         settings_.row[i].copy(here.record(), row.cells[i]);
-    row.RowPosition = here.position();
+    here.position(row.RowPosition);
 }
 
 // The row's columns back into the record buffer; the rest of the buffer keeps what it held.

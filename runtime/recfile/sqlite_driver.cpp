@@ -903,15 +903,24 @@ void SqliteDriver::setDefaultLockWait(int seconds) {
 std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
     if (!isOpen(decl))
         return "not open";
-    std::string upper;
-    for (char c : text)
-        if (c != ' ')
-            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Blanks ignored, letters in either case; every fill of a browse sends two of these.
+    auto is = [text](std::string_view option) {
+        std::size_t at = 0;
+        for (char c : text) {
+            if (c == ' ')
+                continue;
+            if (at == option.size() ||
+                std::toupper(static_cast<unsigned char>(c)) != static_cast<unsigned char>(option[at]))
+                return false;
+            ++at;
+        }
+        return at == option.size();
+    };
     // The station reads ahead in larger batches under QUICKSCAN; the page cache already holds
     // what a sequential run revisits.
-    if (upper == "QUICKSCAN=ON")
+    if (is("QUICKSCAN=ON"))
         return "QUICKSCAN=on: larger read-ahead";
-    if (upper == "QUICKSCAN=OFF")
+    if (is("QUICKSCAN=OFF"))
         return "QUICKSCAN=off";
     return "unknown option";
 }

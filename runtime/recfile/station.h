@@ -171,6 +171,7 @@ public:
     // Key position of the current record in the cursor's key (record-number order: "for the
     // file"); at most 255 bytes; empty when there is no current record.
     std::string position(const Cursor& cursor) const;
+    void position(const Cursor& cursor, std::string& out) const; // into out's storage
     // Re-reads in full (with the memo) the record at a key position; NoRecord when it is gone.
     bool reget(Cursor& cursor, std::string_view position, Record& record);
 
@@ -221,6 +222,7 @@ Value keyValue(const FileDecl& decl, int key, const Record& record);
 
 // Key position texts: "<key>|<record number>|<T or I><value>", e.g. "0|17|Tlenses".
 std::string formatPosition(int key, std::int64_t recordNumber, const Value& value);
+void formatPosition(int key, std::int64_t recordNumber, const Value& value, std::string& out);
 bool parsePosition(std::string_view text, int& key, std::int64_t& recordNumber, Value& value);
 
 } // namespace rec
