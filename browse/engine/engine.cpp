@@ -363,7 +363,7 @@ void Engine::reloadPage() {
 void Engine::locateOnBuffer() {
     const Busy busy;
     page_.clear();
-    readsAhead(pageSize());
+    readsAhead(1); // the record aimed at alone: the page is read again from it
     const std::string current = currentPosition();
     if (!current.empty())
         file_.setAtPosition(current);
@@ -374,6 +374,7 @@ void Engine::locateOnBuffer() {
         savedPosition_ = file_.position();
         file_.setAtPosition(savedPosition_); // the fill starts with it
     }
+    readsAhead(pageSize());
     RowsToFill = pageSize();
     ThumbPosition = 50;
     fillForward();
