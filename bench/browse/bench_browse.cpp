@@ -64,7 +64,6 @@ constexpr std::array<std::int64_t, 3> AllSizes{1000, 100000, 1000000};
 constexpr int PageRows = 20;
 constexpr std::uint64_t Seed = 1;
 constexpr std::int64_t XrefItems = 100000;
-constexpr const char* XrefVendor = "1"; // bought half of the cross-reference catalogue
 // Random places, revisited in turn: after the first round the pages around them are in the page
 // caches of the browse's file and of the floor's connection alike.
 constexpr std::size_t Starts = 64;
@@ -451,6 +450,7 @@ void BM_PageStep(benchmark::State& state) {
         },
         [&] { return pageStep(*b, backward); });
     state.counters["floor_rows"] = b->floor.rowsPerPage();
+    state.counters["engine_rows"] = b->window->list(windows::BrowseList).rowsShown();
 }
 
 // Locate, to top and to bottom against a page step from the same kind of place.
@@ -505,14 +505,46 @@ void BM_PaintPage(benchmark::State& state) {
     top->setUpdatesEnabled(false);
 }
 
-// The cross-reference on a catalogue of 100,000 items, half of them bought from vendor 1.
+// One text value of a query on the SQLite file at `path`; empty when there is none.
+std::string queryText(const fs::path& path, const std::string& sql, const std::string& bound = {}) {
+    Sqlite db;
+    if (sqlite3_open_v2(path.string().c_str(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return {};
+    sqlite3_stmt* s = db.prepare(sql);
+    if (!s)
+        return {};
+    if (sqlite3_bind_parameter_count(s) > 0)
+        sqlite3_bind_text(s, 1, bound.data(), int(bound.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s) != SQLITE_ROW)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    return text ? text : "";
+}
+
+// The vendor of the cross-reference: the vendor file's first record.
+std::string firstVendor(const fs::path& folder) {
+    return queryText(folder / "KITVEN", "SELECT VENDORID FROM KitVen ORDER BY RECNO LIMIT 1");
+}
+
+// Whether the folder holds the cross-reference catalogue: its vendor bought half the items.
+bool xrefReady(const fs::path& folder) {
+    if (!holdsItems(folder, XrefItems))
+        return false;
+    const std::string vendor = firstVendor(folder);
+    const std::string items = queryText(
+        folder / "KITEQU", "SELECT count(*) FROM KitEqu WHERE VENDORID = ?1", vendor);
+    return !vendor.empty() && std::atoll(items.c_str()) >= XrefItems / 2;
+}
+
+// The cross-reference on a catalogue of 100,000 items, half of them reassigned to the first
+// vendor, whom the drop list then shows.
 Browse* xrefBrowse(benchmark::State& state) {
     static Browse current;
     if (current.window)
         return &current;
     std::string error;
     current.folder = workRoot() / "XREF50000";
-    if (!holdsItems(current.folder, XrefItems)) {
+    if (!xrefReady(current.folder)) {
         const fs::path source = catalogueFolder(XrefItems);
         if (!ensureCatalogue(source, XrefItems, error)) {
             state.SkipWithError(("catalogue: " + error).c_str());
@@ -529,19 +561,28 @@ Browse* xrefBrowse(benchmark::State& state) {
         {
             Sqlite sql;
             const std::string path = (part / "KITEQU").string();
+            const std::string attach = "ATTACH '" + (part / "KITVEN").string() + "' AS ven";
             if (sqlite3_open(path.c_str(), &sql.db) != SQLITE_OK ||
-                sqlite3_exec(sql.db, "UPDATE KitEqu SET VENDORID = '1' WHERE RECNO % 2 = 0",
+                sqlite3_exec(sql.db, attach.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+                sqlite3_exec(sql.db,
+                             "UPDATE KitEqu SET VENDORID = (SELECT VENDORID FROM ven.KitVen "
+                             "ORDER BY RECNO LIMIT 1) WHERE RECNO % 2 = 0",
                              nullptr, nullptr, nullptr) != SQLITE_OK) {
                 state.SkipWithError("cannot reassign the vendor");
                 return nullptr;
             }
         }
         fs::rename(part, current.folder);
+        if (!xrefReady(current.folder)) {
+            state.SkipWithError("the vendor was not reassigned");
+            return nullptr;
+        }
     }
+    const std::string vendor = firstVendor(current.folder);
     fs::current_path(current.folder);
     resetStation();
     if (!KitEqu.open() ||
-        !drawStarts(current, KIT_VENDORIDKEY, KIT_VENDORID, XrefVendor, XrefItems) ||
+        !drawStarts(current, KIT_VENDORIDKEY, KIT_VENDORID, vendor, XrefItems) ||
         !current.floor.open("VENDORID", error)) {
         state.SkipWithError(("cannot read the catalogue: " + error + lastError().text).c_str());
         return nullptr;
@@ -552,14 +593,21 @@ Browse* xrefBrowse(benchmark::State& state) {
         state.SkipWithError("the cross-reference did not open at a page of 20 rows");
         return nullptr;
     }
-    // Vendor 1 chosen in the drop list, as the user chooses it.
+    // The vendor chosen in the drop list, as the user chooses it.
     auto* vendors = qobject_cast<QComboBox*>(current.window->controlWidget(windows::XrefVendors));
-    for (int row = 0; vendors && row < vendors->count(); ++row)
-        if (vendors->model()->data(vendors->model()->index(row, 1)).toString() == XrefVendor) {
+    const QString wanted = QString::fromStdString(vendor).trimmed();
+    bool chosen = false;
+    for (int row = 0; vendors && row < vendors->count() && !chosen; ++row)
+        if (vendors->model()->data(vendors->model()->index(row, 1)).toString().trimmed() ==
+            wanted) {
             vendors->setCurrentIndex(row);
             emit vendors->activated(row);
+            chosen = true;
         }
-    rest(*current.window);
+    if (!chosen || !rest(*current.window)) {
+        state.SkipWithError("the vendor could not be chosen");
+        return nullptr;
+    }
     current.window->widget()->setUpdatesEnabled(false);
     return &current;
 }
@@ -569,6 +617,7 @@ void BM_XrefPage(benchmark::State& state) {
     if (!b)
         return;
     const bool backward = state.range(0) != 0;
+    b->floor.rowsRead = b->floor.pages = 0;
     Start last, first;
     bench::interleaved(
         state, "floor", "engine",
@@ -581,6 +630,8 @@ void BM_XrefPage(benchmark::State& state) {
                             : b->floor.page(last.value, last.number, false);
         },
         [&] { return pageStep(*b, backward); });
+    state.counters["floor_rows"] = b->floor.rowsPerPage();
+    state.counters["engine_rows"] = b->window->list(windows::BrowseList).rowsShown();
 }
 
 // --- opening from the menu, in a fresh process ------------------------------------------------
