@@ -49,8 +49,14 @@ void bindValue(sqlite3_stmt* s, int index, const Value& v) {
 }
 
 void assignText(sqlite3_stmt* s, int col, std::string& out) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    out.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+    // The stored bytes as they are (UTF-8 in every file): asked for as text, SQLite would first
+    // copy them to end them in a NUL.
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(s, col));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
+    if (text)
+        out.assign(text, size);
+    else
+        out.clear();
 }
 
 // Reads the current result row of a statement selecting columnList() into `row`, reusing its
