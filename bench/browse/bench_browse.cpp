@@ -394,9 +394,12 @@ bool drawStarts(Browse& b, const Key& key, const TextField& field, const std::st
 }
 
 // The equipment browse by category on the catalogue of `items`, opened once per size.
+Browse categoryOpen; // the equipment browse, while one is open
+std::int64_t categoryItems = 0;
+
 Browse* categoryBrowse(benchmark::State& state) {
-    static Browse current;
-    static std::int64_t openFor = 0;
+    Browse& current = categoryOpen;
+    std::int64_t& openFor = categoryItems;
     const std::int64_t items = state.range(0);
     if (openFor == items && current.window)
         return &current;
@@ -542,6 +545,8 @@ Browse* xrefBrowse(benchmark::State& state) {
     static Browse current;
     if (current.window)
         return &current;
+    closeBrowse(categoryOpen); // alone, as the equipment browse ran
+    categoryItems = 0;
     std::string error;
     current.folder = workRoot() / "XREF50000";
     if (!xrefReady(current.folder)) {
