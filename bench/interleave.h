@@ -1,11 +1,14 @@
 #pragma once
 // Two runs measured in one loop, the order alternating each iteration so both see the same
 // machine: the floor (or the smaller case) and the subject. The iteration's time is the subject's;
-// the counters give both runs and the subject's ratio to the floor.
+// the counters give both runs and the subject's ratio to the floor, as means and as medians (a
+// shared machine's stray pause moves the mean, seldom the median).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -17,6 +20,7 @@ void interleaved(benchmark::State& state, const std::string& floorName,
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     double floorTotal = 0, subjectTotal = 0;
+    std::vector<double> floorTimes, subjectTimes;
     std::int64_t iteration = 0;
     for (auto _ : state) {
         advance();
@@ -33,12 +37,26 @@ void interleaved(benchmark::State& state, const std::string& floorName,
         }
         floorTotal += seconds(floorTime);
         subjectTotal += seconds(subjectTime);
+        floorTimes.push_back(seconds(floorTime));
+        subjectTimes.push_back(seconds(subjectTime));
         state.SetIterationTime(seconds(subjectTime));
     }
     const auto n = static_cast<double>(iteration);
     state.counters[floorName + "_us"] = floorTotal / n * 1e6;
     state.counters[subjectName + "_us"] = subjectTotal / n * 1e6;
     state.counters[subjectName + "/" + floorName] = subjectTotal / floorTotal;
+    auto median = [](std::vector<double>& times) {
+        if (times.empty())
+            return 0.0;
+        const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        return *middle;
+    };
+    const double floorMedian = median(floorTimes), subjectMedian = median(subjectTimes);
+    state.counters[floorName + "_med_us"] = floorMedian * 1e6;
+    state.counters[subjectName + "_med_us"] = subjectMedian * 1e6;
+    state.counters[subjectName + "/" + floorName + "_med"] =
+        floorMedian > 0 ? subjectMedian / floorMedian : 0;
 }
 
 } // namespace bench

@@ -25,20 +25,21 @@ struct Busy {
 
 // --- columns -----------------------------------------------------------------------------------
 
-std::string Column::copy() const {
+void Column::copy(const rec::Record& record, std::string& cell) const {
     if (const auto* text = std::get_if<data::TextField>(&field_))
-        return text->get();
-    return std::get<data::DecimalField>(field_).get().toString();
+        cell.assign(rt::clip(rec::rawText(text->decl(), record.bytes))); // in the cell's storage
+    else
+        cell = std::get<data::DecimalField>(field_).get(record).toString();
 }
 
-void Column::restore(const std::string& cell) const {
+void Column::restore(rec::Record& record, const std::string& cell) const {
     // A cell holds what the field held, so the field takes it back.
     if (const auto* text = std::get_if<data::TextField>(&field_)) {
-        (void)text->set(cell);
+        (void)text->set(record, cell);
         return;
     }
     if (const auto number = rt::Decimal::parse(cell))
-        (void)std::get<data::DecimalField>(field_).set(*number);
+        (void)std::get<data::DecimalField>(field_).set(record, *number);
 }
 
 // --- the procedure -----------------------------------------------------------------------------
@@ -213,9 +214,11 @@ int Engine::highlighted() const {
     return std::clamp(list_->selectedRow(), 1, std::max(1, page_.rowCount()));
 }
 
-// The list shows the page as it is now, with row `row` highlighted.
+// Row `row` highlighted, the list showing as many rows as the page holds (the refresh that ends
+// every step shows what they hold).
 void Engine::highlight(int row) {
-    list_->refresh();
+    if (list_->rowsShown() != page_.rowCount())
+        list_->refresh();
     list_->setSelectedRow(row);
 }
 
@@ -243,20 +246,19 @@ void Engine::quickScanPair() const {
     file_.sendOption(QuickScanOff);
 }
 
-BrowseRow Engine::makeRow() const {
-    BrowseRow row;
-    row.cells.reserve(settings_.row.size());
-    for (const Column& column : settings_.row)
-        row.cells.push_back(column.copy());
-    row.RowPosition = file_.position();
-    return row;
+void Engine::makeRow(const data::View& here, BrowseRow& row) const {
+    row.cells.resize(settings_.row.size());
+    for (std::size_t i = 0; i < settings_.row.size(); ++i)
+        settings_.row[i].copy(here.record(), row.cells[i]);
+    here.position(row.RowPosition);
 }
 
 // The row's columns back into the record buffer; the rest of the buffer keeps what it held.
 void Engine::copyToBuffer(int row) const {
     const BrowseRow& r = page_.at(row);
+    rec::Record& buffer = file_.buffer();
     for (std::size_t i = 0; i < settings_.row.size() && i < r.cells.size(); ++i)
-        settings_.row[i].restore(r.cells[i]);
+        settings_.row[i].restore(buffer, r.cells[i]);
 }
 
 // The key position, in the browse's own key, of the file's current record; blank when there is
@@ -275,60 +277,56 @@ std::string Engine::currentPosition() const {
     return text.size() <= MaxPosition ? text : std::string();
 }
 
+// Before the positioning of a step that reads `rows` records: the file fetches them in one batch,
+// no more rows than the page shows.
+void Engine::readsAhead(int rows) const {
+    file_.here().cursor().setReadAhead(std::size_t(std::max(1, rows)));
+}
+
 // Positions at a row's key position and reads its own record, so that the next read is the one
 // after it (forward) or before it. When that record has gone meanwhile (another station deleted it
 // or changed its key), the read returned the record that now stands where it stood: reading is put
 // back at that one, so that the fill does not pass over it.
-void Engine::readPast(const std::string& position, bool forward) const {
-    file_.setAtPosition(position);
-    if (!(forward ? file_.next(false) : file_.previous(false)))
+void Engine::readPast(const std::string& position, bool forward, int rows) const {
+    const data::View here = file_.here();
+    readsAhead(rows + 1); // the row's own record and those after it in one batch
+    here.setAtPosition(position);
+    if (!(forward ? here.next(false) : here.previous(false)))
         return;
     int key = 0;
     std::int64_t number = 0;
     rec::Value value;
-    if (rec::parsePosition(position, key, number, value) && file_.here().recordNumber() != number)
-        file_.setAtPosition(file_.position());
+    if (rec::parsePosition(position, key, number, value) && here.recordNumber() != number)
+        here.setAtPosition(here.position());
 }
 
 void Engine::fillForward() {
-    if (RowsToFill > 1) {
-        file_.sendOption(QuickScanOn);
-        quickScan_ = true;
-    }
-    const int size = pageSize();
-    while (RowsToFill != 0) {
-        if (!file_.next(false))
-            break;
-        if (!accepts()) {
-            if (!page_.empty())
-                copyToBuffer(page_.rowCount()); // the read overwrote the buffer
-            break;
-        }
-        --RowsToFill;
-        page_.appendBottom(makeRow(), size);
-    }
-    if (quickScan_) {
-        file_.sendOption(QuickScanOff);
-        quickScan_ = false;
-    }
+    fill(true);
 }
 
 void Engine::fillBackward() {
+    fill(false);
+}
+
+// Reads records into the page at its bottom (forward) or its top until RowsToFill are read, the
+// key ends or RecordStatus stops; a full page lets a row go at the other end.
+void Engine::fill(bool forward) {
     if (RowsToFill > 1) {
         file_.sendOption(QuickScanOn);
         quickScan_ = true;
     }
     const int size = pageSize();
+    const data::View here = file_.here();
     while (RowsToFill != 0) {
-        if (!file_.previous(false))
+        if (!(forward ? here.next(false) : here.previous(false)))
             break;
         if (!accepts()) {
             if (!page_.empty())
-                copyToBuffer(1);
+                copyToBuffer(forward ? page_.rowCount() : 1); // the read overwrote the buffer
             break;
         }
         --RowsToFill;
-        page_.insertTop(makeRow(), size);
+        makeRow(here, forward ? page_.addBottom(size) : page_.addTop(size));
     }
     if (quickScan_) {
         file_.sendOption(QuickScanOff);
@@ -340,6 +338,7 @@ void Engine::reloadPage() {
     const Busy busy;
     const bool startedEmpty = page_.empty();
     std::string firstBefore;
+    readsAhead(pageSize());
     if (!startedEmpty) {
         firstBefore = page_.first().RowPosition;
         file_.setAtPosition(firstBefore);
@@ -352,7 +351,7 @@ void Engine::reloadPage() {
     fillForward();
     if (!startedEmpty && RowsToFill != 0) {
         // The end came first: the rest of the page is what stands before its first row.
-        readPast(page_.empty() ? firstBefore : page_.first().RowPosition, false);
+        readPast(page_.empty() ? firstBefore : page_.first().RowPosition, false, RowsToFill);
         ThumbPosition = 100;
         fillBackward();
     }
@@ -364,6 +363,7 @@ void Engine::reloadPage() {
 void Engine::locateOnBuffer() {
     const Busy busy;
     page_.clear();
+    readsAhead(1); // the record aimed at alone: the page is read again from it
     const std::string current = currentPosition();
     if (!current.empty())
         file_.setAtPosition(current);
@@ -374,13 +374,14 @@ void Engine::locateOnBuffer() {
         savedPosition_ = file_.position();
         file_.setAtPosition(savedPosition_); // the fill starts with it
     }
+    readsAhead(pageSize());
     RowsToFill = pageSize();
     ThumbPosition = 50;
     fillForward();
     if (RowsToFill != 0) {
         ThumbPosition = 100;
         if (!page_.empty()) {
-            readPast(page_.first().RowPosition, false);
+            readPast(page_.first().RowPosition, false, RowsToFill);
         } else {
             positionAtEnd();
         }
@@ -493,7 +494,7 @@ void Engine::rowUp() {
     if (row > 1) {
         highlight(row - 1);
     } else {
-        readPast(page_.first().RowPosition, false);
+        readPast(page_.first().RowPosition, false, 1);
         RowsToFill = 1;
         fillBackward();
         ThumbPosition = RowsToFill == 0 ? 50 : 0; // nothing read: the top of the key
@@ -509,7 +510,7 @@ void Engine::rowDown() {
     if (row < page_.rowCount()) {
         highlight(row + 1);
     } else {
-        readPast(page_.last().RowPosition, true);
+        readPast(page_.last().RowPosition, true, 1);
         RowsToFill = 1;
         fillForward();
         ThumbPosition = RowsToFill == 0 ? 50 : 100; // nothing read: the end of the key
@@ -522,7 +523,7 @@ void Engine::pageUp() {
     if (page_.empty())
         return;
     const int row = highlighted();
-    readPast(page_.first().RowPosition, false);
+    readPast(page_.first().RowPosition, false, pageSize());
     RowsToFill = pageSize();
     fillBackward();
     if (RowsToFill == 0) {
@@ -539,7 +540,7 @@ void Engine::pageDown() {
     if (page_.empty())
         return;
     const int row = highlighted();
-    readPast(page_.last().RowPosition, true);
+    readPast(page_.last().RowPosition, true, pageSize());
     RowsToFill = pageSize();
     fillForward();
     if (RowsToFill == 0) {
@@ -568,6 +569,7 @@ void Engine::toBottom() {
     {
         const Busy busy;
         page_.clear();
+        readsAhead(pageSize());
         positionAtEnd();
         RowsToFill = pageSize();
         fillBackward();

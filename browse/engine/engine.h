@@ -82,10 +82,12 @@ private:
     void positionAtStart() const;
     void positionAtEnd() const;
     void quickScanPair() const;
-    void readPast(const std::string& position, bool forward) const;
+    void readsAhead(int rows) const;
+    void readPast(const std::string& position, bool forward, int rows) const;
     void fillForward();
     void fillBackward();
-    BrowseRow makeRow() const;
+    void fill(bool forward);
+    void makeRow(const data::View& here, BrowseRow& row) const;
     void copyToBuffer(int row) const;
     std::string currentPosition() const;
     void reloadPage();

@@ -13,15 +13,31 @@ std::string PageBuffer::cell(int row, int column) const {
 }
 
 void PageBuffer::appendBottom(BrowseRow row, int pageSize) {
-    while (!rows_.empty() && rowCount() >= pageSize)
-        rows_.pop_front();
-    rows_.push_back(std::move(row));
+    addBottom(pageSize) = std::move(row);
 }
 
 void PageBuffer::insertTop(BrowseRow row, int pageSize) {
-    while (!rows_.empty() && rowCount() >= pageSize)
+    addTop(pageSize) = std::move(row);
+}
+
+BrowseRow& PageBuffer::addBottom(int pageSize) {
+    BrowseRow spare;
+    while (!rows_.empty() && rowCount() >= pageSize) {
+        spare = std::move(rows_.front());
+        rows_.pop_front();
+    }
+    rows_.push_back(std::move(spare));
+    return rows_.back();
+}
+
+BrowseRow& PageBuffer::addTop(int pageSize) {
+    BrowseRow spare;
+    while (!rows_.empty() && rowCount() >= pageSize) {
+        spare = std::move(rows_.back());
         rows_.pop_back();
-    rows_.push_front(std::move(row));
+    }
+    rows_.push_front(std::move(spare));
+    return rows_.front();
 }
 
 void PageBuffer::remove(int number) {

@@ -30,6 +30,10 @@ public:
     void appendBottom(BrowseRow row, int pageSize);
     // At the top; while the page holds `pageSize` rows or more, its last row leaves.
     void insertTop(BrowseRow row, int pageSize);
+    // The same, giving the new row to fill in: the row that left, when one did, so that a page
+    // scrolling through the file reuses its rows' storage.
+    BrowseRow& addBottom(int pageSize);
+    BrowseRow& addTop(int pageSize);
     void remove(int number);
     const BrowseRow& at(int number) const; // throws std::out_of_range outside the page
     const BrowseRow& first() const { return at(1); }

@@ -30,10 +30,9 @@ class Column {
 public:
     constexpr Column(data::TextField field) : field_(field) {}
     constexpr Column(data::DecimalField field) : field_(field) {}
-    // The field of the running thread's record buffer.
-    std::string copy() const;
-    // Back into that buffer.
-    void restore(const std::string& cell) const;
+    // The field of a record buffer into a cell, and back into the buffer.
+    void copy(const rec::Record& record, std::string& cell) const;
+    void restore(rec::Record& record, const std::string& cell) const;
 
 private:
     std::variant<data::TextField, data::DecimalField> field_;

@@ -82,6 +82,7 @@ public:
     bool getByKey(int key, bool withMemo = true) const;
     bool getByNumber(std::int64_t recordNumber, bool withMemo = true) const;
     std::string position() const;
+    void position(std::string& out) const; // into out's storage
     bool reget(std::string_view position) const;
     // No current record any more (position() is blank); the buffer and the reading place stay.
     void forget() const;

@@ -125,6 +125,9 @@ bool View::getByNumber(std::int64_t recordNumber, bool withMemo) const {
 std::string View::position() const {
     return station().position(*cursor_);
 }
+void View::position(std::string& out) const {
+    station().position(*cursor_, out);
+}
 bool View::reget(std::string_view position) const {
     return station().reget(*cursor_, position, *record_);
 }

@@ -49,8 +49,14 @@ void bindValue(sqlite3_stmt* s, int index, const Value& v) {
 }
 
 void assignText(sqlite3_stmt* s, int col, std::string& out) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    out.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+    // The stored bytes as they are (UTF-8 in every file): asked for as text, SQLite would first
+    // copy them to end them in a NUL.
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(s, col));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
+    if (text)
+        out.assign(text, size);
+    else
+        out.clear();
 }
 
 // Reads the current result row of a statement selecting columnList() into `row`, reusing its
@@ -903,15 +909,24 @@ void SqliteDriver::setDefaultLockWait(int seconds) {
 std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
     if (!isOpen(decl))
         return "not open";
-    std::string upper;
-    for (char c : text)
-        if (c != ' ')
-            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Blanks ignored, letters in either case; every fill of a browse sends two of these.
+    auto is = [text](std::string_view option) {
+        std::size_t at = 0;
+        for (char c : text) {
+            if (c == ' ')
+                continue;
+            if (at == option.size() ||
+                std::toupper(static_cast<unsigned char>(c)) != static_cast<unsigned char>(option[at]))
+                return false;
+            ++at;
+        }
+        return at == option.size();
+    };
     // The station reads ahead in larger batches under QUICKSCAN; the page cache already holds
     // what a sequential run revisits.
-    if (upper == "QUICKSCAN=ON")
+    if (is("QUICKSCAN=ON"))
         return "QUICKSCAN=on: larger read-ahead";
-    if (upper == "QUICKSCAN=OFF")
+    if (is("QUICKSCAN=OFF"))
         return "QUICKSCAN=off";
     return "unknown option";
 }

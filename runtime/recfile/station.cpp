@@ -62,8 +62,8 @@ void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> byte
         // Stored units are at the field's places already; a value too large for its bytes (only
         // another tool could store one) reads as zero.
         auto out = bytes.subspan(f.offset, f.size);
-        if (!rt::packDecimal(rt::Decimal::fromUnits(number, f.places), f.places, out))
-            rt::packDecimal(rt::Decimal::fromUnits(0, f.places), f.places, out);
+        if (!rt::packUnits(number, out))
+            rt::packUnits(0, out);
         break;
     }
     default: {
@@ -152,13 +152,34 @@ Value keyValue(const FileDecl& decl, int key, const Record& record) {
 }
 
 std::string formatPosition(int key, std::int64_t recordNumber, const Value& value) {
-    std::string out = (key < 0 ? std::string("R") : std::to_string(key)) + "|" +
-                      std::to_string(recordNumber) + "|";
+    std::string out;
+    formatPosition(key, recordNumber, value, out);
+    return out;
+}
+
+void formatPosition(int key, std::int64_t recordNumber, const Value& value, std::string& out) {
+    char digits[24];
+    auto number = [&](std::int64_t n) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out.append(digits, end);
+    };
+    out.clear();
     if (key < 0)
-        return out;
-    if (const auto* text = std::get_if<std::string>(&value))
-        return out + "T" + *text;
-    return out + "I" + std::to_string(std::get<std::int64_t>(value));
+        out += 'R';
+    else
+        number(key);
+    out += '|';
+    number(recordNumber);
+    out += '|';
+    if (key < 0)
+        return;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        out += 'T';
+        out += *text;
+    } else {
+        out += 'I';
+        number(std::get<std::int64_t>(value));
+    }
 }
 
 bool parsePosition(std::string_view text, int& key, std::int64_t& recordNumber, Value& value) {
@@ -283,10 +304,16 @@ std::string Station::sendOption(const FileDecl& decl, std::string_view text) {
     return reply;
 }
 
+// Under QUICKSCAN the batches of one run grow from the cursor's read-ahead, doubling each time,
+// up to kQuickScanBatch: a browse filling one page reads that page, a long sequential run soon
+// reads 200 rows at a time.
 std::size_t Station::batchSize(const Cursor& cursor) const {
     auto it = quickScan_.find(cursor.decl().label);
-    bool quick = it != quickScan_.end() && it->second;
-    return quick ? std::max(cursor.readAhead_, kQuickScanBatch) : cursor.readAhead_;
+    const bool quick = it != quickScan_.end() && it->second;
+    if (!quick || cursor.readAhead_ >= kQuickScanBatch)
+        return cursor.readAhead_;
+    const std::size_t grown = cursor.readAhead_ << std::min<std::size_t>(cursor.batchesRun_, 8);
+    return std::min(grown, kQuickScanBatch);
 }
 
 // ---- positioning ----
@@ -301,6 +328,7 @@ void Station::place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value,
     cursor.value_ = std::move(value);
     cursor.anchorNumber_ = number;
     cursor.batchValid_ = false;
+    cursor.batchesRun_ = 0;
 }
 
 bool Station::setStart(Cursor& cursor, int key) {
@@ -371,6 +399,7 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     request.direction = direction;
     request.withMemo = withMemo && cursor.decl().memo.has_value();
     request.limit = batchSize(cursor);
+    ++cursor.batchesRun_;
     request.value = cursor.value_;
     switch (cursor.anchor_) {
     case A::None:
@@ -483,11 +512,20 @@ bool Station::getByNumber(Cursor& cursor, std::int64_t recordNumber, Record& rec
 }
 
 std::string Station::position(const Cursor& cursor) const {
-    if (!cursor.current_)
-        return {};
-    std::string text = formatPosition(cursor.key_, cursor.current_,
-                                      rowKeyValue(cursor.keyColumn_, cursor.currentRow_));
-    return text.size() <= kMaxPosition ? text : std::string();
+    std::string text;
+    position(cursor, text);
+    return text;
+}
+
+void Station::position(const Cursor& cursor, std::string& out) const {
+    if (!cursor.current_) {
+        out.clear();
+        return;
+    }
+    formatPosition(cursor.key_, cursor.current_, rowKeyValue(cursor.keyColumn_, cursor.currentRow_),
+                   out);
+    if (out.size() > kMaxPosition)
+        out.clear();
 }
 
 bool Station::reget(Cursor& cursor, std::string_view position, Record& record) {

@@ -71,8 +71,9 @@
 // read by value, number or position, write and transaction boundary drops the batch, so changes
 // other stations committed are seen from the next such operation on. Each open file has a page
 // cache of up to kBrowseCacheKiB (sqlite_driver.h), kept between operations while the file's change
-// counter says no station has written it. QUICKSCAN=on enlarges the batch for a sequential run;
-// QUICKSCAN=off restores it.
+// counter says no station has written it. QUICKSCAN=on lets the batches of a sequential run grow
+// from the read-ahead, doubling, to 200 rows (a page fill still reads one page); QUICKSCAN=off
+// restores the read-ahead.
 #include "runtime/recfile/declaration.h"
 #include "runtime/recfile/driver.h"
 #include "runtime/recfile/error.h"
@@ -126,6 +127,7 @@ private:
     bool batchMemo_ = false;
     bool batchValid_ = false;
     std::uint64_t batchWrites_ = 0;
+    std::size_t batchesRun_ = 0; // batches fetched since the last positioning
 };
 
 class Station {
@@ -169,6 +171,7 @@ public:
     // Key position of the current record in the cursor's key (record-number order: "for the
     // file"); at most 255 bytes; empty when there is no current record.
     std::string position(const Cursor& cursor) const;
+    void position(const Cursor& cursor, std::string& out) const; // into out's storage
     // Re-reads in full (with the memo) the record at a key position; NoRecord when it is gone.
     bool reget(Cursor& cursor, std::string_view position, Record& record);
 
@@ -219,6 +222,7 @@ Value keyValue(const FileDecl& decl, int key, const Record& record);
 
 // Key position texts: "<key>|<record number>|<T or I><value>", e.g. "0|17|Tlenses".
 std::string formatPosition(int key, std::int64_t recordNumber, const Value& value);
+void formatPosition(int key, std::int64_t recordNumber, const Value& value, std::string& out);
 bool parsePosition(std::string_view text, int& key, std::int64_t& recordNumber, Value& value);
 
 } // namespace rec

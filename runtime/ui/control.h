@@ -66,6 +66,7 @@ class ListControl : public Control {
 public:
     virtual void setSource(const ListSource* source) = 0;
     virtual int visibleRows() const = 0;      // rows that fit the control's height now
+    virtual int rowsShown() const = 0;        // rows of its source it shows since its last refresh
     virtual int selectedRow() const = 0;      // from 1; 0 when nothing is highlighted
     virtual void setSelectedRow(int row) = 0; // raises no event
     virtual void setThumb(int position) = 0;  // 0 to 100

@@ -236,23 +236,30 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
 }
 
 bool packDecimal(const Decimal& value, int places, std::span<std::uint8_t> out) {
+    const auto rounded = value.checkedRescaled(places);
+    return rounded && packUnits(rounded->units(), out);
+}
+
+bool packUnits(std::int64_t units, std::span<std::uint8_t> out) {
     constexpr std::size_t kMaxBytes = 9;
     if (out.empty() || out.size() > kMaxBytes)
         return false;
-    const auto digits = static_cast<int>(2 * out.size() - 1);
-    const auto rounded = value.checkedRescaled(places);
-    if (!rounded || digitCount(magnitudeOf(rounded->units())) > digits)
-        return false;
-    Magnitude magnitude = magnitudeOf(rounded->units());
+    // Two digits a byte, from the right; the last byte holds the lowest digit and the sign.
+    static constexpr auto kTwoDigits = [] {
+        std::array<std::uint8_t, 100> nibbles{};
+        for (int n = 0; n < 100; ++n)
+            nibbles[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>((n / 10) << 4 | n % 10);
+        return nibbles;
+    }();
+    Magnitude magnitude = magnitudeOf(units);
     std::array<std::uint8_t, kMaxBytes> bytes{};
     const std::size_t last = out.size() - 1;
-    bytes[last] = rounded->units() < 0 ? 0x0D : 0x0C;
-    // Nibble n counts from the right: n == 0 is the sign, digits follow least significant first.
-    for (int nibble = 1; nibble <= digits; ++nibble, magnitude /= 10) {
-        const auto digit = static_cast<std::uint8_t>(magnitude % 10);
-        const std::size_t index = last - static_cast<std::size_t>(nibble / 2);
-        bytes[index] |= nibble % 2 ? static_cast<std::uint8_t>(digit << 4) : digit;
-    }
+    bytes[last] = static_cast<std::uint8_t>((magnitude % 10) << 4 | (units < 0 ? 0x0D : 0x0C));
+    magnitude /= 10;
+    for (std::size_t index = last; index-- > 0; magnitude /= 100)
+        bytes[index] = kTwoDigits[magnitude % 100];
+    if (magnitude != 0)
+        return false; // more digits than the bytes hold
     std::copy_n(bytes.begin(), out.size(), out.begin());
     return true;
 }

@@ -72,6 +72,8 @@ std::optional<Decimal> checkedMultiply(const Decimal& a, const Decimal& b);
 // pack() refuses (returns false, leaves `out` untouched) a value that needs more digits than fit,
 // after rounding to `places`.
 bool packDecimal(const Decimal& value, int places, std::span<std::uint8_t> out);
+// The same for a count of units already at the places wanted (a stored value read back).
+bool packUnits(std::int64_t units, std::span<std::uint8_t> out);
 // `out` must be 1 to 9 bytes (17 digits); other sizes are refused too.
 // Reads a packed decimal; an invalid nibble (a digit above 9, a sign other than 0xC / 0xD) or a
 // size outside 1 to 9 bytes reads as nullopt. A negative zero reads as zero.

@@ -27,7 +27,10 @@ class Entry final : public Control {
 public:
     Entry(const ControlDef& def, QLineEdit* edit) : Control(def, edit), edit_(edit) {}
     void showValue(const std::string& value) override {
-        edit_->setText(qs(value));
+        // Setting the text it shows unchanged lays it out again; every refresh redisplays it.
+        const QString text = qs(value);
+        if (edit_->isModified() || edit_->text() != text)
+            edit_->setText(text);
         edit_->setModified(false);
         shown_ = edit_->text();
     }

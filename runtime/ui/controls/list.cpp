@@ -126,6 +126,8 @@ public:
         return current.isValid() ? current.row() + 1 : 0;
     }
     void setSelectedRow(int row) {
+        if (row >= 1 && row == selectedRow() && view_->selectionModel()->isRowSelected(row - 1))
+            return; // highlighted already
         settingSelection_ = true;
         if (row >= 1 && row <= model_->rowCount()) {
             const QModelIndex index = model_->index(row - 1, 0);
@@ -140,8 +142,12 @@ public:
     // before the view has laid out its viewport.
     int visibleRows() const {
         int height = this->height() - 2 * frameWidth();
-        if (!view_->horizontalHeader()->isHidden())
-            height -= view_->horizontalHeader()->sizeHint().height();
+        if (!view_->horizontalHeader()->isHidden()) {
+            // Measured once: the header's size hint lays its texts out each time it is asked.
+            if (headerHeight_ == 0)
+                headerHeight_ = view_->horizontalHeader()->sizeHint().height();
+            height -= headerHeight_;
+        }
         if (view_->horizontalScrollBar()->isVisible())
             height -= view_->horizontalScrollBar()->height();
         return std::max(1, height / rowHeight());
@@ -174,6 +180,7 @@ private:
     QSize room_;    // the window's client as defined
     std::vector<std::pair<QPointer<QWidget>, QPoint>> below_; // below it, at their defined places
     int rowsShown_ = 0;                                       // visible rows when last told
+    mutable int headerHeight_ = 0; // the heading row's height, once measured
 
     // A row a notch; a fine wheel or touchpad adds up to a notch first.
     void wheel(int delta) {
@@ -281,6 +288,7 @@ public:
         w_->refresh();
     }
     int visibleRows() const override { return w_->visibleRows(); }
+    int rowsShown() const override { return w_->model_->rowCount(); }
     int selectedRow() const override { return w_->selectedRow(); }
     void setSelectedRow(int row) override { w_->setSelectedRow(row); }
     void setThumb(int position) override {
