@@ -310,8 +310,8 @@ bool rest(rt::Window& window) {
     waited.start();
     do
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (!window.isWaiting() && waited.elapsed() < 10000);
-    return window.isWaiting();
+    while (!window.isIdle() && waited.elapsed() < 10000);
+    return window.isIdle();
 }
 
 bool post(rt::Window& window, rt::EventKind kind, int control = windows::BrowseList) {
@@ -360,7 +360,7 @@ rt::Window* startBrowse(rt::ProcedureEntry procedure, std::string_view definitio
     while (waited.elapsed() < 10000) {
         QCoreApplication::processEvents();
         for (rt::Window* w : rt::Window::openWindows())
-            if (w->definition().name == definition && !w->isClosed() && w->isWaiting())
+            if (w->definition().name == definition && !w->isClosed() && w->isIdle())
                 return w;
     }
     return nullptr;
