@@ -134,15 +134,6 @@ void BrowseTest::TearDown() {
     InWorkFolder::TearDown();
 }
 
-namespace {
-
-std::int64_t append(File file) {
-    EXPECT_TRUE(file.append()) << lastError().text << " " << lastError().driverText;
-    return file.here().recordNumber();
-}
-
-} // namespace
-
 std::int64_t BrowseTest::addItem(const Item& item) {
     std::int64_t count = 0;
     EXPECT_TRUE(KitEqu.count(count));
@@ -154,7 +145,7 @@ std::int64_t BrowseTest::addItem(const Item& item) {
     EXPECT_TRUE(KIT_TOTAL.set(*rt::Decimal::parse(item.total)));
     EXPECT_TRUE(KIT_VENDORID.set(item.vendor));
     EXPECT_TRUE(KIT_NOTES.set(item.notes));
-    return append(KitEqu);
+    return support::appendRecord(KitEqu);
 }
 
 void BrowseTest::addItems(int count, int perCategory, const std::string& vendor) {
@@ -163,27 +154,6 @@ void BrowseTest::addItems(int count, int perCategory, const std::string& vendor)
         addItem({category(i, perCategory), "Make" + std::to_string(i % 7), model(i), "10.00",
                  vendor, "notes of " + model(i)});
     ASSERT_TRUE(commitTransaction());
-}
-
-std::int64_t BrowseTest::addCategory(const std::string& name) {
-    KitCat.clear();
-    EXPECT_TRUE(CAT_CATALOG.set(name));
-    return append(KitCat);
-}
-
-std::int64_t BrowseTest::addMake(const std::string& name) {
-    KitMod.clear();
-    EXPECT_TRUE(MOD_MAKE.set(name));
-    return append(KitMod);
-}
-
-std::int64_t BrowseTest::addVendor(const std::string& id, const std::string& name,
-                                   const std::string& contact) {
-    KitVen.clear();
-    EXPECT_TRUE(VEN_VENDORID.set(id));
-    EXPECT_TRUE(VEN_NAME.set(name));
-    EXPECT_TRUE(VEN_CONTACT.set(contact));
-    return append(KitVen);
 }
 
 rt::Window* BrowseTest::start(rt::ProcedureEntry procedure, std::string_view definition) {

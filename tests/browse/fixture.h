@@ -12,6 +12,7 @@
 #include "runtime/ui/window.h"
 #include "tests/browse/other_station.h"
 #include "tests/support/driver.h"
+#include "tests/support/records.h"
 #include "tests/support/work_folder.h"
 
 #include <cstdint>
@@ -22,6 +23,10 @@
 #include <vector>
 
 namespace browsetest {
+
+using support::addCategory;
+using support::addMake;
+using support::addVendor;
 
 using windows::BrowseChange;
 using windows::BrowseClose;
@@ -76,14 +81,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Records written on this station before the browse opens; each returns its record number.
+    // Records written on this station before the browse opens (categories, makes and vendors with
+    // support::addCategory and the like); each returns its record number.
     std::int64_t addItem(const Item& item);
     // Items 0 .. count - 1, `perCategory` to a category.
     void addItems(int count, int perCategory = 3, const std::string& vendor = "");
-    std::int64_t addCategory(const std::string& name);
-    std::int64_t addMake(const std::string& name);
-    std::int64_t addVendor(const std::string& id, const std::string& name,
-                           const std::string& contact = "");
 
     // Starts the procedure on a thread of its own and waits for its window `definition` to show
     // its first page; nullptr (and a failure) when it does not.

@@ -34,34 +34,6 @@ void GuardedTest::TearDown() {
     InWorkFolder::TearDown();
 }
 
-namespace {
-
-std::int64_t append(File file) {
-    EXPECT_TRUE(file.append()) << lastError().text << " " << lastError().driverText;
-    return file.here().recordNumber();
-}
-
-} // namespace
-
-std::int64_t GuardedTest::addCategory(const std::string& name) {
-    KitCat.clear();
-    EXPECT_TRUE(CAT_CATALOG.set(name));
-    return append(KitCat);
-}
-
-std::int64_t GuardedTest::addMake(const std::string& name) {
-    KitMod.clear();
-    EXPECT_TRUE(MOD_MAKE.set(name));
-    return append(KitMod);
-}
-
-std::int64_t GuardedTest::addVendor(const std::string& id, const std::string& name) {
-    KitVen.clear();
-    EXPECT_TRUE(VEN_VENDORID.set(id));
-    EXPECT_TRUE(VEN_NAME.set(name));
-    return append(KitVen);
-}
-
 std::int64_t GuardedTest::addItem(const Item& item) {
     std::int64_t count = 0;
     EXPECT_TRUE(KitEqu.count(count));
@@ -73,7 +45,7 @@ std::int64_t GuardedTest::addItem(const Item& item) {
     EXPECT_TRUE(KIT_MODEL.set(item.model));
     EXPECT_TRUE(KIT_DESCRIPTION.set("item " + std::to_string(count + 1)));
     EXPECT_TRUE(KIT_NOTES.set(item.notes));
-    return append(KitEqu);
+    return support::appendRecord(KitEqu);
 }
 
 void GuardedTest::addCatalogue() {

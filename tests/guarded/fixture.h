@@ -4,6 +4,7 @@
 #include "data/dictionary/dictionary.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/task.h"
+#include "tests/support/records.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
 
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace data::guardedtest {
+
+using support::addCategory;
+using support::addMake;
+using support::addVendor;
 
 // Every record of a file by record number, with its notes.
 using Snapshot = std::map<std::int64_t, rec::Record>;
@@ -46,10 +51,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Records added on this station outside any guarded routine; each returns its record number.
-    std::int64_t addCategory(const std::string& name);
-    std::int64_t addMake(const std::string& name);
-    std::int64_t addVendor(const std::string& id, const std::string& name);
+    // Records added on this station outside any guarded routine (categories, makes and vendors
+    // with support::addCategory and the like); each returns its record number.
     std::int64_t addItem(const Item& item); // KIT:RECORDNO one more than the items before
 
     // Categories Flash, Filter, Lens, Tripod (unused); makes Canon, Nikon, Zeiss (unused);

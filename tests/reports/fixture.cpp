@@ -5,6 +5,7 @@
 #include "runtime/ui/printer.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "tests/support/records.h"
 #include "tests/support/run.h"
 
 #include <QPrinter>
@@ -54,10 +55,6 @@ void writing(data::File file, const std::function<void()>& fill) {
     data::releaseFile(file);
 }
 
-void append(data::File file) {
-    EXPECT_TRUE(file.append()) << data::lastError().text;
-}
-
 struct Outcome {
     bool done = false;
     std::int32_t response = -1;
@@ -93,7 +90,7 @@ void ReportsTest::addItems(const std::vector<Item>& items) {
                                                                            : item.description));
             ASSERT_TRUE(data::KIT_NUMBEROFIEMS.set("1"));
             ASSERT_TRUE(data::KIT_TOTAL.set(*rt::Decimal::parse(item.total)));
-            append(data::KitEqu);
+            support::appendRecord(data::KitEqu);
         }
     });
 }
@@ -107,7 +104,7 @@ void ReportsTest::addVendors(const std::vector<VendorRecord>& vendors) {
             ASSERT_TRUE(data::VEN_FAX.set(v.fax));
             ASSERT_TRUE(data::VEN_EMAIL.set(v.email));
             ASSERT_TRUE(data::VEN_CITY.set("Leeds"));
-            append(data::KitVen);
+            support::appendRecord(data::KitVen);
         }
     });
 }
@@ -117,7 +114,7 @@ void ReportsTest::addPersonalData() {
         data::KitPer.clear();
         ASSERT_TRUE(data::PER_YOURCOMPANY.set("Brindle Studio"));
         ASSERT_TRUE(data::PER_YOURNAME.set("Ann Owner"));
-        append(data::KitPer);
+        support::appendRecord(data::KitPer);
     });
 }
 
