@@ -7,8 +7,9 @@
 //   Tick/N                one tick's work as the procedure does it, at N items: 25 records read
 //                         in category order with their notes, each one's vendor looked up, its
 //                         detail band printed (output 0: not at all; 1: laid out and spooled;
-//                         2: drawn into the PDF; 3: preview, page images on their threads) and its
-//                         total added;
+//                         2: into the PDF, drawn on the sender's thread; 3: preview, page images
+//                         on their threads) and its total added; with_drawing_ms counts in the
+//                         drawing the report's close waited for;
 //   PageImage             the cost of one preview page image: 25 records laid out with their page
 //                         images drawn in place, against the same work laid out and spooled only,
 //                         interleaved; the difference per page made;
@@ -185,6 +186,8 @@ void BM_Tick(benchmark::State& state) {
     data::KitEqu.clear();
     (void)data::KIT_CATALOG.set("Lens"); // a category in the middle of the order
     (void)data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         for (int i = 0; i < BatchSize; ++i) {
             if (!data::KitEqu.next())
@@ -200,6 +203,10 @@ void BM_Tick(benchmark::State& state) {
     }
     state.counters["pages"] = double(report.pageNumber());
     report.close();
+    // With the pages still being drawn on their own threads when the loop ended: the whole
+    // work of a tick, on every thread, as the run pays for it at its end.
+    state.counters["with_drawing_ms"] =
+        double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
     for (data::File f : {data::KitEqu, data::KitVen})
         (void)f.sendOption("QUICKSCAN=off");
     for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})

@@ -1,9 +1,10 @@
-// brindle-print-reports [--preview] CATALOGUE OUT: runs each of the fifteen report procedures on
+// brindle-print-reports [--preview | --printer] CATALOGUE OUT: runs each of the fifteen report procedures on
 // the catalogue in the folder CATALOGUE (which it opens as Brindle does, so writes into it) in
 // print mode, with Print Setup on "PDF file", and saves each report as OUT/<procedure>.pdf. The
 // filtered reports print the group of the first item in their key's order; the one card, the
 // first vendor's. With --preview each report is previewed instead, and the preview's images of
-// its first and last page are kept as OUT/<procedure>-preview-first.png and -last.png.
+// its first and last page are kept as OUT/<procedure>-preview-first.png and -last.png. With
+// --printer the reports go to the system's default printer instead.
 #include "data/dictionary/dictionary.h"
 #include "frame/call.h"
 #include "frame/procedure_table.h"
@@ -57,15 +58,17 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const bool preview = argc == 4 && std::string(argv[1]) == "--preview";
-    if (argc != 3 && !preview) {
-        std::fprintf(stderr, "usage: %s [--preview] CATALOGUE OUT\n", argv[0]);
+    const bool toPrinter = argc == 4 && std::string(argv[1]) == "--printer";
+    if (argc != 3 && !preview && !toPrinter) {
+        std::fprintf(stderr, "usage: %s [--preview | --printer] CATALOGUE OUT\n", argv[0]);
         return 2;
     }
     const std::filesystem::path out = std::filesystem::absolute(argv[argc - 1]);
     std::filesystem::create_directories(out);
     std::filesystem::current_path(argv[argc - 2]);
     procedures::wireProcedures();
-    rt::printer().setOutputFormat(QPrinter::PdfFormat);
+    if (!toPrinter)
+        rt::printer().setOutputFormat(QPrinter::PdfFormat);
     rt::printer().setPageSize(QPageSize(QPageSize::Letter));
     rt::setMessageAnswerer([preview](const rt::MessageSpec& box) {
         if (box.caption != "Preview")
