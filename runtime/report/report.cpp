@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -110,6 +111,34 @@ const ReportFonts& threadFonts(const std::vector<ReportFonts::Spec>& specs) {
     return *fonts;
 }
 
+// How many finished pages may wait in memory for a thread that draws them: beyond it the run
+// waits, so that pages live on disk (the spool, the images) and not in a queue, however long the
+// report and however slow the device.
+class Backlog {
+public:
+    explicit Backlog(int limit) : limit_(limit) {}
+    void enter() {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return waiting_ < limit_; });
+        ++waiting_;
+    }
+    void leave() {
+        {
+            const std::lock_guard lock(mutex_);
+            --waiting_;
+        }
+        room_.notify_one();
+    }
+
+private:
+    const int limit_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    int waiting_ = 0;
+};
+
+constexpr int PagesWaiting = 16;
+
 // Draws print mode's pages into the printer or the PDF file on a thread of its own, in their
 // order: drawing a page costs more than laying out several, and the run's thread has 25 records
 // to lay out in every tick. The device is begun and ended on that thread too.
@@ -147,16 +176,10 @@ public:
     bool isOpen() const { return device_ != nullptr; }
 
     void send(Page page) {
+        backlog_.enter();
         pool_.start([this, page = std::move(page)] {
-            if (!failed_.empty())
-                return;
-            if (sent_ > 0 && !device_->newPage()) {
-                const std::lock_guard lock(mutex_);
-                failed_ = "took no further page";
-                return;
-            }
-            drawPage(*painter_, page, threadFonts(fonts_), device_->resolution());
-            ++sent_;
+            draw(page);
+            backlog_.leave();
         });
     }
     // Why a page could not be sent, once one could not; empty until then.
@@ -192,7 +215,20 @@ public:
     }
 
 private:
+    void draw(const Page& page) {
+        if (!failed_.empty())
+            return;
+        if (sent_ > 0 && !device_->newPage()) {
+            const std::lock_guard lock(mutex_);
+            failed_ = "took no further page";
+            return;
+        }
+        drawPage(*painter_, page, threadFonts(fonts_), device_->resolution());
+        ++sent_;
+    }
+
     const std::vector<ReportFonts::Spec> fonts_;
+    Backlog backlog_{PagesWaiting};
     QThreadPool pool_;
     std::unique_ptr<QPrinter> device_; // used on the sender's thread only
     std::unique_ptr<QPainter> painter_;
@@ -212,12 +248,14 @@ public:
     ~ImageWriter() { pool_.waitForDone(); }
 
     void write(Page page, QString path) {
+        backlog_.enter();
         pool_.start([this, page = std::move(page), path = std::move(path)] {
             if (!writePageImage(page, fontsOfThisThread(), paper_, dpi_, path)) {
                 const std::lock_guard lock(mutex_);
                 if (failed_.isEmpty())
                     failed_ = path;
             }
+            backlog_.leave();
         });
     }
     // Waits for every image; the path of one that could not be written, or empty.
@@ -233,6 +271,7 @@ private:
     const std::vector<ReportFonts::Spec> fonts_;
     const QSizeF paper_;
     const int dpi_;
+    Backlog backlog_{PagesWaiting};
     QThreadPool pool_;
     std::mutex mutex_;
     QString failed_;

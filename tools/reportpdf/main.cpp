@@ -1,10 +1,11 @@
-// brindle-print-reports [--preview | --printer] CATALOGUE OUT: runs each of the fifteen report procedures on
+// brindle-print-reports [--preview | --preview-print | --printer] CATALOGUE OUT: runs each of the fifteen report procedures on
 // the catalogue in the folder CATALOGUE (which it opens as Brindle does, so writes into it) in
 // print mode, with Print Setup on "PDF file", and saves each report as OUT/<procedure>.pdf. The
 // filtered reports print the group of the first item in their key's order; the one card, the
 // first vendor's. With --preview each report is previewed instead, and the preview's images of
 // its first and last page are kept as OUT/<procedure>-preview-first.png and -last.png. With
-// --printer the reports go to the system's default printer instead.
+// --preview-print the preview's print button is pressed after that (the previewed pages then go
+// to OUT/<procedure>.pdf). With --printer the reports go to the system's default printer.
 #include "data/dictionary/dictionary.h"
 #include "frame/call.h"
 #include "frame/procedure_table.h"
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QPrinter>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,10 +59,12 @@ rt::Task<> callThenQuit(const Case* c, QEventLoop* loop) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const bool preview = argc == 4 && std::string(argv[1]) == "--preview";
+    const bool previewPrint = argc == 4 && std::string(argv[1]) == "--preview-print";
+    const bool preview = (argc == 4 && std::string(argv[1]) == "--preview") || previewPrint;
     const bool toPrinter = argc == 4 && std::string(argv[1]) == "--printer";
     if (argc != 3 && !preview && !toPrinter) {
-        std::fprintf(stderr, "usage: %s [--preview | --printer] CATALOGUE OUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--preview | --preview-print | --printer] CATALOGUE OUT\n",
+                     argv[0]);
         return 2;
     }
     const std::filesystem::path out = std::filesystem::absolute(argv[argc - 1]);
@@ -93,8 +97,8 @@ int main(int argc, char** argv) {
             std::filesystem::copy_options::overwrite_existing, ec);
         auto& w = const_cast<rt::Window&>(window);
         const bool onePage = window.text(windows::PreviewPageOf) == "of  1";
-        w.post({rt::EventKind::Accepted,
-                first && !onePage ? windows::PreviewLastPage : windows::PreviewExit, 0});
+        const int leave = previewPrint ? windows::PreviewPrint : windows::PreviewExit;
+        w.post({rt::EventKind::Accepted, first && !onePage ? windows::PreviewLastPage : leave, 0});
     });
     rt::setSaveFileAnswerer(
         [&](const rt::SaveFileSpec&) { return (out / (current + ".pdf")).string(); });
@@ -131,8 +135,12 @@ int main(int argc, char** argv) {
              (void)data::VEN_VENDORID.set(id);
          }},
     };
+    // BRINDLE_REPORTS="PRINTCATAGORY VND_LIST_RPT": only those.
+    const char* only = std::getenv("BRINDLE_REPORTS");
     for (const Case& c : cases) {
         current = std::string(frame::procedureName(c.id));
+        if (only && *only && (" " + std::string(only) + " ").find(" " + current + " ") == std::string::npos)
+            continue;
         kept.clear();
         std::printf("%s\n", current.c_str());
         QEventLoop loop;
