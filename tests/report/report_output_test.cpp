@@ -301,7 +301,8 @@ TEST_F(ReportOutput, PicturesShowValuesAndCutTexts) {
     const Case cases[] = {
         {"n10.2", 0, *rt::Decimal::parse("1234.5"), "1234.50"},
         {"n10.2", 0, *rt::Decimal::parse("-0.004"), "0.00"},
-        {"n7.2", 0, *rt::Decimal::parse("123456.78"), "#######"},
+        {"n7.2", 0, *rt::Decimal::parse("123456.78"), "123456.78"}, // too wide: whole
+        {"n10.2", 677, *rt::Decimal::parse("-12345678.9"), "-12345678.90"},
         {"n7", 0, rt::Decimal::fromInt(42), "42"},
         {"d4", 0, rt::ReportDay{*rt::dayNumber({2026, 12, 22})}, "December 22, 2026"},
         {"d4", 0, rt::ReportDay{0}, ""},

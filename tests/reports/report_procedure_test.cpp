@@ -320,6 +320,22 @@ TEST_F(ReportProcedure, TheGrandTotalIsTheExactSumOfTheGroupFooters) {
     EXPECT_EQ(footers, expected);
 }
 
+// Sums beyond the ten characters of "n10.2" print whole in the report as it is defined, and the
+// grand total still equals the footers.
+TEST_F(ReportProcedure, TotalsTooWideForTheirPicturePrintWhole) {
+    std::vector<Item> items(120, Item{"A", "Make", "1", "99999.99"});
+    items.push_back({"B", "Make", "1", "0.01"});
+    addItems(items);
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCompleted);
+    const auto doc = printed();
+    EXPECT_EQ(amountsAfter(doc, "Category Total:"),
+              (std::vector<std::string>{"11999998.80", "0.01"}));
+    EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{"11999998.81"});
+}
+
 // Another station added records after the count: the run reads more than it expected and shows
 // 100.0 without dividing by the count of 0.
 TEST_F(ReportProcedure, AnExpectedCountOfZeroShowsAHundred) {
