@@ -8,8 +8,8 @@
 //                         in category order with their notes, each one's vendor looked up, its
 //                         detail band printed (output 0: not at all; 1: laid out and spooled;
 //                         2: into the PDF, drawn on the sender's thread; 3: preview, page images
-//                         on their threads) and its total added; with_drawing_ms counts in the
-//                         drawing the report's close waited for;
+//                         on their threads) and its total added; the ticks paced at 1/100 second,
+//                         close_ms what the report's close then waited for;
 //   PageImage             the cost of one preview page image: 25 records laid out with their page
 //                         images drawn in place, against the same work laid out and spooled only,
 //                         interleaved; the difference per page made;
@@ -39,7 +39,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -186,9 +188,12 @@ void BM_Tick(benchmark::State& state) {
     data::KitEqu.clear();
     (void)data::KIT_CATALOG.set("Lens"); // a category in the middle of the order
     (void)data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
-    QElapsedTimer clock;
-    clock.start();
+    // Ticks come every 1/100 second, as the progress window's timer brings them; the time
+    // between them (untimed) is what the threads drawing the pages have meanwhile.
+    using Clock = std::chrono::steady_clock;
+    auto nextTick = Clock::now();
     for (auto _ : state) {
+        const auto start = Clock::now();
         for (int i = 0; i < BatchSize; ++i) {
             if (!data::KitEqu.next())
                 (void)data::KitEqu.setStart(data::KIT_EQUCATKEY), (void)data::KitEqu.next();
@@ -200,13 +205,16 @@ void BM_Tick(benchmark::State& state) {
                 report.printBand(reportdefs::EquipmentDetailBand);
             total = total + data::KIT_TOTAL.get();
         }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        nextTick += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(nextTick);
     }
     state.counters["pages"] = double(report.pageNumber());
+    // What the drawing threads had not done when the last tick ended: 0 when they keep up.
+    const auto closing = Clock::now();
     report.close();
-    // With the pages still being drawn on their own threads when the loop ended: the whole
-    // work of a tick, on every thread, as the run pays for it at its end.
-    state.counters["with_drawing_ms"] =
-        double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
+    state.counters["close_ms"] =
+        std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
     for (data::File f : {data::KitEqu, data::KitVen})
         (void)f.sendOption("QUICKSCAN=off");
     for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
@@ -354,7 +362,9 @@ BENCHMARK(BM_Pacing)
 BENCHMARK(BM_Tick)
     ->ArgsProduct({{10000, 1000000}, {0, 1, 2, 3}})
     ->ArgNames({"items", "output"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_PageImage)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kSecond)->Iterations(2);
 
