@@ -1,15 +1,22 @@
-// The report procedure on generated catalogues, offscreen:
+// The report procedure on sample catalogues, offscreen. The catalogues are copies of N10000 and
+// N1000000 from the folder BRINDLE_BENCH_CATALOGUES names (generated when it names none).
 //   Pacing/PRINTCATAGORY  the whole report over 10,000 items printed to a PDF file, from the
-//                         preview question to the file closed (400 timer ticks);
-//   PacingFloor           the floor: 400 ticks of the progress window's timer of 1/100 second
-//                         with nothing done on them (4.0 s);
+//                         preview question to the file closed, interleaved in one loop with its
+//                         floor: 400 ticks of the progress window's timer of 1/100 second with
+//                         nothing done on them (4.0 s);
 //   Tick/N                one tick's work as the procedure does it, at N items: 25 records read
 //                         in category order with their notes, each one's vendor looked up, its
-//                         detail band printed (print mode: into the PDF; preview mode: pages
-//                         laid out, their images written) and its total added;
-//   PreviewFirstPage      a 10,000-item preview from the question to its first page shown, with
-//                         the resident memory before and at its peak.
-// Floor and subjects are interleaved: --benchmark_enable_random_interleaving=true.
+//                         detail band printed (output 0: not at all; 1: laid out and spooled;
+//                         2: into the PDF, drawn on the sender's thread; 3: preview, page images
+//                         on their threads) and its total added; the ticks paced at 1/100 second,
+//                         close_ms what the report's close then waited for;
+//   PageImage             the cost of one preview page image: 25 records laid out with their page
+//                         images drawn in place, against the same work laid out and spooled only,
+//                         interleaved; the difference per page made;
+//   PreviewFirstPage      a 10,000-item preview from the question to its first page shown, the
+//                         part of it after the run's last record, and the resident memory before
+//                         and at its peak (the kernel's high-water mark, reset for the run).
+#include "bench/interleave.h"
 #include "data/dictionary/dictionary.h"
 #include "frame/call.h"
 #include "frame/procedure.h"
@@ -26,11 +33,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,7 +54,9 @@ namespace {
 constexpr int BatchSize = 25;
 constexpr double PacingFloorSeconds = 4.0; // 400 ticks of 1/100 second
 
-// A generated catalogue in a folder of its own, made once per size and kept for the run.
+// A catalogue of `items` items in a folder of its own, made once per size and kept for the run:
+// a copy of N<items> from the folder BRINDLE_BENCH_CATALOGUES names (the runs write into their
+// catalogue, the shared one stays as it is), or generated when there is none.
 const std::filesystem::path& catalogue(std::int64_t items) {
     static QTemporaryDir root;
     static std::map<std::int64_t, std::filesystem::path> made;
@@ -51,6 +64,17 @@ const std::filesystem::path& catalogue(std::int64_t items) {
     if (!folder.empty())
         return folder;
     folder = std::filesystem::path(root.path().toStdString()) / std::to_string(items);
+    if (const char* shared = std::getenv("BRINDLE_BENCH_CATALOGUES"); shared && *shared) {
+        const auto source = std::filesystem::path(shared) / ("N" + std::to_string(items));
+        std::error_code ec;
+        if (std::filesystem::is_directory(source, ec)) {
+            std::filesystem::copy(source, folder, std::filesystem::copy_options::recursive, ec);
+            if (!ec)
+                return folder;
+            std::fprintf(stderr, "copying %s: %s\n", source.c_str(), ec.message().c_str());
+            std::filesystem::remove_all(folder, ec);
+        }
+    }
     std::ostringstream log;
     std::string error;
     if (!sample::writeCatalogue({items, 1, folder}, log, error)) {
@@ -68,15 +92,6 @@ void workIn(std::int64_t items) {
     data::resetStation();
     std::filesystem::current_path(catalogue(items));
     current = items;
-}
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 // Print Setup on "PDF file", the save dialog answered with a file of the run, every message box
@@ -109,19 +124,6 @@ void runProcedure(frame::ProcedureId id) {
     loop.exec();
 }
 
-void BM_Pacing(benchmark::State& state) {
-    workIn(10000);
-    Answers answers(rt::ButtonNo);
-    QElapsedTimer clock;
-    double seconds = 0;
-    for (auto _ : state) {
-        clock.start();
-        runProcedure(frame::ProcedureId::PRINTCATAGORY);
-        seconds += clock.nsecsElapsed() / 1e9;
-    }
-    state.counters["ratio_to_floor"] = seconds / double(state.iterations()) / PacingFloorSeconds;
-}
-
 // 400 timer events on the progress window, with nothing done on them.
 rt::Task<> countTicks(int ticks, QEventLoop* loop) {
     frame::Procedure proc("PACING");
@@ -137,12 +139,21 @@ rt::Task<> countTicks(int ticks, QEventLoop* loop) {
     loop->quit();
 }
 
-void BM_PacingFloor(benchmark::State& state) {
-    for (auto _ : state) {
-        QEventLoop loop;
-        rt::startThread([&loop] { return countTicks(400, &loop); });
-        loop.exec();
-    }
+void BM_Pacing(benchmark::State& state) {
+    workIn(10000);
+    Answers answers(rt::ButtonNo);
+    bench::interleaved(
+        state, "floor", "report", [] {},
+        [] {
+            QEventLoop loop;
+            rt::startThread([&loop] { return countTicks(400, &loop); });
+            loop.exec();
+            return true;
+        },
+        [&] {
+            runProcedure(frame::ProcedureId::PRINTCATAGORY);
+            return QFileInfo(answers.out.filePath("report.pdf")).size() > 0;
+        });
 }
 
 // Where a tick's bands go: nowhere (the reading alone), the spool (laid out, not drawn), the PDF
@@ -177,7 +188,12 @@ void BM_Tick(benchmark::State& state) {
     data::KitEqu.clear();
     (void)data::KIT_CATALOG.set("Lens"); // a category in the middle of the order
     (void)data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
+    // Ticks come every 1/100 second, as the progress window's timer brings them; the time
+    // between them (untimed) is what the threads drawing the pages have meanwhile.
+    using Clock = std::chrono::steady_clock;
+    auto nextTick = Clock::now();
     for (auto _ : state) {
+        const auto start = Clock::now();
         for (int i = 0; i < BatchSize; ++i) {
             if (!data::KitEqu.next())
                 (void)data::KitEqu.setStart(data::KIT_EQUCATKEY), (void)data::KitEqu.next();
@@ -189,13 +205,102 @@ void BM_Tick(benchmark::State& state) {
                 report.printBand(reportdefs::EquipmentDetailBand);
             total = total + data::KIT_TOTAL.get();
         }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        nextTick += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(nextTick);
     }
     state.counters["pages"] = double(report.pageNumber());
+    // What the drawing threads had not done when the last tick ended: 0 when they keep up.
+    const auto closing = Clock::now();
     report.close();
+    state.counters["close_ms"] =
+        std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
     for (data::File f : {data::KitEqu, data::KitVen})
         (void)f.sendOption("QUICKSCAN=off");
     for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
         (void)f.close();
+}
+
+// The equipment list by category open in preview mode with its images drawn in place, or in print
+// mode with no file named (the pages laid out and spooled). Both read on from where the file is.
+struct TickReport {
+    rt::DayNumber today = rt::now().today;
+    rt::Decimal total;
+    std::vector<std::string> queue;
+    rt::Report report;
+    explicit TickReport(bool images) {
+        report.open(reportdefs::PRINTCATAGORY,
+                    {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
+                     rt::reportVariable(reportdefs::GrandTotalVariable, total)});
+        QPrinter setup;
+        setup.setOutputFormat(QPrinter::PdfFormat);
+        report.setPrinterSetup(setup);
+        if (images)
+            report.setPreview(queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
+    }
+    // 25 records as one tick handles them; false when a band could not be printed.
+    bool tick() {
+        for (int i = 0; i < BatchSize; ++i) {
+            if (!data::KitEqu.next())
+                (void)data::KitEqu.setStart(data::KIT_EQUCATKEY), (void)data::KitEqu.next();
+            data::KitVen.clear();
+            if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
+                !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
+                data::KitVen.clear();
+            if (!report.printBand(reportdefs::EquipmentDetailBand))
+                return false;
+            total = total + data::KIT_TOTAL.get();
+        }
+        return true;
+    }
+};
+
+void BM_PageImage(benchmark::State& state) {
+    workIn(10000);
+    for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
+        (void)f.open();
+    (void)data::KitPer.getByNumber(1);
+    data::KitEqu.clear();
+    (void)data::KIT_CATALOG.set("Lens");
+    (void)data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
+    {
+        TickReport spooled(false), imaged(true);
+        bench::interleaved(
+            state, "spooled", "imaged", [] {}, [&] { return spooled.tick(); },
+            [&] { return imaged.tick(); });
+        // Both laid out the same number of records into the same kind of pages.
+        const double ticks = double(state.iterations());
+        const double pages = imaged.report.pageNumber();
+        const double each =
+            (state.counters["imaged_us"] - state.counters["spooled_us"]) * ticks / pages / 1000;
+        state.counters["pages"] = pages;
+        state.counters["image_ms"] = each;
+        // A tick of 1/100 second brings this many pages, whose images two threads draw.
+        state.counters["pages_per_tick"] = pages / ticks;
+        state.counters["images_share_of_tick"] = each * pages / ticks / 2 / 10;
+        imaged.report.close();
+        spooled.report.close();
+    }
+    for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
+        (void)f.close();
+}
+
+long statusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, length, key) == 0)
+            return std::atol(line.c_str() + length);
+    return 0;
+}
+
+// Sets the kernel's high-water mark of resident memory back to what is resident now.
+bool resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
 }
 
 // From the preview question to the preview showing its first page; the preview is left at once.
@@ -203,18 +308,32 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     workIn(10000);
     Answers answers(rt::ButtonYes);
     QElapsedTimer clock;
-    double seconds = 0;
+    double seconds = 0, afterRun = 0;
     long before = 0, peak = 0;
+    std::size_t pages = 0;
+    bool kernelPeak = true;
     for (auto _ : state) {
-        before = residentKiB();
+        before = statusKiB("VmRSS:");
+        kernelPeak = resetPeak() && kernelPeak;
         peak = before;
         bool shown = false;
+        double lastRecord = 0;
         rt::Window::setDisplayObserver([&](const rt::Window& window) {
-            peak = std::max(peak, residentKiB());
+            peak = std::max(peak, statusKiB("VmRSS:"));
+            if (window.definition().name == windows::REPORT_PROGRESSWINDOW.name &&
+                lastRecord == 0 && window.text(windows::ProgressPercent) == "100.0% Completed")
+                lastRecord = clock.nsecsElapsed() / 1e9;
             if (window.definition().name == windows::REPORTPREVIEW_WINDOW.name && !shown &&
                 !window.text(windows::PreviewImage).empty()) {
                 shown = true;
-                seconds += clock.nsecsElapsed() / 1e9;
+                const double now = clock.nsecsElapsed() / 1e9;
+                seconds += now;
+                afterRun += now - lastRecord;
+                const auto folder =
+                    std::filesystem::path(window.text(windows::PreviewImage)).parent_path();
+                pages = 0;
+                for (const auto& entry : std::filesystem::directory_iterator(folder))
+                    pages += entry.path().extension() == ".png";
                 const_cast<rt::Window&>(window).post(
                     {rt::EventKind::Accepted, windows::PreviewExit, 0});
             }
@@ -222,18 +341,31 @@ void BM_PreviewFirstPage(benchmark::State& state) {
         clock.start();
         runProcedure(frame::ProcedureId::PRINTCATAGORY);
         rt::Window::setDisplayObserver({});
+        if (kernelPeak)
+            peak = std::max(peak, statusKiB("VmHWM:"));
     }
-    state.counters["first_page_s"] = seconds / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["first_page_s"] = seconds / n;
+    state.counters["ratio_to_floor"] = seconds / n / PacingFloorSeconds;
+    state.counters["after_last_record_ms"] = afterRun / n * 1000;
+    state.counters["page_images"] = double(pages);
     state.counters["rss_before_MiB"] = double(before) / 1024;
     state.counters["rss_peak_MiB"] = double(peak) / 1024;
+    state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
 }
 
-BENCHMARK(BM_Pacing)->Name("Pacing/PRINTCATAGORY")->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(BM_PacingFloor)->Name("PacingFloor")->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_Pacing)
+    ->Name("Pacing/PRINTCATAGORY")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(4)
+    ->UseManualTime();
 BENCHMARK(BM_Tick)
     ->ArgsProduct({{10000, 1000000}, {0, 1, 2, 3}})
     ->ArgNames({"items", "output"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_PageImage)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,146 @@ QString cutToWidth(const QString& text, const QFontMetricsF& metrics, double wid
     return text.left(fits);
 }
 
+// The report's fonts made for the calling thread (a font is not to be used by two threads at
+// once); made again when another report's are asked for.
+const ReportFonts& threadFonts(const std::vector<ReportFonts::Spec>& specs) {
+    thread_local std::vector<ReportFonts::Spec> made;
+    thread_local std::unique_ptr<ReportFonts> fonts;
+    if (!fonts || made != specs) {
+        fonts = std::make_unique<ReportFonts>();
+        for (const ReportFonts::Spec& f : specs)
+            fonts->add(f.family, f.points, f.bold);
+        made = specs;
+    }
+    return *fonts;
+}
+
+// How many finished pages may wait in memory for a thread that draws them: beyond it the run
+// waits, so that pages live on disk (the spool, the images) and not in a queue, however long the
+// report and however slow the device.
+class Backlog {
+public:
+    explicit Backlog(int limit) : limit_(limit) {}
+    void enter() {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return waiting_ < limit_; });
+        ++waiting_;
+    }
+    void leave() {
+        {
+            const std::lock_guard lock(mutex_);
+            --waiting_;
+        }
+        room_.notify_one();
+    }
+
+private:
+    const int limit_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    int waiting_ = 0;
+};
+
+constexpr int PagesWaiting = 16;
+
+// Draws print mode's pages into the printer or the PDF file on a thread of its own, in their
+// order: drawing a page costs more than laying out several, and the run's thread has 25 records
+// to lay out in every tick. The device is begun and ended on that thread too.
+class PageSender {
+public:
+    explicit PageSender(std::vector<ReportFonts::Spec> fonts) : fonts_(std::move(fonts)) {
+        pool_.setMaxThreadCount(1); // one thread: the pages stay in their order
+    }
+    ~PageSender() { abort(); }
+
+    // Makes and begins the device on the sender's thread and waits: the device's name, or
+    // nullopt with `error` saying why not.
+    std::optional<QString> open(std::function<std::unique_ptr<QPrinter>()> make,
+                                std::string& error) {
+        std::optional<QString> name;
+        pool_.start([&] {
+            auto printer = make();
+            auto onPrinter = std::make_unique<QPainter>();
+            if (!onPrinter->begin(printer.get())) {
+                error = printer->outputFormat() == QPrinter::PdfFormat
+                            ? "The PDF file " + printer->outputFileName().toStdString() +
+                                  " could not be written"
+                            : "The printer " + printer->printerName().toStdString() +
+                                  " could not be started";
+                return;
+            }
+            name = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName()
+                                                                   : printer->printerName();
+            device_ = std::move(printer);
+            painter_ = std::move(onPrinter);
+        });
+        pool_.waitForDone();
+        return name;
+    }
+    bool isOpen() const { return device_ != nullptr; }
+
+    void send(Page page) {
+        backlog_.enter();
+        pool_.start([this, page = std::move(page)] {
+            draw(page);
+            backlog_.leave();
+        });
+    }
+    // Why a page could not be sent, once one could not; empty until then.
+    std::string failure() {
+        const std::lock_guard lock(mutex_);
+        return failed_;
+    }
+    // Waits for every page and ends the device: false when it failed.
+    bool end(int& sent) {
+        bool ended = false;
+        pool_.start([&] {
+            ended = painter_->end() && device_->printerState() != QPrinter::Error;
+            painter_.reset();
+            device_.reset();
+        });
+        pool_.waitForDone();
+        sent = sent_;
+        return ended && failure().empty();
+    }
+    // Waits for the pages given and throws them away with the device; a PDF file begun goes.
+    void abort() {
+        pool_.start([this] {
+            if (!device_)
+                return;
+            device_->abort();
+            painter_->end();
+            if (device_->outputFormat() == QPrinter::PdfFormat)
+                QFile::remove(device_->outputFileName());
+            painter_.reset();
+            device_.reset();
+        });
+        pool_.waitForDone();
+    }
+
+private:
+    void draw(const Page& page) {
+        if (!failed_.empty())
+            return;
+        if (sent_ > 0 && !device_->newPage()) {
+            const std::lock_guard lock(mutex_);
+            failed_ = "took no further page";
+            return;
+        }
+        drawPage(*painter_, page, threadFonts(fonts_), device_->resolution());
+        ++sent_;
+    }
+
+    const std::vector<ReportFonts::Spec> fonts_;
+    Backlog backlog_{PagesWaiting};
+    QThreadPool pool_;
+    std::unique_ptr<QPrinter> device_; // used on the sender's thread only
+    std::unique_ptr<QPainter> painter_;
+    int sent_ = 0; // read after waiting for the thread
+    std::mutex mutex_;
+    std::string failed_;
+};
+
 // Draws preview page images on threads of their own, each with fonts of its own (a font is not
 // to be used by two threads at once), and remembers the first that could not be written.
 class ImageWriter {
@@ -107,12 +248,14 @@ public:
     ~ImageWriter() { pool_.waitForDone(); }
 
     void write(Page page, QString path) {
+        backlog_.enter();
         pool_.start([this, page = std::move(page), path = std::move(path)] {
             if (!writePageImage(page, fontsOfThisThread(), paper_, dpi_, path)) {
                 const std::lock_guard lock(mutex_);
                 if (failed_.isEmpty())
                     failed_ = path;
             }
+            backlog_.leave();
         });
     }
     // Waits for every image; the path of one that could not be written, or empty.
@@ -123,21 +266,12 @@ public:
     }
 
 private:
-    const ReportFonts& fontsOfThisThread() const {
-        thread_local std::vector<ReportFonts::Spec> made;
-        thread_local std::unique_ptr<ReportFonts> fonts;
-        if (!fonts || made != fonts_) {
-            fonts = std::make_unique<ReportFonts>();
-            for (const ReportFonts::Spec& f : fonts_)
-                fonts->add(f.family, f.points, f.bold);
-            made = fonts_;
-        }
-        return *fonts;
-    }
+    const ReportFonts& fontsOfThisThread() const { return threadFonts(fonts_); }
 
     const std::vector<ReportFonts::Spec> fonts_;
     const QSizeF paper_;
     const int dpi_;
+    Backlog backlog_{PagesWaiting};
     QThreadPool pool_;
     std::mutex mutex_;
     QString failed_;
@@ -187,8 +321,7 @@ struct Report::Impl {
     std::unique_ptr<QFile> spoolFile;
     QDataStream spool;
     int spooled = 0;
-    std::unique_ptr<QPrinter> device;
-    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<PageSender> device; // while it is open
     int sent = 0;
     std::string pdfFile;
     std::string sentTo;
@@ -253,7 +386,7 @@ struct Report::Impl {
     bool finishImages();
     bool spoolPage(const Page& finished);
     bool openDevice();
-    bool sendPage(const Page& finished);
+    bool sendPage(Page finished);
     bool sendSpool();
     bool endDevice();
     bool close();
@@ -571,7 +704,7 @@ bool Report::Impl::output(const Page& finished) {
             return fail(failure);
         }
     }
-    return device ? sendPage(finished) : spoolPage(finished);
+    return device ? sendPage(Page(finished)) : spoolPage(finished);
 }
 
 bool Report::Impl::ensureFolder() {
@@ -634,37 +767,38 @@ bool Report::Impl::openDevice() {
     if (toPdf && pdfFile.empty())
         return fail("No PDF file was named for the report's pages");
     fixPaper();
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (toPdf) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(pdfFile));
-    } else {
-        const QString chosen = currentSetup().printerName;
-        printer->setPrinterName(chosen.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosen);
-        printer->setCopyCount(copies);
-    }
-    printer->setFullPage(true);
-    printer->setPageSize(pageSize);
-    printer->setPageOrientation(orientation);
-    printer->setDocName(QString::fromStdString(title.empty() ? name : title));
-    printer->setCreator(QStringLiteral("Brindle"));
-    auto onPrinter = std::make_unique<QPainter>();
-    if (!onPrinter->begin(printer.get()))
-        return fail(toPdf ? "The PDF file " + pdfFile + " could not be written"
-                          : "The printer " + printer->printerName().toStdString() +
-                                " could not be started");
-    sentTo = toPdf ? pdfFile : printer->printerName().toStdString();
-    device = std::move(printer);
-    painter = std::move(onPrinter);
+    const QString printerName = toPdf ? QString() : currentSetup().printerName;
+    auto make = [=, this] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (toPdf) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromStdString(pdfFile));
+        } else {
+            printer->setPrinterName(printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
+                                                          : printerName);
+            printer->setCopyCount(copies);
+        }
+        printer->setFullPage(true);
+        printer->setPageSize(pageSize);
+        printer->setPageOrientation(orientation);
+        printer->setDocName(QString::fromStdString(title.empty() ? name : title));
+        printer->setCreator(QStringLiteral("Brindle"));
+        return printer;
+    };
+    auto sender = std::make_unique<PageSender>(fonts.specs());
+    std::string failure;
+    const std::optional<QString> opened = sender->open(make, failure);
+    if (!opened)
+        return fail(failure);
+    sentTo = opened->toStdString();
+    device = std::move(sender);
     return sendSpool();
 }
 
-bool Report::Impl::sendPage(const Page& finished) {
-    if (sent > 0 && !device->newPage())
-        return fail("The printer " + sentTo + " took no further page");
-    drawPage(*painter, finished, fonts, device->resolution());
-    ++sent;
-    return true;
+bool Report::Impl::sendPage(Page finished) {
+    device->send(std::move(finished));
+    const std::string failure = device->failure();
+    return failure.empty() || fail("The printer " + sentTo + " " + failure);
 }
 
 // The pages that waited in the spool, in their order; the spool is then empty.
@@ -690,8 +824,7 @@ bool Report::Impl::sendSpool() {
 }
 
 bool Report::Impl::endDevice() {
-    const bool ended = painter->end() && device->printerState() != QPrinter::Error;
-    painter.reset();
+    const bool ended = device->end(sent);
     device.reset();
     return ended || fail("The pages could not be sent to " + sentTo);
 }
@@ -715,13 +848,8 @@ bool Report::Impl::close() {
 
 void Report::Impl::release() {
     images.reset(); // waits: the folder is still theirs
-    if (painter && device) {
+    if (device)
         device->abort();
-        painter->end();
-        if (device->outputFormat() == QPrinter::PdfFormat)
-            QFile::remove(device->outputFileName());
-    }
-    painter.reset();
     device.reset();
     spool.setDevice(nullptr);
     spoolFile.reset();

@@ -35,7 +35,8 @@ ReportVariable reportDateVariable(std::string name, const DayNumber& day);
 // dictionary has none of that name.
 std::optional<ReportVariable> dictionaryVariable(const std::string& name);
 
-// A value as a control shows it: through its picture, or as it stands without one.
+// A value as a control shows it: through its picture, or as it stands without one. A number too
+// wide for its picture shows whole, not as the picture's '#' marks.
 std::string displayValue(const ReportValue& value, const Picture* picture);
 
 // The value as an exact number for a running sum: a number, or text that reads as one.

@@ -246,6 +246,28 @@ TEST_F(ReportOutput, PagesBreakWhenTheNextBandDoesNotFit) {
     }
 }
 
+// Pages are drawn into the file on a thread of their own while the run goes on: a long run's
+// pages arrive whole and in their order, and a run given up before its close leaves no file.
+TEST_F(ReportOutput, PagesReachTheFileInTheirOrderOrNotAtAll) {
+    const std::vector<Item> items(120, Item{"One", "Item", "1.00"});
+    const PdfDocument pdf = print(groupedList(), [&](rt::Report& r) { printItems(r, items); });
+    ASSERT_GE(pdf.pages.size(), 40u);
+    for (std::size_t p = 0; p < pdf.pages.size(); ++p)
+        ASSERT_EQ(pdf.pages[p].lineAt(points(500)), QString("Heading Page: %1").arg(p + 1));
+    EXPECT_TRUE(pdf.pages.back().find("Total 120.00"));
+
+    const std::string file = path("given up.pdf");
+    {
+        rt::Report report;
+        ASSERT_TRUE(report.open(groupedList(), variables()));
+        report.setPrinterSetup(setup_);
+        report.setPdfFile(file);
+        printItems(report, items);
+        EXPECT_GT(report.pageNumber(), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+}
+
 // Area 2800 high: header A, two items and A's footer end at 2400; B's header (300) fits below
 // them, B's first item does not.
 TEST_F(ReportOutput, AGroupHeaderKeptWithItsDetailNeverStandsAloneAtAPageFoot) {
@@ -279,7 +301,8 @@ TEST_F(ReportOutput, PicturesShowValuesAndCutTexts) {
     const Case cases[] = {
         {"n10.2", 0, *rt::Decimal::parse("1234.5"), "1234.50"},
         {"n10.2", 0, *rt::Decimal::parse("-0.004"), "0.00"},
-        {"n7.2", 0, *rt::Decimal::parse("123456.78"), "#######"},
+        {"n7.2", 0, *rt::Decimal::parse("123456.78"), "123456.78"}, // too wide: whole
+        {"n10.2", 677, *rt::Decimal::parse("-12345678.9"), "-12345678.90"},
         {"n7", 0, rt::Decimal::fromInt(42), "42"},
         {"d4", 0, rt::ReportDay{*rt::dayNumber({2026, 12, 22})}, "December 22, 2026"},
         {"d4", 0, rt::ReportDay{0}, ""},

@@ -230,8 +230,9 @@ TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
             EXPECT_FALSE(std::filesystem::exists(page)) << "the pages go when the run ends";
         EXPECT_EQ(saveDialogs.size(), prints ? 1u : 0u) << "asked only when printing";
         EXPECT_EQ(printedAnything(), prints);
-        if (prints)
+        if (prints) {
             EXPECT_EQ(printed().pages.size(), preview.pages.size());
+        }
     }
 }
 
@@ -317,6 +318,22 @@ TEST_F(ReportProcedure, TheGrandTotalIsTheExactSumOfTheGroupFooters) {
         footers = footers + *rt::Decimal::parse(amount);
     EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{expected.toString(2)});
     EXPECT_EQ(footers, expected);
+}
+
+// Sums beyond the ten characters of "n10.2" print whole in the report as it is defined, and the
+// grand total still equals the footers.
+TEST_F(ReportProcedure, TotalsTooWideForTheirPicturePrintWhole) {
+    std::vector<Item> items(120, Item{"A", "Make", "1", "99999.99"});
+    items.push_back({"B", "Make", "1", "0.01"});
+    addItems(items);
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCompleted);
+    const auto doc = printed();
+    EXPECT_EQ(amountsAfter(doc, "Category Total:"),
+              (std::vector<std::string>{"11999998.80", "0.01"}));
+    EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{"11999998.81"});
 }
 
 // Another station added records after the count: the run reads more than it expected and shows

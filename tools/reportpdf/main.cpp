@@ -1,0 +1,152 @@
+// brindle-print-reports [--preview | --preview-print | --printer] CATALOGUE OUT: runs each of the fifteen report procedures on
+// the catalogue in the folder CATALOGUE (which it opens as Brindle does, so writes into it) in
+// print mode, with Print Setup on "PDF file", and saves each report as OUT/<procedure>.pdf. The
+// filtered reports print the group of the first item in their key's order; the one card, the
+// first vendor's. With --preview each report is previewed instead, and the preview's images of
+// its first and last page are kept as OUT/<procedure>-preview-first.png and -last.png. With
+// --preview-print the preview's print button is pressed after that (the previewed pages then go
+// to OUT/<procedure>.pdf). With --printer the reports go to the system's default printer.
+#include "data/dictionary/dictionary.h"
+#include "frame/call.h"
+#include "frame/procedure_table.h"
+#include "procedures/wire.h"
+#include "reports/instances/report_options.h"
+#include "runtime/ui/file_dialog.h"
+#include "runtime/ui/message.h"
+#include "runtime/ui/printer.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+#include "resources/windows/report_windows.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPrinter>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using frame::ProcedureId;
+
+struct Case {
+    ProcedureId id;
+    std::function<void()> prepare; // on the report's thread, before it runs
+};
+
+// The value of `field` in the first record of `file` in `key`'s order.
+std::string firstValue(data::File file, data::Key key, data::TextField field) {
+    std::string value;
+    if (file.open()) {
+        if (file.setStart(key) && file.next())
+            value = field.get();
+        (void)file.close();
+    }
+    return value;
+}
+
+rt::Task<> callThenQuit(const Case* c, QEventLoop* loop) {
+    if (c->prepare)
+        c->prepare();
+    co_await frame::call(c->id);
+    loop->quit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const bool previewPrint = argc == 4 && std::string(argv[1]) == "--preview-print";
+    const bool preview = (argc == 4 && std::string(argv[1]) == "--preview") || previewPrint;
+    const bool toPrinter = argc == 4 && std::string(argv[1]) == "--printer";
+    if (argc != 3 && !preview && !toPrinter) {
+        std::fprintf(stderr, "usage: %s [--preview | --preview-print | --printer] CATALOGUE OUT\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::filesystem::path out = std::filesystem::absolute(argv[argc - 1]);
+    std::filesystem::create_directories(out);
+    std::filesystem::current_path(argv[argc - 2]);
+    procedures::wireProcedures();
+    if (!toPrinter)
+        rt::printer().setOutputFormat(QPrinter::PdfFormat);
+    rt::printer().setPageSize(QPageSize(QPageSize::Letter));
+    rt::setMessageAnswerer([preview](const rt::MessageSpec& box) {
+        if (box.caption != "Preview")
+            std::printf("  %s: %s\n", box.caption.c_str(), box.text.c_str());
+        const rt::Button answer = preview ? rt::ButtonYes : rt::ButtonNo;
+        return (box.buttons & answer) ? answer : box.defaultButton;
+    });
+    std::string current;
+    // The preview's first page is kept, then its last; then the preview is left.
+    std::string kept;
+    rt::Window::setDisplayObserver([&](const rt::Window& window) {
+        if (window.definition().name != windows::REPORTPREVIEW_WINDOW.name)
+            return;
+        const std::string shown = window.text(windows::PreviewImage);
+        if (shown.empty() || shown == kept)
+            return;
+        const bool first = kept.empty();
+        kept = shown;
+        std::error_code ec;
+        std::filesystem::copy_file(
+            shown, out / (current + (first ? "-preview-first.png" : "-preview-last.png")),
+            std::filesystem::copy_options::overwrite_existing, ec);
+        auto& w = const_cast<rt::Window&>(window);
+        const bool onePage = window.text(windows::PreviewPageOf) == "of  1";
+        const int leave = previewPrint ? windows::PreviewPrint : windows::PreviewExit;
+        w.post({rt::EventKind::Accepted, first && !onePage ? windows::PreviewLastPage : leave, 0});
+    });
+    rt::setSaveFileAnswerer(
+        [&](const rt::SaveFileSpec&) { return (out / (current + ".pdf")).string(); });
+
+    const auto filter = [](std::string* into, data::Key key, data::TextField field) {
+        return [=] { *into = firstValue(data::KitEqu, key, field); };
+    };
+    const Case cases[] = {
+        {ProcedureId::PRINTVENDOR, {}},
+        {ProcedureId::PRINTVENDORFIL,
+         filter(&reports::VendorFilter, data::KIT_VENDORIDKEY, data::KIT_VENDORID)},
+        {ProcedureId::PRINTCATAGORY, {}},
+        {ProcedureId::PRINTCATAGORYFIL,
+         filter(&reports::CategoryFilter, data::KIT_EQUCATKEY, data::KIT_CATALOG)},
+        {ProcedureId::PRINTMAKE, {}},
+        {ProcedureId::PRINTMAKEFIL,
+         filter(&reports::MakeFilter, data::KIT_EQUMAKEKEY, data::KIT_MAKE)},
+        {ProcedureId::PACKVENDOR, {}},
+        {ProcedureId::PACKVENDORFIL,
+         filter(&reports::VendorFilter, data::KIT_VENDORIDKEY, data::KIT_VENDORID)},
+        {ProcedureId::PACKCATAGORY, {}},
+        {ProcedureId::PACKCATAGORYFIL,
+         filter(&reports::CategoryFilter, data::KIT_EQUCATKEY, data::KIT_CATALOG)},
+        {ProcedureId::PACKMAKE, {}},
+        {ProcedureId::PACKMAKEFIL,
+         filter(&reports::MakeFilter, data::KIT_EQUMAKEKEY, data::KIT_MAKE)},
+        {ProcedureId::VND_LIST_RPT, {}},
+        {ProcedureId::VND_ROLO_RPT, {}},
+        {ProcedureId::PRINTONEROLO,
+         [] {
+             const std::string id =
+                 firstValue(data::KitVen, data::VEN_VENDORIDKEY, data::VEN_VENDORID);
+             data::KitVen.clear();
+             (void)data::VEN_VENDORID.set(id);
+         }},
+    };
+    // BRINDLE_REPORTS="PRINTCATAGORY VND_LIST_RPT": only those.
+    const char* only = std::getenv("BRINDLE_REPORTS");
+    for (const Case& c : cases) {
+        current = std::string(frame::procedureName(c.id));
+        if (only && *only && (" " + std::string(only) + " ").find(" " + current + " ") == std::string::npos)
+            continue;
+        kept.clear();
+        std::printf("%s\n", current.c_str());
+        QEventLoop loop;
+        rt::startThread([&c, &loop] { return callThenQuit(&c, &loop); });
+        loop.exec();
+    }
+    data::resetStation();
+    return 0;
+}
