@@ -85,7 +85,7 @@ protected:
         wired_.emplace_back(ProcedureId::Vend_Brw, [this] {
             return testLookup(&vendors, data::VEN_VENDORID, data::VEN_VENDORIDKEY);
         });
-        addVendors({{"1", "Camera World", "", ""}, {"2", "Lens Shop", "", ""}});
+        addVendors({{"   1", "Camera World", "", ""}, {"   2", "Lens Shop", "", ""}});
         addRecords(data::KitCat, data::CAT_CATALOG, {"Flash", "Lens"});
         addRecords(data::KitMod, data::MOD_MAKE, {"Nikon", "Zeiss"});
     }
@@ -252,15 +252,17 @@ TEST_F(ChooseEqpRpt, ATypedValueNotInTheFileOpensTheLookUp) {
         int sort, entry;
         LookupSeen* lookup;
         const char* typed;
+        const char* primed;
         const char* chosen; // "": the look-up is closed
         const char* shown;
     };
     const Case cases[] = {
-        {ChooseByCategory, ChooseCategoryEntry, &categories, "Zoom", "Flash", "Flash"},
-        {ChooseByCategory, ChooseCategoryEntry, &categories, "Zoom", "", "Zoom"},
-        {ChooseByMake, ChooseMakeEntry, &makes, "Nik", "Nikon", "Nikon"},
-        {ChooseByVendor, ChooseVendorEntry, &vendors, "9", "2", "2"},
-        {ChooseByVendor, ChooseVendorEntry, &vendors, "7", "", "7"},
+        {ChooseByCategory, ChooseCategoryEntry, &categories, "Zoom", "Zoom", "Flash", "Flash"},
+        {ChooseByCategory, ChooseCategoryEntry, &categories, "Zoom", "Zoom", "", "Zoom"},
+        {ChooseByMake, ChooseMakeEntry, &makes, "Nik", "Nik", "Nikon", "Nikon"},
+        // Vendor numbers as the file holds them, right-aligned.
+        {ChooseByVendor, ChooseVendorEntry, &vendors, "9", "   9", "   2", "   2"},
+        {ChooseByVendor, ChooseVendorEntry, &vendors, "7", "   7", "", "   7"},
     };
     Driver options = open();
     options.press(ChooseFilter);
@@ -273,7 +275,7 @@ TEST_F(ChooseEqpRpt, ATypedValueNotInTheFileOpensTheLookUp) {
         options.type(c.entry, c.typed);
         EXPECT_TRUE(runUntil([&] { return c.lookup->calls == 1; }));
         EXPECT_EQ(c.lookup->request, frame::RequestSelect);
-        EXPECT_EQ(c.lookup->primed, c.typed);
+        EXPECT_EQ(c.lookup->primed, c.primed);
         EXPECT_TRUE(runUntil([&] { return window_->text(c.entry) == c.shown; }));
         if (!*c.chosen) {
             EXPECT_TRUE(runUntil([&] { return window_->focusedControl() == c.entry; }));
@@ -290,10 +292,11 @@ TEST_F(ChooseEqpRpt, TheDotButtonsOpenTheLookUpsAtTheValue) {
     options.type(ChooseVendorEntry, "1");
     EXPECT_TRUE(runUntil([&] { return window_->text(ChooseVendorName) == "Camera World"; }))
         << "found: the vendor's name shows";
-    vendors.choose = "2";
+    EXPECT_EQ(vendors.calls, 0) << "a vendor number typed without its blanks is found";
+    vendors.choose = "   2";
     options.press(ChooseVendorButton);
-    EXPECT_TRUE(runUntil([&] { return window_->text(ChooseVendorEntry) == "2"; }));
-    EXPECT_EQ(vendors.primed, "1");
+    EXPECT_TRUE(runUntil([&] { return window_->text(ChooseVendorEntry) == "   2"; }));
+    EXPECT_EQ(vendors.primed, "   1");
     EXPECT_EQ(vendors.request, frame::RequestSelect);
     EXPECT_TRUE(runUntil([&] { return window_->text(ChooseVendorName) == "Lens Shop"; }));
 

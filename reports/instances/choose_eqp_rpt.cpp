@@ -1,5 +1,6 @@
 // "Equipment Report Options": the user picks the format, the sort order and, optionally, one
 // category, make or vendor; OK runs the report that choice names and closes the window.
+#include "data/dictionary/field_values.h"
 #include "frame/field_binding.h"
 #include "frame/procedure.h"
 #include "frame/procedure_table.h"
@@ -32,6 +33,8 @@ struct FilterRow {
     data::TextField keyField;
     data::Key key;
     ProcedureId lookup;
+    // A typed value in the form the file holds it (vendor numbers right-aligned); none: as typed.
+    std::string (*asStored)(std::string_view) = nullptr;
 };
 
 const std::array<FilterRow, 3>& filterRows() {
@@ -41,7 +44,7 @@ const std::array<FilterRow, 3>& filterRows() {
         {"Make", ChooseMakePrompt, ChooseMakeEntry, ChooseMakeButton, &MakeFilter, data::MOD_MAKE,
          data::MOD_MAKEKEY, ProcedureId::Make_Lup},
         {"Vendor", ChooseVendorPrompt, ChooseVendorEntry, ChooseVendorButton, &VendorFilter,
-         data::VEN_VENDORID, data::VEN_VENDORIDKEY, ProcedureId::Vend_Brw},
+         data::VEN_VENDORID, data::VEN_VENDORIDKEY, ProcedureId::Vend_Brw, data::vendorIdAsStored},
     }};
     return rows;
 }
@@ -111,6 +114,8 @@ rt::Task<bool> lookUp(const FilterRow& row) {
 
 // A typed value stands when its file holds it; otherwise the look-up offers the values there.
 rt::Task<bool> checkTyped(const FilterRow& row) {
+    if (row.asStored)
+        *row.value = row.asStored(*row.value);
     if (row.keyField.set(*row.value) && row.key.file().getByKey(row.key, false))
         co_return true;
     co_return co_await lookUp(row);
