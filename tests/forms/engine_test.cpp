@@ -13,20 +13,6 @@
 namespace forms::testing {
 namespace {
 
-using namespace data;
-using namespace windows;
-using frame::ProcedureId;
-using frame::RequestChange;
-using frame::RequestDelete;
-using frame::RequestInsert;
-using frame::ResponseCancelled;
-using frame::ResponseCompleted;
-using support::Driver;
-using ::testing::Eq;
-
-constexpr const char* EquipWindow = "EQUIP_FORM$FORMWINDOW";
-constexpr const char* CatWindow = "CAT_FORM$FORMWINDOW";
-
 class Engine : public FormTest {
 protected:
     void SetUp() override {

@@ -12,19 +12,6 @@
 namespace forms::testing {
 namespace {
 
-using namespace data;
-using namespace windows;
-using frame::ProcedureId;
-using frame::RequestChange;
-using frame::RequestDelete;
-using frame::RequestInsert;
-using frame::ResponseCancelled;
-using frame::ResponseCompleted;
-using support::Driver;
-using ::testing::Eq;
-
-constexpr const char* EquipWindow = "EQUIP_FORM$FORMWINDOW";
-constexpr const char* ViewWindow = "EQUIP_VIEW$FORMWINDOW";
 const std::string CountRefused =
     "The number of items must be a whole number of at most 5 digits, such as 1 or 12.";
 

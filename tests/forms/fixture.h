@@ -5,6 +5,7 @@
 #include "data/dictionary/dictionary.h"
 #include "frame/call.h"
 #include "frame/procedure_table.h"
+#include "resources/windows/form_windows.h"
 #include "runtime/ui/window.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <gmock/gmock.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +23,24 @@
 #include <vector>
 
 namespace forms::testing {
+
+using namespace data;
+using namespace windows;
+using frame::ProcedureId;
+using frame::RequestChange;
+using frame::RequestDelete;
+using frame::RequestInsert;
+using frame::ResponseCancelled;
+using frame::ResponseCompleted;
+using support::Driver;
+using ::testing::Eq;
+
+// The forms' window definitions, as the tests look for them.
+constexpr const char* CatWindow = "CAT_FORM$FORMWINDOW";
+constexpr const char* EquipWindow = "EQUIP_FORM$FORMWINDOW";
+constexpr const char* PersWindow = "PERS_FORM$WINDOW";
+constexpr const char* VendWindow = "VEND_FORM$FORMWINDOW";
+constexpr const char* ViewWindow = "EQUIP_VIEW$FORMWINDOW";
 
 // Every record of a file by record number, with its notes, as a station of its own reads it.
 using Snapshot = std::map<std::int64_t, rec::Record>;

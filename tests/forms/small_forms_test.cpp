@@ -18,19 +18,6 @@
 namespace forms::testing {
 namespace {
 
-using namespace data;
-using namespace windows;
-using frame::ProcedureId;
-using frame::RequestChange;
-using frame::RequestInsert;
-using frame::ResponseCancelled;
-using frame::ResponseCompleted;
-using support::Driver;
-using ::testing::Eq;
-
-constexpr const char* VendWindow = "VEND_FORM$FORMWINDOW";
-constexpr const char* PersWindow = "PERS_FORM$WINDOW";
-
 class SmallForms : public FormTest {
 protected:
     void SetUp() override {
