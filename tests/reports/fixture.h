@@ -17,6 +17,9 @@
 
 namespace reports::testing {
 
+// What every report asks before it runs.
+inline constexpr const char* Question = "Do you wish to PREVIEW this Report?";
+
 struct Item {
     std::string category, make, vendor, total;
     std::string description; // empty: "Item <n>"

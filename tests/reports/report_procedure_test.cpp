@@ -26,8 +26,6 @@ using frame::ProcedureId;
 using ::testing::Eq;
 using ::testing::StartsWith;
 
-const char* const Question = "Do you wish to PREVIEW this Report?";
-
 // Stands in for REPORTPREVIEW: takes the queue as the preview does, notes what it held, answers.
 struct PreviewSeen {
     int calls = 0;

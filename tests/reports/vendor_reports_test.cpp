@@ -14,8 +14,6 @@ using frame::ProcedureId;
 using ::testing::Eq;
 using ::testing::StartsWith;
 
-const char* const Question = "Do you wish to PREVIEW this Report?";
-
 class VendorReports : public ReportsTest {
 protected:
     void SetUp() override {
