@@ -274,7 +274,8 @@ rt::Task<> Run::tellTheUser() {
         co_await rt::message(rt::MessageSpec("Print Error", failure_));
     } else if (sent_ && report_->destination() == rt::ReportDestination::PdfFile) {
         co_await rt::message(
-            rt::MessageSpec("Report Saved", "The report was saved as " + report_->sentTo() + "."));
+            rt::MessageSpec("Report Saved", "The report was saved as " + report_->sentTo() + ".",
+                            rt::Icon::Information));
     }
 }
 

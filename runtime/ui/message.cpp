@@ -61,7 +61,9 @@ struct Shown {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowTitle(QString::fromStdString(wanted.caption));
         box->setText(QString::fromStdString(wanted.text));
-        box->setIcon(wanted.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Warning);
+        box->setIcon(wanted.icon == Icon::Question      ? QMessageBox::Question
+                     : wanted.icon == Icon::Information ? QMessageBox::Information
+                                                        : QMessageBox::Warning);
         QMessageBox::StandardButtons buttons;
         for (const auto& pair : ButtonMap)
             if (wanted.buttons & pair.ours)

@@ -9,7 +9,8 @@
 
 namespace rt {
 
-enum class Icon { Exclamation, Question };
+// Information: news that needs no decision (where a report went).
+enum class Icon { Exclamation, Question, Information };
 
 enum Button : unsigned {
     ButtonNone = 0,

@@ -145,6 +145,8 @@ TEST_F(ReportProcedure, TheProgressWindowCountsTenRecordsInTenths) {
     EXPECT_EQ(barWidths.front(), 0);
     EXPECT_EQ(barWidths.back(), 100) << "the bar is full";
     EXPECT_EQ(countOf(printed(), "Vendor"), 10 + 1) << "ten entries under the title";
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().back().icon, rt::Icon::Information) << "where the file went is news";
 }
 
 TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
