@@ -7,9 +7,16 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 namespace rt {
+namespace {
+
+// A window cycled the close-down the frame sent it (a form whose user chose to go on editing).
+bool closeDownRefused = false;
+
+} // namespace
 
 void EventQueue::post(Event event) {
     if (loopEnded_)
@@ -21,6 +28,10 @@ void EventQueue::post(Event event) {
 bool EventQueue::holds(EventKind kind) const {
     return std::any_of(queue_.begin(), queue_.end(),
                        [kind](const Event& e) { return e.kind == kind; });
+}
+
+void EventQueue::discard(EventKind kind) {
+    std::erase_if(queue_, [kind](const Event& e) { return e.kind == kind; });
 }
 
 void EventQueue::wake() {
@@ -57,6 +68,8 @@ void EventQueue::applyDefaultAction() {
     if (!cycled_ &&
         (current_.kind == EventKind::CloseRequest || current_.kind == EventKind::CloseDown))
         loopEnded_ = true;
+    if (cycled_ && current_.kind == EventKind::CloseDown)
+        closeDownRefused = true;
     cycled_ = true;
 }
 
@@ -117,7 +130,11 @@ bool EventQueue::mustCloseDownOthers() const {
     return owner_.definition().kind == WindowKind::AppFrame && !othersClosedDown_;
 }
 
+// A window that refuses (its user goes on editing), or is still up once the wait is over (a
+// question waiting for its answer), keeps the frame open: the application does not end under a
+// form whose typing is not saved yet.
 void EventQueue::closeDownOthers(std::coroutine_handle<> handle) {
+    closeDownRefused = false;
     for (Window* other : Window::openWindows())
         if (other != &owner_ && !other->isClosed())
             other->post({EventKind::CloseDown, 0, 0});
@@ -127,14 +144,38 @@ void EventQueue::closeDownOthers(std::coroutine_handle<> handle) {
     started->start();
     QObject::connect(poll, &QTimer::timeout, poll, [this, poll, started, thread, handle] {
         // A procedure that does not end (waiting for an answer elsewhere) is not waited for long.
-        if (liveThreads() > 1 && started->elapsed() < 3000)
+        if (!closeDownRefused && liveThreads() > 1 && started->elapsed() < 3000)
             return;
         poll->stop();
         poll->deleteLater();
+        if (closeDownRefused || othersStillUp()) {
+            keepOpen(thread, handle);
+            return;
+        }
         othersClosedDown_ = true;
         resumeLater(thread, handle);
     });
     poll->start(10);
+}
+
+bool EventQueue::othersStillUp() const {
+    for (const Window* other : Window::openWindows())
+        if (other != &owner_ && !other->isClosed() && !other->isHidden())
+            return true;
+    return false;
+}
+
+// The close is called off: the frame's loop goes on, and no other window closes later by a
+// close-down still waiting in its queue.
+void EventQueue::keepOpen(ThreadId thread, std::coroutine_handle<> handle) {
+    for (Window* other : Window::openWindows())
+        if (other != &owner_)
+            other->discardEvents(EventKind::CloseDown);
+    closeDownRefused = false;
+    loopEnded_ = false;
+    waiter_ = handle;
+    waiterThread_ = thread;
+    wake();
 }
 
 } // namespace rt

@@ -32,6 +32,7 @@ public:
     void post(Event event);
     bool ended() const { return loopEnded_; }
     bool holds(EventKind kind) const; // an event of that kind waits in the queue
+    void discard(EventKind kind);     // drops the queued events of that kind
     // The procedure waits for its next event and none is queued.
     bool idle() const { return waiter_ && queue_.empty(); }
     void validateAll();
@@ -48,6 +49,8 @@ private:
     void postNextValidation();
     bool mustCloseDownOthers() const;
     void closeDownOthers(std::coroutine_handle<> handle);
+    bool othersStillUp() const;
+    void keepOpen(ThreadId thread, std::coroutine_handle<> handle);
 
     Window& owner_;
     std::deque<Event> queue_;

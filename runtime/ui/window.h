@@ -72,6 +72,7 @@ public:
     // Queue an event for this window; any chain may post to any window.
     void post(Event event) { queue_.post(event); }
     void postClose() { post({EventKind::CloseRequest, 0, 0}); }
+    void discardEvents(EventKind kind) { queue_.discard(kind); }
     bool loopEnded() const { return queue_.ended(); }
     // Its procedure waits for the next event and none is queued: everything sent to the window so
     // far has been handled (a test's driver waits for this).

@@ -1,5 +1,7 @@
 // The shell as a user meets it: the splash and the frame at start-up, the clock in the status
 // bar, About, the rebuild command and the help key.
+#include "resources/windows/browse_windows.h"
+#include "resources/windows/form_windows.h"
 #include "resources/windows/logo_windows.h"
 #include "resources/windows/main_windows.h"
 #include "runtime/help/help.h"
@@ -10,6 +12,7 @@
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 #include "tests/support/driver.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
 #include "tests/support/work_folder.h"
@@ -19,6 +22,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -143,6 +147,43 @@ TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
     EXPECT_TRUE(frameStoodWhenChildEnded);
     EXPECT_EQ(openWindow("ABOUT$WINDOW"), nullptr);
     EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty()); // About's exit step ran
+}
+
+// Closing the frame while a form holds unsaved typing: the form asks, and going on editing (or
+// not answering at once) keeps the application open with the typing intact; declining to save
+// then lets the frame close.
+TEST_F(Shell, AFormThatGoesOnEditingKeepsTheFrameOpen) {
+    startMain();
+    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
+    support::Driver frame(*rt::Window::frame());
+    ASSERT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
+    frame.press(MainVendors);
+    rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
+    ASSERT_NE(browse, nullptr);
+    support::Driver(*browse).press(BrowseInsert);
+    rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
+    ASSERT_NE(form, nullptr);
+    support::Driver(*form).type(VendName, "Lantern Row Studio");
+    const auto name = [form] {
+        return qobject_cast<QLineEdit*>(form->controlWidget(VendName))->text();
+    };
+    {
+        support::MessageBoxes boxes;
+        boxes.expect("Update Cancelled", ::testing::_, rt::ButtonCancel);
+        rt::Window::frame()->postClose();
+        ASSERT_TRUE(runUntil([&] { return boxes.allShown(); }));
+        support::runFor(std::chrono::milliseconds(3500)); // past the frame's wait for the others
+    }
+    EXPECT_FALSE(mainEnded_);
+    ASSERT_EQ(openWindow("VEND_FORM$FORMWINDOW"), form);
+    EXPECT_EQ(name(), "Lantern Row Studio");
+    // The close-down called off is not acted on later: the browse under the form stays too.
+    EXPECT_EQ(openWindow("VEND_BRW$BROWSEWINDOW"), browse);
+
+    support::MessageBoxes boxes;
+    boxes.expect("Update Cancelled", ::testing::_, rt::ButtonNo);
+    closeMain();
+    EXPECT_EQ(openWindow("VEND_FORM$FORMWINDOW"), nullptr);
 }
 
 // The window system keeps a window that stays in front above the others, the frame that appears
