@@ -680,9 +680,28 @@ QWidget* Window::controlWidget(int number) const {
     return found == parts_->toolButtons.end() ? nullptr : found->second;
 }
 
+// A control that cannot take the focus (the disabled list of an empty browse) passes it to the
+// next one that can, in control order: the keys then still reach this window and its hot keys.
 void Window::select(int number) {
-    if (QWidget* widget = controlWidget(number))
-        widget->setFocus(Qt::OtherFocusReason);
+    QWidget* widget = controlWidget(number);
+    if (!widget)
+        return;
+    const auto takes = [](const QWidget* w) {
+        return w->isEnabled() && !w->isHidden() &&
+               (w->focusPolicy() != Qt::NoFocus || w->focusProxy() != nullptr);
+    };
+    if (!takes(widget)) {
+        const auto at = std::find_if(controls_.begin(), controls_.end(),
+                                     [widget](const auto& c) { return c->widget() == widget; });
+        for (auto it = at; it != controls_.end(); ++it)
+            if ((*it)->number() != 0 && takes((*it)->widget())) {
+                widget = (*it)->widget();
+                break;
+            }
+        if (!takes(widget))
+            return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 int Window::focusedControl() const {

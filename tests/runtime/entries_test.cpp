@@ -6,6 +6,8 @@
 #include "tests/support/event_log.h"
 #include "tests/support/run.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -267,6 +269,28 @@ TEST(HotKeys, PressTheirButtonUnlessTheFocusedControlTakesTheKey) {
     run.window->setDefaultButton(7);
     driver.key(1, Qt::Key_Return);
     EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 7}}));
+}
+
+// Focus given to a control that cannot take it (the disabled list of an empty browse, the
+// disabled entry after it) goes to the next one that can, so the keys still reach the window:
+// Insert then presses Insert.
+TEST(HotKeys, FocusGivenToADisabledControlGoesToTheNextOneAndTheKeysStillWork) {
+    std::string text;
+    Running run(hotKeyWindow(), {rt::bind(2, text)});
+    run.window->list(1).setAlertKeys({rt::KeyInsert});
+    support::Driver driver(*run.window);
+    driver.activate();
+    run.window->setControlDisabled(1, true);
+    run.window->setControlDisabled(2, true);
+    run.window->select(1);
+    ASSERT_TRUE(runUntil([&] { return run.window->focusedControl() == 3; }));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 3}}));
+    // A control that can take the focus keeps getting it.
+    run.window->setControlDisabled(2, false);
+    run.window->select(2);
+    EXPECT_TRUE(runUntil([&] { return run.window->focusedControl() == 2; }));
 }
 
 } // namespace
