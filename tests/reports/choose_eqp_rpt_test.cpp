@@ -275,8 +275,9 @@ TEST_F(ChooseEqpRpt, ATypedValueNotInTheFileOpensTheLookUp) {
         EXPECT_EQ(c.lookup->request, frame::RequestSelect);
         EXPECT_EQ(c.lookup->primed, c.typed);
         EXPECT_TRUE(runUntil([&] { return window_->text(c.entry) == c.shown; }));
-        if (!*c.chosen)
+        if (!*c.chosen) {
             EXPECT_TRUE(runUntil([&] { return window_->focusedControl() == c.entry; }));
+        }
     }
     EXPECT_EQ(window_->text(ChooseVendorName), "Lens Shop") << "the vendor selected last";
 }

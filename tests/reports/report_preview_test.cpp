@@ -249,8 +249,9 @@ TEST_F(ReportPreview, EveryZoomChangeBringsTheViewBackToTheTopLeft) {
             preview.press(action);
         EXPECT_TRUE(runUntil(
             [&] { return window->scrollPosition().x == 0 && window->scrollPosition().y == 0; }));
-        if (action != PreviewZoom) // back to a page larger than the window
+        if (action != PreviewZoom) { // back to a page larger than the window
             ASSERT_TRUE(zoomTo(preview, "250", 250));
+        }
     }
     preview.press(PreviewExit);
     EXPECT_EQ(response(), frame::ResponseCancelled);

@@ -230,8 +230,9 @@ TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
             EXPECT_FALSE(std::filesystem::exists(page)) << "the pages go when the run ends";
         EXPECT_EQ(saveDialogs.size(), prints ? 1u : 0u) << "asked only when printing";
         EXPECT_EQ(printedAnything(), prints);
-        if (prints)
+        if (prints) {
             EXPECT_EQ(printed().pages.size(), preview.pages.size());
+        }
     }
 }
 

@@ -96,8 +96,9 @@ TEST_F(VendorReports, OneCardPrintsTheBufferedVendorOnly) {
         const QString text = allText(printed());
         EXPECT_TRUE(text.contains(c.name));
         for (const char* other : {"Atlanta", "Boston", "Chicago"})
-            if (std::string(other) != c.name)
+            if (std::string(other) != c.name) {
                 EXPECT_FALSE(text.contains(other)) << other;
+            }
         EXPECT_EQ(percentages.back(), "100.0% Completed") << "full after the first read";
     }
 }
