@@ -60,8 +60,12 @@ public:
         return true;
     }
 
+    // The two numbers equal when folded; compared in the buffers, as every row of a page asks.
     bool accepts() const override {
-        return rt::fold(KIT_VENDORID.get()) == rt::fold(VEN_VENDORID.get());
+        auto number = [](const TextField& field) {
+            return rt::clip(rec::rawText(field.decl(), field.file().buffer().bytes));
+        };
+        return rt::compareFolded(number(KIT_VENDORID), number(VEN_VENDORID)) == 0;
     }
     void positionAtStart() const override { positionInRange(); }
     void positionAtEnd() const override { positionInRange(); }
@@ -90,8 +94,9 @@ private:
             return; // the vendor buffer stays clear: the current vendor number is blank
         vendors_.sortOnFirst();
         int row = 1;
-        for (int r = 1; r <= vendors_.rowCount(); ++r)
-            if (keep != 0 && vendors_.cell(r - 1, RecordNumber) == std::to_string(keep))
+        const std::string kept = std::to_string(keep);
+        for (int r = 1; keep != 0 && r <= vendors_.rowCount(); ++r)
+            if (vendors_.row(r - 1)[RecordNumber] == kept)
                 row = r;
         makeCurrent(row);
     }
