@@ -203,6 +203,12 @@ std::optional<rt::Decimal> getDecimal(const FieldDecl& field, std::span<const st
     return rt::unpackDecimal(slot(field, bytes), field.places);
 }
 
+bool formatDecimal(const FieldDecl& field, std::span<const std::uint8_t> bytes, std::string& out) {
+    if (field.type != FieldType::Decimal || !fits(field, bytes))
+        return false;
+    return rt::formatPacked(slot(field, bytes), field.places, out);
+}
+
 std::int32_t getDate(const FieldDecl& field, std::span<const std::uint8_t> bytes) {
     return getLong(field, bytes);
 }

@@ -69,6 +69,9 @@ std::int32_t getLong(const FieldDecl& field, std::span<const std::uint8_t> bytes
 std::int32_t getShort(const FieldDecl& field, std::span<const std::uint8_t> bytes);
 std::optional<rt::Decimal> getDecimal(const FieldDecl& field, std::span<const std::uint8_t> bytes);
 std::int32_t getDate(const FieldDecl& field, std::span<const std::uint8_t> bytes);
+// getDecimal(...)->toString() into out's storage; false, out untouched, when getDecimal gives
+// nullopt.
+bool formatDecimal(const FieldDecl& field, std::span<const std::uint8_t> bytes, std::string& out);
 
 // By field name, for callers that hold the declaration (NoSuchField when not declared).
 SetResult setText(const FileDecl& decl, Record& r, std::string_view field, std::string_view text);
