@@ -129,28 +129,32 @@ std::string formatPosition(int key, std::int64_t recordNumber, const Value& valu
 }
 
 void formatPosition(int key, std::int64_t recordNumber, const Value& value, std::string& out) {
-    char digits[24];
+    // Everything but a text value is put together here first: a browse makes one for every row.
+    // Three numbers of at most 20 characters and three marks: the end is never reached (the
+    // modulo only tells the compiler so).
+    char head[3 * 24];
+    std::size_t at = 0;
+    auto mark = [&](char c) { head[at++ % sizeof head] = c; };
     auto number = [&](std::int64_t n) {
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        out.append(digits, end);
+        at = static_cast<std::size_t>(std::to_chars(head + at, head + sizeof head, n).ptr - head);
     };
-    out.clear();
     if (key < 0)
-        out += 'R';
+        mark('R');
     else
         number(key);
-    out += '|';
+    mark('|');
     number(recordNumber);
-    out += '|';
-    if (key < 0)
-        return;
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        out += 'T';
-        out += *text;
-    } else {
-        out += 'I';
+    mark('|');
+    const auto* text = key < 0 ? nullptr : std::get_if<std::string>(&value);
+    if (key >= 0 && !text) {
+        mark('I');
         number(std::get<std::int64_t>(value));
+    } else if (text) {
+        mark('T');
     }
+    out.assign(head, at);
+    if (text)
+        out += *text;
 }
 
 bool parsePosition(std::string_view text, int& key, std::int64_t& recordNumber, Value& value) {
