@@ -29,6 +29,7 @@ const Settings VendXrefBrw{
 };
 
 // VendorList's cells: name, vendor number, record number.
+constexpr std::size_t VendorRun = 250; // vendors read at a time while the list is built
 enum VendorCell { Name = 0, Number = 1, RecordNumber = 2 };
 
 class VendorXref final : public Extension {
@@ -84,10 +85,15 @@ private:
     void LoadVendorList(std::int64_t keep) {
         vendors_.clear();
         KitVen.clear();
+        // Every vendor is read, so in long runs rather than a page's worth at a time.
+        rec::Cursor& cursor = KitVen.here().cursor();
+        const std::size_t readAhead = cursor.readAhead();
+        cursor.setReadAhead(VendorRun);
         KitVen.setAtValue(VEN_VENDORIDKEY);
         while (KitVen.next())
             vendors_.append(
                 {VEN_NAME.get(), VEN_VENDORID.get(), std::to_string(KitVen.here().recordNumber())});
+        cursor.setReadAhead(readAhead);
         currentRecord_ = 0;
         drop_->setSource(&vendors_);
         if (vendors_.rowCount() == 0)
