@@ -26,10 +26,14 @@ struct Busy {
 // --- columns -----------------------------------------------------------------------------------
 
 void Column::copy(const rec::Record& record, std::string& cell) const {
-    if (const auto* text = std::get_if<data::TextField>(&field_))
-        cell.assign(rt::clip(rec::rawText(text->decl(), record.bytes))); // in the cell's storage
-    else
-        cell = std::get<data::DecimalField>(field_).get(record).toString();
+    // Into the cell's own storage.
+    if (const auto* text = std::get_if<data::TextField>(&field_)) {
+        cell.assign(rt::clip(rec::rawText(text->decl(), record.bytes)));
+        return;
+    }
+    const data::DecimalField& decimal = std::get<data::DecimalField>(field_);
+    if (!rec::formatDecimal(decimal.decl(), record.bytes, cell))
+        cell = decimal.get(record).toString(); // a damaged value reads as zero
 }
 
 void Column::restore(rec::Record& record, const std::string& cell) const {

@@ -29,6 +29,7 @@ const Settings VendXrefBrw{
 };
 
 // VendorList's cells: name, vendor number, record number.
+constexpr std::size_t VendorRun = 250; // vendors read at a time while the list is built
 enum VendorCell { Name = 0, Number = 1, RecordNumber = 2 };
 
 class VendorXref final : public Extension {
@@ -60,8 +61,12 @@ public:
         return true;
     }
 
+    // The two numbers equal when folded; compared in the buffers, as every row of a page asks.
     bool accepts() const override {
-        return rt::fold(KIT_VENDORID.get()) == rt::fold(VEN_VENDORID.get());
+        auto number = [](const TextField& field) {
+            return rt::clip(rec::rawText(field.decl(), field.file().buffer().bytes));
+        };
+        return rt::compareFolded(number(KIT_VENDORID), number(VEN_VENDORID)) == 0;
     }
     void positionAtStart() const override { positionInRange(); }
     void positionAtEnd() const override { positionInRange(); }
@@ -80,18 +85,24 @@ private:
     void LoadVendorList(std::int64_t keep) {
         vendors_.clear();
         KitVen.clear();
+        // Every vendor is read, so in long runs rather than a page's worth at a time.
+        rec::Cursor& cursor = KitVen.here().cursor();
+        const std::size_t readAhead = cursor.readAhead();
+        cursor.setReadAhead(VendorRun);
         KitVen.setAtValue(VEN_VENDORIDKEY);
         while (KitVen.next())
             vendors_.append(
                 {VEN_NAME.get(), VEN_VENDORID.get(), std::to_string(KitVen.here().recordNumber())});
+        cursor.setReadAhead(readAhead);
         currentRecord_ = 0;
         drop_->setSource(&vendors_);
         if (vendors_.rowCount() == 0)
             return; // the vendor buffer stays clear: the current vendor number is blank
         vendors_.sortOnFirst();
         int row = 1;
-        for (int r = 1; r <= vendors_.rowCount(); ++r)
-            if (keep != 0 && vendors_.cell(r - 1, RecordNumber) == std::to_string(keep))
+        const std::string kept = std::to_string(keep);
+        for (int r = 1; keep != 0 && r <= vendors_.rowCount(); ++r)
+            if (vendors_.row(r - 1)[RecordNumber] == kept)
                 row = r;
         makeCurrent(row);
     }

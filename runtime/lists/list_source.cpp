@@ -25,8 +25,11 @@ void TextRows::remove(int at) {
 }
 
 void TextRows::sortOnFirst() {
-    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
-        return fold(a.empty() ? std::string() : a[0]) < fold(b.empty() ? std::string() : b[0]);
+    // Compared folded in place: a list of a thousand vendors would otherwise fold each name
+    // some twenty times into a new string.
+    auto first = [](const Row& row) { return row.empty() ? std::string_view() : row[0]; };
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+        return compareFolded(first(a), first(b)) < 0;
     });
 }
 

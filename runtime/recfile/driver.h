@@ -23,6 +23,16 @@ struct Row {
     std::optional<std::string> memo; // read / written only when asked for
 };
 
+// A row of a scan in the form of a record buffer, so that a read-ahead batch is decoded once: the
+// fields in their declared bytes (rec::storeText, rec::storeNumber), the value of the scan's key
+// as stored (0 in record-number order), the memo when asked for.
+struct ScannedRecord {
+    std::int64_t recordNumber = 0;
+    Value key = std::int64_t{0};
+    std::vector<std::uint8_t> bytes; // the record length
+    std::optional<std::string> memo;
+};
+
 enum class Direction { Forward, Backward };
 
 // A run of rows in key order (or record-number order when key < 0).
@@ -54,7 +64,8 @@ public:
     virtual Error rebuildKeys(const FileDecl& decl) = 0;
 
     // Reading. A read holds no lock once it returns (outside a transaction).
-    virtual Error scan(const FileDecl& decl, const ScanRequest& request, std::vector<Row>& out) = 0;
+    virtual Error scan(const FileDecl& decl, const ScanRequest& request,
+                       std::vector<ScannedRecord>& out) = 0;
     virtual Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo,
                         Row& out) = 0; // NoRecord when there is none
     // The first record (in record-number order) whose key equals the value; NoRecord when none.

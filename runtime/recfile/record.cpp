@@ -203,6 +203,12 @@ std::optional<rt::Decimal> getDecimal(const FieldDecl& field, std::span<const st
     return rt::unpackDecimal(slot(field, bytes), field.places);
 }
 
+bool formatDecimal(const FieldDecl& field, std::span<const std::uint8_t> bytes, std::string& out) {
+    if (field.type != FieldType::Decimal || !fits(field, bytes))
+        return false;
+    return rt::formatPacked(slot(field, bytes), field.places, out);
+}
+
 std::int32_t getDate(const FieldDecl& field, std::span<const std::uint8_t> bytes) {
     return getLong(field, bytes);
 }
@@ -244,6 +250,42 @@ std::optional<rt::Decimal> getDecimal(const FileDecl& decl, const Record& r,
 std::int32_t getDate(const FileDecl& decl, const Record& r, std::string_view field) {
     const FieldDecl* f = decl.field(field);
     return f ? getDate(*f, r.bytes) : 0;
+}
+
+void storeText(const FieldDecl& f, std::string_view text, std::span<std::uint8_t> bytes) {
+    const std::string_view fitted = rt::prefixWithinBytes(text, f.size);
+    auto out = bytes.subspan(f.offset, f.size);
+    std::memcpy(out.data(), fitted.data(), fitted.size());
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(fitted.size()), out.end(), ' ');
+}
+
+void storeNumber(const FieldDecl& f, std::int64_t number, std::span<std::uint8_t> bytes) {
+    auto clamp32 = [](std::int64_t x) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            x, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    };
+    switch (f.type) {
+    case FieldType::String:
+        return;
+    case FieldType::Short:
+        setShort(f, bytes,
+                 std::clamp<std::int32_t>(clamp32(number), std::numeric_limits<std::int16_t>::min(),
+                                          std::numeric_limits<std::int16_t>::max()));
+        break;
+    case FieldType::Decimal: {
+        // Stored units are at the field's places already.
+        auto out = bytes.subspan(f.offset, f.size);
+        if (!rt::packUnits(number, out))
+            rt::packUnits(0, out);
+        break;
+    }
+    default: {
+        auto v = static_cast<std::uint32_t>(clamp32(number));
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        break;
+    }
+    }
 }
 
 } // namespace rec

@@ -55,6 +55,13 @@ SetResult setDate(const FieldDecl& field, std::span<std::uint8_t> bytes, std::in
 // The memo: at most decl.memo->maxCharacters characters of UTF-8.
 SetResult setMemo(const FileDecl& decl, Record& record, std::string_view text);
 
+// A value as a file stores it, put into its field's bytes as reading does: text (stored without
+// trailing blanks) padded with blanks, cut at a character's end should it not fit; a number
+// clamped to what the field holds, a decimal too large for its bytes (only another tool could
+// store one) as zero.
+void storeText(const FieldDecl& field, std::string_view text, std::span<std::uint8_t> bytes);
+void storeNumber(const FieldDecl& field, std::int64_t number, std::span<std::uint8_t> bytes);
+
 // Getters read what is there; a getter of the wrong type gives the empty value.
 std::string getText(const FieldDecl& field, std::span<const std::uint8_t> bytes);      // clipped
 std::string_view rawText(const FieldDecl& field, std::span<const std::uint8_t> bytes); // padded
@@ -62,6 +69,9 @@ std::int32_t getLong(const FieldDecl& field, std::span<const std::uint8_t> bytes
 std::int32_t getShort(const FieldDecl& field, std::span<const std::uint8_t> bytes);
 std::optional<rt::Decimal> getDecimal(const FieldDecl& field, std::span<const std::uint8_t> bytes);
 std::int32_t getDate(const FieldDecl& field, std::span<const std::uint8_t> bytes);
+// getDecimal(...)->toString() into out's storage; false, out untouched, when getDecimal gives
+// nullopt.
+bool formatDecimal(const FieldDecl& field, std::span<const std::uint8_t> bytes, std::string& out);
 
 // By field name, for callers that hold the declaration (NoSuchField when not declared).
 SetResult setText(const FileDecl& decl, Record& r, std::string_view field, std::string_view text);

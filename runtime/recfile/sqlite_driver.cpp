@@ -1,5 +1,6 @@
 #include "runtime/recfile/sqlite_driver.h"
 
+#include "runtime/recfile/record.h"
 #include "runtime/recfile/sqlite_common.h"
 #include "runtime/recfile/sqlite_layout.h"
 #include "runtime/recfile/sqlite_vfs.h"
@@ -80,6 +81,47 @@ void readRow(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, Row& row) {
         assignText(s, static_cast<int>(decl.fields.size()) + 1, *row.memo);
     } else {
         row.memo.reset();
+    }
+}
+
+// The same row straight into record form: each stored value goes into its field's bytes once,
+// and the key's value (field `keyColumn`, -1 for none) is kept as stored.
+void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyColumn,
+                ScannedRecord& out) {
+    out.recordNumber = sqlite3_column_int64(s, 0);
+    out.bytes.resize(decl.recordLength);
+    const std::span<std::uint8_t> bytes(out.bytes);
+    for (std::size_t i = 0; i < decl.fields.size(); ++i) {
+        const int col = static_cast<int>(i) + 1;
+        const FieldDecl& field = decl.fields[i];
+        const bool isKey = static_cast<int>(i) == keyColumn;
+        if (isText(field)) {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(s, col));
+            const std::string_view stored(text ? text : "",
+                                          text ? static_cast<std::size_t>(
+                                                     sqlite3_column_bytes(s, col))
+                                               : 0);
+            storeText(field, stored, bytes);
+            if (isKey) {
+                if (!std::holds_alternative<std::string>(out.key))
+                    out.key = std::string();
+                std::get<std::string>(out.key).assign(stored);
+            }
+        } else {
+            const std::int64_t number = sqlite3_column_int64(s, col);
+            storeNumber(field, number, bytes);
+            if (isKey)
+                out.key = number;
+        }
+    }
+    if (keyColumn < 0)
+        out.key = std::int64_t{0};
+    if (withMemo && decl.memo) {
+        if (!out.memo)
+            out.memo.emplace();
+        assignText(s, static_cast<int>(decl.fields.size()) + 1, *out.memo);
+    } else {
+        out.memo.reset();
     }
 }
 
@@ -220,7 +262,8 @@ public:
     bool isOpen(const FileDecl& decl) const override { return files_.count(decl.label) != 0; }
     Error create(const FileDecl& decl) override;
     Error rebuildKeys(const FileDecl& decl) override;
-    Error scan(const FileDecl& decl, const ScanRequest& request, std::vector<Row>& out) override;
+    Error scan(const FileDecl& decl, const ScanRequest& request,
+               std::vector<ScannedRecord>& out) override;
     Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo, Row& out) override;
     Error findEqual(const FileDecl& decl, int key, const Value& value, bool withMemo,
                     Row& out) override;
@@ -269,8 +312,8 @@ private:
     Error readAccess(const FileDecl& decl, Access& out);
     Error writeAccess(const FileDecl& decl, Access& out);
     Error failure(const FileDecl& decl, sqlite3* db) const;
-    Error collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
-                  std::vector<Row>& out, std::size_t& n) const;
+    Error collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo, int keyColumn,
+                  std::vector<ScannedRecord>& out, std::size_t& n) const;
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
                   Row& out) const;
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo) const;
@@ -519,12 +562,12 @@ Error SqliteDriver::failure(const FileDecl& decl, sqlite3* db) const {
 }
 
 Error SqliteDriver::collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
-                            std::vector<Row>& out, std::size_t& n) const {
+                            int keyColumn, std::vector<ScannedRecord>& out, std::size_t& n) const {
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (n == out.size())
             out.emplace_back();
-        readRow(s, decl, withMemo, out[n++]);
+        readRecord(s, decl, withMemo, keyColumn, out[n++]);
     }
     return rc == SQLITE_DONE ? Error{} : failure(decl, db);
 }
@@ -652,7 +695,8 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
     return check.damage();
 }
 
-Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request, std::vector<Row>& out) {
+Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
+                         std::vector<ScannedRecord>& out) {
     Access access;
     if (Error e = readAccess(decl, access); !e.ok())
         return e;
@@ -661,6 +705,8 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request, std::
     const int key = request.key;
     const bool keyed = key >= 0;
     const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
+    const int keyColumn =
+        keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
     std::size_t n = 0;
     // One statement of the scan: binds what its form uses and appends its rows.
     auto run = [&](ScanForm form, const Value* value, std::int64_t number) -> Error {
@@ -674,7 +720,7 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request, std::
         if (!keyed || form == EqualAfter)
             sqlite3_bind_int64(s, 2, number);
         sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(request.limit - n));
-        return collect(decl, access.db, s, memo, out, n);
+        return collect(decl, access.db, s, memo, keyColumn, out, n);
     };
     Error e;
     if (!request.fromPair) {

@@ -39,40 +39,11 @@ Value valueOf(const FileDecl& decl, const FieldDecl& f, std::span<const std::uin
 void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> bytes) {
     if (f.type == FieldType::String) {
         const std::string* text = std::get_if<std::string>(&v);
-        std::string_view fitted =
-            rt::prefixWithinBytes(text ? std::string_view(*text) : std::string_view(), f.size);
-        auto out = bytes.subspan(f.offset, f.size);
-        std::memcpy(out.data(), fitted.data(), fitted.size());
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(fitted.size()), out.end(), ' ');
+        storeText(f, text ? std::string_view(*text) : std::string_view(), bytes);
         return;
     }
     const std::int64_t* n = std::get_if<std::int64_t>(&v);
-    std::int64_t number = n ? *n : 0;
-    auto clamp32 = [](std::int64_t x) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            x, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    };
-    switch (f.type) {
-    case FieldType::Short:
-        setShort(f, bytes,
-                 std::clamp<std::int32_t>(clamp32(number), std::numeric_limits<std::int16_t>::min(),
-                                          std::numeric_limits<std::int16_t>::max()));
-        break;
-    case FieldType::Decimal: {
-        // Stored units are at the field's places already; a value too large for its bytes (only
-        // another tool could store one) reads as zero.
-        auto out = bytes.subspan(f.offset, f.size);
-        if (!rt::packUnits(number, out))
-            rt::packUnits(0, out);
-        break;
-    }
-    default: {
-        auto v = static_cast<std::uint32_t>(clamp32(number));
-        for (std::size_t i = 0; i < 4; ++i)
-            bytes[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        break;
-    }
-    }
+    storeNumber(f, n ? *n : 0, bytes);
 }
 
 const Value& rowKeyValue(int keyColumn, const Row& row) {
@@ -158,28 +129,32 @@ std::string formatPosition(int key, std::int64_t recordNumber, const Value& valu
 }
 
 void formatPosition(int key, std::int64_t recordNumber, const Value& value, std::string& out) {
-    char digits[24];
+    // Everything but a text value is put together here first: a browse makes one for every row.
+    // Three numbers of at most 20 characters and three marks: the end is never reached (the
+    // modulo only tells the compiler so).
+    char head[3 * 24];
+    std::size_t at = 0;
+    auto mark = [&](char c) { head[at++ % sizeof head] = c; };
     auto number = [&](std::int64_t n) {
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        out.append(digits, end);
+        at = static_cast<std::size_t>(std::to_chars(head + at, head + sizeof head, n).ptr - head);
     };
-    out.clear();
     if (key < 0)
-        out += 'R';
+        mark('R');
     else
         number(key);
-    out += '|';
+    mark('|');
     number(recordNumber);
-    out += '|';
-    if (key < 0)
-        return;
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        out += 'T';
-        out += *text;
-    } else {
-        out += 'I';
+    mark('|');
+    const auto* text = key < 0 ? nullptr : std::get_if<std::string>(&value);
+    if (key >= 0 && !text) {
+        mark('I');
         number(std::get<std::int64_t>(value));
+    } else if (text) {
+        mark('T');
     }
+    out.assign(head, at);
+    if (text)
+        out += *text;
 }
 
 bool parsePosition(std::string_view text, int& key, std::int64_t& recordNumber, Value& value) {
@@ -374,21 +349,34 @@ bool Station::setAtPosition(Cursor& cursor, std::string_view position) {
 
 void Station::forget(Cursor& cursor) {
     cursor.current_ = 0;
-    cursor.currentRow_ = Row{};
+    cursor.currentKey_ = std::int64_t{0};
 }
 
 // ---- reading ----
+
+void Station::becomeCurrent(Cursor& cursor, std::int64_t recordNumber, const Value& key) {
+    cursor.current_ = recordNumber;
+    cursor.anchor_ = Cursor::Anchor::Record;
+    cursor.value_ = key;
+    cursor.anchorNumber_ = recordNumber;
+    cursor.currentKey_ = key;
+}
 
 void Station::makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMemo) {
     if (!withMemo)
         row.memo.reset();
     fromRow(cursor.decl(), row, record);
-    cursor.current_ = row.recordNumber;
-    cursor.anchor_ = Cursor::Anchor::Record;
-    cursor.value_ = rowKeyValue(cursor.keyColumn_, row);
-    cursor.anchorNumber_ = row.recordNumber;
-    // A swap keeps both rows' storage, so the next batch fills without allocating.
-    std::swap(cursor.currentRow_, row);
+    becomeCurrent(cursor, row.recordNumber, rowKeyValue(cursor.keyColumn_, row));
+}
+
+// A record of a batch is in record form already: its bytes are copied, and the memo when the read
+// asked for it.
+void Station::makeCurrent(Cursor& cursor, const ScannedRecord& row, Record& record,
+                          bool withMemo) {
+    record.bytes.assign(row.bytes.begin(), row.bytes.end());
+    if (withMemo && row.memo)
+        record.memo = *row.memo;
+    becomeCurrent(cursor, row.recordNumber, row.key);
 }
 
 bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
@@ -437,11 +425,11 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
 // Whether `row` may come next where the cursor stands: strictly after its current record (or
 // the one it deleted), at or after a saved key position, at or after a key value. A read that
 // breaks this would return a record again, and a loop over the key would never end.
-bool Station::follows(const Cursor& cursor, const Row& row, Direction direction) const {
+bool Station::follows(const Cursor& cursor, const ScannedRecord& row, Direction direction) const {
     using A = Cursor::Anchor;
     if (cursor.anchor_ != A::Record && cursor.anchor_ != A::Position && cursor.anchor_ != A::Value)
         return true;
-    int order = compareKeys(rowKeyValue(cursor.keyColumn_, row), cursor.value_);
+    int order = compareKeys(row.key, cursor.value_);
     if (order == 0 && cursor.anchor_ != A::Value)
         order =
             row.recordNumber < cursor.anchorNumber_ ? -1 : row.recordNumber > cursor.anchorNumber_;
@@ -462,7 +450,7 @@ bool Station::readRun(Cursor& cursor, Direction direction, Record& record, bool 
         cursor.batchValid_ = false;
         return fail(makeError(ErrorKind::EndOfFile));
     }
-    Row& row = cursor.batch_[cursor.batchNext_++];
+    ScannedRecord& row = cursor.batch_[cursor.batchNext_++];
     if (!follows(cursor, row, direction)) {
         cursor.batchValid_ = false;
         return fail(makeError(ErrorKind::InvalidKeyFile, cursor.decl().label + ": record " +
@@ -522,8 +510,7 @@ void Station::position(const Cursor& cursor, std::string& out) const {
         out.clear();
         return;
     }
-    formatPosition(cursor.key_, cursor.current_, rowKeyValue(cursor.keyColumn_, cursor.currentRow_),
-                   out);
+    formatPosition(cursor.key_, cursor.current_, cursor.currentKey_, out);
     if (out.size() > kMaxPosition)
         out.clear();
 }
@@ -603,7 +590,7 @@ bool Station::remove(Cursor& cursor) {
     if (e.ok()) {
         // Reading goes on from where the deleted record stood.
         place(cursor, cursor.key_, Cursor::Anchor::Record,
-              rowKeyValue(cursor.keyColumn_, cursor.currentRow_), cursor.current_);
+              cursor.currentKey_, cursor.current_);
         forget(cursor);
     }
     return wrote(std::move(e));

@@ -117,11 +117,11 @@ private:
     Value value_; // key value of the anchor
     std::int64_t anchorNumber_ = 0;
     std::int64_t current_ = 0;
-    Row currentRow_; // the current record's stored values, for its key position
+    Value currentKey_; // the current record's key value as stored, for its key position
     std::size_t readAhead_ = kDefaultReadAhead;
     // Read-ahead batch: rows after the anchor in batchDirection_, valid while the station has
     // written nothing since (batchWrites_).
-    std::vector<Row> batch_;
+    std::vector<ScannedRecord> batch_;
     std::size_t batchNext_ = 0;
     Direction batchDirection_ = Direction::Forward;
     bool batchMemo_ = false;
@@ -194,7 +194,7 @@ private:
     bool fail(Error error);
     bool succeed();
     bool readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo);
-    bool follows(const Cursor& cursor, const Row& row, Direction direction) const;
+    bool follows(const Cursor& cursor, const ScannedRecord& row, Direction direction) const;
     bool fillBatch(Cursor& cursor, Direction direction, bool withMemo);
     bool checkOpen(const FileDecl& decl);
     bool checkKey(const FileDecl& decl, int key);
@@ -202,6 +202,8 @@ private:
                       std::int64_t& number, Value& value);
     void place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value, std::int64_t number);
     void makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMemo);
+    void makeCurrent(Cursor& cursor, const ScannedRecord& row, Record& record, bool withMemo);
+    void becomeCurrent(Cursor& cursor, std::int64_t recordNumber, const Value& key);
     std::size_t batchSize(const Cursor& cursor) const;
     bool wrote(Error error); // a write's outcome; any write ends every read-ahead batch
     bool failWrite(const Cursor& cursor, Error error, const Row& row);

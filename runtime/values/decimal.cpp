@@ -282,6 +282,45 @@ std::optional<Decimal> unpackDecimal(std::span<const std::uint8_t> in, int place
     return Decimal::fromUnits(sign == 0x0D ? -units : units, clampPlaces(places));
 }
 
+bool formatPacked(std::span<const std::uint8_t> in, int places, std::string& out) {
+    if (in.empty() || in.size() > 9)
+        return false;
+    const std::uint8_t sign = in.back() & 0x0F;
+    if (sign != 0x0C && sign != 0x0D)
+        return false;
+    places = clampPlaces(places);
+    // The digits, most significant first, behind enough zeros for "0.<places>".
+    constexpr std::size_t kRoom = 2 * 9 - 1 + Decimal::kMaxPlaces + 1;
+    std::array<char, kRoom> digits{};
+    const std::size_t nibbles = 2 * in.size() - 1;
+    const std::size_t least = static_cast<std::size_t>(places) + 1;
+    const std::size_t pad = nibbles < least ? least - nibbles : 0;
+    std::fill_n(digits.begin(), pad, '0');
+    bool zero = true;
+    for (std::size_t n = 0; n < nibbles; ++n) {
+        const std::uint8_t byte = in[n / 2];
+        const int digit = n % 2 ? byte & 0x0F : byte >> 4;
+        if (digit > 9)
+            return false;
+        zero = zero && digit == 0;
+        digits[pad + n] = static_cast<char>('0' + digit);
+    }
+    const std::size_t count = pad + nibbles;
+    std::size_t first = 0; // leading zeros go, down to one before the point
+    while (count - first > least && digits[first] == '0')
+        ++first;
+    const std::size_t whole = count - first - static_cast<std::size_t>(places);
+    out.clear();
+    if (sign == 0x0D && !zero)
+        out += '-';
+    out.append(digits.data() + first, whole);
+    if (places > 0) {
+        out += '.';
+        out.append(digits.data() + first + whole, static_cast<std::size_t>(places));
+    }
+    return true;
+}
+
 Decimal packedMaximum(int bytes, int places) {
     if (bytes < 1 || bytes > 9)
         return Decimal{};

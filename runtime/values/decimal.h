@@ -78,6 +78,10 @@ bool packUnits(std::int64_t units, std::span<std::uint8_t> out);
 // Reads a packed decimal; an invalid nibble (a digit above 9, a sign other than 0xC / 0xD) or a
 // size outside 1 to 9 bytes reads as nullopt. A negative zero reads as zero.
 std::optional<Decimal> unpackDecimal(std::span<const std::uint8_t> in, int places);
+// The packed decimal as unpackDecimal(in, places)->toString() writes it, into out's storage and
+// without the detour through a Decimal (a browse formats one for every row it reads); false, and
+// `out` untouched, when unpackDecimal would give nullopt.
+bool formatPacked(std::span<const std::uint8_t> in, int places, std::string& out);
 // The largest magnitude a packed field of this size holds, e.g. 99999.99 for (4, 2); zero for a
 // size outside 1 to 9 bytes.
 Decimal packedMaximum(int bytes, int places);

@@ -61,6 +61,18 @@ std::string fold(std::string_view text) {
     return folded;
 }
 
+int compareFolded(std::string_view a, std::string_view b) {
+    auto folded = [](char c) {
+        const auto u = static_cast<unsigned char>(c); // as std::string compares
+        return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (const int d = folded(a[i]) - folded(b[i]); d != 0)
+            return d;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 bool isValidUtf8(std::string_view text) {
     while (!text.empty()) {
         const std::size_t length = characterLength(text);

@@ -239,6 +239,36 @@ TEST(PackedDecimal, RoundTripsValuesOfTheFieldSizes) {
     }
 }
 
+TEST(PackedDecimal, FormatsAsTheUnpackedValueDoes) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        int places;
+    };
+    const std::vector<Case> cases = {
+        {{0x00, 0x00, 0x00, 0x0C}, 2},                   // zero: "0.00"
+        {{0x00, 0x00, 0x00, 0x0D}, 2},                   // negative zero: no sign
+        {{0x00, 0x00, 0x05, 0x0C}, 2},                   // below one
+        {{0x00, 0x01, 0x23, 0x4D}, 2},                   // negative
+        {{0x99, 0x99, 0x99, 0x9C}, 2},                   // the largest of four bytes
+        {{0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9D}, 2}, // thirteen digits
+        {{0x12, 0x34, 0x5C}, 0},                         // no places
+        {{0x7C}, 2},                                     // fewer digits than places
+        {{0x12, 0x3C}, 5},
+        {{0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x7C}, 18},
+        {{0x1A, 0x0C}, 2}, // an invalid digit, sign, size: refused
+        {{0x12, 0x3F}, 2},
+        {{}, 2},
+        {std::vector<std::uint8_t>(10, 0x0C), 2},
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept";
+        const bool formatted = formatPacked(c.bytes, c.places, out);
+        const auto value = unpackDecimal(c.bytes, c.places);
+        ASSERT_EQ(formatted, value.has_value()) << c.bytes.size() << " bytes";
+        EXPECT_EQ(out, value ? value->toString() : "kept");
+    }
+}
+
 TEST(PackedDecimal, RefusesInvalidNibblesAndSizes) {
     const std::vector<std::vector<std::uint8_t>> invalid = {{0x1A, 0x0C},
                                                             {0xA1, 0x0C},

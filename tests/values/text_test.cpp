@@ -104,6 +104,13 @@ TEST_F(NocaseAgreement, FoldEqualsLikeTheCollation) {
     }
 }
 
+TEST(CompareFolded, OrdersAndEqualsAsFoldedTexts) {
+    auto sign = [](int n) { return (n > 0) - (n < 0); };
+    for (const auto& a : kKeys)
+        for (const auto& b : kKeys)
+            EXPECT_EQ(sign(compareFolded(a, b)), sign(fold(a).compare(fold(b)))) << a << " / " << b;
+}
+
 TEST(Utf8, ValidatesWellFormedText) {
     for (const char* good : {"", "abc", "Café", "日本", "😀", "\x7F", "\xEF\xBF\xBD"})
         EXPECT_TRUE(isValidUtf8(good)) << good;
