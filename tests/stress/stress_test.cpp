@@ -156,5 +156,35 @@ TEST_F(Stress, TheCheckFindsEveryKindOfDamage) {
     }
 }
 
+// A station killed after its reservation committed but before its journal named the number leaves
+// a blank no journal names: the check excuses one such blank for each of those inserts, no more.
+TEST_F(Stress, AKillBeforeTheReservationIsJournalledExcusesOneBlank) {
+    const fs::path folder = dir() / "run";
+    ASSERT_EQ(runStress(folder, 20, 0).status, 0);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    {
+        std::ofstream journal(journalName(0), std::ios::app);
+        journal << "B 999 insert W0-999\n";
+    }
+    const auto addBlank = [](std::int32_t number) {
+        Items items;
+        items.record = rec::Record(KitEqu.decl());
+        ASSERT_TRUE(KIT_RECORDNO.set(items.record, number));
+        rec::Cursor cursor(KitEqu.decl());
+        ASSERT_TRUE(items.station.append(cursor, items.record));
+    };
+    addBlank(999998);
+    const Counts one = check(Processes);
+    addBlank(999999);
+    const Counts two = check(Processes);
+    fs::current_path(previous);
+    EXPECT_TRUE(one.faults.empty()) << one.faults.front();
+    EXPECT_EQ(one.reservationsLeft, 1);
+    ASSERT_EQ(two.faults.size(), 1u);
+    EXPECT_NE(two.faults.front().find("was reserved by no killed station"), std::string::npos)
+        << two.faults.front();
+}
+
 } // namespace
 } // namespace stress

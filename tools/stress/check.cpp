@@ -161,6 +161,9 @@ Counts check(int stations) {
     // What the journals committed is there, and nothing they did not.
     std::map<std::string, Expected> expectedItems, spares, spareVendors;
     std::set<std::string> reservedByKilled;
+    // A station killed between its reservation's commit and the journal line naming it leaves a
+    // blank whose number no journal holds: one such blank at most for each of those inserts.
+    int unnamedReservations = 0;
     for (int s = 0; s < stations; ++s) {
         std::set<std::string> ownCategories{ownCategory(s, 0)}, ownMakes{ownMake(s, 0)};
         for (const Operation& op : journal(s)) {
@@ -182,6 +185,8 @@ Counts check(int stations) {
                     e.values.insert("v0");
                     if (!op.reserved.empty())
                         reservedByKilled.insert(op.reserved);
+                    else
+                        ++unnamedReservations;
                 }
             } else if (op.kind == "change") {
                 Expected& e = expectedItems[op.argument.substr(0, lastWord)];
@@ -262,6 +267,8 @@ Counts check(int stations) {
     for (const std::int32_t blank : blanks) {
         if (reservedByKilled.contains(std::to_string(blank)))
             ++counts.reservationsLeft;
+        else if (unnamedReservations > 0)
+            --unnamedReservations, ++counts.reservationsLeft;
         else
             fault("blank item " + std::to_string(blank) + " was reserved by no killed station");
     }
