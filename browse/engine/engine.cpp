@@ -13,14 +13,6 @@ constexpr const char* QuickScanOn = "QUICKSCAN=on";
 constexpr const char* QuickScanOff = "QUICKSCAN=off";
 constexpr std::size_t MaxPosition = 255;
 
-// The busy cursor for the life of a step.
-struct Busy {
-    Busy() { rt::busyCursor(); }
-    ~Busy() { rt::normalCursor(); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-};
-
 } // namespace
 
 // --- columns -----------------------------------------------------------------------------------
@@ -339,7 +331,7 @@ void Engine::fill(bool forward) {
 }
 
 void Engine::reloadPage() {
-    const Busy busy;
+    const rt::BusyCursor busy;
     const bool startedEmpty = page_.empty();
     std::string firstBefore;
     readsAhead(pageSize());
@@ -365,7 +357,7 @@ void Engine::reloadPage() {
 }
 
 void Engine::locateOnBuffer() {
-    const Busy busy;
+    const rt::BusyCursor busy;
     page_.clear();
     readsAhead(1); // the record aimed at alone: the page is read again from it
     const std::string current = currentPosition();
@@ -571,7 +563,7 @@ void Engine::toBottom() {
     if (page_.empty())
         return;
     {
-        const Busy busy;
+        const rt::BusyCursor busy;
         page_.clear();
         readsAhead(pageSize());
         positionAtEnd();

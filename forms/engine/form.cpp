@@ -18,14 +18,6 @@ using frame::ResponseCompleted;
 // Failed adds in a row before "Auto Increment Error" asks.
 constexpr int NumberingAttempts = 3;
 
-// The busy cursor for the life of the object.
-struct Busy {
-    Busy() { rt::busyCursor(); }
-    ~Busy() { rt::normalCursor(); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-};
-
 } // namespace
 
 Form::Form(const FormSettings& settings, FormHooks hooks)
@@ -101,7 +93,7 @@ rt::Task<> Form::deletePath() {
         proc_.ProcResponse = ResponseCancelled;
         std::int32_t result;
         {
-            const Busy busy;
+            const rt::BusyCursor busy;
             result = co_await settings_.remove();
         }
         if (result == 0) {
@@ -277,7 +269,7 @@ rt::Task<> Form::saveChange() {
         proc_.ProcResponse = ResponseCancelled;
         std::int32_t result;
         {
-            const Busy busy;
+            const rt::BusyCursor busy;
             result = co_await settings_.update(SavedRecord);
         }
         if (result == 0) {

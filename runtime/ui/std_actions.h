@@ -19,4 +19,12 @@ std::string activeHelpContext();
 void busyCursor();
 void normalCursor();
 
+// The busy cursor for as long as it lives.
+struct BusyCursor {
+    BusyCursor() { busyCursor(); }
+    ~BusyCursor() { normalCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 } // namespace rt
