@@ -13,8 +13,9 @@
 // (a STRING(n)'s n bytes, a SHORT's, LONG's or DECIMAL's range, a day number of 0 or more, the
 // memo's characters), so no other tool can store a value this program cannot read back. Key
 // columns are declared COLLATE NOCASE and every key is one index of the same name, COLLATE
-// NOCASE, with its uniqueness. The database carries application_id 0x42524E44 and user_version 2
-// (version 1 had no STRICT tables and is an invalid file now).
+// NOCASE, with its uniqueness. The database carries application_id 0x42524E44 and user_version 3
+// (version 1 had no STRICT tables, version 2 could give a deleted last record's number again;
+// both are invalid files now).
 //
 // Stations: the station keeps one connection in rollback-journal mode (journal_mode=DELETE); its
 // main database is the empty file BRD.STN in the folder, and each open file is attached under its
@@ -36,7 +37,7 @@
 //  - Storage: the name is a folder; the file or the folder cannot be written (a read-only file, a
 //    read-only share), the driver text naming the cause;
 //  - InvalidFile, its text saying what is wrong ("CATALOG: NOT NULL missing"): not an SQLite
-//    database; application_id not ours, user_version not 2; the table missing, a column missing,
+//    database; application_id not ours, user_version not 3; the table missing, a column missing,
 //    out of order, of another type, without NOT NULL, of another collation, or not declared; the
 //    table not STRICT or its CHECKs and defaults not the declared ones; the file's size not what
 //    its header says (truncated or extended); damage on the table's way from its root to its
@@ -62,6 +63,8 @@
 //    key value the buffer holds, the next backward read the last one that equals or precedes it;
 //  - setAtPosition: the next read, forward or backward, returns the record of that key position
 //    itself; when that record was deleted, reading goes on from where it would stand;
+//  - setPastPosition: the next forward read returns the record after that key position, the next
+//    backward read the one before it, whether or not its own record is still there;
 //  - after a read, next() returns the record after the current one and previous() the one before;
 //  - equal values of a key that allows duplicates are in record-number order.
 // A read after a position seeks on the key value and the record number together (the rest of the
@@ -157,6 +160,7 @@ public:
     bool setEnd(Cursor& cursor, int key);
     bool setAtValue(Cursor& cursor, int key, const Record& record);
     bool setAtPosition(Cursor& cursor, std::string_view position);
+    bool setPastPosition(Cursor& cursor, std::string_view position);
     void forget(Cursor& cursor); // no current record; the reading position stays
 
     // Reading. EndOfFile when nothing follows; the memo of `record` is left as it was when read
