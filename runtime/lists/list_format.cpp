@@ -99,7 +99,7 @@ std::string formatCell(const ColumnDef& column, std::string_view value) {
         return formatText(*picture, value);
     case Picture::Kind::Number:
         if (const auto number = Decimal::parse(value))
-            return formatNumber(*picture, *number);
+            return formatNumberWhole(*picture, *number);
         break;
     case Picture::Kind::Date: {
         DayNumber day = 0;

@@ -53,32 +53,19 @@ std::optional<ReportVariable> dictionaryVariable(const std::string& name) {
     return std::nullopt;
 }
 
-namespace {
-
-// A number too wide for its picture prints whole: on paper a total that cannot be read is worse
-// than one standing a little further left in its field.
-std::string reportNumber(const Picture& picture, const Decimal& number) {
-    std::string text = formatNumber(picture, number);
-    if (!text.empty() && text.find_first_not_of('#') == std::string::npos)
-        return number.toString(picture.decimals);
-    return text;
-}
-
-} // namespace
-
 std::string displayValue(const ReportValue& value, const Picture* picture) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         if (!picture)
             return std::string(clip(*text));
         if (picture->kind == Picture::Kind::Number) {
             const auto number = Decimal::parse(*text);
-            return number ? reportNumber(*picture, *number) : std::string();
+            return number ? formatNumberWhole(*picture, *number) : std::string();
         }
         return formatText(*picture, *text);
     }
     if (const auto* number = std::get_if<Decimal>(&value)) {
         if (picture && picture->kind == Picture::Kind::Number)
-            return reportNumber(*picture, *number);
+            return formatNumberWhole(*picture, *number);
         return picture ? formatText(*picture, number->toString()) : number->toString();
     }
     const DayNumber day = std::get<ReportDay>(value).day;

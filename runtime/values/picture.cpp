@@ -212,10 +212,14 @@ std::string formatText(const Picture& picture, std::string_view value) {
 
 std::string formatNumber(const Picture& picture, const Decimal& value) {
     const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
+    std::string text = formatNumberWhole(picture, value);
+    return text.size() > width ? std::string(width, '#') : text;
+}
+
+std::string formatNumberWhole(const Picture& picture, const Decimal& value) {
+    const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
     std::string text = value.toString(picture.decimals);
-    if (text.size() > width)
-        return std::string(width, '#');
-    return std::string(width - text.size(), ' ') + text;
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 std::string formatDate(const Picture&, DayNumber day) {

@@ -29,6 +29,10 @@ std::string formatText(const Picture& picture, std::string_view value);
 // Number: right-aligned in `width` characters with `decimals` places, rounded half away from
 // zero; a value that does not fit the width shows as `width` '#' characters.
 std::string formatNumber(const Picture& picture, const Decimal& value);
+// The same, but a value too wide for the picture shows whole (at its places, unpadded) instead of
+// as '#' marks: for lists and printed pages, where a total nobody can read is worse than one that
+// stands a little wider than its column.
+std::string formatNumberWhole(const Picture& picture, const Decimal& value);
 // Date: blank for day 0 (and any day outside kFirstDay .. kLastDay), otherwise e.g.
 // "December 22, 2026": full month name, day without a leading zero, four-digit year.
 std::string formatDate(const Picture& picture, DayNumber day);

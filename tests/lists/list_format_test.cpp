@@ -58,7 +58,8 @@ TEST(ListFormat, CellsShowThroughTheColumnsPicture) {
         {"s15", "Lens", "Lens"},
         {"n10.2", "1234.5", "   1234.50"},
         {"n10.2", "-3", "     -3.00"},
-        {"n10.2", "99999999999.99", "##########"},
+        {"n10.2", "9999899000.01", "9999899000.01"}, // the largest total: whole, not '#' marks
+        {"n10.2", "9999999.99", "9999999.99"},
         {"n10.2", "not a number", "not a number"},
         {"d4", "0", ""},
         {"", "as it is  ", "as it is  "},
