@@ -279,21 +279,12 @@ void Engine::readsAhead(int rows) const {
     file_.here().cursor().setReadAhead(std::size_t(std::max(1, rows)));
 }
 
-// Positions at a row's key position and reads its own record, so that the next read is the one
-// after it (forward) or before it. When that record has gone meanwhile (another station deleted it
-// or changed its key), the read returned the record that now stands where it stood: reading is put
-// back at that one, so that the fill does not pass over it.
-void Engine::readPast(const std::string& position, bool forward, int rows) const {
-    const data::View here = file_.here();
-    readsAhead(rows + 1); // the row's own record and those after it in one batch
-    here.setAtPosition(position);
-    if (!(forward ? here.next(false) : here.previous(false)))
-        return;
-    int key = 0;
-    std::int64_t number = 0;
-    rec::Value value;
-    if (rec::parsePosition(position, key, number, value) && here.recordNumber() != number)
-        here.setAtPosition(here.position());
+// Positions past a row's key position: the next read is the record after it (forward) or before
+// it, also when that row's record has gone meanwhile (another station deleted it or changed its
+// key). The next `rows` reads come in one batch.
+void Engine::readPast(const std::string& position, int rows) const {
+    readsAhead(rows);
+    file_.here().setPastPosition(position);
 }
 
 void Engine::fillForward() {
@@ -347,7 +338,7 @@ void Engine::reloadPage() {
     fillForward();
     if (!startedEmpty && RowsToFill != 0) {
         // The end came first: the rest of the page is what stands before its first row.
-        readPast(page_.empty() ? firstBefore : page_.first().RowPosition, false, RowsToFill);
+        readPast(page_.empty() ? firstBefore : page_.first().RowPosition, RowsToFill);
         ThumbPosition = 100;
         fillBackward();
     }
@@ -377,7 +368,7 @@ void Engine::locateOnBuffer() {
     if (RowsToFill != 0) {
         ThumbPosition = 100;
         if (!page_.empty()) {
-            readPast(page_.first().RowPosition, false, RowsToFill);
+            readPast(page_.first().RowPosition, RowsToFill);
         } else {
             positionAtEnd();
         }
@@ -490,7 +481,7 @@ void Engine::rowUp() {
     if (row > 1) {
         highlight(row - 1);
     } else {
-        readPast(page_.first().RowPosition, false, 1);
+        readPast(page_.first().RowPosition, 1);
         RowsToFill = 1;
         fillBackward();
         ThumbPosition = RowsToFill == 0 ? 50 : 0; // nothing read: the top of the key
@@ -506,7 +497,7 @@ void Engine::rowDown() {
     if (row < page_.rowCount()) {
         highlight(row + 1);
     } else {
-        readPast(page_.last().RowPosition, true, 1);
+        readPast(page_.last().RowPosition, 1);
         RowsToFill = 1;
         fillForward();
         ThumbPosition = RowsToFill == 0 ? 50 : 100; // nothing read: the end of the key
@@ -519,7 +510,7 @@ void Engine::pageUp() {
     if (page_.empty())
         return;
     const int row = highlighted();
-    readPast(page_.first().RowPosition, false, pageSize());
+    readPast(page_.first().RowPosition, pageSize());
     RowsToFill = pageSize();
     fillBackward();
     if (RowsToFill == 0) {
@@ -536,7 +527,7 @@ void Engine::pageDown() {
     if (page_.empty())
         return;
     const int row = highlighted();
-    readPast(page_.last().RowPosition, true, pageSize());
+    readPast(page_.last().RowPosition, pageSize());
     RowsToFill = pageSize();
     fillForward();
     if (RowsToFill == 0) {

@@ -83,7 +83,7 @@ private:
     void positionAtEnd() const;
     void quickScanPair() const;
     void readsAhead(int rows) const;
-    void readPast(const std::string& position, bool forward, int rows) const;
+    void readPast(const std::string& position, int rows) const;
     void fillForward();
     void fillBackward();
     void fill(bool forward);

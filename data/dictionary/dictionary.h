@@ -77,6 +77,7 @@ public:
     bool setEnd(int key) const;
     bool setAtValue(int key) const; // at the key value the buffer holds
     bool setAtPosition(std::string_view position) const;
+    bool setPastPosition(std::string_view position) const;
     bool next(bool withMemo = true) const;
     bool previous(bool withMemo = true) const;
     bool getByKey(int key, bool withMemo = true) const;

@@ -110,6 +110,9 @@ bool View::setAtValue(int key) const {
 bool View::setAtPosition(std::string_view position) const {
     return station().setAtPosition(*cursor_, position);
 }
+bool View::setPastPosition(std::string_view position) const {
+    return station().setPastPosition(*cursor_, position);
+}
 bool View::next(bool withMemo) const {
     return station().next(*cursor_, *record_, withMemo);
 }

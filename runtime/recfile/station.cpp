@@ -62,15 +62,8 @@ int compareKeys(const Value& a, const Value& b) {
         const std::int64_t x = std::get<std::int64_t>(a), y = std::get<std::int64_t>(b);
         return x < y ? -1 : x > y;
     }
-    auto lower = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
-    };
-    const std::size_t n = std::min(ta->size(), tb->size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (const int d = lower((*ta)[i]) - lower((*tb)[i]); d != 0)
-            return d < 0 ? -1 : 1;
-    return ta->size() < tb->size() ? -1 : ta->size() > tb->size();
+    const int order = rt::compareFolded(*ta, *tb);
+    return order < 0 ? -1 : order > 0;
 }
 
 bool parseInt(std::string_view text, std::int64_t& out) {
@@ -344,6 +337,17 @@ bool Station::setAtPosition(Cursor& cursor, std::string_view position) {
     if (!takePosition(cursor, position, key, number, value))
         return false;
     place(cursor, key, Cursor::Anchor::Position, std::move(value), number);
+    return succeed();
+}
+
+bool Station::setPastPosition(Cursor& cursor, std::string_view position) {
+    int key = 0;
+    std::int64_t number = 0;
+    Value value;
+    if (!takePosition(cursor, position, key, number, value))
+        return false;
+    // Anchored as a read of that record leaves it, without reading it.
+    place(cursor, key, Cursor::Anchor::Record, std::move(value), number);
     return succeed();
 }
 

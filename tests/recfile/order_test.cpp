@@ -156,6 +156,12 @@ TEST_F(Order, SavedPositionReturnsThatRecordForwardAndBackward) {
     EXPECT_EQ(itemRun(c, Direction::Forward), (std::vector<std::string>{"b:3", "b:5", "d:4"}));
     ASSERT_TRUE(station.setAtPosition(c, pos));
     EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:3", "b:1", "a:2"}));
+    // Past it: the records after it, or before it, without itself.
+    ASSERT_TRUE(station.setPastPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Forward), (std::vector<std::string>{"b:5", "d:4"}));
+    ASSERT_TRUE(station.setPastPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:1", "a:2"}));
+    EXPECT_FALSE(station.setPastPosition(c, "not a position"));
 }
 
 TEST_F(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
@@ -176,6 +182,10 @@ TEST_F(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
     ASSERT_TRUE(station.setAtPosition(c, pos));
     EXPECT_EQ(itemRun(c, Direction::Forward), (std::vector<std::string>{"b:5", "d:4"}));
     ASSERT_TRUE(station.setAtPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:1", "a:2"}));
+    ASSERT_TRUE(station.setPastPosition(c, pos));
+    EXPECT_EQ(itemRun(c, Direction::Forward), (std::vector<std::string>{"b:5", "d:4"}));
+    ASSERT_TRUE(station.setPastPosition(c, pos));
     EXPECT_EQ(itemRun(c, Direction::Backward), (std::vector<std::string>{"b:1", "a:2"}));
 }
 
@@ -314,8 +324,8 @@ TEST_F(Order, OperationsOnAFileNotOpenFail) {
     EXPECT_FALSE(station.next(c, r));
 }
 
-// Reading on from a saved position at every depth inside key values of many equal values (in
-// several letter cases), with batches that end anywhere, meets the records in key order.
+// Reading on from a saved position, or past it, at every depth inside key values of many equal
+// values (in several letter cases), with batches that end anywhere, meets the records in key order.
 TEST_F(Order, ReadingOnFromAnyPositionFollowsTheKeyOrderForwardAndBackward) {
     const char* names[] = {"lens", "Body", "LENS", "flash", "Lens", "body", "FLASH"};
     std::vector<std::pair<std::string, int>> expected; // folded category, record number
@@ -337,10 +347,13 @@ TEST_F(Order, ReadingOnFromAnyPositionFollowsTheKeyOrderForwardAndBackward) {
             ASSERT_TRUE(station.getByNumber(keyed, numberAt(at), r, false));
             const std::string position = station.position(keyed);
             SCOPED_TRACE("read-ahead " + std::to_string(readAhead) + ", at " + position);
-            for (Direction direction : {Direction::Forward, Direction::Backward}) {
-                ASSERT_TRUE(station.setAtPosition(c, position));
+            for (const auto& [direction, past] :
+                 {std::pair{Direction::Forward, false}, std::pair{Direction::Backward, false},
+                  std::pair{Direction::Forward, true}, std::pair{Direction::Backward, true}}) {
+                ASSERT_TRUE(past ? station.setPastPosition(c, position)
+                                 : station.setAtPosition(c, position));
                 const bool forward = direction == Direction::Forward;
-                for (std::size_t step = 0; step < 7; ++step) {
+                for (std::size_t step = past ? 1 : 0; step < 7; ++step) {
                     const bool inside = forward ? at + step < expected.size() : step <= at;
                     const bool read =
                         forward ? station.next(c, r, false) : station.previous(c, r, false);
