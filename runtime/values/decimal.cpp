@@ -256,8 +256,8 @@ bool packUnits(std::int64_t units, std::span<std::uint8_t> out) {
     const std::size_t last = out.size() - 1;
     bytes[last] = static_cast<std::uint8_t>((magnitude % 10) << 4 | (units < 0 ? 0x0D : 0x0C));
     magnitude /= 10;
-    for (std::size_t index = last; index-- > 0; magnitude /= 100)
-        bytes[index] = kTwoDigits[magnitude % 100];
+    for (std::size_t index = last; index-- > 0 && magnitude != 0; magnitude /= 100)
+        bytes[index] = kTwoDigits[magnitude % 100]; // the bytes before stay zero
     if (magnitude != 0)
         return false; // more digits than the bytes hold
     std::copy_n(bytes.begin(), out.size(), out.begin());
@@ -292,20 +292,25 @@ bool formatPacked(std::span<const std::uint8_t> in, int places, std::string& out
     // The digits, most significant first, behind enough zeros for "0.<places>".
     constexpr std::size_t kRoom = 2 * 9 - 1 + Decimal::kMaxPlaces + 1;
     std::array<char, kRoom> digits{};
+    // Leading zero bytes hold no digits worth writing out (most of a wide field's bytes).
+    std::size_t skip = 0;
+    while (skip + 1 < in.size() && in[skip] == 0)
+        ++skip;
     const std::size_t nibbles = 2 * in.size() - 1;
+    const std::size_t shown = nibbles - 2 * skip;
     const std::size_t least = static_cast<std::size_t>(places) + 1;
-    const std::size_t pad = nibbles < least ? least - nibbles : 0;
+    const std::size_t pad = shown < least ? least - shown : 0;
     std::fill_n(digits.begin(), pad, '0');
     bool zero = true;
-    for (std::size_t n = 0; n < nibbles; ++n) {
+    for (std::size_t n = 2 * skip; n < nibbles; ++n) {
         const std::uint8_t byte = in[n / 2];
         const int digit = n % 2 ? byte & 0x0F : byte >> 4;
         if (digit > 9)
             return false;
         zero = zero && digit == 0;
-        digits[pad + n] = static_cast<char>('0' + digit);
+        digits[pad + n - 2 * skip] = static_cast<char>('0' + digit);
     }
-    const std::size_t count = pad + nibbles;
+    const std::size_t count = pad + shown;
     std::size_t first = 0; // leading zeros go, down to one before the point
     while (count - first > least && digits[first] == '0')
         ++first;

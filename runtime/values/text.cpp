@@ -66,6 +66,8 @@ int compareFolded(std::string_view a, std::string_view b) {
         const auto u = static_cast<unsigned char>(c); // as std::string compares
         return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
     };
+    if (a == b) // the usual case in a run of one key value
+        return 0;
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i)
         if (const int d = folded(a[i]) - folded(b[i]); d != 0)
