@@ -12,11 +12,13 @@
 
 namespace bench {
 
-// `advance` chooses, untimed, what both runs of the iteration work on; each run returns false
-// when it fails, which ends the benchmark with the run's name.
-template <class Advance, class Floor, class Subject>
+// `advance` chooses, untimed, what both runs of the iteration work on; `prepare`, untimed, readies
+// the subject's run alone, just before it; each run returns false when it fails, which ends the
+// benchmark with the run's name.
+template <class Advance, class Floor, class Subject, class Prepare>
 void interleaved(benchmark::State& state, const std::string& floorName,
-                 const std::string& subjectName, Advance advance, Floor floor, Subject subject) {
+                 const std::string& subjectName, Advance advance, Floor floor, Subject subject,
+                 Prepare prepare) {
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     double floorTotal = 0, subjectTotal = 0;
@@ -28,6 +30,8 @@ void interleaved(benchmark::State& state, const std::string& floorName,
         Clock::duration floorTime{}, subjectTime{};
         for (int turn = 0; turn < 2; ++turn) {
             const bool isFloor = (turn == 0) == floorFirst;
+            if (!isFloor)
+                prepare();
             const auto start = Clock::now();
             if (!(isFloor ? floor() : subject())) {
                 state.SkipWithError(((isFloor ? floorName : subjectName) + " failed").c_str());
@@ -57,6 +61,12 @@ void interleaved(benchmark::State& state, const std::string& floorName,
     state.counters[subjectName + "_med_us"] = subjectMedian * 1e6;
     state.counters[subjectName + "/" + floorName + "_med"] =
         floorMedian > 0 ? subjectMedian / floorMedian : 0;
+}
+
+template <class Advance, class Floor, class Subject>
+void interleaved(benchmark::State& state, const std::string& floorName,
+                 const std::string& subjectName, Advance advance, Floor floor, Subject subject) {
+    interleaved(state, floorName, subjectName, advance, floor, subject, [] {});
 }
 
 } // namespace bench

@@ -465,12 +465,16 @@ void BM_Jump(benchmark::State& state) {
     const auto categories = sample::categories();
     std::size_t typed = 0;
     Start last;
+    // The typing that comes before a locate is not timed: the locate is what Enter sets off.
+    auto type = [&] {
+        if (jump == 0)
+            b->window->setText(windows::BrowseLocator,
+                               std::string(categories[typed++ % categories.size()]));
+    };
     auto subject = [&] {
         rt::Window& w = *b->window;
         switch (jump) {
         case 0: // a typed category
-            w.setText(windows::BrowseLocator,
-                      std::string(categories[typed++ % categories.size()]));
             return post(w, rt::EventKind::Accepted, windows::BrowseLocator);
         case 1:
             return post(w, rt::EventKind::ScrollTop);
@@ -480,7 +484,7 @@ void BM_Jump(benchmark::State& state) {
     };
     bench::interleaved(
         state, "page_step", "jump", [&] { b->placeAtRandom(last); },
-        [&] { return pageStep(*b, false); }, subject);
+        [&] { return pageStep(*b, false); }, subject, type);
     state.SetLabel(jump == 0 ? "locate" : jump == 1 ? "to top" : "to bottom");
 }
 

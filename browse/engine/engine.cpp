@@ -350,19 +350,20 @@ void Engine::reloadPage() {
 void Engine::locateOnBuffer() {
     const rt::BusyCursor busy;
     page_.clear();
-    readsAhead(1); // the record aimed at alone: the page is read again from it
+    readsAhead(pageSize()); // the record aimed at and the rest of its page in one batch
     const std::string current = currentPosition();
     if (!current.empty())
         file_.setAtPosition(current);
     else
         file_.setAtValue(settings_.order);
     savedPosition_.clear();
-    if (file_.next(false) && accepts()) {
-        savedPosition_ = file_.position();
-        file_.setAtPosition(savedPosition_); // the fill starts with it
-    }
-    readsAhead(pageSize());
     RowsToFill = pageSize();
+    const data::View here = file_.here();
+    if (here.next(false) && accepts()) {
+        here.position(savedPosition_);
+        makeRow(here, page_.addBottom(pageSize())); // the page starts with it
+        --RowsToFill;
+    }
     ThumbPosition = 50;
     fillForward();
     if (RowsToFill != 0) {
