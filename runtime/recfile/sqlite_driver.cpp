@@ -60,6 +60,18 @@ void assignText(sqlite3_stmt* s, int col, std::string& out) {
         out.clear();
 }
 
+// The memo column after the fields, when the read asked for it; none otherwise.
+void readMemo(sqlite3_stmt* s, const FileDecl& decl, bool withMemo,
+              std::optional<std::string>& memo) {
+    if (withMemo && decl.memo) {
+        if (!memo)
+            memo.emplace();
+        assignText(s, static_cast<int>(decl.fields.size()) + 1, *memo);
+    } else {
+        memo.reset();
+    }
+}
+
 // Reads the current result row of a statement selecting columnList() into `row`, reusing its
 // storage.
 void readRow(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, Row& row) {
@@ -75,13 +87,7 @@ void readRow(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, Row& row) {
             row.values[i] = sqlite3_column_int64(s, col);
         }
     }
-    if (withMemo && decl.memo) {
-        if (!row.memo)
-            row.memo.emplace();
-        assignText(s, static_cast<int>(decl.fields.size()) + 1, *row.memo);
-    } else {
-        row.memo.reset();
-    }
+    readMemo(s, decl, withMemo, row.memo);
 }
 
 // The same row straight into record form: each stored value goes into its field's bytes once,
@@ -116,13 +122,7 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
     }
     if (keyColumn < 0)
         out.key = std::int64_t{0};
-    if (withMemo && decl.memo) {
-        if (!out.memo)
-            out.memo.emplace();
-        assignText(s, static_cast<int>(decl.fields.size()) + 1, *out.memo);
-    } else {
-        out.memo.reset();
-    }
+    readMemo(s, decl, withMemo, out.memo);
 }
 
 // What keeps this process from writing `path` (a file or a folder), in the system's words;

@@ -330,25 +330,23 @@ bool Station::takePosition(const Cursor& cursor, std::string_view position, int&
     return checkKey(cursor.decl(), key);
 }
 
-bool Station::setAtPosition(Cursor& cursor, std::string_view position) {
+bool Station::placeAt(Cursor& cursor, std::string_view position, Cursor::Anchor anchor) {
     int key = 0;
     std::int64_t number = 0;
     Value value;
     if (!takePosition(cursor, position, key, number, value))
         return false;
-    place(cursor, key, Cursor::Anchor::Position, std::move(value), number);
+    place(cursor, key, anchor, std::move(value), number);
     return succeed();
 }
 
+bool Station::setAtPosition(Cursor& cursor, std::string_view position) {
+    return placeAt(cursor, position, Cursor::Anchor::Position);
+}
+
 bool Station::setPastPosition(Cursor& cursor, std::string_view position) {
-    int key = 0;
-    std::int64_t number = 0;
-    Value value;
-    if (!takePosition(cursor, position, key, number, value))
-        return false;
     // Anchored as a read of that record leaves it, without reading it.
-    place(cursor, key, Cursor::Anchor::Record, std::move(value), number);
-    return succeed();
+    return placeAt(cursor, position, Cursor::Anchor::Record);
 }
 
 void Station::forget(Cursor& cursor) {

@@ -205,6 +205,7 @@ private:
     bool takePosition(const Cursor& cursor, std::string_view position, int& key,
                       std::int64_t& number, Value& value);
     void place(Cursor& cursor, int key, Cursor::Anchor anchor, Value value, std::int64_t number);
+    bool placeAt(Cursor& cursor, std::string_view position, Cursor::Anchor anchor);
     void makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMemo);
     void makeCurrent(Cursor& cursor, const ScannedRecord& row, Record& record, bool withMemo);
     void becomeCurrent(Cursor& cursor, std::int64_t recordNumber, const Value& key);
