@@ -2,6 +2,8 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -91,7 +93,40 @@ std::vector<ReportFonts::Spec> ReportFonts::specs() const {
     return all;
 }
 
-void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi) {
+const QList<QGlyphRun>& TextShapes::shape(const ReportFonts& fonts, int font, const QString& text,
+                                          QPaintDevice* device) {
+    if (byFont_.size() <= std::size_t(font))
+        byFont_.resize(std::size_t(font) + 1);
+    QHash<QString, Shaped>& texts = byFont_[std::size_t(font)];
+    if (const auto it = texts.constFind(text); it != texts.constEnd())
+        return it->runs;
+    if (texts.size() >= kMaxTexts)
+        texts.clear();
+    QTextLayout layout(text, fonts.font(font), device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped shaped;
+    if (line.isValid()) {
+        // The layout puts the line's top at the origin; drawText puts the baseline there.
+        const QPointF baseline(0, -line.ascent());
+        for (QGlyphRun run : layout.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p += baseline;
+            run.setPositions(positions);
+            shaped.runs.push_back(run);
+        }
+    }
+    return texts.insert(text, std::move(shaped))->runs;
+}
+
+void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
+              TextShapes* shapes) {
     const double k = dpi / 1000;
     painter.save();
     painter.setPen(QPen(Qt::black, kRuleWidth * k));
@@ -104,7 +139,14 @@ void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, dou
                 current = item.font;
                 painter.setFont(fonts.font(current));
             }
-            painter.drawText(QPointF(item.x * k, item.y * k), item.text);
+            if (shapes) {
+                const QPointF at(item.x * k, item.y * k);
+                for (const QGlyphRun& run :
+                     shapes->shape(fonts, item.font, item.text, painter.device()))
+                    painter.drawGlyphRun(at, run);
+            } else {
+                painter.drawText(QPointF(item.x * k, item.y * k), item.text);
+            }
             break;
         case PageItem::Kind::Line:
             painter.drawLine(QPointF(item.x * k, item.y * k),

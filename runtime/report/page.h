@@ -4,8 +4,13 @@
 // read back from a spool file, so finished pages wait on disk rather than in memory.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QSizeF>
 #include <QString>
+
+class QPaintDevice;
 #include <cstdint>
 #include <vector>
 
@@ -61,9 +66,27 @@ struct Page {
     std::vector<PageItem> items;
 };
 
+// Texts shaped once for one painter's device and kept by font and text: a report prints its
+// captions, categories, makes, vendors and dates again on every page, and shaping them again
+// costs a printer's or a PDF file's drawing more than drawing the shapes.
+class TextShapes {
+public:
+    // The glyph runs of `text` in font `font` of `fonts`, its baseline at the origin.
+    const QList<QGlyphRun>& shape(const ReportFonts& fonts, int font, const QString& text,
+                                  QPaintDevice* device);
+
+private:
+    struct Shaped {
+        QList<QGlyphRun> runs;
+    };
+    static constexpr int kMaxTexts = 50000; // per font; then the font's start again
+    std::vector<QHash<QString, Shaped>> byFont_;
+};
+
 // Draws the page with the painter's device at `dpi` dots per inch, its origin at the paper's
-// corner.
-void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi);
+// corner; with `shapes`, the texts come from it (for one device only).
+void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
+              TextShapes* shapes = nullptr);
 
 // The page as a PNG image at `dpi` dots per inch, in shades of grey; `paper` in thousandths of an
 // inch. False when the file cannot be written.

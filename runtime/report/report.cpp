@@ -223,7 +223,7 @@ private:
             failed_ = "took no further page";
             return;
         }
-        drawPage(*painter_, page, threadFonts(fonts_), device_->resolution());
+        drawPage(*painter_, page, threadFonts(fonts_), device_->resolution(), &shapes_);
         ++sent_;
     }
 
@@ -232,6 +232,7 @@ private:
     QThreadPool pool_;
     std::unique_ptr<QPrinter> device_; // used on the sender's thread only
     std::unique_ptr<QPainter> painter_;
+    TextShapes shapes_; // for device_, on the sender's thread
     int sent_ = 0; // read after waiting for the thread
     std::mutex mutex_;
     std::string failed_;
