@@ -3,10 +3,10 @@
 #include <QDataStream>
 #include <QFile>
 #include <QGlyphRun>
-#include <QTextLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <cmath>
 #include <cstdio>
 #include <png.h>
@@ -93,36 +93,102 @@ std::vector<ReportFonts::Spec> ReportFonts::specs() const {
     return all;
 }
 
-const QList<QGlyphRun>& TextShapes::shape(const ReportFonts& fonts, int font, const QString& text,
-                                          QPaintDevice* device) {
-    if (byFont_.size() <= std::size_t(font))
-        byFont_.resize(std::size_t(font) + 1);
-    QHash<QString, Shaped>& texts = byFont_[std::size_t(font)];
-    if (const auto it = texts.constFind(text); it != texts.constEnd())
-        return it->runs;
-    if (texts.size() >= kMaxTexts)
-        texts.clear();
-    QTextLayout layout(text, fonts.font(font), device);
+namespace {
+
+// The glyph runs of `text` laid out on one line for `device`, moved so that the baseline is at the
+// origin (a layout puts the line's top there; drawText, the baseline).
+QList<QGlyphRun> layOut(const QFont& font, const QString& text, QPaintDevice* device) {
+    QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
-    layout.setCacheEnabled(true);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
-    Shaped shaped;
-    if (line.isValid()) {
-        // The layout puts the line's top at the origin; drawText puts the baseline there.
-        const QPointF baseline(0, -line.ascent());
-        for (QGlyphRun run : layout.glyphRuns()) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& p : positions)
-                p += baseline;
-            run.setPositions(positions);
-            shaped.runs.push_back(run);
-        }
+    QList<QGlyphRun> runs;
+    if (!line.isValid())
+        return runs;
+    const QPointF baseline(0, -line.ascent());
+    for (QGlyphRun run : layout.glyphRuns()) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p += baseline;
+        run.setPositions(positions);
+        runs.push_back(run);
     }
-    return texts.insert(text, std::move(shaped))->runs;
+    return runs;
+}
+
+} // namespace
+
+void ShapesAhead::shape(const Page& page, const ReportFonts& fonts, int dpi) {
+    if (!device_) {
+        device_ = std::make_unique<QImage>(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        device_->setDotsPerMeterX(dotsPerMeter);
+        device_->setDotsPerMeterY(dotsPerMeter);
+    }
+    const auto count = std::size_t(fonts.count());
+    if (seen_.size() < count) {
+        seen_.resize(count);
+        primaryFamily_.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            primaryFamily_[i] =
+                QRawFont::fromFont(QFont(fonts.font(int(i)), device_.get())).familyName();
+        const std::lock_guard lock(mutex_);
+        ready_.resize(count);
+    }
+    for (const PageItem& item : page.items) {
+        if (item.kind != PageItem::Kind::Text || item.font >= count ||
+            seen_[item.font].contains(item.text))
+            continue;
+        seen_[item.font].insert(item.text);
+        const QList<QGlyphRun> runs = layOut(fonts.font(item.font), item.text, device_.get());
+        if (runs.size() != 1 || runs.front().rawFont().familyName() != primaryFamily_[item.font])
+            continue; // empty, or not all in its own font
+        ShapedText shaped{runs.front().glyphIndexes(), runs.front().positions()};
+        const std::lock_guard lock(mutex_);
+        ready_[item.font].insert(item.text, std::move(shaped));
+    }
+}
+
+std::optional<ShapedText> ShapesAhead::take(int font, const QString& text) {
+    const std::lock_guard lock(mutex_);
+    if (std::size_t(font) >= ready_.size())
+        return std::nullopt;
+    const auto it = ready_[std::size_t(font)].find(text);
+    if (it == ready_[std::size_t(font)].end())
+        return std::nullopt;
+    std::optional<ShapedText> shaped(std::move(*it));
+    ready_[std::size_t(font)].erase(it);
+    return shaped;
+}
+
+const QList<QGlyphRun>& TextShapes::shape(const ReportFonts& fonts, int font, const QString& text,
+                                          QPaintDevice* device) {
+    const auto index = std::size_t(font);
+    if (byFont_.size() <= index) {
+        byFont_.resize(index + 1);
+        raw_.resize(index + 1);
+    }
+    QHash<QString, QList<QGlyphRun>>& texts = byFont_[index];
+    if (const auto it = texts.constFind(text); it != texts.constEnd())
+        return *it;
+    if (texts.size() >= kMaxTexts)
+        texts.clear();
+    QList<QGlyphRun> runs;
+    if (const auto ahead = ahead_ ? ahead_->take(font, text) : std::nullopt) {
+        if (!raw_[index].isValid())
+            raw_[index] = QRawFont::fromFont(QFont(fonts.font(font), device));
+        QGlyphRun run;
+        run.setRawFont(raw_[index]);
+        run.setGlyphIndexes(ahead->glyphs);
+        run.setPositions(ahead->positions);
+        runs.push_back(run);
+    } else {
+        runs = layOut(fonts.font(font), text, device);
+    }
+    return *texts.insert(text, std::move(runs));
 }
 
 void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,

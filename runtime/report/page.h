@@ -6,12 +6,18 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QList>
+#include <QRawFont>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 
 class QPaintDevice;
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class QDataStream;
@@ -66,21 +72,46 @@ struct Page {
     std::vector<PageItem> items;
 };
 
+// A text's glyphs in one font as plain data, its baseline at the origin: shaped on one thread,
+// drawn on another with that thread's own copy of the font (a font is not shared by threads).
+struct ShapedText {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+// Texts shaped ahead on a thread of their own, for a drawing thread to take: shaping costs a
+// printer's or a PDF file's drawing about as much as the drawing itself.
+class ShapesAhead {
+public:
+    // Shapes, on the calling thread, the page's texts not shaped before, for a device of `dpi`
+    // dots per inch. A text its font alone cannot show is left to the drawing thread.
+    void shape(const Page& page, const ReportFonts& fonts, int dpi);
+    // The shapes of a text, taken out; nullopt when it was not shaped ahead.
+    std::optional<ShapedText> take(int font, const QString& text);
+
+private:
+    std::unique_ptr<QImage> device_; // the shaping thread's: a device of the drawing's dpi
+    std::vector<QString> primaryFamily_;
+    std::vector<QSet<QString>> seen_; // the shaping thread's
+    std::mutex mutex_;
+    std::vector<QHash<QString, ShapedText>> ready_;
+};
+
 // Texts shaped once for one painter's device and kept by font and text: a report prints its
-// captions, categories, makes, vendors and dates again on every page, and shaping them again
-// costs a printer's or a PDF file's drawing more than drawing the shapes.
+// captions, categories, makes, vendors and dates again on every page. With `ahead`, texts shaped
+// there are taken from it.
 class TextShapes {
 public:
+    explicit TextShapes(ShapesAhead* ahead = nullptr) : ahead_(ahead) {}
     // The glyph runs of `text` in font `font` of `fonts`, its baseline at the origin.
     const QList<QGlyphRun>& shape(const ReportFonts& fonts, int font, const QString& text,
                                   QPaintDevice* device);
 
 private:
-    struct Shaped {
-        QList<QGlyphRun> runs;
-    };
     static constexpr int kMaxTexts = 50000; // per font; then the font's start again
-    std::vector<QHash<QString, Shaped>> byFont_;
+    ShapesAhead* ahead_;
+    std::vector<QRawFont> raw_; // each font as the device draws it
+    std::vector<QHash<QString, QList<QGlyphRun>>> byFont_;
 };
 
 // Draws the page with the painter's device at `dpi` dots per inch, its origin at the paper's

@@ -146,6 +146,7 @@ class PageSender {
 public:
     explicit PageSender(std::vector<ReportFonts::Spec> fonts) : fonts_(std::move(fonts)) {
         pool_.setMaxThreadCount(1); // one thread: the pages stay in their order
+        shaper_.setMaxThreadCount(1);
     }
     ~PageSender() { abort(); }
 
@@ -166,7 +167,8 @@ public:
                 return;
             }
             name = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName()
-                                                                   : printer->printerName();
+                                                                  : printer->printerName();
+            dpi_ = printer->resolution();
             device_ = std::move(printer);
             painter_ = std::move(onPrinter);
         });
@@ -175,11 +177,15 @@ public:
     }
     bool isOpen() const { return device_ != nullptr; }
 
+    // The page's texts are shaped ahead on a thread of their own, then it is drawn in its turn.
     void send(Page page) {
         backlog_.enter();
-        pool_.start([this, page = std::move(page)] {
-            draw(page);
-            backlog_.leave();
+        shaper_.start([this, page = std::move(page)]() mutable {
+            ahead_.shape(page, threadFonts(fonts_), dpi_);
+            pool_.start([this, page = std::move(page)] {
+                draw(page);
+                backlog_.leave();
+            });
         });
     }
     // Why a page could not be sent, once one could not; empty until then.
@@ -189,6 +195,7 @@ public:
     }
     // Waits for every page and ends the device: false when it failed.
     bool end(int& sent) {
+        shaper_.waitForDone(); // every page handed to the drawing thread
         bool ended = false;
         pool_.start([&] {
             ended = painter_->end() && device_->printerState() != QPrinter::Error;
@@ -201,6 +208,7 @@ public:
     }
     // Waits for the pages given and throws them away with the device; a PDF file begun goes.
     void abort() {
+        shaper_.waitForDone();
         pool_.start([this] {
             if (!device_)
                 return;
@@ -232,8 +240,11 @@ private:
     QThreadPool pool_;
     std::unique_ptr<QPrinter> device_; // used on the sender's thread only
     std::unique_ptr<QPainter> painter_;
-    TextShapes shapes_; // for device_, on the sender's thread
-    int sent_ = 0; // read after waiting for the thread
+    int dpi_ = 0;
+    ShapesAhead ahead_;
+    TextShapes shapes_{&ahead_}; // for device_, on the sender's thread
+    QThreadPool shaper_;         // destroyed first: it hands pages to pool_
+    int sent_ = 0;               // read after waiting for the thread
     std::mutex mutex_;
     std::string failed_;
 };

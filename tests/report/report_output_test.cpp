@@ -1,6 +1,7 @@
 // The report output service, read back from what it really printed: PDF files through poppler,
 // and the preview's page images.
 #include "data/dictionary/dictionary.h"
+#include "runtime/report/page.h"
 #include "runtime/report/paper.h"
 #include "runtime/report/report.h"
 #include "runtime/threads/thread.h"
@@ -10,10 +11,12 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -654,3 +657,67 @@ TEST_F(ReportOutput, APdfFileIsWrittenWhereTheCallerSaysOnlyWhenThereArePages) {
 }
 
 } // namespace
+
+// Texts drawn from kept shapes, shaped ahead on another thread or on the drawing thread itself,
+// read back as the same words at the same places as texts drawn straight from their strings;
+// also a text its own font cannot show whole, and one that comes again.
+TEST(TextShapes, DrawTheWordsWhereDrawingTheTextsPutsThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    rt::ReportFonts fonts;
+    const int serif = fonts.add("Times New Roman", 10, false);
+    const int bold = fonts.add("Arial", 12, true);
+    rt::Page page;
+    const auto text = [&](int font, int x, int y, const char* words) {
+        page.items.push_back({.kind = rt::PageItem::Kind::Text,
+                              .font = std::uint8_t(font),
+                              .x = x,
+                              .y = y,
+                              .text = QString::fromUtf8(words)});
+    };
+    text(bold, 500, 700, "Equipment List");
+    text(serif, 500, 1000, "Westcott  Muslin 5x12");
+    text(serif, 4000, 1000, "December 13, 1994");
+    text(serif, 500, 1300, "Ångström café, naïve façade");
+    text(serif, 500, 1600, "Lens \u6771\u4eac 24-70mm");
+    text(serif, 4000, 1600, "\u6771\u4eac"); // in another font alone
+    text(serif, 500, 1900, "Westcott  Muslin 5x12");
+    const auto print = [&](const QString& name, bool kept, bool ahead) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(name));
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return PdfDocument{};
+        rt::ShapesAhead shapedAhead;
+        rt::TextShapes shapes(ahead ? &shapedAhead : nullptr);
+        if (ahead) {
+            std::thread other([&] { shapedAhead.shape(page, fonts, printer.resolution()); });
+            other.join();
+        }
+        rt::drawPage(painter, page, fonts, printer.resolution(), kept ? &shapes : nullptr);
+        painter.end();
+        return readPdf(dir.filePath(name));
+    };
+    const PdfDocument straight = print("straight.pdf", false, false);
+    ASSERT_TRUE(straight.loaded);
+    ASSERT_EQ(straight.pages.size(), 1u);
+    for (const auto& [name, ahead] : {std::pair{"kept.pdf", false}, std::pair{"ahead.pdf", true}}) {
+        SCOPED_TRACE(name);
+        const PdfDocument shaped = print(name, true, ahead);
+        ASSERT_TRUE(shaped.loaded);
+        ASSERT_EQ(shaped.pages.size(), 1u);
+        const auto& want = straight.pages[0].lines;
+        const auto& got = shaped.pages[0].lines;
+        ASSERT_EQ(got.size(), want.size()) << shaped.pages[0].text().toStdString();
+        for (std::size_t l = 0; l < want.size(); ++l) {
+            ASSERT_EQ(got[l].size(), want[l].size());
+            for (std::size_t w = 0; w < want[l].size(); ++w) {
+                EXPECT_EQ(got[l][w].text, want[l][w].text);
+                EXPECT_NEAR(got[l][w].box.left(), want[l][w].box.left(), 0.05);
+                EXPECT_NEAR(got[l][w].box.top(), want[l][w].box.top(), 0.05);
+                EXPECT_NEAR(got[l][w].box.right(), want[l][w].box.right(), 0.05);
+            }
+        }
+    }
+}
