@@ -3,10 +3,10 @@
 // machine: the floor (or the smaller case) and the subject. The iteration's time is the subject's;
 // the counters give both runs and the subject's ratio to the floor, as means and as medians (a
 // shared machine's stray pause moves the mean, seldom the median).
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
-#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -119,9 +119,8 @@ bool sameFiles(const fs::path& from, const fs::path& to) {
 // A folder of this program's own with the sample catalogue of `items`: a copy of the shared one,
 // or, without shared catalogues, one written there once.
 bool ensureCatalogue(const fs::path& dir, std::int64_t items, std::string& error) {
-    const fs::path shared = sharedRoot().empty()
-                                ? fs::path()
-                                : sharedRoot() / ("N" + std::to_string(items));
+    const fs::path shared =
+        sharedRoot().empty() ? fs::path() : sharedRoot() / ("N" + std::to_string(items));
     if (!shared.empty() && sameFiles(shared, dir) && holdsItems(dir, items))
         return true;
     if (shared.empty() && holdsItems(dir, items))
@@ -203,8 +202,8 @@ public:
             sql_.prepare(columns + k + " < ?1 ORDER BY " + k + " DESC, RECNO DESC LIMIT ?3");
         nth_[0] = sql_.prepare("SELECT " + k + ", RECNO FROM KitEqu WHERE " + k +
                                " = ?1 AND RECNO >= ?2 ORDER BY RECNO LIMIT 1 OFFSET ?3");
-        nth_[1] = sql_.prepare("SELECT " + k + ", RECNO FROM KitEqu WHERE " + k + " > ?1 ORDER BY " +
-                               k + ", RECNO LIMIT 1 OFFSET ?3");
+        nth_[1] = sql_.prepare("SELECT " + k + ", RECNO FROM KitEqu WHERE " + k +
+                               " > ?1 ORDER BY " + k + ", RECNO LIMIT 1 OFFSET ?3");
         rest_ = sql_.prepare("SELECT count(*) FROM (SELECT 1 FROM KitEqu WHERE " + k +
                              " = ?1 AND RECNO >= ?2 LIMIT ?3)");
         if (same_[0] && beyond_[0] && same_[1] && beyond_[1] && nth_[0] && nth_[1] && rest_)
@@ -538,8 +537,8 @@ bool xrefReady(const fs::path& folder) {
     if (!holdsItems(folder, XrefItems))
         return false;
     const std::string vendor = firstVendor(folder);
-    const std::string items = queryText(
-        folder / "KITEQU", "SELECT count(*) FROM KitEqu WHERE VENDORID = ?1", vendor);
+    const std::string items =
+        queryText(folder / "KITEQU", "SELECT count(*) FROM KitEqu WHERE VENDORID = ?1", vendor);
     return !vendor.empty() && std::atoll(items.c_str()) >= XrefItems / 2;
 }
 
@@ -590,8 +589,7 @@ Browse* xrefBrowse(benchmark::State& state) {
     const std::string vendor = firstVendor(current.folder);
     fs::current_path(current.folder);
     resetStation();
-    if (!KitEqu.open() ||
-        !drawStarts(current, KIT_VENDORIDKEY, KIT_VENDORID, vendor, XrefItems) ||
+    if (!KitEqu.open() || !drawStarts(current, KIT_VENDORIDKEY, KIT_VENDORID, vendor, XrefItems) ||
         !current.floor.open("VENDORID", error)) {
         state.SkipWithError(("cannot read the catalogue: " + error + lastError().text).c_str());
         return nullptr;

@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
         rt::stopScheduling();
         ended = true;
     });
-    if (!runUntil([] { return rt::Window::frame() && !rt::Window::frame()->isHidden() &&
-                              !splashOpen(); },
-                  20000)) {
+    if (!runUntil(
+            [] { return rt::Window::frame() && !rt::Window::frame()->isHidden() && !splashOpen(); },
+            20000)) {
         std::fprintf(stderr, "the frame did not come up\n");
         return 2;
     }

@@ -273,9 +273,9 @@ rt::Task<> Run::tellTheUser() {
     if (!failure_.empty()) {
         co_await rt::message(rt::MessageSpec("Print Error", failure_));
     } else if (sent_ && report_->destination() == rt::ReportDestination::PdfFile) {
-        co_await rt::message(
-            rt::MessageSpec("Report Saved", "The report was saved as " + report_->sentTo() + ".",
-                            rt::Icon::Information));
+        co_await rt::message(rt::MessageSpec("Report Saved",
+                                             "The report was saved as " + report_->sentTo() + ".",
+                                             rt::Icon::Information));
     }
 }
 
@@ -322,7 +322,8 @@ std::string suggestedPdfPath(const std::string& title) {
     // A title is ours, never the user's; still, no folder may come in through it.
     QString name = QString::fromStdString(title.empty() ? std::string("Report") : title);
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QDir(folder).filePath(name + QLatin1Char(' ') + QLatin1String(date) + ".pdf")
+    return QDir(folder)
+        .filePath(name + QLatin1Char(' ') + QLatin1String(date) + ".pdf")
         .toStdString();
 }
 

@@ -6,7 +6,8 @@ namespace reports {
 
 rt::Task<> PACKCATAGORY() {
     static const ReportParams params =
-        equipmentReport(reportdefs::PACKCATAGORY, "Packing List by Category", Grouping::Category, Filter::AllGroups);
+        equipmentReport(reportdefs::PACKCATAGORY, "Packing List by Category", Grouping::Category,
+                        Filter::AllGroups);
     return runReport(params);
 }
 

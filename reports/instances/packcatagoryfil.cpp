@@ -6,7 +6,8 @@ namespace reports {
 
 rt::Task<> PACKCATAGORYFIL() {
     static const ReportParams params =
-        equipmentReport(reportdefs::PACKCATAGORYFIL, "Packing List of One Category", Grouping::Category, Filter::OneGroup);
+        equipmentReport(reportdefs::PACKCATAGORYFIL, "Packing List of One Category",
+                        Grouping::Category, Filter::OneGroup);
     return runReport(params);
 }
 

@@ -5,8 +5,8 @@
 namespace reports {
 
 rt::Task<> PACKMAKE() {
-    static const ReportParams params =
-        equipmentReport(reportdefs::PACKMAKE, "Packing List by Make", Grouping::Make, Filter::AllGroups);
+    static const ReportParams params = equipmentReport(reportdefs::PACKMAKE, "Packing List by Make",
+                                                       Grouping::Make, Filter::AllGroups);
     return runReport(params);
 }
 

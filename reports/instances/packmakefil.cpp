@@ -5,8 +5,8 @@
 namespace reports {
 
 rt::Task<> PACKMAKEFIL() {
-    static const ReportParams params =
-        equipmentReport(reportdefs::PACKMAKEFIL, "Packing List of One Make", Grouping::Make, Filter::OneGroup);
+    static const ReportParams params = equipmentReport(
+        reportdefs::PACKMAKEFIL, "Packing List of One Make", Grouping::Make, Filter::OneGroup);
     return runReport(params);
 }
 

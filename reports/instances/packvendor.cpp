@@ -5,8 +5,8 @@
 namespace reports {
 
 rt::Task<> PACKVENDOR() {
-    static const ReportParams params =
-        equipmentReport(reportdefs::PACKVENDOR, "Packing List by Vendor", Grouping::Vendor, Filter::AllGroups);
+    static const ReportParams params = equipmentReport(
+        reportdefs::PACKVENDOR, "Packing List by Vendor", Grouping::Vendor, Filter::AllGroups);
     return runReport(params);
 }
 

@@ -6,7 +6,8 @@ namespace reports {
 
 rt::Task<> PACKVENDORFIL() {
     static const ReportParams params =
-        equipmentReport(reportdefs::PACKVENDORFIL, "Packing List of One Vendor", Grouping::Vendor, Filter::OneGroup);
+        equipmentReport(reportdefs::PACKVENDORFIL, "Packing List of One Vendor", Grouping::Vendor,
+                        Filter::OneGroup);
     return runReport(params);
 }
 

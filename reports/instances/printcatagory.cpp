@@ -6,7 +6,8 @@ namespace reports {
 
 rt::Task<> PRINTCATAGORY() {
     static const ReportParams params =
-        equipmentReport(reportdefs::PRINTCATAGORY, "Equipment List by Category", Grouping::Category, Filter::AllGroups);
+        equipmentReport(reportdefs::PRINTCATAGORY, "Equipment List by Category", Grouping::Category,
+                        Filter::AllGroups);
     return runReport(params);
 }
 

@@ -6,7 +6,8 @@ namespace reports {
 
 rt::Task<> PRINTCATAGORYFIL() {
     static const ReportParams params =
-        equipmentReport(reportdefs::PRINTCATAGORYFIL, "Equipment List of One Category", Grouping::Category, Filter::OneGroup);
+        equipmentReport(reportdefs::PRINTCATAGORYFIL, "Equipment List of One Category",
+                        Grouping::Category, Filter::OneGroup);
     return runReport(params);
 }
 

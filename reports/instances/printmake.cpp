@@ -5,8 +5,8 @@
 namespace reports {
 
 rt::Task<> PRINTMAKE() {
-    static const ReportParams params =
-        equipmentReport(reportdefs::PRINTMAKE, "Equipment List by Make", Grouping::Make, Filter::AllGroups);
+    static const ReportParams params = equipmentReport(
+        reportdefs::PRINTMAKE, "Equipment List by Make", Grouping::Make, Filter::AllGroups);
     return runReport(params);
 }
 

@@ -5,8 +5,8 @@
 namespace reports {
 
 rt::Task<> PRINTMAKEFIL() {
-    static const ReportParams params =
-        equipmentReport(reportdefs::PRINTMAKEFIL, "Equipment List of One Make", Grouping::Make, Filter::OneGroup);
+    static const ReportParams params = equipmentReport(
+        reportdefs::PRINTMAKEFIL, "Equipment List of One Make", Grouping::Make, Filter::OneGroup);
     return runReport(params);
 }
 

@@ -5,8 +5,8 @@
 namespace reports {
 
 rt::Task<> PRINTVENDOR() {
-    static const ReportParams params =
-        equipmentReport(reportdefs::PRINTVENDOR, "Equipment List by Vendor", Grouping::Vendor, Filter::AllGroups);
+    static const ReportParams params = equipmentReport(
+        reportdefs::PRINTVENDOR, "Equipment List by Vendor", Grouping::Vendor, Filter::AllGroups);
     return runReport(params);
 }
 

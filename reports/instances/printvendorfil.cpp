@@ -6,7 +6,8 @@ namespace reports {
 
 rt::Task<> PRINTVENDORFIL() {
     static const ReportParams params =
-        equipmentReport(reportdefs::PRINTVENDORFIL, "Equipment List of One Vendor", Grouping::Vendor, Filter::OneGroup);
+        equipmentReport(reportdefs::PRINTVENDORFIL, "Equipment List of One Vendor",
+                        Grouping::Vendor, Filter::OneGroup);
     return runReport(params);
 }
 

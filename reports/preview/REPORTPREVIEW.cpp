@@ -1,9 +1,8 @@
 // REPORTPREVIEW: the pages of a report run, one at a time, with zoom and page controls; print
 // answers ResponseCompleted, which tells the report to send the pages it previewed.
-#include "reports/preview/preview.h"
-
 #include "frame/procedure.h"
 #include "reports/engine/preview_call.h"
+#include "reports/preview/preview.h"
 #include "resources/windows/report_windows.h"
 #include "runtime/values/date.h"
 
@@ -156,9 +155,8 @@ void Preview::open() {
     // The view less the frame, and less the vertical scroll bar a page taller than the window
     // brings, so that a page fitted to the width needs no sideways scrolling.
     const rt::Rect view = w.scrollPosition();
-    const double scrollBar =
-        QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) /
-        rt::Window::unitsX(w.definition().font);
+    const double scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) /
+                             rt::Window::unitsX(w.definition().font);
     fitWidth_ = factorOf((view.w - 2 - scrollBar) / pageWidth_);
     fitHeight_ = factorOf((view.h - 2.0) / pageHeight_);
     zoom_ = fitWidth_;

@@ -103,10 +103,9 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
         const bool isKey = static_cast<int>(i) == keyColumn;
         if (isText(field)) {
             const auto* text = static_cast<const char*>(sqlite3_column_blob(s, col));
-            const std::string_view stored(text ? text : "",
-                                          text ? static_cast<std::size_t>(
-                                                     sqlite3_column_bytes(s, col))
-                                               : 0);
+            const std::string_view stored(
+                text ? text : "",
+                text ? static_cast<std::size_t>(sqlite3_column_bytes(s, col)) : 0);
             storeText(field, stored, bytes);
             if (isKey) {
                 if (!std::holds_alternative<std::string>(out.key))
@@ -961,8 +960,8 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
         for (char c : text) {
             if (c == ' ')
                 continue;
-            if (at == option.size() ||
-                std::toupper(static_cast<unsigned char>(c)) != static_cast<unsigned char>(option[at]))
+            if (at == option.size() || std::toupper(static_cast<unsigned char>(c)) !=
+                                           static_cast<unsigned char>(option[at]))
                 return false;
             ++at;
         }

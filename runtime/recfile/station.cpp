@@ -373,8 +373,7 @@ void Station::makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMem
 
 // A record of a batch is in record form already: its bytes are copied, and the memo when the read
 // asked for it.
-void Station::makeCurrent(Cursor& cursor, const ScannedRecord& row, Record& record,
-                          bool withMemo) {
+void Station::makeCurrent(Cursor& cursor, const ScannedRecord& row, Record& record, bool withMemo) {
     record.bytes.assign(row.bytes.begin(), row.bytes.end());
     if (withMemo && row.memo)
         record.memo = *row.memo;
@@ -591,8 +590,7 @@ bool Station::remove(Cursor& cursor) {
     Error e = driver_->remove(cursor.decl(), cursor.current_);
     if (e.ok()) {
         // Reading goes on from where the deleted record stood.
-        place(cursor, cursor.key_, Cursor::Anchor::Record,
-              cursor.currentKey_, cursor.current_);
+        place(cursor, cursor.key_, Cursor::Anchor::Record, cursor.currentKey_, cursor.current_);
         forget(cursor);
     }
     return wrote(std::move(e));

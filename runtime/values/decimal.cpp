@@ -248,7 +248,8 @@ bool packUnits(std::int64_t units, std::span<std::uint8_t> out) {
     static constexpr auto kTwoDigits = [] {
         std::array<std::uint8_t, 100> nibbles{};
         for (int n = 0; n < 100; ++n)
-            nibbles[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>((n / 10) << 4 | n % 10);
+            nibbles[static_cast<std::size_t>(n)] =
+                static_cast<std::uint8_t>((n / 10) << 4 | n % 10);
         return nibbles;
     }();
     Magnitude magnitude = magnitudeOf(units);

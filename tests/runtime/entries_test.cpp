@@ -197,9 +197,10 @@ TEST(MultiLine, HoldsAtMostThePicturesCharactersAndHandsThemOverWhenLeft) {
 // Notes longer than the box open at their first line, also when the shown window displays them
 // again (a form's refresh), where the text control would keep its cursor at the end in view.
 TEST(MultiLine, ShowsLongTextFromItsFirstLine) {
-    std::string notes = "Loaned to the workshop group twice a year.  Replaced the battery door after "
-                        "it cracked.  Includes original box, caps and manual.  Minor scuffs on the "
-                        "housing, optics are clean.";
+    std::string notes =
+        "Loaned to the workshop group twice a year.  Replaced the battery door after "
+        "it cracked.  Includes original box, caps and manual.  Minor scuffs on the "
+        "housing, optics are clean.";
     Running run(fieldsWindow({multiLine(1, {4, 4, 150, 19})}), {rt::bind(1, notes)});
     auto* edit = qobject_cast<QPlainTextEdit*>(run.window->controlWidget(1));
     ASSERT_NE(edit, nullptr);

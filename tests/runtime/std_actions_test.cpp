@@ -107,7 +107,8 @@ TEST(MdiWindows, AClosingWindowHandsTheFocusBackToTheOneActiveBeforeIt) {
     lookup->close();
     lookup.reset(); // as its procedure ends
     EXPECT_TRUE(support::runUntil([&] { return area->activeSubWindow() == form->widget(); }))
-        << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString() : "none");
+        << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString()
+                                    : "none");
     EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).back(), form->widget());
 }
 

@@ -23,8 +23,7 @@ std::int64_t addMake(const std::string& name) {
     return appendRecord(KitMod);
 }
 
-std::int64_t addVendor(const std::string& id, const std::string& name,
-                       const std::string& contact) {
+std::int64_t addVendor(const std::string& id, const std::string& name, const std::string& contact) {
     KitVen.clear();
     EXPECT_TRUE(VEN_VENDORID.set(id));
     EXPECT_TRUE(VEN_NAME.set(name));

@@ -1,9 +1,10 @@
-// brindle-print-reports [--preview | --preview-print | --printer] CATALOGUE OUT: runs each of the fifteen report procedures on
-// the catalogue in the folder CATALOGUE (which it opens as Brindle does, so writes into it) in
-// print mode, with Print Setup on "PDF file", and saves each report as OUT/<procedure>.pdf. The
-// filtered reports print the group of the first item in their key's order; the one card, the
-// first vendor's. With --preview each report is previewed instead, and the preview's images of
-// its first and last page are kept as OUT/<procedure>-preview-first.png and -last.png. With
+// brindle-print-reports [--preview | --preview-print | --printer] CATALOGUE OUT: runs each of the
+// fifteen report procedures on the catalogue in the folder CATALOGUE (which it opens as Brindle
+// does, so writes into it) in print mode, with Print Setup on "PDF file", and saves each report as
+// OUT/<procedure>.pdf. The filtered reports print the group of the first item in their key's order;
+// the one card, the first vendor's. With --preview each report is previewed instead, and the
+// preview's images of its first and last page are kept as OUT/<procedure>-preview-first.png and
+// -last.png. With
 // --preview-print the preview's print button is pressed after that (the previewed pages then go
 // to OUT/<procedure>.pdf). With --printer the reports go to the system's default printer.
 #include "data/dictionary/dictionary.h"
@@ -11,12 +12,12 @@
 #include "frame/procedure_table.h"
 #include "procedures/wire.h"
 #include "reports/instances/report_options.h"
+#include "resources/windows/report_windows.h"
 #include "runtime/ui/file_dialog.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/printer.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
-#include "resources/windows/report_windows.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     const char* only = std::getenv("BRINDLE_REPORTS");
     for (const Case& c : cases) {
         current = std::string(frame::procedureName(c.id));
-        if (only && *only && (" " + std::string(only) + " ").find(" " + current + " ") == std::string::npos)
+        if (only && *only &&
+            (" " + std::string(only) + " ").find(" " + current + " ") == std::string::npos)
             continue;
         kept.clear();
         std::printf("%s\n", current.c_str());
