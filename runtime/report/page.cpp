@@ -142,12 +142,16 @@ void ShapesAhead::shape(const Page& page, const ReportFonts& fonts, int dpi) {
         if (item.kind != PageItem::Kind::Text || item.font >= count ||
             seen_[item.font].contains(item.text))
             continue;
+        if (seen_[item.font].size() >= kMaxTexts)
+            seen_[item.font].clear(); // a long report's texts that came once: memory stays flat
         seen_[item.font].insert(item.text);
         const QList<QGlyphRun> runs = layOut(fonts.font(item.font), item.text, device_.get());
         if (runs.size() != 1 || runs.front().rawFont().familyName() != primaryFamily_[item.font])
             continue; // empty, or not all in its own font
         ShapedText shaped{runs.front().glyphIndexes(), runs.front().positions()};
         const std::lock_guard lock(mutex_);
+        if (ready_[item.font].size() >= kMaxTexts)
+            ready_[item.font].clear(); // left by texts the drawing thread keeps itself
         ready_[item.font].insert(item.text, std::move(shaped));
     }
 }

@@ -90,6 +90,7 @@ public:
     std::optional<ShapedText> take(int font, const QString& text);
 
 private:
+    static constexpr int kMaxTexts = 50000; // per font, shaped or waiting; then that start again
     std::unique_ptr<QImage> device_; // the shaping thread's: a device of the drawing's dpi
     std::vector<QString> primaryFamily_;
     std::vector<QSet<QString>> seen_; // the shaping thread's
