@@ -91,7 +91,7 @@ public:
 
 private:
     static constexpr int kMaxTexts = 50000; // per font, shaped or waiting; then that start again
-    std::unique_ptr<QImage> device_; // the shaping thread's: a device of the drawing's dpi
+    std::unique_ptr<QImage> device_;        // the shaping thread's: a device of the drawing's dpi
     std::vector<QString> primaryFamily_;
     std::vector<QSet<QString>> seen_; // the shaping thread's
     std::mutex mutex_;
