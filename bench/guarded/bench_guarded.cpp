@@ -163,7 +163,7 @@ Fixture* fixture(benchmark::State& state) {
     }
     fs::current_path(folder());
     resetStation();
-    rt::setMessageAnswerer([](const rt::MessageSpec& box) {
+    rt::setMessageAnswerer([](const rt::MessageDef& box) {
         f.lastMessage = box.caption + ": " + box.text;
         return rt::ButtonOk;
     });

@@ -100,11 +100,12 @@ struct Answers {
     QTemporaryDir out;
     explicit Answers(rt::Button answer) {
         rt::printer().setOutputFormat(QPrinter::PdfFormat);
-        rt::setMessageAnswerer([answer](const rt::MessageSpec& box) {
+        rt::setMessageAnswerer([answer](const rt::MessageDef& box) {
             return (box.buttons & answer) ? answer : box.defaultButton;
         });
-        rt::setSaveFileAnswerer(
-            [this](const rt::SaveFileSpec&) { return out.filePath("report.pdf").toStdString(); });
+        rt::setSaveFileAnswerer([this](const rt::SaveFileRequest&) {
+            return out.filePath("report.pdf").toStdString();
+        });
     }
     ~Answers() {
         rt::setMessageAnswerer({});

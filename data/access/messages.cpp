@@ -150,22 +150,22 @@ const CatalogueEntry& catalogueEntry(StandardMessage message) {
     return entry;
 }
 
-rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1,
-                                std::string_view description, bool lastErrorIsNone) {
+rt::MessageDef assembleMessage(const CatalogueEntry& entry, std::string_view p1,
+                               std::string_view description, bool lastErrorIsNone) {
     std::string_view text =
         lastErrorIsNone && !entry.textWhenNoError.empty() ? entry.textWhenNoError : entry.text;
-    return rt::MessageSpec{std::string(entry.caption),
-                           fillIn(text, rt::clip(p1), rt::clip(description)), entry.icon,
-                           entry.buttons, entry.defaultButton};
+    return rt::MessageDef{std::string(entry.caption),
+                          fillIn(text, rt::clip(p1), rt::clip(description)), entry.icon,
+                          entry.buttons, entry.defaultButton};
 }
 
 rt::Task<rt::Button> ShowStandardMessageFor(StandardMessage message,
                                             std::vector<MessageOccasion> occasions) {
     const CatalogueEntry& entry = catalogueEntry(message);
     assert(entry.ends == Ends::Never);
-    rt::MessageSpec box;
+    rt::MessageDef box;
     for (const MessageOccasion& occasion : occasions) {
-        rt::MessageSpec one =
+        rt::MessageDef one =
             assembleMessage(entry, occasion.p1, describeError(occasion.error), occasion.error.ok());
         if (!box.text.empty())
             one.text = box.text + "\n\n" + one.text;
@@ -184,7 +184,7 @@ rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1
 rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, rec::Error error,
                                          std::string p1) {
     const CatalogueEntry& entry = catalogueEntry(message);
-    const rt::MessageSpec box = assembleMessage(entry, p1, describeError(error), error.ok());
+    const rt::MessageDef box = assembleMessage(entry, p1, describeError(error), error.ok());
     const rt::Button answer = co_await rt::message(box);
     if (endsApplication(entry, answer))
         rt::halt(std::string(entry.haltText));

@@ -55,8 +55,8 @@ std::span<const CatalogueEntry> catalogue();
 const CatalogueEntry& catalogueEntry(StandardMessage message);
 
 // What a message box shows for the entry, given the inserted texts.
-rt::MessageSpec assembleMessage(const CatalogueEntry& entry, std::string_view p1,
-                                std::string_view description, bool lastErrorIsNone);
+rt::MessageDef assembleMessage(const CatalogueEntry& entry, std::string_view p1,
+                               std::string_view description, bool lastErrorIsNone);
 
 // "driver text (driver code)" for a driver failure, otherwise "runtime text (runtime number)",
 // trailing blanks of the parts removed, at most 150 characters.

@@ -29,7 +29,7 @@ enum class FileId { KitCat, KitEqu, KitMod, KitPer, KitVen };
 inline constexpr std::size_t FileCount = 5;
 
 // One row of a layout table.
-struct FieldSpec {
+struct FieldLayout {
     std::string_view name;
     std::size_t offset;
     rec::FieldType type;
@@ -38,30 +38,30 @@ struct FieldSpec {
     std::string_view picture; // empty: not shown
 };
 
-struct KeySpec {
+struct KeyLayout {
     std::string_view name;
     std::string_view userName; // as the duplicate-key message names it
     std::string_view field;
     bool unique;
 };
 
-struct MemoSpec {
+struct MemoLayout {
     std::string_view name;
     std::size_t maxCharacters;
 };
 
-struct FileSpec {
+struct FileLayout {
     FileId id;
     std::string_view label;
     std::string_view diskName;
     std::size_t recordLength;
-    std::span<const FieldSpec> fields;
-    std::span<const KeySpec> keys;
-    const MemoSpec* memo; // null: none
+    std::span<const FieldLayout> fields;
+    std::span<const KeyLayout> keys;
+    const MemoLayout* memo; // null: none
 };
 
 // The layout tables, in FileId order.
-std::span<const FileSpec> fileSpecs();
+std::span<const FileLayout> fileLayouts();
 
 // A buffer and a position in one file: the thread's own (File::here) or its scan (File::scan).
 // Every operation reports through lastError() and returns false on failure.
@@ -107,7 +107,7 @@ public:
     constexpr explicit File(FileId id) : id_(id) {}
     FileId id() const { return id_; }
     const rec::FileDecl& decl() const;
-    const FileSpec& layout() const;
+    const FileLayout& layout() const;
     std::string_view label() const { return layout().label; }
     std::string_view diskName() const { return layout().diskName; }
 
@@ -182,7 +182,7 @@ public:
     constexpr FieldRef(File file, int index) : file_(file), index_(index) {}
     File file() const { return file_; }
     const rec::FieldDecl& decl() const;
-    const FieldSpec& layout() const;
+    const FieldLayout& layout() const;
     std::string_view name() const { return layout().name; }
     std::string_view picture() const { return layout().picture; }
 

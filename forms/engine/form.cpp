@@ -187,7 +187,7 @@ rt::Task<> Form::accepted() {
 
 rt::Task<> Form::refuse(int control, std::string why) {
     window_->cycle();
-    co_await rt::message(rt::MessageSpec(window_->title(), std::move(why)));
+    co_await rt::message(rt::MessageDef(window_->title(), std::move(why)));
     window_->select(control);
 }
 

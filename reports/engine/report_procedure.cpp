@@ -260,7 +260,7 @@ rt::Task<> Run::output() {
 }
 
 rt::Task<bool> Run::choosePdfFile() {
-    const std::string path = co_await rt::askSaveFile(rt::SaveFileSpec(
+    const std::string path = co_await rt::askSaveFile(rt::SaveFileRequest(
         "Save the Report as PDF", suggestedPdfPath(p_.documentTitle), "PDF files (*.pdf)"));
     if (path.empty())
         co_return false;
@@ -271,11 +271,11 @@ rt::Task<bool> Run::choosePdfFile() {
 // Where the pages went, or why they did not, once the progress window is gone.
 rt::Task<> Run::tellTheUser() {
     if (!failure_.empty()) {
-        co_await rt::message(rt::MessageSpec("Print Error", failure_));
+        co_await rt::message(rt::MessageDef("Print Error", failure_));
     } else if (sent_ && report_->destination() == rt::ReportDestination::PdfFile) {
-        co_await rt::message(rt::MessageSpec("Report Saved",
-                                             "The report was saved as " + report_->sentTo() + ".",
-                                             rt::Icon::Information));
+        co_await rt::message(rt::MessageDef("Report Saved",
+                                            "The report was saved as " + report_->sentTo() + ".",
+                                            rt::Icon::Information));
     }
 }
 
@@ -283,8 +283,8 @@ rt::Task<> Run::tellTheUser() {
 
 rt::Task<> runReport(const ReportParams& params) {
     const rt::Button answer = co_await rt::message(
-        rt::MessageSpec("Preview", "Do you wish to PREVIEW this Report?", rt::Icon::Question,
-                        rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes));
+        rt::MessageDef("Preview", "Do you wish to PREVIEW this Report?", rt::Icon::Question,
+                       rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes));
     if (answer == rt::ButtonCancel)
         co_return; // nothing opened, nothing shown, CallResponse as it was
     Run run(params, answer == rt::ButtonYes);

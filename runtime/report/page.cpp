@@ -86,8 +86,8 @@ int ReportFonts::add(const QString& family, int points, bool bold) {
     return int(fonts_.size() - 1);
 }
 
-std::vector<ReportFonts::Spec> ReportFonts::specs() const {
-    std::vector<Spec> all;
+std::vector<ReportFonts::Face> ReportFonts::faces() const {
+    std::vector<Face> all;
     for (const Entry& e : fonts_)
         all.push_back({e.family, e.points, e.bold});
     return all;

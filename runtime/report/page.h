@@ -37,13 +37,13 @@ public:
     int count() const { return int(fonts_.size()); }
     // What each font was made from, in index order: adding them in this order to another
     // ReportFonts gives the same indexes (a thread of its own needs fonts of its own).
-    struct Spec {
+    struct Face {
         QString family;
         int points;
         bool bold;
-        friend bool operator==(const Spec&, const Spec&) = default;
+        friend bool operator==(const Face&, const Face&) = default;
     };
-    std::vector<Spec> specs() const;
+    std::vector<Face> faces() const;
     // The device of 1000 dots per inch that lays out text in thousandths of an inch.
     static const QPaintDevice& measuringDevice();
 

@@ -99,14 +99,14 @@ QString cutToWidth(const QString& text, const QFontMetricsF& metrics, double wid
 
 // The report's fonts made for the calling thread (a font is not to be used by two threads at
 // once); made again when another report's are asked for.
-const ReportFonts& threadFonts(const std::vector<ReportFonts::Spec>& specs) {
-    thread_local std::vector<ReportFonts::Spec> made;
+const ReportFonts& threadFonts(const std::vector<ReportFonts::Face>& faces) {
+    thread_local std::vector<ReportFonts::Face> made;
     thread_local std::unique_ptr<ReportFonts> fonts;
-    if (!fonts || made != specs) {
+    if (!fonts || made != faces) {
         fonts = std::make_unique<ReportFonts>();
-        for (const ReportFonts::Spec& f : specs)
+        for (const ReportFonts::Face& f : faces)
             fonts->add(f.family, f.points, f.bold);
-        made = specs;
+        made = faces;
     }
     return *fonts;
 }
@@ -144,7 +144,7 @@ constexpr int PagesWaiting = 16;
 // to lay out in every tick. The device is begun and ended on that thread too.
 class PageSender {
 public:
-    explicit PageSender(std::vector<ReportFonts::Spec> fonts) : fonts_(std::move(fonts)) {
+    explicit PageSender(std::vector<ReportFonts::Face> fonts) : fonts_(std::move(fonts)) {
         pool_.setMaxThreadCount(1); // one thread: the pages stay in their order
         shaper_.setMaxThreadCount(1);
     }
@@ -235,7 +235,7 @@ private:
         ++sent_;
     }
 
-    const std::vector<ReportFonts::Spec> fonts_;
+    const std::vector<ReportFonts::Face> fonts_;
     Backlog backlog_{PagesWaiting};
     QThreadPool pool_;
     std::unique_ptr<QPrinter> device_; // used on the sender's thread only
@@ -253,7 +253,7 @@ private:
 // to be used by two threads at once), and remembers the first that could not be written.
 class ImageWriter {
 public:
-    ImageWriter(std::vector<ReportFonts::Spec> fonts, QSizeF paper, int dpi)
+    ImageWriter(std::vector<ReportFonts::Face> fonts, QSizeF paper, int dpi)
         : fonts_(std::move(fonts)), paper_(paper), dpi_(dpi) {
         pool_.setMaxThreadCount(2);
     }
@@ -280,7 +280,7 @@ public:
 private:
     const ReportFonts& fontsOfThisThread() const { return threadFonts(fonts_); }
 
-    const std::vector<ReportFonts::Spec> fonts_;
+    const std::vector<ReportFonts::Face> fonts_;
     const QSizeF paper_;
     const int dpi_;
     Backlog backlog_{PagesWaiting};
@@ -738,7 +738,7 @@ bool Report::Impl::writeImage(const Page& finished) {
         QStringLiteral("page%1.png").arg(finished.number, 5, 10, QLatin1Char('0')));
     if (inBackground) {
         if (!images)
-            images = std::make_unique<ImageWriter>(fonts.specs(), paperSize, previewDpi);
+            images = std::make_unique<ImageWriter>(fonts.faces(), paperSize, previewDpi);
         images->write(finished, path);
     } else if (!writePageImage(finished, fonts, paperSize, previewDpi, path)) {
         return fail("The page image " + path.toStdString() + " could not be written");
@@ -797,7 +797,7 @@ bool Report::Impl::openDevice() {
         printer->setCreator(QStringLiteral("Brindle"));
         return printer;
     };
-    auto sender = std::make_unique<PageSender>(fonts.specs());
+    auto sender = std::make_unique<PageSender>(fonts.faces());
     std::string failure;
     const std::optional<QString> opened = sender->open(make, failure);
     if (!opened)

@@ -40,13 +40,13 @@ ReportVariable reportDateVariable(std::string name, const DayNumber& day) {
 }
 
 std::optional<ReportVariable> dictionaryVariable(const std::string& name) {
-    for (const data::FileSpec& spec : data::fileSpecs()) {
-        const data::File file(spec.id);
-        for (std::size_t i = 0; i < spec.fields.size(); ++i)
-            if (spec.fields[i].name == name)
-                return ReportVariable{name,
-                                      fieldReader(file, static_cast<int>(i), spec.fields[i].type)};
-        if (spec.memo && spec.memo->name == name)
+    for (const data::FileLayout& layout : data::fileLayouts()) {
+        const data::File file(layout.id);
+        for (std::size_t i = 0; i < layout.fields.size(); ++i)
+            if (layout.fields[i].name == name)
+                return ReportVariable{
+                    name, fieldReader(file, static_cast<int>(i), layout.fields[i].type)};
+        if (layout.memo && layout.memo->name == name)
             return ReportVariable{
                 name, [memo = data::MemoField(file)] { return ReportValue(memo.get()); }};
     }

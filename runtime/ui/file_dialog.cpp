@@ -17,8 +17,8 @@ SaveFileAnswerer& answerer() {
 // Shows the dialog without a nested event loop and resumes the waiting chain with the path.
 // Not an aggregate: built inside a co_await expression (see task.h).
 struct Shown {
-    explicit Shown(const SaveFileSpec& spec) : wanted(spec) {}
-    const SaveFileSpec& wanted;
+    explicit Shown(const SaveFileRequest& request) : wanted(request) {}
+    const SaveFileRequest& wanted;
     std::string path;
 
     bool await_ready() const noexcept { return false; }
@@ -50,7 +50,7 @@ void setSaveFileAnswerer(SaveFileAnswerer seam) {
     answerer() = std::move(seam);
 }
 
-Task<std::string> askSaveFile(SaveFileSpec wanted) {
+Task<std::string> askSaveFile(SaveFileRequest wanted) {
     if (answerer())
         co_return answerer()(wanted);
     InertScope inert;

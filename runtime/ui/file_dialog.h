@@ -10,24 +10,24 @@
 
 namespace rt {
 
-// Not an aggregate, for the same g++ 12 reason as MessageSpec.
-struct SaveFileSpec {
-    SaveFileSpec() = default;
-    SaveFileSpec(std::string caption, std::string suggested, std::string filter)
+// Not an aggregate, for the same g++ 12 reason as MessageDef.
+struct SaveFileRequest {
+    SaveFileRequest() = default;
+    SaveFileRequest(std::string caption, std::string suggested, std::string filter)
         : caption(std::move(caption)), suggested(std::move(suggested)), filter(std::move(filter)) {}
     std::string caption;
     std::string suggested; // the path the dialog opens with
     std::string filter;    // "PDF files (*.pdf)"
-    friend bool operator==(const SaveFileSpec&, const SaveFileSpec&) = default;
+    friend bool operator==(const SaveFileRequest&, const SaveFileRequest&) = default;
 };
 
 // Shows the dialog and waits (co_await) for the chosen path; empty when the user cancelled.
 // The dialog asks before it replaces a file that exists.
-Task<std::string> askSaveFile(SaveFileSpec spec);
+Task<std::string> askSaveFile(SaveFileRequest request);
 
 // Test seam: while set, every save dialog is answered by this function instead of a person; an
 // empty answer is a cancel. An empty function removes the seam.
-using SaveFileAnswerer = std::function<std::string(const SaveFileSpec&)>;
+using SaveFileAnswerer = std::function<std::string(const SaveFileRequest&)>;
 void setSaveFileAnswerer(SaveFileAnswerer answerer);
 
 } // namespace rt

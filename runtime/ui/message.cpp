@@ -50,7 +50,7 @@ Button fromQt(int button) {
 
 // Shows the box without a nested event loop and resumes the waiting chain with the answer.
 struct Shown {
-    const MessageSpec& wanted;
+    const MessageDef& wanted;
     Button answer = ButtonNone;
 
     bool await_ready() const noexcept { return false; }
@@ -100,7 +100,7 @@ void setMessageAnswerer(MessageAnswerer seam) {
     answerer() = std::move(seam);
 }
 
-Task<Button> message(MessageSpec wanted) {
+Task<Button> message(MessageDef wanted) {
     if (answerer())
         co_return answerer()(wanted);
     InertScope inert;

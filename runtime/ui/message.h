@@ -23,10 +23,10 @@ enum Button : unsigned {
 
 // Not an aggregate on purpose: g++ 12 destroys an aggregate temporary with non-trivial members
 // twice when it is built inside a co_await expression, as `co_await message({...})` would.
-struct MessageSpec {
-    MessageSpec() = default;
-    MessageSpec(std::string caption, std::string text, Icon icon = Icon::Exclamation,
-                unsigned buttons = ButtonOk, Button defaultButton = ButtonOk)
+struct MessageDef {
+    MessageDef() = default;
+    MessageDef(std::string caption, std::string text, Icon icon = Icon::Exclamation,
+               unsigned buttons = ButtonOk, Button defaultButton = ButtonOk)
         : caption(std::move(caption)), text(std::move(text)), icon(icon), buttons(buttons),
           defaultButton(defaultButton) {}
     std::string caption;
@@ -34,15 +34,15 @@ struct MessageSpec {
     Icon icon = Icon::Exclamation;
     unsigned buttons = ButtonOk; // a set of Button values
     Button defaultButton = ButtonOk;
-    friend bool operator==(const MessageSpec&, const MessageSpec&) = default;
+    friend bool operator==(const MessageDef&, const MessageDef&) = default;
 };
 
 // Shows the box and waits (co_await) for the user's answer.
-Task<Button> message(MessageSpec box);
+Task<Button> message(MessageDef box);
 
 // Test seam: while set, every message box is answered by this function instead of a person (it
 // sees the box exactly as it would have been shown). An empty function removes the seam.
-using MessageAnswerer = std::function<Button(const MessageSpec&)>;
+using MessageAnswerer = std::function<Button(const MessageDef&)>;
 void setMessageAnswerer(MessageAnswerer answerer);
 
 // Ends the application at once: the halt text is shown to the user and written to standard error,

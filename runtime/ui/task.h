@@ -5,7 +5,7 @@
 // unwinds from any depth.
 //
 // Beware with g++ 12: a temporary built by aggregate initialisation inside a co_await expression
-// (`co_await f(Spec{...})`, `co_await f({...})`) is destroyed twice when it has members with
+// (`co_await f(Def{...})`, `co_await f({...})`) is destroyed twice when it has members with
 // destructors. Give such argument types a constructor, or build the value in a named variable.
 #include <coroutine>
 #include <exception>

@@ -25,7 +25,7 @@ class Messages : public support::InWorkFolder {
 protected:
     void SetUp() override {
         InWorkFolder::SetUp();
-        rt::setMessageAnswerer([this](const rt::MessageSpec& box) {
+        rt::setMessageAnswerer([this](const rt::MessageDef& box) {
             shown.push_back(box);
             return answer;
         });
@@ -51,7 +51,7 @@ protected:
         }
     }
 
-    std::vector<rt::MessageSpec> shown;
+    std::vector<rt::MessageDef> shown;
     rt::Button answer = ButtonOk;
 };
 
@@ -60,7 +60,7 @@ struct Case {
     bool lastFailed; // last error "File not found (1)", otherwise none
     std::string p1;
     rt::Button answer;
-    rt::MessageSpec expected;
+    rt::MessageDef expected;
     std::optional<std::string> halt; // ends the application with this text
 };
 

@@ -189,9 +189,9 @@ public:
 
 protected:
     void expectInvalidKeyQuestion(rt::Button answer) {
-        boxes.expect(rt::MessageSpec{"Invalid Key",
-                                     "KITCAT key file is invalid.  Do you want to rebuild the key?",
-                                     rt::Icon::Question, ButtonYes | ButtonNo, ButtonYes},
+        boxes.expect(rt::MessageDef{"Invalid Key",
+                                    "KITCAT key file is invalid.  Do you want to rebuild the key?",
+                                    rt::Icon::Question, ButtonYes | ButtonNo, ButtonYes},
                      answer);
     }
 };

@@ -55,8 +55,8 @@ TEST_F(Engine, InsertThenCancelAsksNothingAndRemovesTheReservedRecord) {
 // Typing, then the close box: "Update Cancelled" (question icon, Yes/No/Cancel, No the default).
 // Yes saves as OK would; No removes the reserved record; Cancel keeps the form and the typing.
 TEST_F(Engine, TypingThenTheCloseBoxAsksWhetherToSave) {
-    const rt::MessageSpec question("Update Cancelled", SaveChangesText, rt::Icon::Question,
-                                   rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonNo);
+    const rt::MessageDef question("Update Cancelled", SaveChangesText, rt::Icon::Question,
+                                  rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonNo);
     const struct {
         const char* answer;
         rt::Button button;
@@ -221,8 +221,8 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
 // A delete request never shows the window: "Confirm Delete" (question, OK/Cancel, Cancel the
 // default) and, on failure, the routine's message and "Record Update Error" whose Yes retries.
 TEST_F(Engine, ADeleteAsksAndNeverShowsTheWindow) {
-    const rt::MessageSpec confirm("Confirm Delete", ConfirmDeleteText, rt::Icon::Question,
-                                  rt::ButtonOk | rt::ButtonCancel, rt::ButtonCancel);
+    const rt::MessageDef confirm("Confirm Delete", ConfirmDeleteText, rt::Icon::Question,
+                                 rt::ButtonOk | rt::ButtonCancel, rt::ButtonCancel);
     const auto readCategory = [](const char* name) {
         return [name] {
             (void)CAT_CATALOG.set(name);

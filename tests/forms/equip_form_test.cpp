@@ -307,9 +307,9 @@ TEST_F(EquipForm, NumberingStartsAtOneAndTakesTheHighestFreedNumber) {
 TEST_F(EquipForm, ThreeFailedAddsAskAutoIncrementError) {
     station().driver().setDefaultLockWait(0);
     const Snapshot before = stored(KitEqu);
-    const rt::MessageSpec failed("Auto Increment Error",
-                                 autoIncrementText("database is locked (5)"), rt::Icon::Exclamation,
-                                 rt::ButtonRetry | rt::ButtonCancel, rt::ButtonCancel);
+    const rt::MessageDef failed("Auto Increment Error", autoIncrementText("database is locked (5)"),
+                                rt::Icon::Exclamation, rt::ButtonRetry | rt::ButtonCancel,
+                                rt::ButtonCancel);
     auto other = std::make_shared<rec::Station>();
     ASSERT_TRUE(other->open(KitEqu.decl()));
     ASSERT_TRUE(other->begin({&KitEqu.decl()}, 0));

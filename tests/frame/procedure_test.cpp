@@ -311,8 +311,8 @@ TEST_F(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
 
 // A message box is modal to its own chain only.
 TEST_F(EventLoop, MessageBoxAnsweredThroughTheSeam) {
-    std::vector<rt::MessageSpec> shown;
-    rt::setMessageAnswerer([&](const rt::MessageSpec& box) {
+    std::vector<rt::MessageDef> shown;
+    rt::setMessageAnswerer([&](const rt::MessageDef& box) {
         shown.push_back(box);
         return rt::ButtonNo;
     });

@@ -10,14 +10,14 @@ namespace data::guardedtest {
 
 using support::finish;
 
-rt::MessageSpec box(std::string caption, std::string text) {
-    return rt::MessageSpec(std::move(caption), std::move(text), rt::Icon::Exclamation, rt::ButtonOk,
-                           rt::ButtonOk);
+rt::MessageDef box(std::string caption, std::string text) {
+    return rt::MessageDef(std::move(caption), std::move(text), rt::Icon::Exclamation, rt::ButtonOk,
+                          rt::ButtonOk);
 }
 
 void GuardedTest::SetUp() {
     InWorkFolder::SetUp();
-    rt::setMessageAnswerer([this](const rt::MessageSpec& shownBox) {
+    rt::setMessageAnswerer([this](const rt::MessageDef& shownBox) {
         EXPECT_TRUE(outerTransaction || !station().inTransaction())
             << "no lock may be held while the user reads";
         shown.push_back(shownBox);

@@ -39,7 +39,7 @@ struct Save {
 };
 
 // An exclamation box with OK, as every message of the guarded routines is shown.
-rt::MessageSpec box(std::string caption, std::string text);
+rt::MessageDef box(std::string caption, std::string text);
 
 class GuardedTest : public support::InWorkFolder {
 public:
@@ -75,7 +75,7 @@ protected:
     // What a station of its own reads from the file now.
     static Snapshot stored(File file);
 
-    std::vector<rt::MessageSpec> shown;
+    std::vector<rt::MessageDef> shown;
     bool outerTransaction = false; // a test's own transaction is open around the call
 };
 

@@ -63,7 +63,7 @@ std::int32_t rename(const std::string& to) {
 
 int renameLoop() {
     std::string lastMessage;
-    rt::setMessageAnswerer([&](const rt::MessageSpec& box) {
+    rt::setMessageAnswerer([&](const rt::MessageDef& box) {
         lastMessage = box.caption + ": " + box.text;
         return rt::ButtonOk;
     });

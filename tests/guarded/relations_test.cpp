@@ -19,21 +19,21 @@ using support::finish;
 using Update = rt::Task<std::int32_t> (*)(rec::Record);
 
 const std::string Referenced = "This record is referenced from the file KitEqu.  ";
-const rt::MessageSpec RefusedChange =
+const rt::MessageDef RefusedChange =
     box("Referential Integrity Update Error",
         Referenced + "Linking field(s) have been restricted from change and have been reset to "
                      "original values.");
-const rt::MessageSpec RefusedDelete =
+const rt::MessageDef RefusedDelete =
     box("Referential Integrity Delete Error",
         Referenced + "This record cannot be deleted while these references exist.");
 
-rt::MessageSpec updateError(const std::string& description, const std::string& cause) {
+rt::MessageDef updateError(const std::string& description, const std::string& cause) {
     return box("Update Operation Error", "An error (" + description +
                                              ") was experienced when attempting to update a "
                                              "record from the file.  Probable Cause: " +
                                              cause + ".");
 }
-rt::MessageSpec deleteError(const std::string& description, const std::string& label) {
+rt::MessageDef deleteError(const std::string& description, const std::string& label) {
     return box("Delete Operation Error",
                "An error (" + description +
                    ") was experienced when attempting to delete a record from the file " + label +

@@ -103,9 +103,9 @@ void PrintTo(const ConflictCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const rt::MessageSpec ChangedByAnother =
+const rt::MessageDef ChangedByAnother =
     box("Update Operation Error", "This record was changed by another station.");
-const rt::MessageSpec Gone =
+const rt::MessageDef Gone =
     box("Update Operation Error",
         "An error (Record not found (7)) was experienced when attempting to update a record from "
         "the file.  Probable Cause: Record Changed/Deleted by Another Station.");

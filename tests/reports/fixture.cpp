@@ -21,8 +21,8 @@ void ReportsTest::SetUp() {
     rt::printer().setOutputFormat(QPrinter::PdfFormat); // "PDF file" in Print Setup
     rt::printer().setPageSize(QPageSize(QPageSize::Letter));
     saveAnswer = pdfPath().toStdString();
-    rt::setSaveFileAnswerer([this](const rt::SaveFileSpec& spec) {
-        saveDialogs.push_back(spec);
+    rt::setSaveFileAnswerer([this](const rt::SaveFileRequest& request) {
+        saveDialogs.push_back(request);
         return saveAnswer;
     });
     rt::Window::setDisplayObserver([this](const rt::Window& window) {

@@ -54,7 +54,7 @@ protected:
     std::vector<std::string> percentages;
     std::vector<int> barWidths;
     bool progressShown = false;
-    std::vector<rt::SaveFileSpec> saveDialogs;
+    std::vector<rt::SaveFileRequest> saveDialogs;
     std::string saveAnswer; // the path the save dialog answers; empty: the user cancels
     // Called on every display of the progress window.
     std::function<void(rt::Window&)> onProgress;

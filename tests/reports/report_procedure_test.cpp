@@ -79,8 +79,8 @@ protected:
 TEST_F(ReportProcedure, CancelAtTheQuestionOpensNoFileAndShowsNoWindow) {
     addSpread(5);
     support::MessageBoxes boxes;
-    boxes.expect(rt::MessageSpec("Preview", Question, rt::Icon::Question,
-                                 rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes),
+    boxes.expect(rt::MessageDef("Preview", Question, rt::Icon::Question,
+                                rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes),
                  rt::ButtonCancel);
     EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), -1) << "CallResponse is left as it was";
     for (data::File f : {data::KitEqu, data::KitPer, data::KitVen})

@@ -13,7 +13,7 @@ namespace {
 
 rt::Task<> ask(std::string suggested, std::string* answer, bool* done) {
     *answer = co_await rt::askSaveFile(
-        rt::SaveFileSpec("Save the Report as PDF", suggested, "PDF files (*.pdf)"));
+        rt::SaveFileRequest("Save the Report as PDF", suggested, "PDF files (*.pdf)"));
     *done = true;
 }
 

@@ -179,13 +179,13 @@ TEST_F(Rebuild, AFileThatCannotBeRebuiltIsPassedOverLeftAsItWasAndNamedOnceAtThe
     const std::string categories = bytesOf("KITCAT"), makes = bytesOf("KITMOD");
     support::MessageBoxes boxes;
     boxes.expect(
-        rt::MessageSpec{"Key Rebuild Error",
-                        "Error: (Creates duplicate key: Cat:CatalogKey holds \"Lens\" in "
-                        "records 1 and 2 (5)) repairing key for KITCAT.  The file was left "
-                        "as it was.\n\nError: (Invalid file: the table is damaged: database "
-                        "disk image is malformed (3)) repairing key for KITMOD.  The file "
-                        "was left as it was.",
-                        rt::Icon::Exclamation, rt::ButtonOk, rt::ButtonOk},
+        rt::MessageDef{"Key Rebuild Error",
+                       "Error: (Creates duplicate key: Cat:CatalogKey holds \"Lens\" in "
+                       "records 1 and 2 (5)) repairing key for KITCAT.  The file was left "
+                       "as it was.\n\nError: (Invalid file: the table is damaged: database "
+                       "disk image is malformed (3)) repairing key for KITMOD.  The file "
+                       "was left as it was.",
+                       rt::Icon::Exclamation, rt::ButtonOk, rt::ButtonOk},
         rt::ButtonOk);
     rebuildFromTheMenu(1);
     boxes.verify();

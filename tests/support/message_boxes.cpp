@@ -6,7 +6,7 @@
 namespace support {
 
 MessageBoxes::MessageBoxes() {
-    rt::setMessageAnswerer([this](const rt::MessageSpec& box) { return answer(box); });
+    rt::setMessageAnswerer([this](const rt::MessageDef& box) { return answer(box); });
 }
 
 MessageBoxes::~MessageBoxes() {
@@ -27,12 +27,12 @@ MessageBoxes& MessageBoxes::expect(std::string caption, ::testing::Matcher<const
     return *this;
 }
 
-MessageBoxes& MessageBoxes::expect(const rt::MessageSpec& box, rt::Button answer) {
+MessageBoxes& MessageBoxes::expect(const rt::MessageDef& box, rt::Button answer) {
     expected_.push_back({box.caption, ::testing::Eq(box.text), box, answer, {}});
     return *this;
 }
 
-rt::Button MessageBoxes::answer(const rt::MessageSpec& box) {
+rt::Button MessageBoxes::answer(const rt::MessageDef& box) {
     shown_.push_back(box);
     if (expected_.empty()) {
         ADD_FAILURE() << "a message box nobody expected: \"" << box.caption << "\": \"" << box.text

@@ -32,10 +32,10 @@ public:
     MessageBoxes& expect(std::string caption, ::testing::Matcher<const std::string&> text,
                          rt::Button answer, std::function<void()> meanwhile);
     // The whole box: caption, text, icon, buttons and default button.
-    MessageBoxes& expect(const rt::MessageSpec& box, rt::Button answer);
+    MessageBoxes& expect(const rt::MessageDef& box, rt::Button answer);
 
     // Every box shown so far, in order.
-    const std::vector<rt::MessageSpec>& shown() const { return shown_; }
+    const std::vector<rt::MessageDef>& shown() const { return shown_; }
     // Fails for every expected box not shown yet, and forgets them.
     void verify();
     bool allShown() const { return expected_.empty(); }
@@ -44,13 +44,13 @@ private:
     struct Expected {
         std::string caption;
         ::testing::Matcher<const std::string&> text;
-        std::optional<rt::MessageSpec> whole;
+        std::optional<rt::MessageDef> whole;
         rt::Button answer;
         std::function<void()> meanwhile;
     };
-    rt::Button answer(const rt::MessageSpec& box);
+    rt::Button answer(const rt::MessageDef& box);
     std::deque<Expected> expected_;
-    std::vector<rt::MessageSpec> shown_;
+    std::vector<rt::MessageDef> shown_;
 };
 
 } // namespace support

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     if (!toPrinter)
         rt::printer().setOutputFormat(QPrinter::PdfFormat);
     rt::printer().setPageSize(QPageSize(QPageSize::Letter));
-    rt::setMessageAnswerer([preview](const rt::MessageSpec& box) {
+    rt::setMessageAnswerer([preview](const rt::MessageDef& box) {
         if (box.caption != "Preview")
             std::printf("  %s: %s\n", box.caption.c_str(), box.text.c_str());
         const rt::Button answer = preview ? rt::ButtonYes : rt::ButtonNo;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         w.post({rt::EventKind::Accepted, first && !onePage ? windows::PreviewLastPage : leave, 0});
     });
     rt::setSaveFileAnswerer(
-        [&](const rt::SaveFileSpec&) { return (out / (current + ".pdf")).string(); });
+        [&](const rt::SaveFileRequest&) { return (out / (current + ".pdf")).string(); });
 
     const auto filter = [](std::string* into, data::Key key, data::TextField field) {
         return [=] { *into = firstValue(data::KitEqu, key, field); };

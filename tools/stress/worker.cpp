@@ -55,7 +55,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 class Station {
 public:
     Station(int station, std::uint64_t seed) : id_(station), journal_(station), random_(seed) {
-        rt::setMessageAnswerer([this](const rt::MessageSpec& box) {
+        rt::setMessageAnswerer([this](const rt::MessageDef& box) {
             lastMessage_ = box.caption + ": " + box.text;
             return box.defaultButton;
         });
