@@ -433,26 +433,28 @@ bool pageStep(Browse& b, bool backward) {
     return post(*b.window, backward ? rt::EventKind::PageUp : rt::EventKind::PageDown);
 }
 
-void BM_PageStep(benchmark::State& state) {
-    Browse* b = categoryBrowse(state);
-    if (!b)
-        return;
-    const bool backward = state.range(1) != 0;
-    b->floor.rowsRead = b->floor.pages = 0;
+// Page steps from random places in the browse against the floor's page from the same place.
+void pageSteps(benchmark::State& state, Browse& b, bool backward) {
+    b.floor.rowsRead = b.floor.pages = 0;
     Start last, first;
     bench::interleaved(
         state, "floor", "engine",
         [&] {
-            b->placeAtRandom(last);
+            b.placeAtRandom(last);
             first = *seekTarget;
         },
         [&] {
-            return backward ? b->floor.page(first.value, first.number, true)
-                            : b->floor.page(last.value, last.number, false);
+            return backward ? b.floor.page(first.value, first.number, true)
+                            : b.floor.page(last.value, last.number, false);
         },
-        [&] { return pageStep(*b, backward); });
-    state.counters["floor_rows"] = b->floor.rowsPerPage();
-    state.counters["engine_rows"] = b->window->list(windows::BrowseList).rowsShown();
+        [&] { return pageStep(b, backward); });
+    state.counters["floor_rows"] = b.floor.rowsPerPage();
+    state.counters["engine_rows"] = b.window->list(windows::BrowseList).rowsShown();
+}
+
+void BM_PageStep(benchmark::State& state) {
+    if (Browse* b = categoryBrowse(state))
+        pageSteps(state, *b, state.range(1) != 0);
 }
 
 // Locate, to top and to bottom against a page step from the same kind of place.
@@ -620,25 +622,8 @@ Browse* xrefBrowse(benchmark::State& state) {
 }
 
 void BM_XrefPage(benchmark::State& state) {
-    Browse* b = xrefBrowse(state);
-    if (!b)
-        return;
-    const bool backward = state.range(0) != 0;
-    b->floor.rowsRead = b->floor.pages = 0;
-    Start last, first;
-    bench::interleaved(
-        state, "floor", "engine",
-        [&] {
-            b->placeAtRandom(last);
-            first = *seekTarget;
-        },
-        [&] {
-            return backward ? b->floor.page(first.value, first.number, true)
-                            : b->floor.page(last.value, last.number, false);
-        },
-        [&] { return pageStep(*b, backward); });
-    state.counters["floor_rows"] = b->floor.rowsPerPage();
-    state.counters["engine_rows"] = b->window->list(windows::BrowseList).rowsShown();
+    if (Browse* b = xrefBrowse(state))
+        pageSteps(state, *b, state.range(0) != 0);
 }
 
 // --- opening from the menu, in a fresh process ------------------------------------------------
