@@ -162,6 +162,23 @@ void BM_Pacing(benchmark::State& state) {
 enum class Output { None, Spool, Pdf, Preview };
 
 // One tick's work, continuing through the file in category order from a place deep inside it.
+
+// One record of a tick as the procedure handles it: the next item in category order (from the
+// start again at the end), its vendor looked up, its detail band printed into `report` when there
+// is one, its total added. False when the band could not be printed.
+bool tickRecord(rt::Report* report, rt::Decimal& total) {
+    if (!data::KitEqu.next())
+        (void)data::KitEqu.setStart(data::KIT_EQUCATKEY), (void)data::KitEqu.next();
+    data::KitVen.clear();
+    if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
+        !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
+        data::KitVen.clear();
+    if (report && !report->printBand(reportdefs::EquipmentDetailBand))
+        return false;
+    total = total + data::KIT_TOTAL.get();
+    return true;
+}
+
 void BM_Tick(benchmark::State& state) {
     const std::int64_t items = state.range(0);
     const Output output = Output(state.range(1));
@@ -195,17 +212,8 @@ void BM_Tick(benchmark::State& state) {
     auto nextTick = Clock::now();
     for (auto _ : state) {
         const auto start = Clock::now();
-        for (int i = 0; i < BatchSize; ++i) {
-            if (!data::KitEqu.next())
-                (void)data::KitEqu.setStart(data::KIT_EQUCATKEY), (void)data::KitEqu.next();
-            data::KitVen.clear();
-            if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
-                !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
-                data::KitVen.clear();
-            if (output != Output::None)
-                report.printBand(reportdefs::EquipmentDetailBand);
-            total = total + data::KIT_TOTAL.get();
-        }
+        for (int i = 0; i < BatchSize; ++i)
+            (void)tickRecord(output != Output::None ? &report : nullptr, total);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         nextTick += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(nextTick);
@@ -241,17 +249,9 @@ struct TickReport {
     }
     // 25 records as one tick handles them; false when a band could not be printed.
     bool tick() {
-        for (int i = 0; i < BatchSize; ++i) {
-            if (!data::KitEqu.next())
-                (void)data::KitEqu.setStart(data::KIT_EQUCATKEY), (void)data::KitEqu.next();
-            data::KitVen.clear();
-            if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
-                !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
-                data::KitVen.clear();
-            if (!report.printBand(reportdefs::EquipmentDetailBand))
+        for (int i = 0; i < BatchSize; ++i)
+            if (!tickRecord(&report, total))
                 return false;
-            total = total + data::KIT_TOTAL.get();
-        }
         return true;
     }
 };
