@@ -75,6 +75,15 @@ struct Items {
     }
 };
 
+// A blank item (a reservation) of number `number` added to the folder.
+void addBlankItem(std::int32_t number) {
+    Items items;
+    items.record = rec::Record(KitEqu.decl());
+    ASSERT_TRUE(KIT_RECORDNO.set(items.record, number));
+    rec::Cursor cursor(KitEqu.decl());
+    ASSERT_TRUE(items.station.append(cursor, items.record));
+}
+
 // What was done to the folder, and the fault the check must then name.
 struct Damage {
     const char* name;
@@ -127,14 +136,7 @@ TEST_F(Stress, TheCheckFindsEveryKindOfDamage) {
              ASSERT_TRUE(items.station.rewrite(items.cursor, items.record));
          },
          "make Nobody is not on file"},
-        {"a blank item no killed station reserved",
-         [] {
-             Items items;
-             items.record = rec::Record(KitEqu.decl());
-             ASSERT_TRUE(KIT_RECORDNO.set(items.record, 999999));
-             rec::Cursor cursor(KitEqu.decl());
-             ASSERT_TRUE(items.station.append(cursor, items.record));
-         },
+        {"a blank item no killed station reserved", [] { addBlankItem(999999); },
          "blank item 999999 was reserved by no killed station"},
         {"a damaged file", [&] { overwrite("KITMOD"); }, "KITMOD"},
     };
@@ -167,16 +169,9 @@ TEST_F(Stress, AKillBeforeTheReservationIsJournalledExcusesOneBlank) {
         std::ofstream journal(journalName(0), std::ios::app);
         journal << "B 999 insert W0-999\n";
     }
-    const auto addBlank = [](std::int32_t number) {
-        Items items;
-        items.record = rec::Record(KitEqu.decl());
-        ASSERT_TRUE(KIT_RECORDNO.set(items.record, number));
-        rec::Cursor cursor(KitEqu.decl());
-        ASSERT_TRUE(items.station.append(cursor, items.record));
-    };
-    addBlank(999998);
+    addBlankItem(999998);
     const Counts one = check(Processes);
-    addBlank(999999);
+    addBlankItem(999999);
     const Counts two = check(Processes);
     fs::current_path(previous);
     EXPECT_TRUE(one.faults.empty()) << one.faults.front();
