@@ -179,6 +179,32 @@ bool tickRecord(rt::Report* report, rt::Decimal& total) {
     return true;
 }
 
+// The equipment list by category open for a tick's records, to the printer set-up's PDF output
+// (the pages laid out and spooled) until the caller chooses another. It reads on from where the
+// file is.
+struct TickReport {
+    rt::DayNumber today = rt::now().today;
+    rt::Decimal total;
+    std::vector<std::string> queue;
+    rt::Report report;
+    TickReport() {
+        report.open(reportdefs::PRINTCATAGORY,
+                    {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
+                     rt::reportVariable(reportdefs::GrandTotalVariable, total)});
+        QPrinter setup;
+        setup.setOutputFormat(QPrinter::PdfFormat);
+        report.setPrinterSetup(setup);
+    }
+    // 25 records as one tick handles them, printed unless `print` is false; false when a band
+    // could not be printed.
+    bool tick(bool print = true) {
+        for (int i = 0; i < BatchSize; ++i)
+            if (!tickRecord(print ? &report : nullptr, total))
+                return false;
+        return true;
+    }
+};
+
 void BM_Tick(benchmark::State& state) {
     const std::int64_t items = state.range(0);
     const Output output = Output(state.range(1));
@@ -187,18 +213,10 @@ void BM_Tick(benchmark::State& state) {
         (void)f.open();
     (void)data::KitPer.getByNumber(1);
     QTemporaryDir out;
-    rt::DayNumber today = rt::now().today;
-    rt::Decimal total;
-    std::vector<std::string> queue;
-    rt::Report report;
-    report.open(reportdefs::PRINTCATAGORY,
-                {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
-                 rt::reportVariable(reportdefs::GrandTotalVariable, total)});
-    QPrinter setup;
-    setup.setOutputFormat(QPrinter::PdfFormat);
-    report.setPrinterSetup(setup);
+    TickReport tick;
+    rt::Report& report = tick.report;
     if (output == Output::Preview)
-        report.setPreview(queue);
+        report.setPreview(tick.queue);
     else if (output == Output::Pdf)
         report.setPdfFile(out.filePath("tick.pdf").toStdString());
     for (data::File f : {data::KitEqu, data::KitVen})
@@ -212,8 +230,7 @@ void BM_Tick(benchmark::State& state) {
     auto nextTick = Clock::now();
     for (auto _ : state) {
         const auto start = Clock::now();
-        for (int i = 0; i < BatchSize; ++i)
-            (void)tickRecord(output != Output::None ? &report : nullptr, total);
+        (void)tick.tick(output != Output::None);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         nextTick += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(nextTick);
@@ -230,32 +247,6 @@ void BM_Tick(benchmark::State& state) {
         (void)f.close();
 }
 
-// The equipment list by category open in preview mode with its images drawn in place, or in print
-// mode with no file named (the pages laid out and spooled). Both read on from where the file is.
-struct TickReport {
-    rt::DayNumber today = rt::now().today;
-    rt::Decimal total;
-    std::vector<std::string> queue;
-    rt::Report report;
-    explicit TickReport(bool images) {
-        report.open(reportdefs::PRINTCATAGORY,
-                    {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
-                     rt::reportVariable(reportdefs::GrandTotalVariable, total)});
-        QPrinter setup;
-        setup.setOutputFormat(QPrinter::PdfFormat);
-        report.setPrinterSetup(setup);
-        if (images)
-            report.setPreview(queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
-    }
-    // 25 records as one tick handles them; false when a band could not be printed.
-    bool tick() {
-        for (int i = 0; i < BatchSize; ++i)
-            if (!tickRecord(&report, total))
-                return false;
-        return true;
-    }
-};
-
 void BM_PageImage(benchmark::State& state) {
     workIn(10000);
     for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
@@ -265,7 +256,8 @@ void BM_PageImage(benchmark::State& state) {
     (void)data::KIT_CATALOG.set("Lens");
     (void)data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
     {
-        TickReport spooled(false), imaged(true);
+        TickReport spooled, imaged;
+        imaged.report.setPreview(imaged.queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
         bench::interleaved(
             state, "spooled", "imaged", [] {}, [&] { return spooled.tick(); },
             [&] { return imaged.tick(); });
