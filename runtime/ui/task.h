@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace rt {
@@ -105,5 +106,18 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
     return Task<void>(std::coroutine_handle<Promise<void>>::from_promise(*this));
 }
 } // namespace detail
+
+// Runs on the calling thread a task that never waits (its message boxes answered at once, say)
+// and returns what it returned; throws std::logic_error when it would wait after all.
+template <class T> T runToEnd(Task<T> task) {
+    struct Frame {
+        typename Task<T>::Handle handle;
+        ~Frame() { handle.destroy(); }
+    } frame{task.release()};
+    frame.handle.resume();
+    if (!frame.handle.done())
+        throw std::logic_error("the routine waits for something");
+    return frame.handle.promise().take();
+}
 
 } // namespace rt

@@ -386,3 +386,22 @@ TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
 }
 
 } // namespace
+
+// A routine whose awaits all complete at once runs to its end where it is called, its value
+// handed back; one that would wait is an error, not a silent half-run.
+TEST(RunToEnd, ReturnsWhatARoutineThatNeverWaitsReturnsAndRefusesOneThatWaits) {
+    const auto inner = [](int n) -> rt::Task<int> { co_return n * 2; };
+    const auto outer = [&](int n) -> rt::Task<int> { co_return 1 + co_await inner(n); };
+    EXPECT_EQ(rt::runToEnd(outer(20)), 41);
+    bool ran = false;
+    rt::runToEnd([&]() -> rt::Task<> {
+        ran = true;
+        co_return;
+    }());
+    EXPECT_TRUE(ran);
+    const auto waits = []() -> rt::Task<int> {
+        co_await std::suspend_always{};
+        co_return 1;
+    };
+    EXPECT_THROW(rt::runToEnd(waits()), std::logic_error);
+}

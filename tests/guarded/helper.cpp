@@ -19,25 +19,6 @@ using namespace data;
 
 namespace {
 
-// Message boxes are answered at once, so a routine's task ends when started.
-template <class T> T run(rt::Task<T> task) {
-    auto handle = task.release();
-    handle.resume();
-    if (!handle.done())
-        throw std::logic_error("the routine waits for something");
-    T value = handle.promise().take();
-    handle.destroy();
-    return value;
-}
-void run(rt::Task<void> task) {
-    auto handle = task.release();
-    handle.resume();
-    if (!handle.done())
-        throw std::logic_error("the routine waits for something");
-    handle.promise().take();
-    handle.destroy();
-}
-
 int change(const std::vector<std::string>& arguments) {
     guardedtest::OtherChange what;
     if (!guardedtest::fromArguments(arguments, what))
@@ -58,7 +39,7 @@ std::int32_t rename(const std::string& to) {
     const rec::Record saved = KitCat.buffer();
     if (!CAT_CATALOG.set(to))
         return -1;
-    return run(GuardedUpdate_KitCat(saved));
+    return rt::runToEnd(GuardedUpdate_KitCat(saved));
 }
 
 int renameLoop() {
@@ -67,8 +48,8 @@ int renameLoop() {
         lastMessage = box.caption + ": " + box.text;
         return rt::ButtonOk;
     });
-    run(acquireFile(KitCat));
-    run(acquireFile(KitEqu));
+    rt::runToEnd(acquireFile(KitCat));
+    rt::runToEnd(acquireFile(KitEqu));
     for (int round = 0;; ++round) {
         const bool lens = readCategory("Lens");
         const std::string from = lens ? "Lens" : "Optic";

@@ -19,19 +19,6 @@ using namespace data;
 
 namespace {
 
-// Message boxes are answered at once, so a routine's task ends when started.
-template <class T> T finish(rt::Task<T> task) {
-    auto handle = task.release();
-    handle.resume();
-    if (!handle.done())
-        throw std::logic_error("the routine waits for something");
-    struct Free {
-        decltype(handle) h;
-        ~Free() { h.destroy(); }
-    } free{handle};
-    return handle.promise().take();
-}
-
 // Lines written straight to the file: a station killed after a write has it on record.
 class Journal {
 public:
@@ -60,7 +47,7 @@ public:
             return box.defaultButton;
         });
         for (File f : {KitCat, KitEqu, KitMod, KitVen})
-            finish(acquireFile(f));
+            rt::runToEnd(acquireFile(f));
         findWhatIsMine();
     }
 
@@ -170,7 +157,7 @@ private:
         (void)KIT_SERIAL.set(serial);
         if (random_() % 100 < 30)
             (void)KIT_CATALOG.set(pick(KitCat, CAT_CATALOG, CAT_CATALOGKEY));
-        end(finish(GuardedUpdate_KitEqu(saved)));
+        end(rt::runToEnd(GuardedUpdate_KitEqu(saved)));
     }
 
     void deleteItem() {
@@ -178,7 +165,7 @@ private:
         if (!readItem(*at))
             return;
         begin("delete-item " + KIT_MODEL.get());
-        const std::int32_t result = finish(GuardedDelete_KitEqu());
+        const std::int32_t result = rt::runToEnd(GuardedDelete_KitEqu());
         if (result == 0)
             items_.erase(at);
         end(result);
@@ -197,7 +184,7 @@ private:
         const rec::Record saved = file.buffer();
         (void)field.set(next);
         const std::int32_t result =
-            finish(category ? GuardedUpdate_KitCat(saved) : GuardedUpdate_KitMod(saved));
+            rt::runToEnd(category ? GuardedUpdate_KitCat(saved) : GuardedUpdate_KitMod(saved));
         if (result == 0)
             current = next;
         end(result);
@@ -233,7 +220,7 @@ private:
             if (!KitCat.getByKey(CAT_CATALOGKEY))
                 return;
             begin("delete-shared " + name);
-            return end(finish(GuardedDelete_KitCat()));
+            return end(rt::runToEnd(GuardedDelete_KitCat()));
         }
         if (which == 1) {
             const std::string name = pick(KitCat, CAT_CATALOG, CAT_CATALOGKEY);
@@ -243,7 +230,7 @@ private:
             if (!KitCat.getByKey(CAT_CATALOGKEY))
                 return;
             begin("delete-spare " + name);
-            return end(finish(GuardedDelete_KitCat()));
+            return end(rt::runToEnd(GuardedDelete_KitCat()));
         }
         const std::string id = pick(KitVen, VEN_VENDORID, VEN_VENDORIDKEY);
         (void)VEN_VENDORID.set(id);
@@ -255,7 +242,7 @@ private:
             return;
         begin(spare ? "delete-spare-vendor " + name
                     : "delete-shared vendor-" + std::to_string(vendorIdNumber(id).value_or(0)));
-        end(finish(GuardedDelete_KitVen()));
+        end(rt::runToEnd(GuardedDelete_KitVen()));
     }
 
     int id_;
