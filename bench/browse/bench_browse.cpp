@@ -22,6 +22,7 @@
 //   BM_OpenFromMenu  the equipment browse chosen from the frame's menu in a fresh copy of the
 //                    program (bench_browse_open_probe) on the largest catalogue, to its first page
 //                    painted, with the process's peak resident memory, beside the frame alone.
+#include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
 #include "browse/instances/browses.h"
 #include "data/dictionary/dictionary.h"
@@ -90,18 +91,6 @@ std::vector<std::int64_t> sizes() {
 
 constexpr std::array<const char*, 5> DataFiles{"KITCAT", "KITEQU", "KITMOD", "KITPER", "KITVEN"};
 
-bool holdsItems(const fs::path& dir, std::int64_t items) {
-    std::error_code ec;
-    if (!fs::exists(dir / "KITEQU", ec))
-        return false;
-    fs::current_path(dir);
-    resetStation();
-    std::int64_t n = -1;
-    const bool ok = KitEqu.open() && KitEqu.count(n) && n == items;
-    resetStation();
-    return ok;
-}
-
 // The same files in both folders, by size.
 bool sameFiles(const fs::path& from, const fs::path& to) {
     std::error_code ec;
@@ -121,9 +110,9 @@ bool sameFiles(const fs::path& from, const fs::path& to) {
 bool ensureCatalogue(const fs::path& dir, std::int64_t items, std::string& error) {
     const fs::path shared =
         sharedRoot().empty() ? fs::path() : sharedRoot() / ("N" + std::to_string(items));
-    if (!shared.empty() && sameFiles(shared, dir) && holdsItems(dir, items))
+    if (!shared.empty() && sameFiles(shared, dir) && bench::holdsCatalogue(dir, items))
         return true;
-    if (shared.empty() && holdsItems(dir, items))
+    if (shared.empty() && bench::holdsCatalogue(dir, items))
         return true;
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -139,7 +128,7 @@ bool ensureCatalogue(const fs::path& dir, std::int64_t items, std::string& error
             return false;
         }
     }
-    if (holdsItems(dir, items))
+    if (bench::holdsCatalogue(dir, items))
         return true;
     error = "the copy of " + shared.string() + " does not hold " + std::to_string(items) + " items";
     return false;
@@ -536,7 +525,7 @@ std::string firstVendor(const fs::path& folder) {
 
 // Whether the folder holds the cross-reference catalogue: its vendor bought half the items.
 bool xrefReady(const fs::path& folder) {
-    if (!holdsItems(folder, XrefItems))
+    if (!bench::holdsCatalogue(folder, XrefItems))
         return false;
     const std::string vendor = firstVendor(folder);
     const std::string items =

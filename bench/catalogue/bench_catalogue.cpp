@@ -19,6 +19,7 @@
 //   BM_Reget          a re-read at a saved key position, against the read by record number.
 //   BM_FirstOpen      a station's first open of the file with all its checks, and the first page
 //                     of a browse after it; the budget is 150 ms.
+#include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
 #include "data/dictionary/dictionary.h"
 #include "runtime/recfile/sqlite_driver.h"
@@ -76,23 +77,10 @@ std::vector<std::int64_t> sizes() {
     return {AllSizes.begin(), AllSizes.end()};
 }
 
-// True when the folder holds a catalogue of exactly `items` items that opens with its checks.
-bool complete(const fs::path& dir, std::int64_t items) {
-    std::error_code ec;
-    if (!fs::exists(dir / std::string(KitEqu.diskName()), ec))
-        return false;
-    fs::current_path(dir);
-    resetStation();
-    std::int64_t n = -1;
-    const bool ok = KitEqu.open() && KitEqu.count(n) && n == items;
-    resetStation();
-    return ok;
-}
-
 // Makes the catalogue of one size when it is missing or incomplete; false with the reason.
 bool ensureCatalogue(std::int64_t items, std::string& error) {
     const fs::path dir = folderOf(items);
-    if (complete(dir, items))
+    if (bench::holdsCatalogue(dir, items))
         return true;
     std::error_code ec;
     fs::remove_all(dir, ec);
