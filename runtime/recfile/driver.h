@@ -35,6 +35,20 @@ struct ScannedRecord {
 
 enum class Direction { Forward, Backward };
 
+// Which declared fields a read fills: bit i for field i. Fields from the 65th on are always read.
+using FieldSet = std::uint64_t;
+inline constexpr FieldSet kAllFields = ~FieldSet{0};
+constexpr bool holds(FieldSet fields, std::size_t field) {
+    return field >= 64 || ((fields >> field) & 1) != 0;
+}
+constexpr FieldSet fieldBit(std::size_t field) {
+    return field >= 64 ? 0 : FieldSet{1} << field;
+}
+// Every field of a declaration of `count` fields, as a set.
+constexpr FieldSet allOf(std::size_t count) {
+    return count >= 64 ? kAllFields : fieldBit(count) - 1;
+}
+
 // A run of rows in key order (or record-number order when key < 0).
 struct ScanRequest {
     int key = -1;
@@ -47,6 +61,8 @@ struct ScanRequest {
     std::int64_t recordNumber = 0;
     bool withMemo = false;
     std::size_t limit = 1;
+    // The fields the rows bring (the scan's key field always); the others' bytes are not set.
+    FieldSet fields = kAllFields;
 };
 
 class Driver {

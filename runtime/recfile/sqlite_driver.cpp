@@ -60,13 +60,13 @@ void assignText(sqlite3_stmt* s, int col, std::string& out) {
         out.clear();
 }
 
-// The memo column after the fields, when the read asked for it; none otherwise.
-void readMemo(sqlite3_stmt* s, const FileDecl& decl, bool withMemo,
+// The memo, column `column` after the fields, when the read asked for it; none otherwise.
+void readMemo(sqlite3_stmt* s, int column, const FileDecl& decl, bool withMemo,
               std::optional<std::string>& memo) {
     if (withMemo && decl.memo) {
         if (!memo)
             memo.emplace();
-        assignText(s, static_cast<int>(decl.fields.size()) + 1, *memo);
+        assignText(s, column, *memo);
     } else {
         memo.reset();
     }
@@ -87,25 +87,29 @@ void readRow(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, Row& row) {
             row.values[i] = sqlite3_column_int64(s, col);
         }
     }
-    readMemo(s, decl, withMemo, row.memo);
+    readMemo(s, static_cast<int>(decl.fields.size()) + 1, decl, withMemo, row.memo);
 }
 
 // The same row straight into record form: each stored value goes into its field's bytes once,
-// and the key's value (field `keyColumn`, -1 for none) is kept as stored.
+// and the key's value (field `keyColumn`, -1 for none) is kept as stored. The statement selects
+// columnList(decl, withMemo, fields); the bytes of the fields it leaves out are not touched.
 void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyColumn,
-                ScannedRecord& out) {
+                FieldSet fields, ScannedRecord& out) {
     out.recordNumber = sqlite3_column_int64(s, 0);
     out.bytes.resize(decl.recordLength);
     const std::span<std::uint8_t> bytes(out.bytes);
+    int col = 1;
     for (std::size_t i = 0; i < decl.fields.size(); ++i) {
-        const int col = static_cast<int>(i) + 1;
+        if (!holds(fields, i))
+            continue;
         const FieldDecl& field = decl.fields[i];
         const bool isKey = static_cast<int>(i) == keyColumn;
+        // One look at the column gives both its bytes and their count.
+        sqlite3_value* value = sqlite3_column_value(s, col++);
         if (isText(field)) {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(s, col));
+            const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
             const std::string_view stored(
-                text ? text : "",
-                text ? static_cast<std::size_t>(sqlite3_column_bytes(s, col)) : 0);
+                text ? text : "", text ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0);
             storeText(field, stored, bytes);
             if (isKey) {
                 if (!std::holds_alternative<std::string>(out.key))
@@ -113,7 +117,7 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
                 std::get<std::string>(out.key).assign(stored);
             }
         } else {
-            const std::int64_t number = sqlite3_column_int64(s, col);
+            const std::int64_t number = sqlite3_value_int64(value);
             storeNumber(field, number, bytes);
             if (isKey)
                 out.key = number;
@@ -121,7 +125,7 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
     }
     if (keyColumn < 0)
         out.key = std::int64_t{0};
-    readMemo(s, decl, withMemo, out.memo);
+    readMemo(s, col, decl, withMemo, out.memo);
 }
 
 // What keeps this process from writing `path` (a file or a folder), in the system's words;
@@ -164,9 +168,10 @@ int scanVariant(ScanForm form, bool backward, bool withMemo) {
     return form * 4 + (withMemo ? 2 : 0) + (backward ? 1 : 0);
 }
 
-std::string scanSql(const FileDecl& decl, const std::string& table, int key, int variant) {
+std::string scanSql(const FileDecl& decl, const std::string& table, int key, int variant,
+                    FieldSet fields = kAllFields) {
     const bool backward = variant & 1;
-    const std::string cols = columnList(decl, variant & 2);
+    const std::string cols = columnList(decl, variant & 2, fields);
     const char* more = backward ? " < " : " > ";
     if (key < 0) // record-number order has the one form
         return "SELECT " + cols + " FROM " + table + " WHERE RECNO" + more + "?2 ORDER BY RECNO" +
@@ -288,6 +293,8 @@ private:
     struct File {
         std::string table; // "label"."label"
         std::array<std::unordered_map<int, Stmt>, 2> statements;
+        // Scans of some of the fields, by slot and field set (a browse asks for one set).
+        std::array<std::map<std::pair<int, FieldSet>, Stmt>, 2> partScans;
         bool onReader = false;
     };
 
@@ -297,6 +304,8 @@ private:
         sqlite3* db = nullptr;
         Connection connection = Main;
         sqlite3_stmt* statement(const FileDecl& decl, int slot) const;
+        // A scan slot selecting only `fields` (every field: the slot's own statement).
+        sqlite3_stmt* scanStatement(const FileDecl& decl, int slot, FieldSet fields) const;
     };
 
     Error folderReady();
@@ -312,7 +321,7 @@ private:
     Error writeAccess(const FileDecl& decl, Access& out);
     Error failure(const FileDecl& decl, sqlite3* db) const;
     Error collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo, int keyColumn,
-                  std::vector<ScannedRecord>& out, std::size_t& n) const;
+                  FieldSet fields, std::vector<ScannedRecord>& out, std::size_t& n) const;
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
                   Row& out) const;
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo) const;
@@ -348,6 +357,25 @@ sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) co
         SQLITE_OK)
         return nullptr;
     statements.emplace(slot, Stmt(raw));
+    return raw;
+}
+
+sqlite3_stmt* SqliteDriver::Access::scanStatement(const FileDecl& decl, int slot,
+                                                  FieldSet fields) const {
+    fields &= allOf(decl.fields.size());
+    if (fields == allOf(decl.fields.size()))
+        return statement(decl, slot);
+    auto& statements = file->partScans[connection];
+    const auto key = std::make_pair(slot, fields);
+    if (auto it = statements.find(key); it != statements.end())
+        return it->second.get();
+    const int variant = (slot - PerKey) % 16;
+    sqlite3_stmt* raw = nullptr;
+    const std::string sql = scanSql(decl, file->table, (slot - PerKey) / 16 - 1, variant, fields);
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+        SQLITE_OK)
+        return nullptr;
+    statements.emplace(key, Stmt(raw));
     return raw;
 }
 
@@ -508,6 +536,8 @@ Error SqliteDriver::close(const FileDecl& decl) {
         return notOpen(decl);
     for (auto& statements : it->second.statements)
         statements.clear();
+    for (auto& statements : it->second.partScans)
+        statements.clear();
     if (Error e = detach(db_.get(), decl.label); !e.ok())
         return e;
     if (it->second.onReader)
@@ -561,12 +591,13 @@ Error SqliteDriver::failure(const FileDecl& decl, sqlite3* db) const {
 }
 
 Error SqliteDriver::collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
-                            int keyColumn, std::vector<ScannedRecord>& out, std::size_t& n) const {
+                            int keyColumn, FieldSet fields, std::vector<ScannedRecord>& out,
+                            std::size_t& n) const {
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (n == out.size())
             out.emplace_back();
-        readRecord(s, decl, withMemo, keyColumn, out[n++]);
+        readRecord(s, decl, withMemo, keyColumn, fields, out[n++]);
     }
     return rc == SQLITE_DONE ? Error{} : failure(decl, db);
 }
@@ -706,11 +737,14 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
     const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
     const int keyColumn =
         keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
+    // The key's own field always comes: the rows' key values are taken from it.
+    const FieldSet fields =
+        request.fields | (keyColumn >= 0 ? fieldBit(static_cast<std::size_t>(keyColumn)) : 0);
     std::size_t n = 0;
     // One statement of the scan: binds what its form uses and appends its rows.
     auto run = [&](ScanForm form, const Value* value, std::int64_t number) -> Error {
-        sqlite3_stmt* s = access.statement(
-            decl, perKey(key, scanVariant(keyed ? form : EqualAfter, backward, memo)));
+        sqlite3_stmt* s = access.scanStatement(
+            decl, perKey(key, scanVariant(keyed ? form : EqualAfter, backward, memo)), fields);
         if (!s)
             return storageError(access.db);
         Use use(s);
@@ -719,7 +753,7 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
         if (!keyed || form == EqualAfter)
             sqlite3_bind_int64(s, 2, number);
         sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(request.limit - n));
-        return collect(decl, access.db, s, memo, keyColumn, out, n);
+        return collect(decl, access.db, s, memo, keyColumn, fields, out, n);
     };
     Error e;
     if (!request.fromPair) {

@@ -116,10 +116,11 @@ bool isKeyField(const FileDecl& decl, const FieldDecl& f) {
                        [&](const KeyDecl& k) { return k.field == f.name; });
 }
 
-std::string columnList(const FileDecl& decl, bool withMemo) {
+std::string columnList(const FileDecl& decl, bool withMemo, FieldSet fields) {
     std::string cols = "RECNO";
-    for (const FieldDecl& f : decl.fields)
-        cols += ", " + ident(columnName(f.name));
+    for (std::size_t i = 0; i < decl.fields.size(); ++i)
+        if (holds(fields, i))
+            cols += ", " + ident(columnName(decl.fields[i].name));
     if (withMemo && decl.memo)
         cols += ", " + ident(columnName(decl.memo->name));
     return cols;

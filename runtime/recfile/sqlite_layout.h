@@ -2,6 +2,7 @@
 // How a declared file is laid out in SQLite, and the checks that a file on disk is laid out so
 // (internal to the record-file layer).
 #include "runtime/recfile/declaration.h"
+#include "runtime/recfile/driver.h"
 #include "runtime/recfile/error.h"
 
 #include <cstdint>
@@ -12,8 +13,8 @@ namespace rec::sqlite {
 
 bool isText(const FieldDecl& field);
 bool isKeyField(const FileDecl& decl, const FieldDecl& field);
-// RECNO, then the fields, then (when asked and declared) the memo.
-std::string columnList(const FileDecl& decl, bool withMemo);
+// RECNO, then the fields (those of `fields`), then (when asked and declared) the memo.
+std::string columnList(const FileDecl& decl, bool withMemo, FieldSet fields = kAllFields);
 // The table: STRICT, one CHECK per column for its declared byte length or range.
 std::string createTableSql(const FileDecl& decl);
 std::string createIndexSql(const FileDecl& decl, const KeyDecl& key);

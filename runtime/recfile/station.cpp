@@ -46,6 +46,11 @@ void storeValue(const FieldDecl& f, const Value& v, std::span<std::uint8_t> byte
     storeNumber(f, n ? *n : 0, bytes);
 }
 
+// Whether a read of `have` holds every field of `want` that the file declares.
+bool covers(FieldSet have, FieldSet want, const FileDecl& decl) {
+    return (want & ~have & allOf(decl.fields.size())) == 0;
+}
+
 const Value& rowKeyValue(int keyColumn, const Row& row) {
     static const Value none = std::int64_t{0};
     return keyColumn < 0 ? none : row.values.at(static_cast<std::size_t>(keyColumn));
@@ -369,15 +374,30 @@ void Station::makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMem
         row.memo.reset();
     fromRow(cursor.decl(), row, record);
     becomeCurrent(cursor, row.recordNumber, rowKeyValue(cursor.keyColumn_, row));
+    cursor.currentInPart_ = false;
 }
 
-// A record of a batch is in record form already: its bytes are copied, and the memo when the read
-// asked for it.
+// A record of a batch is in record form already: its bytes are copied (those of the fields the
+// batch holds), and the memo when the read asked for it.
 void Station::makeCurrent(Cursor& cursor, const ScannedRecord& row, Record& record, bool withMemo) {
-    record.bytes.assign(row.bytes.begin(), row.bytes.end());
+    const FileDecl& decl = cursor.decl();
+    const bool whole = covers(cursor.batchFields_, kAllFields, decl);
+    if (whole) {
+        record.bytes.assign(row.bytes.begin(), row.bytes.end());
+    } else {
+        if (record.bytes.size() != row.bytes.size())
+            clearRecord(decl, record); // a buffer of another length holds nothing to keep
+        for (std::size_t i = 0; i < decl.fields.size(); ++i)
+            if (holds(cursor.batchFields_, i)) {
+                const FieldDecl& f = decl.fields[i];
+                std::copy_n(row.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.size,
+                            record.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset));
+            }
+    }
     if (withMemo && row.memo)
         record.memo = *row.memo;
     becomeCurrent(cursor, row.recordNumber, row.key);
+    cursor.currentInPart_ = !whole;
 }
 
 bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
@@ -388,6 +408,9 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     request.direction = direction;
     request.withMemo = withMemo && cursor.decl().memo.has_value();
     request.limit = batchSize(cursor);
+    request.fields = cursor.fieldsRead_;
+    if (cursor.keyColumn_ >= 0)
+        request.fields |= fieldBit(static_cast<std::size_t>(cursor.keyColumn_));
     ++cursor.batchesRun_;
     request.value = cursor.value_;
     switch (cursor.anchor_) {
@@ -418,6 +441,7 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     cursor.batchNext_ = 0;
     cursor.batchDirection_ = direction;
     cursor.batchMemo_ = request.withMemo;
+    cursor.batchFields_ = request.fields;
     cursor.batchValid_ = true;
     cursor.batchWrites_ = writes_;
     return true;
@@ -444,6 +468,7 @@ bool Station::readRun(Cursor& cursor, Direction direction, Record& record, bool 
     // Closing a file is a write too, so a usable batch always belongs to an open file.
     bool usable = cursor.batchValid_ && cursor.batchWrites_ == writes_ &&
                   cursor.batchDirection_ == direction && (cursor.batchMemo_ || !withMemo) &&
+                  covers(cursor.batchFields_, cursor.fieldsRead_, cursor.decl()) &&
                   cursor.batchNext_ < cursor.batch_.size();
     if (!usable && (!checkOpen(cursor.decl()) || !fillBatch(cursor, direction, withMemo)))
         return false;
@@ -570,6 +595,10 @@ bool Station::rewrite(Cursor& cursor, const Record& record) {
         return false;
     if (!cursor.current_)
         return fail(makeError(ErrorKind::NoRecord, "no current record to rewrite"));
+    if (cursor.currentInPart_) // the buffer's other fields may belong to another record
+        return fail(makeError(ErrorKind::Other, cursor.decl().label + ": record " +
+                                                    std::to_string(cursor.current_) +
+                                                    " was read in part; read it whole first"));
     Row row;
     if (Error e = toRow(cursor.decl(), record, true, row); !e.ok())
         return fail(std::move(e));

@@ -108,6 +108,11 @@ public:
     // Rows fetched per read-ahead batch outside QUICKSCAN (1 fetches one row per read).
     void setReadAhead(std::size_t rows);
     std::size_t readAhead() const { return readAhead_; }
+    // The fields reads in key order (next, previous) fill; the buffer's other fields keep what
+    // they held. The key's field always comes. A record read in part is not rewritten until it is
+    // read whole again (by key, number or position).
+    void setFieldsRead(FieldSet fields) { fieldsRead_ = fields; }
+    FieldSet fieldsRead() const { return fieldsRead_; }
 
 private:
     friend class Station;
@@ -120,14 +125,17 @@ private:
     Value value_; // key value of the anchor
     std::int64_t anchorNumber_ = 0;
     std::int64_t current_ = 0;
-    Value currentKey_; // the current record's key value as stored, for its key position
+    Value currentKey_;           // the current record's key value as stored, for its key position
+    bool currentInPart_ = false; // the current record came from a read of some fields
     std::size_t readAhead_ = kDefaultReadAhead;
+    FieldSet fieldsRead_ = kAllFields;
     // Read-ahead batch: rows after the anchor in batchDirection_, valid while the station has
     // written nothing since (batchWrites_).
     std::vector<ScannedRecord> batch_;
     std::size_t batchNext_ = 0;
     Direction batchDirection_ = Direction::Forward;
     bool batchMemo_ = false;
+    FieldSet batchFields_ = kAllFields;
     bool batchValid_ = false;
     std::uint64_t batchWrites_ = 0;
     std::size_t batchesRun_ = 0; // batches fetched since the last positioning

@@ -263,6 +263,67 @@ TEST_F(Order, MemoIsReadOnlyWhenAskedAndTravelsWithRewrite) {
     EXPECT_EQ(again, r);
 }
 
+// An item with a price and a payment method beside its number and category.
+Record pricedItem(int number, const std::string& catalog, const char* cost, const char* pay) {
+    Record r = item(number, catalog, "notes");
+    must(setDecimal(items(), r, "ITM:COSTPER", *rt::Decimal::parse(cost)));
+    must(setText(items(), r, "ITM:PAY", pay));
+    return r;
+}
+
+TEST_F(Order, AReadOfSomeFieldsFillsThemAndTheKeyAndLeavesTheRestOfTheBuffer) {
+    add(items(), pricedItem(1, "lens", "12.50", "card"));
+    add(items(), pricedItem(2, "body", "99.00", "cash"));
+    add(items(), pricedItem(3, "flash", "7.25", "cheq"));
+    Cursor c(items());
+    Record r = pricedItem(77, "before", "1.00", "keep");
+    r.memo = "kept";
+    ASSERT_TRUE(station.setStart(c, 1)); // category order: body, flash, lens
+    c.setFieldsRead(fieldBit(2));        // the price alone
+    ASSERT_TRUE(station.next(c, r, true));
+    EXPECT_EQ(getText(items(), r, "ITM:CATALOG"), "body"); // the key's field always comes
+    EXPECT_EQ(getDecimal(items(), r, "ITM:COSTPER"), *rt::Decimal::parse("99.00"));
+    EXPECT_EQ(getText(items(), r, "ITM:PAY"), "keep");
+    EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 77);
+    EXPECT_EQ(r.memo, "notes"); // asked for, it comes
+    EXPECT_EQ(station.position(c), "1|2|Tbody");
+
+    // The rest of that batch holds the price alone: a whole read fetches its record again.
+    c.setFieldsRead(kAllFields);
+    ASSERT_TRUE(station.next(c, r, false));
+    EXPECT_EQ(r.bytes, pricedItem(3, "flash", "7.25", "cheq").bytes);
+
+    // Backward in part from the end, then a buffer of the wrong length is cleared, not kept.
+    ASSERT_TRUE(station.setEnd(c, 1));
+    c.setFieldsRead(fieldBit(6));
+    Record empty;
+    ASSERT_TRUE(station.previous(c, empty, false));
+    Record expected(items());
+    must(setText(items(), expected, "ITM:CATALOG", "lens"));
+    must(setText(items(), expected, "ITM:PAY", "card"));
+    EXPECT_EQ(empty.bytes, expected.bytes);
+}
+
+TEST_F(Order, ARecordReadInPartIsRewrittenOnlyOnceReadWhole) {
+    add(items(), pricedItem(1, "lens", "12.50", "card"));
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(station.setStart(c, 1));
+    c.setFieldsRead(fieldBit(2));
+    ASSERT_TRUE(station.next(c, r, false));
+    c.setFieldsRead(kAllFields); // the current record stays one read in part
+    must(setText(items(), r, "ITM:PAY", "cash"));
+    EXPECT_FALSE(station.rewrite(c, r));
+    EXPECT_EQ(station.lastError().kind, ErrorKind::Other);
+    EXPECT_NE(station.lastError().text.find("read in part"), std::string::npos);
+    EXPECT_EQ(sqlText("TSTITM", "SELECT PAY || RECORDNO FROM TstItm"), "card1");
+
+    ASSERT_TRUE(station.reget(c, station.position(c), r));
+    must(setText(items(), r, "ITM:PAY", "cash"));
+    ASSERT_TRUE(station.rewrite(c, r)) << station.lastError().text;
+    EXPECT_EQ(sqlText("TSTITM", "SELECT PAY || RECORDNO FROM TstItm"), "cash1");
+}
+
 TEST_F(Order, StoredValuesRoundTripAtTheirLimits) {
     Record r = item(7, std::string(13, 'x') + "\xC3\xA9");
     ASSERT_TRUE(setDecimal(items(), r, "ITM:COSTPER", *rt::Decimal::parse("99999.99")));

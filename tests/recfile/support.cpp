@@ -56,12 +56,10 @@ WorkDir::~WorkDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-namespace {
 void must(const SetResult& r) {
     if (!r)
         throw std::runtime_error(r.message);
 }
-} // namespace
 
 Record vendor(const std::string& id, const std::string& name) {
     Record r(vendors());

@@ -36,6 +36,9 @@ std::string sqlText(const std::string& file, const std::string& text);
 // The whole content of a file.
 std::string fileBytes(const std::filesystem::path& file);
 
+// Throws, failing the test, when a set into a record buffer is refused.
+void must(const rec::SetResult& result);
+
 rec::Record vendor(const std::string& id, const std::string& name);
 rec::Record category(const std::string& name);
 rec::Record item(int number, const std::string& catalog, const std::string& notes = {});
