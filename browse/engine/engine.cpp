@@ -13,6 +13,21 @@ constexpr const char* QuickScanOn = "QUICKSCAN=on";
 constexpr const char* QuickScanOff = "QUICKSCAN=off";
 constexpr std::size_t MaxPosition = 255;
 
+// While it lasts, reads of the browsed file fill only the fields a row copies: the rest of each
+// record the list passes over is never decoded.
+class RowFieldsOnly {
+public:
+    RowFieldsOnly(const data::View& here, rec::FieldSet fields) : cursor_(here.cursor()) {
+        cursor_.setFieldsRead(fields);
+    }
+    ~RowFieldsOnly() { cursor_.setFieldsRead(rec::kAllFields); }
+    RowFieldsOnly(const RowFieldsOnly&) = delete;
+    RowFieldsOnly& operator=(const RowFieldsOnly&) = delete;
+
+private:
+    rec::Cursor& cursor_;
+};
+
 } // namespace
 
 // --- columns -----------------------------------------------------------------------------------
@@ -26,6 +41,10 @@ void Column::copy(const rec::Record& record, std::string& cell) const {
     const data::DecimalField& decimal = std::get<data::DecimalField>(field_);
     if (!rec::formatDecimal(decimal.decl(), record.bytes, cell))
         cell = decimal.get(record).toString(); // a damaged value reads as zero
+}
+
+int Column::fieldIndex() const {
+    return std::visit([](const auto& field) { return field.index(); }, field_);
 }
 
 void Column::restore(rec::Record& record, const std::string& cell) const {
@@ -43,6 +62,10 @@ void Column::restore(rec::Record& record, const std::string& cell) const {
 Engine::Engine(const Settings& settings, Extension* extension)
     : settings_(settings), extension_(extension), file_(settings.file()),
       proc_(std::string(settings.procedure)) {
+    rowFields_ = rec::fieldBit(
+        static_cast<std::size_t>(file_.decl().fieldIndex(settings.order.decl().field)));
+    for (const Column& column : settings.row)
+        rowFields_ |= rec::fieldBit(static_cast<std::size_t>(column.fieldIndex()));
     proc_.firstDisplay = [this] {
         firstLoad();
         refreshWindow();
@@ -304,6 +327,7 @@ void Engine::fill(bool forward) {
     }
     const int size = pageSize();
     const data::View here = file_.here();
+    const RowFieldsOnly fields(here, rowFields_);
     while (RowsToFill != 0) {
         if (!(forward ? here.next(false) : here.previous(false)))
             break;
@@ -359,7 +383,7 @@ void Engine::locateOnBuffer() {
     savedPosition_.clear();
     RowsToFill = pageSize();
     const data::View here = file_.here();
-    if (here.next(false) && accepts()) {
+    if (const RowFieldsOnly fields(here, rowFields_); here.next(false) && accepts()) {
         here.position(savedPosition_);
         makeRow(here, page_.addBottom(pageSize())); // the page starts with it
         --RowsToFill;

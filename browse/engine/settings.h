@@ -33,6 +33,7 @@ public:
     // The field of a record buffer into a cell, and back into the buffer.
     void copy(const rec::Record& record, std::string& cell) const;
     void restore(rec::Record& record, const std::string& cell) const;
+    int fieldIndex() const; // of the field in its file
 
 private:
     std::variant<data::TextField, data::DecimalField> field_;
@@ -70,7 +71,9 @@ struct Settings {
     std::string_view procedure; // its name, which is also its BRD.INI section
     const rt::WindowDef& window;
     data::Key order; // the single-field key that orders the list; its file is the browsed one
-    std::vector<Column> row; // what a row copies: the shown columns in list order, then others
+    // What a row copies: the shown columns in list order, then any others RecordStatus compares.
+    // Reading the list fills only these fields of the buffer (and the key's).
+    std::vector<Column> row;
     Controls controls;
     // Called by Insert, Change and Delete; none: the buttons run their steps without a call.
     std::optional<frame::ProcedureId> update;

@@ -181,6 +181,7 @@ class FieldRef {
 public:
     constexpr FieldRef(File file, int index) : file_(file), index_(index) {}
     File file() const { return file_; }
+    int index() const { return index_; } // in its file's fields
     const rec::FieldDecl& decl() const;
     const FieldLayout& layout() const;
     std::string_view name() const { return layout().name; }

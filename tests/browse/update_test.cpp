@@ -148,6 +148,7 @@ TEST_F(Updates, ChangeRereadsInPlaceOrFollowsTheRecord) {
         EXPECT_TRUE(log.hadCurrent);
         EXPECT_EQ(KIT_MODEL.get(log.seen), model(2));
         EXPECT_EQ(KIT_NOTES.get(log.seen), "notes of " + model(2)) << "read in full";
+        EXPECT_EQ(KIT_RECORDNO.get(log.seen), 3) << "a field no row copies";
         const std::vector<int> shown = shownModels(d);
         ASSERT_GE(shown.size(), c.first.size());
         EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + long(c.first.size())), c.first);
