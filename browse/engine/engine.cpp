@@ -13,21 +13,6 @@ constexpr const char* QuickScanOn = "QUICKSCAN=on";
 constexpr const char* QuickScanOff = "QUICKSCAN=off";
 constexpr std::size_t MaxPosition = 255;
 
-// While it lasts, reads of the browsed file fill only the fields a row copies: the rest of each
-// record the list passes over is never decoded.
-class RowFieldsOnly {
-public:
-    RowFieldsOnly(const data::View& here, rec::FieldSet fields) : cursor_(here.cursor()) {
-        cursor_.setFieldsRead(fields);
-    }
-    ~RowFieldsOnly() { cursor_.setFieldsRead(rec::kAllFields); }
-    RowFieldsOnly(const RowFieldsOnly&) = delete;
-    RowFieldsOnly& operator=(const RowFieldsOnly&) = delete;
-
-private:
-    rec::Cursor& cursor_;
-};
-
 } // namespace
 
 // --- columns -----------------------------------------------------------------------------------
@@ -327,7 +312,7 @@ void Engine::fill(bool forward) {
     }
     const int size = pageSize();
     const data::View here = file_.here();
-    const RowFieldsOnly fields(here, rowFields_);
+    const data::FieldsOnly fields(here, rowFields_); // the rest is never decoded
     while (RowsToFill != 0) {
         if (!(forward ? here.next(false) : here.previous(false)))
             break;
@@ -383,7 +368,7 @@ void Engine::locateOnBuffer() {
     savedPosition_.clear();
     RowsToFill = pageSize();
     const data::View here = file_.here();
-    if (const RowFieldsOnly fields(here, rowFields_); here.next(false) && accepts()) {
+    if (const data::FieldsOnly fields(here, rowFields_); here.next(false) && accepts()) {
         here.position(savedPosition_);
         makeRow(here, page_.addBottom(pageSize())); // the page starts with it
         --RowsToFill;

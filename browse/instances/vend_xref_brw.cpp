@@ -85,14 +85,18 @@ private:
     void LoadVendorList(std::int64_t keep) {
         vendors_.clear();
         KitVen.clear();
-        // Every vendor is read, so in long runs rather than a page's worth at a time.
+        // Every vendor is read, so in long runs rather than a page's worth at a time, and only
+        // what the list shows of each.
         rec::Cursor& cursor = KitVen.here().cursor();
         const std::size_t readAhead = cursor.readAhead();
         cursor.setReadAhead(VendorRun);
         KitVen.setAtValue(VEN_VENDORIDKEY);
-        while (KitVen.next())
-            vendors_.append(
-                {VEN_NAME.get(), VEN_VENDORID.get(), std::to_string(KitVen.here().recordNumber())});
+        {
+            const FieldsOnly fields(KitVen.here(), {VEN_NAME, VEN_VENDORID});
+            while (KitVen.next(false))
+                vendors_.append({VEN_NAME.get(), VEN_VENDORID.get(),
+                                 std::to_string(KitVen.here().recordNumber())});
+        }
         cursor.setReadAhead(readAhead);
         currentRecord_ = 0;
         drop_->setSource(&vendors_);

@@ -195,6 +195,32 @@ private:
     int index_;
 };
 
+// While it lasts, the view's reads in key order fill only these fields of its buffer (and the
+// key's); the rest keeps what it held. For runs that look at a few fields of many records.
+class FieldsOnly {
+public:
+    FieldsOnly(const View& view, rec::FieldSet fields)
+        : cursor_(view.cursor()), before_(cursor_.fieldsRead()) {
+        cursor_.setFieldsRead(fields);
+    }
+    FieldsOnly(const View& view, std::initializer_list<FieldRef> fields)
+        : FieldsOnly(view, setOf(fields)) {}
+    ~FieldsOnly() { cursor_.setFieldsRead(before_); }
+    FieldsOnly(const FieldsOnly&) = delete;
+    FieldsOnly& operator=(const FieldsOnly&) = delete;
+
+    static rec::FieldSet setOf(std::initializer_list<FieldRef> fields) {
+        rec::FieldSet set = 0;
+        for (const FieldRef& field : fields)
+            set |= rec::fieldBit(static_cast<std::size_t>(field.index()));
+        return set;
+    }
+
+private:
+    rec::Cursor& cursor_;
+    rec::FieldSet before_;
+};
+
 // Typed access. get()/set() without a record act on the running thread's buffer of the file;
 // the record argument serves scan buffers and saved copies. A set that does not fit is refused,
 // leaves the buffer as it was and says why.
