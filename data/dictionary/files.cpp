@@ -37,12 +37,25 @@ struct Process {
     std::array<int, FileCount> useCounts{};
     // Node-based, so a thread's buffers stay where they are while other threads come and go.
     std::unordered_map<rt::ThreadId, std::unique_ptr<ThreadFiles>> threads;
+    // The thread asked for last and its files: a page of a browse asks for them at every row.
+    rt::ThreadId lastThread = 0;
+    ThreadFiles* lastFiles = nullptr;
+
+    void forget(rt::ThreadId id) {
+        threads.erase(id);
+        if (id == lastThread)
+            lastFiles = nullptr;
+    }
+    void forgetAll() {
+        threads.clear();
+        lastFiles = nullptr;
+    }
 };
 
 Process& process() {
     static Process p;
     static const bool hooked = [] {
-        rt::onThreadEnd([](rt::ThreadId id) { process().threads.erase(id); });
+        rt::onThreadEnd([](rt::ThreadId id) { process().forget(id); });
         return true;
     }();
     (void)hooked;
@@ -50,10 +63,16 @@ Process& process() {
 }
 
 ThreadFile& threadFile(FileId id) {
-    auto& slot = process().threads[rt::currentThread()];
-    if (!slot)
-        slot = std::make_unique<ThreadFiles>();
-    return slot->files[static_cast<std::size_t>(id)];
+    Process& p = process();
+    const rt::ThreadId thread = rt::currentThread();
+    if (!p.lastFiles || p.lastThread != thread) {
+        auto& slot = p.threads[thread];
+        if (!slot)
+            slot = std::make_unique<ThreadFiles>();
+        p.lastThread = thread;
+        p.lastFiles = slot.get();
+    }
+    return p.lastFiles->files[static_cast<std::size_t>(id)];
 }
 
 std::size_t at(FileId id) {
@@ -75,7 +94,7 @@ const rec::Error& lastError() {
 
 void resetStation() {
     Process& p = process();
-    p.threads.clear();
+    p.forgetAll();
     p.useCounts.fill(0);
     p.station.reset();
 }

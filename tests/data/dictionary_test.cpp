@@ -169,8 +169,9 @@ TEST(Dictionary, EachRuntimeThreadHasItsOwnBuffersAndTheyGoWithIt) {
     EXPECT_EQ(CAT_CATALOG.get(), "Lens");
     EXPECT_EQ(CAT_CATALOG.get(KitCat.scan().record()), "Flash") << "the scan buffer is apart";
 
-    rt::threadEnded(b);
     rt::setCurrentThread(b);
+    EXPECT_EQ(CAT_CATALOG.get(), "Tripod"); // the thread asked for last ends
+    rt::threadEnded(b);
     EXPECT_EQ(CAT_CATALOG.get(), "") << "an ended thread's buffers are dropped";
     rt::setCurrentThread(rt::MainThread);
 }
