@@ -3,6 +3,8 @@
 #include "runtime/values/text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -25,12 +27,19 @@ void TextRows::remove(int at) {
 }
 
 void TextRows::sortOnFirst() {
-    // Compared folded in place: a list of a thousand vendors would otherwise fold each name
-    // some twenty times into a new string.
-    auto first = [](const Row& row) { return row.empty() ? std::string_view() : row[0]; };
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-        return compareFolded(first(a), first(b)) < 0;
-    });
+    // Each first cell folded once, then the rows put in the order of their folded cells: a list
+    // of a thousand vendors is sorted on every focus its window gains.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        keys.emplace_back(rows_[i].empty() ? std::string() : fold(rows_[i][0]), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(rows_[key.second]));
+    rows_ = std::move(sorted);
 }
 
 } // namespace rt

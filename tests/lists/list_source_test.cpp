@@ -29,14 +29,21 @@ TEST(TextRows, RowsEnterAndLeaveWhereTheyAreSent) {
 
 TEST(TextRows, SortOnTheFirstCellFoldsCaseAndKeepsEqualOnesInOrder) {
     rt::TextRows rows;
-    for (auto [name, id] :
-         {std::pair{"camera world", "1"}, {"Adorama", "2"}, {"Camera World", "3"}, {"B&H", "4"}})
+    // A byte beyond ASCII sorts after every letter, as the keys compare it.
+    for (auto [name, id] : {std::pair{"camera world", "1"},
+                            {"\xC3\x84gfa", "2"},
+                            {"Adorama", "3"},
+                            {"Camera World", "4"},
+                            {"zeiss", "5"},
+                            {"B&H", "6"}})
         rows.append({name, id});
+    rows.append({});
     rows.sortOnFirst();
-    EXPECT_EQ(firstCells(rows),
-              (std::vector<std::string>{"Adorama", "B&H", "camera world", "Camera World"}));
-    EXPECT_EQ(rows.cell(2, 1), "1");
-    EXPECT_EQ(rows.cell(3, 1), "3");
+    EXPECT_EQ(firstCells(rows), (std::vector<std::string>{"", "Adorama", "B&H", "camera world",
+                                                          "Camera World", "zeiss", "\xC3\x84gfa"}));
+    EXPECT_EQ(rows.cell(3, 1), "1");
+    EXPECT_EQ(rows.cell(4, 1), "4");
+    EXPECT_EQ(rows.cell(6, 1), "2");
 }
 
 } // namespace
