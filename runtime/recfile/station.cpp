@@ -51,6 +51,24 @@ bool covers(FieldSet have, FieldSet want, const FileDecl& decl) {
     return (want & ~have & allOf(decl.fields.size())) == 0;
 }
 
+// The bytes of some fields as runs (offset, length), adjacent fields in one run; none when the
+// fields are all the declaration's.
+std::vector<std::pair<std::size_t, std::size_t>> byteRuns(const FileDecl& decl, FieldSet fields) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    if (covers(fields, kAllFields, decl))
+        return runs;
+    for (std::size_t i = 0; i < decl.fields.size(); ++i) {
+        if (!holds(fields, i))
+            continue;
+        const FieldDecl& f = decl.fields[i];
+        if (!runs.empty() && runs.back().first + runs.back().second == f.offset)
+            runs.back().second += f.size;
+        else
+            runs.emplace_back(f.offset, f.size);
+    }
+    return runs;
+}
+
 const Value& rowKeyValue(int keyColumn, const Row& row) {
     static const Value none = std::int64_t{0};
     return keyColumn < 0 ? none : row.values.at(static_cast<std::size_t>(keyColumn));
@@ -380,19 +398,14 @@ void Station::makeCurrent(Cursor& cursor, Row& row, Record& record, bool withMem
 // A record of a batch is in record form already: its bytes are copied (those of the fields the
 // batch holds), and the memo when the read asked for it.
 void Station::makeCurrent(Cursor& cursor, const ScannedRecord& row, Record& record, bool withMemo) {
-    const FileDecl& decl = cursor.decl();
-    const bool whole = covers(cursor.batchFields_, kAllFields, decl);
+    const bool whole = cursor.batchRuns_.empty();
     if (whole) {
         record.bytes.assign(row.bytes.begin(), row.bytes.end());
     } else {
         if (record.bytes.size() != row.bytes.size())
-            clearRecord(decl, record); // a buffer of another length holds nothing to keep
-        for (std::size_t i = 0; i < decl.fields.size(); ++i)
-            if (holds(cursor.batchFields_, i)) {
-                const FieldDecl& f = decl.fields[i];
-                std::copy_n(row.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.size,
-                            record.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset));
-            }
+            clearRecord(cursor.decl(), record); // a buffer of another length holds nothing to keep
+        for (const auto& [offset, length] : cursor.batchRuns_)
+            std::memcpy(record.bytes.data() + offset, row.bytes.data() + offset, length);
     }
     if (withMemo && row.memo)
         record.memo = *row.memo;
@@ -441,6 +454,8 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     cursor.batchNext_ = 0;
     cursor.batchDirection_ = direction;
     cursor.batchMemo_ = request.withMemo;
+    if (cursor.batchFields_ != request.fields)
+        cursor.batchRuns_ = byteRuns(cursor.decl(), request.fields);
     cursor.batchFields_ = request.fields;
     cursor.batchValid_ = true;
     cursor.batchWrites_ = writes_;

@@ -87,6 +87,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rec {
@@ -136,6 +137,8 @@ private:
     Direction batchDirection_ = Direction::Forward;
     bool batchMemo_ = false;
     FieldSet batchFields_ = kAllFields;
+    // The byte runs of those fields (offset, length), adjacent ones joined; empty when whole.
+    std::vector<std::pair<std::size_t, std::size_t>> batchRuns_;
     bool batchValid_ = false;
     std::uint64_t batchWrites_ = 0;
     std::size_t batchesRun_ = 0; // batches fetched since the last positioning

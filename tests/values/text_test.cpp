@@ -16,6 +16,18 @@ TEST(Clip, RemovesTrailingBlanksOnly) {
                                                          {"abc\t", "abc\t"}, {"Café  ", "Café"}};
     for (const auto& [text, clipped] : cases)
         EXPECT_EQ(clip(text), clipped) << text;
+    // Runs of blanks longer than a word, and words with a blank and a letter in them.
+    const std::pair<std::string, std::string> longer[] = {
+        {std::string(16, ' '), ""},
+        {"a" + std::string(15, ' '), "a"},
+        {"a" + std::string(16, ' '), "a"},
+        {"x" + std::string(8, ' ') + "y" + std::string(7, ' '), "x        y"},
+        {"12345678", "12345678"},
+        {"1234567 " + std::string(8, ' '), "1234567"},
+        {std::string(7, ' ') + "z" + std::string(9, ' '), "       z"},
+    };
+    for (const auto& [text, clipped] : longer)
+        EXPECT_EQ(clip(text), clipped) << '"' << text << '"';
 }
 
 TEST(Fold, LowersAsciiLettersOnly) {
