@@ -227,7 +227,11 @@ void Engine::highlight(int row) {
 }
 
 bool Engine::accepts() const {
-    return !extension_ || extension_->accepts();
+    return !extension_ || extension_->accepts(file_.buffer());
+}
+
+bool Engine::accepts(const data::View& here) const {
+    return !extension_ || extension_->accepts(here.record());
 }
 
 void Engine::positionAtStart() const {
@@ -316,7 +320,7 @@ void Engine::fill(bool forward) {
     while (RowsToFill != 0) {
         if (!(forward ? here.next(false) : here.previous(false)))
             break;
-        if (!accepts()) {
+        if (!accepts(here)) {
             if (!page_.empty())
                 copyToBuffer(forward ? page_.rowCount() : 1); // the read overwrote the buffer
             break;
@@ -368,7 +372,7 @@ void Engine::locateOnBuffer() {
     savedPosition_.clear();
     RowsToFill = pageSize();
     const data::View here = file_.here();
-    if (const data::FieldsOnly fields(here, rowFields_); here.next(false) && accepts()) {
+    if (const data::FieldsOnly fields(here, rowFields_); here.next(false) && accepts(here)) {
         here.position(savedPosition_);
         makeRow(here, page_.addBottom(pageSize())); // the page starts with it
         --RowsToFill;

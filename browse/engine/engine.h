@@ -37,8 +37,9 @@ public:
     virtual int openingFocus() const { return 0; }
     // An event of a control the engine does not know; true when it was handled.
     virtual bool handle(Engine&) { return false; }
-    // RecordStatus: true when the record in the buffer belongs to the list, false to stop.
-    virtual bool accepts() const { return true; }
+    // RecordStatus: true when the record in the buffer (the browsed file's, handed in) belongs to
+    // the list, false to stop.
+    virtual bool accepts(const rec::Record& /*buffer*/) const { return true; }
     // Positions the file at the start or end of the range (the engine: of its key).
     virtual void positionAtStart() const = 0;
     virtual void positionAtEnd() const = 0;
@@ -78,7 +79,8 @@ private:
     int pageSize() const;
     int highlighted() const;
     void highlight(int row);
-    bool accepts() const;
+    bool accepts() const; // the buffer of the running thread
+    bool accepts(const data::View& here) const;
     void positionAtStart() const;
     void positionAtEnd() const;
     void quickScanPair() const;

@@ -62,11 +62,9 @@ public:
     }
 
     // The two numbers equal when folded; compared in the buffers, as every row of a page asks.
-    bool accepts() const override {
-        auto number = [](const TextField& field) {
-            return rt::clip(rec::rawText(field.decl(), field.file().buffer().bytes));
-        };
-        return rt::compareFolded(number(KIT_VENDORID), number(VEN_VENDORID)) == 0;
+    bool accepts(const rec::Record& equipment) const override {
+        return rt::compareFolded(rt::clip(rec::rawText(equipmentVendor_, equipment.bytes)),
+                                 rt::clip(rec::rawText(vendorNumber_, KitVen.buffer().bytes))) == 0;
     }
     void positionAtStart() const override { positionInRange(); }
     void positionAtEnd() const override { positionInRange(); }
@@ -118,6 +116,8 @@ private:
         drop_->setSelectedRow(row);
     }
 
+    const rec::FieldDecl& equipmentVendor_ = KIT_VENDORID.decl();
+    const rec::FieldDecl& vendorNumber_ = VEN_VENDORID.decl();
     rt::TextRows vendors_; // VendorList
     rt::DropList* drop_ = nullptr;
     std::int64_t currentRecord_ = 0;
