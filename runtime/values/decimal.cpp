@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
 
 namespace rt {
@@ -290,39 +291,36 @@ bool formatPacked(std::span<const std::uint8_t> in, int places, std::string& out
     if (sign != 0x0C && sign != 0x0D)
         return false;
     places = clampPlaces(places);
-    // The digits, most significant first, behind enough zeros for "0.<places>".
+    // The digits as one number, two to a byte: 17 digits at most, so it fits 64 bits.
+    std::uint64_t units = 0;
+    for (std::size_t i = 0; i + 1 < in.size(); ++i) {
+        const unsigned high = in[i] >> 4, low = in[i] & 0x0Fu;
+        if (high > 9 || low > 9)
+            return false;
+        units = units * 100 + high * 10 + low;
+    }
+    const unsigned last = in.back() >> 4;
+    if (last > 9)
+        return false;
+    units = units * 10 + last;
+    // Its digits behind enough zeros for "0.<places>", then the point before the last places.
     constexpr std::size_t kRoom = 2 * 9 - 1 + Decimal::kMaxPlaces + 1;
     std::array<char, kRoom> digits{};
-    // Leading zero bytes hold no digits worth writing out (most of a wide field's bytes).
-    std::size_t skip = 0;
-    while (skip + 1 < in.size() && in[skip] == 0)
-        ++skip;
-    const std::size_t nibbles = 2 * in.size() - 1;
-    const std::size_t shown = nibbles - 2 * skip;
     const std::size_t least = static_cast<std::size_t>(places) + 1;
-    const std::size_t pad = shown < least ? least - shown : 0;
+    std::array<char, 20> number{};
+    const auto count = static_cast<std::size_t>(
+        std::to_chars(number.begin(), number.end(), units).ptr - number.begin()); // "0" for zero
+    const std::size_t pad = count < least ? least - count : 0;
     std::fill_n(digits.begin(), pad, '0');
-    bool zero = true;
-    for (std::size_t n = 2 * skip; n < nibbles; ++n) {
-        const std::uint8_t byte = in[n / 2];
-        const int digit = n % 2 ? byte & 0x0F : byte >> 4;
-        if (digit > 9)
-            return false;
-        zero = zero && digit == 0;
-        digits[pad + n - 2 * skip] = static_cast<char>('0' + digit);
-    }
-    const std::size_t count = pad + shown;
-    std::size_t first = 0; // leading zeros go, down to one before the point
-    while (count - first > least && digits[first] == '0')
-        ++first;
-    const std::size_t whole = count - first - static_cast<std::size_t>(places);
+    std::copy_n(number.begin(), count, digits.begin() + static_cast<std::ptrdiff_t>(pad));
+    const std::size_t whole = pad + count - static_cast<std::size_t>(places);
     out.clear();
-    if (sign == 0x0D && !zero)
+    if (sign == 0x0D && units != 0)
         out += '-';
-    out.append(digits.data() + first, whole);
+    out.append(digits.data(), whole);
     if (places > 0) {
         out += '.';
-        out.append(digits.data() + first + whole, static_cast<std::size_t>(places));
+        out.append(digits.data() + whole, static_cast<std::size_t>(places));
     }
     return true;
 }
