@@ -6,9 +6,10 @@ std::string ident(std::string_view identifier) {
     return "\"" + std::string(identifier) + "\"";
 }
 
-Stmt prepare(sqlite3* db, const std::string& sql) {
+Stmt prepare(sqlite3* db, const std::string& sql, bool kept) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, kept ? SQLITE_PREPARE_PERSISTENT : 0, &raw,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
         return nullptr;
     }

@@ -37,8 +37,9 @@ private:
 
 // Identifiers come from validated declarations: plain names that need no escaping.
 std::string ident(std::string_view identifier);
-// Null when the statement does not prepare (the connection's error says why).
-Stmt prepare(sqlite3* db, const std::string& sql);
+// Null when the statement does not prepare (the connection's error says why). A kept statement
+// is one the caller holds for many uses.
+Stmt prepare(sqlite3* db, const std::string& sql, bool kept = false);
 Error exec(sqlite3* db, const std::string& sql);
 
 // A failure of the engine: its extended code and its text.

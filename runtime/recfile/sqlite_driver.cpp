@@ -104,7 +104,8 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
             continue;
         const FieldDecl& field = decl.fields[i];
         const bool isKey = static_cast<int>(i) == keyColumn;
-        // One look at the column gives both its bytes and their count.
+        // One look at the column gives both its bytes and their count (the connection serves
+        // one thread at a time, so the value needs no protection).
         sqlite3_value* value = sqlite3_column_value(s, col++);
         if (isText(field)) {
             const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
@@ -351,13 +352,8 @@ sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) co
     auto it = statements.find(slot);
     if (it != statements.end())
         return it->second.get();
-    sqlite3_stmt* raw = nullptr;
-    const std::string sql = sqlFor(decl, file->table, slot);
-    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
-        SQLITE_OK)
-        return nullptr;
-    statements.emplace(slot, Stmt(raw));
-    return raw;
+    Stmt made = prepare(db, sqlFor(decl, file->table, slot), true);
+    return made ? statements.emplace(slot, std::move(made)).first->second.get() : nullptr;
 }
 
 sqlite3_stmt* SqliteDriver::Access::scanStatement(const FileDecl& decl, int slot,
@@ -369,14 +365,10 @@ sqlite3_stmt* SqliteDriver::Access::scanStatement(const FileDecl& decl, int slot
     const auto key = std::make_pair(slot, fields);
     if (auto it = statements.find(key); it != statements.end())
         return it->second.get();
-    const int variant = (slot - PerKey) % 16;
-    sqlite3_stmt* raw = nullptr;
-    const std::string sql = scanSql(decl, file->table, (slot - PerKey) / 16 - 1, variant, fields);
-    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
-        SQLITE_OK)
-        return nullptr;
-    statements.emplace(key, Stmt(raw));
-    return raw;
+    Stmt made = prepare(
+        db, scanSql(decl, file->table, (slot - PerKey) / 16 - 1, (slot - PerKey) % 16, fields),
+        true);
+    return made ? statements.emplace(key, std::move(made)).first->second.get() : nullptr;
 }
 
 // The catalogue folder is the working directory of the station's first use of it.
