@@ -986,8 +986,9 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
         for (char c : text) {
             if (c == ' ')
                 continue;
-            if (at == option.size() || std::toupper(static_cast<unsigned char>(c)) !=
-                                           static_cast<unsigned char>(option[at]))
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (at == option.size() || c != option[at])
                 return false;
             ++at;
         }
@@ -996,7 +997,7 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
     // The station reads ahead in larger batches under QUICKSCAN; the page cache already holds
     // what a sequential run revisits.
     if (is("QUICKSCAN=ON"))
-        return "QUICKSCAN=on: larger read-ahead";
+        return "QUICKSCAN=on";
     if (is("QUICKSCAN=OFF"))
         return "QUICKSCAN=off";
     return "unknown option";

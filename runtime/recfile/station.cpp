@@ -146,14 +146,15 @@ std::string formatPosition(int key, std::int64_t recordNumber, const Value& valu
 
 void formatPosition(int key, std::int64_t recordNumber, const Value& value, std::string& out) {
     // Everything but a text value is put together here first: a browse makes one for every row.
-    // Three numbers of at most 20 characters and three marks: the end is never reached (the
-    // modulo only tells the compiler so).
-    char head[3 * 24];
-    std::size_t at = 0;
-    auto mark = [&](char c) { head[at++ % sizeof head] = c; };
-    auto number = [&](std::int64_t n) {
-        at = static_cast<std::size_t>(std::to_chars(head + at, head + sizeof head, n).ptr - head);
+    // Three numbers of at most 20 characters and three marks fit, so no mark is ever dropped.
+    std::array<char, 3 * 24> head{};
+    char* at = head.data();
+    char* const end = head.data() + head.size();
+    auto mark = [&](char c) {
+        if (at != end)
+            *at++ = c;
     };
+    auto number = [&](std::int64_t n) { at = std::to_chars(at, end, n).ptr; };
     if (key < 0)
         mark('R');
     else
@@ -168,9 +169,9 @@ void formatPosition(int key, std::int64_t recordNumber, const Value& value, std:
     } else if (text) {
         mark('T');
     }
-    out.assign(head, at);
+    out.assign(head.data(), static_cast<std::size_t>(at - head.data()));
     if (text)
-        out += *text;
+        out.append(*text);
 }
 
 bool parsePosition(std::string_view text, int& key, std::int64_t& recordNumber, Value& value) {
@@ -287,10 +288,13 @@ std::string Station::sendOption(const FileDecl& decl, std::string_view text) {
     if (!checkOpen(decl))
         return "not open";
     std::string reply = driver_->option(decl, text);
-    if (reply.starts_with("QUICKSCAN=on"))
-        quickScan_[decl.label] = true;
-    else if (reply.starts_with("QUICKSCAN=off"))
-        quickScan_[decl.label] = false;
+    const bool on = reply.starts_with("QUICKSCAN=on");
+    if (on || reply.starts_with("QUICKSCAN=off")) {
+        if (auto it = quickScan_.find(decl.label); it != quickScan_.end())
+            it->second = on;
+        else
+            quickScan_.emplace(decl.label, on);
+    }
     succeed();
     return reply;
 }
