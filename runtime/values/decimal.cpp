@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 
 namespace rt {
@@ -291,9 +290,13 @@ bool formatPacked(std::span<const std::uint8_t> in, int places, std::string& out
     if (sign != 0x0C && sign != 0x0D)
         return false;
     places = clampPlaces(places);
-    // The digits as one number, two to a byte: 17 digits at most, so it fits 64 bits.
+    // The digits as one number, two to a byte: 17 digits at most, so it fits 64 bits. Leading
+    // zero bytes (most of a wide field's) add nothing to it.
+    std::size_t i = 0;
+    while (i + 1 < in.size() && in[i] == 0)
+        ++i;
     std::uint64_t units = 0;
-    for (std::size_t i = 0; i + 1 < in.size(); ++i) {
+    for (; i + 1 < in.size(); ++i) {
         const unsigned high = in[i] >> 4, low = in[i] & 0x0Fu;
         if (high > 9 || low > 9)
             return false;
@@ -303,25 +306,23 @@ bool formatPacked(std::span<const std::uint8_t> in, int places, std::string& out
     if (last > 9)
         return false;
     units = units * 10 + last;
-    // Its digits behind enough zeros for "0.<places>", then the point before the last places.
-    constexpr std::size_t kRoom = 2 * 9 - 1 + Decimal::kMaxPlaces + 1;
-    std::array<char, kRoom> digits{};
-    const std::size_t least = static_cast<std::size_t>(places) + 1;
-    std::array<char, 20> number{};
-    const auto count = static_cast<std::size_t>(
-        std::to_chars(number.begin(), number.end(), units).ptr - number.begin()); // "0" for zero
-    const std::size_t pad = count < least ? least - count : 0;
-    std::fill_n(digits.begin(), pad, '0');
-    std::copy_n(number.begin(), count, digits.begin() + static_cast<std::ptrdiff_t>(pad));
-    const std::size_t whole = pad + count - static_cast<std::size_t>(places);
-    out.clear();
-    if (sign == 0x0D && units != 0)
-        out += '-';
-    out.append(digits.data(), whole);
-    if (places > 0) {
-        out += '.';
-        out.append(digits.data() + whole, static_cast<std::size_t>(places));
+    // The text written from its end: the places, the point, the whole digits, the sign.
+    const bool negative = sign == 0x0D && units != 0;
+    std::array<char, 2 * 9 - 1 + Decimal::kMaxPlaces + 3> text;
+    std::size_t first = text.size();
+    for (int place = 0; place < places; ++place) {
+        text[--first] = static_cast<char>('0' + units % 10);
+        units /= 10;
     }
+    if (places > 0)
+        text[--first] = '.';
+    do {
+        text[--first] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (negative)
+        text[--first] = '-';
+    out.assign(text.data() + first, text.size() - first);
     return true;
 }
 
