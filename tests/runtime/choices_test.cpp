@@ -76,6 +76,18 @@ TEST(DropList, OverRowsShowsColumnsAndRaisesNewSelectionWithTheFirstColumnTaken)
     list.setSelectedRow(1);
     EXPECT_TRUE(run.log.takeKinds().empty());
     EXPECT_EQ(run.window->text(1), "Adorama");
+
+    // A redisplay shows the variable's row again (found by its whole name, longer than the
+    // closed list shows), also when another row came in above it.
+    run.window->display(1);
+    EXPECT_EQ(list.selectedRow(), 2);
+    vendors.insert(0, {"Aardvark", "4"});
+    list.refresh();
+    EXPECT_EQ(run.window->text(1), "Adorama") << "the same row number, another row";
+    run.window->display(1);
+    EXPECT_EQ(list.selectedRow(), 3);
+    EXPECT_EQ(run.window->text(1), "B&H Photo Video Pro ");
+    EXPECT_TRUE(run.log.takeKinds().empty());
 }
 
 TEST(CheckBox, HoldsOneWhenCheckedAndRaisesAcceptedOnEachClick) {

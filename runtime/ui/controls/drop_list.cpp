@@ -54,12 +54,14 @@ public:
         const QSignalBlocker block(box_);
         model_->setSource(source);
         box_->setCurrentIndex(-1);
+        shownRow_ = -1;
     }
     void refresh() override {
         const QSignalBlocker block(box_);
         const int row = box_->currentIndex();
         model_->reset();
         box_->setCurrentIndex(std::min(row, box_->count() - 1));
+        shownRow_ = -1;
     }
     int selectedRow() const override { return box_->currentIndex() + 1; }
     void setSelectedRow(int row) override {
@@ -69,10 +71,25 @@ public:
     int rowCount() const override { return box_->count(); }
     // The chosen row stays when it shows the value; otherwise the first row that does.
     void showValue(const std::string& value) override {
-        if (box_->currentIndex() >= 0 && clipped(box_->currentText()) == clip(value))
+        // A browse redisplays its controls at every step: the row shown for the same value
+        // last time, still current over the same rows, shows it still.
+        const int current = box_->currentIndex();
+        if (current >= 0 && current == shownRow_ && value == shownValue_)
             return;
-        const QSignalBlocker block(box_);
-        box_->setCurrentIndex(rowShowing(box_, value));
+        // The rows' whole first cells, not the closed list's text, which its picture may cut.
+        const ListSource* source = model_->source();
+        const int rows = source ? std::min(source->rowCount(), box_->count()) : 0;
+        const std::string_view wanted = clip(value);
+        auto shows = [&](int row) { return clip(source->cell(row, 0)) == wanted; };
+        if (current < 0 || current >= rows || !shows(current)) {
+            int row = 0;
+            while (row < rows && !shows(row))
+                ++row;
+            const QSignalBlocker block(box_);
+            box_->setCurrentIndex(row < rows ? row : -1);
+        }
+        shownRow_ = box_->currentIndex();
+        shownValue_ = value;
     }
     std::optional<std::string> valueOn(EventKind event) const override {
         if (event != EventKind::NewSelection || box_->currentIndex() < 0 || !model_->source())
@@ -84,6 +101,8 @@ public:
 private:
     QComboBox* box_;
     ListModel* model_;
+    int shownRow_ = -1; // the row showValue left current for shownValue_; -1 after a change
+    std::string shownValue_;
 };
 
 } // namespace
