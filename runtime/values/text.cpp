@@ -1,8 +1,6 @@
 #include "runtime/values/text.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace rt {
 namespace {
@@ -50,19 +48,8 @@ std::size_t characterLength(std::string_view text) {
 } // namespace
 
 std::string_view clip(std::string_view text) {
-    // Eight blanks at a time first: a browse clips every text cell of every row it reads.
-    constexpr std::uint64_t blanks = 0x2020202020202020ULL;
-    std::size_t n = text.size();
-    while (n >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + n - 8, 8);
-        if (word != blanks)
-            break;
-        n -= 8;
-    }
-    while (n > 0 && text[n - 1] == ' ')
-        --n;
-    return text.substr(0, n);
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? text.substr(0, 0) : text.substr(0, last + 1);
 }
 
 std::string fold(std::string_view text) {
