@@ -1,5 +1,6 @@
 #include "browse/engine/page_buffer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace browse {
@@ -20,23 +21,25 @@ void PageBuffer::insertTop(BrowseRow row, int pageSize) {
     addTop(pageSize) = std::move(row);
 }
 
+// A full page's row that leaves lends its storage to the one that comes: a page step replaces
+// every row of the page.
 BrowseRow& PageBuffer::addBottom(int pageSize) {
-    BrowseRow spare;
-    while (!rows_.empty() && rowCount() >= pageSize) {
-        spare = std::move(rows_.front());
+    while (rowCount() > std::max(pageSize, 1))
         rows_.pop_front();
-    }
-    rows_.push_back(std::move(spare));
+    if (rows_.empty() || rowCount() < pageSize)
+        return rows_.emplace_back();
+    rows_.push_back(std::move(rows_.front()));
+    rows_.pop_front();
     return rows_.back();
 }
 
 BrowseRow& PageBuffer::addTop(int pageSize) {
-    BrowseRow spare;
-    while (!rows_.empty() && rowCount() >= pageSize) {
-        spare = std::move(rows_.back());
+    while (rowCount() > std::max(pageSize, 1))
         rows_.pop_back();
-    }
-    rows_.push_front(std::move(spare));
+    if (rows_.empty() || rowCount() < pageSize)
+        return rows_.emplace_front();
+    rows_.push_front(std::move(rows_.back()));
+    rows_.pop_back();
     return rows_.front();
 }
 
