@@ -47,8 +47,7 @@ void Column::restore(rec::Record& record, const std::string& cell) const {
 Engine::Engine(const Settings& settings, Extension* extension)
     : settings_(settings), extension_(extension), file_(settings.file()),
       proc_(std::string(settings.procedure)) {
-    rowFields_ = rec::fieldBit(
-        static_cast<std::size_t>(file_.decl().fieldIndex(settings.order.decl().field)));
+    rowFields_ = 0; // the key's field comes with every read in key order
     for (const Column& column : settings.row)
         rowFields_ |= rec::fieldBit(static_cast<std::size_t>(column.fieldIndex()));
     proc_.firstDisplay = [this] {
@@ -227,7 +226,7 @@ void Engine::highlight(int row) {
 }
 
 bool Engine::accepts() const {
-    return !extension_ || extension_->accepts(file_.buffer());
+    return accepts(file_.here());
 }
 
 bool Engine::accepts(const data::View& here) const {

@@ -138,7 +138,7 @@ private:
     bool NewSelectionPending = false;
     bool quickScan_ = false;
     std::string savedPosition_;
-    rec::FieldSet rowFields_ = rec::kAllFields; // what a row copies, with the key's field
+    rec::FieldSet rowFields_ = rec::kAllFields; // the fields a row copies
 };
 
 // Runs the browse of these settings as a procedure.

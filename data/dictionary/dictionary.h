@@ -209,6 +209,7 @@ public:
     FieldsOnly(const FieldsOnly&) = delete;
     FieldsOnly& operator=(const FieldsOnly&) = delete;
 
+private:
     static rec::FieldSet setOf(std::initializer_list<FieldRef> fields) {
         rec::FieldSet set = 0;
         for (const FieldRef& field : fields)
@@ -216,7 +217,6 @@ public:
         return set;
     }
 
-private:
     rec::Cursor& cursor_;
     rec::FieldSet before_;
 };

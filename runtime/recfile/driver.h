@@ -61,7 +61,8 @@ struct ScanRequest {
     std::int64_t recordNumber = 0;
     bool withMemo = false;
     std::size_t limit = 1;
-    // The fields the rows bring (the scan's key field always); the others' bytes are not set.
+    // The fields the rows bring, the key's own among them (the rows' key values come from it);
+    // the others' bytes are not set.
     FieldSet fields = kAllFields;
 };
 

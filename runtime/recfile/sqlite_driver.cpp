@@ -729,14 +729,12 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
     const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
     const int keyColumn =
         keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
-    // The key's own field always comes: the rows' key values are taken from it.
-    const FieldSet fields =
-        request.fields | (keyColumn >= 0 ? fieldBit(static_cast<std::size_t>(keyColumn)) : 0);
     std::size_t n = 0;
     // One statement of the scan: binds what its form uses and appends its rows.
     auto run = [&](ScanForm form, const Value* value, std::int64_t number) -> Error {
         sqlite3_stmt* s = access.scanStatement(
-            decl, perKey(key, scanVariant(keyed ? form : EqualAfter, backward, memo)), fields);
+            decl, perKey(key, scanVariant(keyed ? form : EqualAfter, backward, memo)),
+            request.fields);
         if (!s)
             return storageError(access.db);
         Use use(s);
@@ -745,7 +743,7 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
         if (!keyed || form == EqualAfter)
             sqlite3_bind_int64(s, 2, number);
         sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(request.limit - n));
-        return collect(decl, access.db, s, memo, keyColumn, fields, out, n);
+        return collect(decl, access.db, s, memo, keyColumn, request.fields, out, n);
     };
     Error e;
     if (!request.fromPair) {

@@ -163,11 +163,11 @@ void formatPosition(int key, std::int64_t recordNumber, const Value& value, std:
     number(recordNumber);
     mark('|');
     const auto* text = key < 0 ? nullptr : std::get_if<std::string>(&value);
-    if (key >= 0 && !text) {
+    if (text)
+        mark('T');
+    else if (key >= 0) {
         mark('I');
         number(std::get<std::int64_t>(value));
-    } else if (text) {
-        mark('T');
     }
     out.assign(head.data(), static_cast<std::size_t>(at - head.data()));
     if (text)
@@ -288,13 +288,10 @@ std::string Station::sendOption(const FileDecl& decl, std::string_view text) {
     if (!checkOpen(decl))
         return "not open";
     std::string reply = driver_->option(decl, text);
-    const bool on = reply.starts_with("QUICKSCAN=on");
-    if (on || reply.starts_with("QUICKSCAN=off")) {
-        if (auto it = quickScan_.find(decl.label); it != quickScan_.end())
-            it->second = on;
-        else
-            quickScan_.emplace(decl.label, on);
-    }
+    if (reply.starts_with("QUICKSCAN=on"))
+        quickScan_[decl.label] = true;
+    else if (reply.starts_with("QUICKSCAN=off"))
+        quickScan_[decl.label] = false;
     succeed();
     return reply;
 }
@@ -425,7 +422,7 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
     request.direction = direction;
     request.withMemo = withMemo && cursor.decl().memo.has_value();
     request.limit = batchSize(cursor);
-    request.fields = cursor.fieldsRead_;
+    request.fields = cursor.fieldsRead_; // and the key's, which positions and the order guard need
     if (cursor.keyColumn_ >= 0)
         request.fields |= fieldBit(static_cast<std::size_t>(cursor.keyColumn_));
     ++cursor.batchesRun_;

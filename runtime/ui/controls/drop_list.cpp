@@ -54,14 +54,12 @@ public:
         const QSignalBlocker block(box_);
         model_->setSource(source);
         box_->setCurrentIndex(-1);
-        shownRow_ = -1;
     }
     void refresh() override {
         const QSignalBlocker block(box_);
         const int row = box_->currentIndex();
         model_->reset();
         box_->setCurrentIndex(std::min(row, box_->count() - 1));
-        shownRow_ = -1;
     }
     int selectedRow() const override { return box_->currentIndex() + 1; }
     void setSelectedRow(int row) override {
@@ -69,14 +67,10 @@ public:
         box_->setCurrentIndex(row >= 1 && row <= box_->count() ? row - 1 : -1);
     }
     int rowCount() const override { return box_->count(); }
-    // The chosen row stays when it shows the value; otherwise the first row that does.
+    // The chosen row stays when it shows the value; otherwise the first row that does. Rows are
+    // compared by their whole first cells, not by the closed list's text, which its picture cuts.
     void showValue(const std::string& value) override {
-        // A browse redisplays its controls at every step: the row shown for the same value
-        // last time, still current over the same rows, shows it still.
         const int current = box_->currentIndex();
-        if (current >= 0 && current == shownRow_ && value == shownValue_)
-            return;
-        // The rows' whole first cells, not the closed list's text, which its picture may cut.
         const ListSource* source = model_->source();
         const int rows = source ? std::min(source->rowCount(), box_->count()) : 0;
         const std::string_view wanted = clip(value);
@@ -88,8 +82,6 @@ public:
             const QSignalBlocker block(box_);
             box_->setCurrentIndex(row < rows ? row : -1);
         }
-        shownRow_ = box_->currentIndex();
-        shownValue_ = value;
     }
     std::optional<std::string> valueOn(EventKind event) const override {
         if (event != EventKind::NewSelection || box_->currentIndex() < 0 || !model_->source())
@@ -101,8 +93,6 @@ public:
 private:
     QComboBox* box_;
     ListModel* model_;
-    int shownRow_ = -1; // the row showValue left current for shownValue_; -1 after a change
-    std::string shownValue_;
 };
 
 } // namespace
