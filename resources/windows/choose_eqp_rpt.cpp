@@ -27,9 +27,11 @@ const rt::WindowDef CHOOSE_EQP_RPT_WINDOW = {
             entry(ChooseCategoryEntry, {63, 86}, "s15").hidden(),
             entry(ChooseMakeEntry, {63, 86}, "s20").hidden(),
             entry(ChooseVendorEntry, {63, 86}, "s4").hidden(),
-            button(ChooseCategoryButton, {126, 86, 12, 12}, "...").hidden(),
-            button(ChooseMakeButton, {151, 86, 12, 12}, "...").hidden(),
-            button(ChooseVendorButton, {88, 86, 12, 12}, "...").hidden(),
+            button(ChooseCategoryButton, {126, 86, 12, 12}, "...")
+                .named("Category lookup")
+                .hidden(),
+            button(ChooseMakeButton, {151, 86, 12, 12}, "...").named("Make lookup").hidden(),
+            button(ChooseVendorButton, {88, 86, 12, 12}, "...").named("Vendor lookup").hidden(),
             string(ChooseVendorName, {107, 86, 0, 10}, "s22").hidden(),
             button(ChooseOk, {14, 111, 35, 14}, "OK"),
             button(ChooseCancel, {134, 111, 36, 14}, "Cancel"),

@@ -20,7 +20,7 @@ const rt::WindowDef REPORTPREVIEW_WINDOW = {
                 .inToolbar(),
             iconButton(PreviewFitHeight, {18, 1, 14, 14}, "HEIGHT.ICO", "Fit the page height")
                 .inToolbar(),
-            spin(PreviewZoom, {34, 1, 22, 14}, "N3", {25, 250, 5}).inToolbar(),
+            spin(PreviewZoom, {34, 1, 22, 14}, "N3", {25, 250, 5}).named("Zoom").inToolbar(),
             text(PreviewPercentSign, {58, 3}, "%").withFont({"Arial", 14}).inToolbar(),
             iconButton(PreviewFirstPage, {74, 1, 10, 14}, "FIRSTPAGE.ICO", "First page")
                 .inToolbar(),
@@ -28,7 +28,7 @@ const rt::WindowDef REPORTPREVIEW_WINDOW = {
                 .inToolbar(),
             iconButton(PreviewNextPage, {102, 1, 14, 14}, "NEXTPAGE.ICO", "Next page").inToolbar(),
             iconButton(PreviewLastPage, {118, 1, 10, 14}, "LASTPAGE.ICO", "Last page").inToolbar(),
-            spin(PreviewPage, {130, 1, 22, 14}, "n3", {1, 1, 1}).inToolbar(),
+            spin(PreviewPage, {130, 1, 22, 14}, "n3", {1, 1, 1}).named("Page").inToolbar(),
             text(PreviewPageOf, {154, 4, 24, 10}, "of  1").inToolbar(),
             iconButton(PreviewPrint, {180, 1, 14, 14}, "PRINTIT.ICO", "Print the report")
                 .inToolbar(),

@@ -9,7 +9,8 @@ const rt::WindowDef VEND_XREF_BRW_BROWSEWINDOW = browseWindow(
     "VEND_XREF_BRW$BROWSEWINDOW", "Vendor Equipment Cross Reference", {14, 4, 292, 150}, "XREF.ICO",
     "~IDH_USEVENDORXREF",
     {
-        dropListOfRows(XrefVendors, {18, 6, 126, 14}, "140L|~Name~@s35@16L|~Vendorid~@s4@"),
+        dropListOfRows(XrefVendors, {18, 6, 126, 14}, "140L|~Name~@s35@16L|~Vendorid~@s4@")
+            .named("Vendor"),
         list(BrowseList, {6, 24, 271, 100},
              "60L|~Category~C@s15@?80L|~Make~C@s20@83L|~Model~C@s20@5R~Total~C@n10.2@")
             .status("Equipment Records By Catagory")

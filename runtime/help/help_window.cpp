@@ -28,11 +28,13 @@ HelpWindow::HelpWindow(const HelpIndex* index, const QString& problem) : index_(
     tabs_ = new QTabWidget;
     contents_ = new QListWidget;
     contents_->setObjectName("helpContents");
+    contents_->setAccessibleName("Contents");
     tabs_->addTab(contents_, "Contents");
     tabs_->addTab(buildIndexTab(), "Index");
 
     page_ = new QTextBrowser;
     page_->setObjectName("helpPage");
+    page_->setAccessibleName("Topic");
     page_->setOpenLinks(false);
     connect(page_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { followLink(url); });
@@ -68,8 +70,12 @@ QWidget* HelpWindow::buildIndexTab() {
     filter_->setClearButtonEnabled(true);
     keywords_ = new QListWidget;
     keywords_->setObjectName("helpKeywords");
+    keywords_->setAccessibleName("Index");
+    auto* prompt = new QLabel("Look for:");
+    prompt->setBuddy(filter_);
+    filter_->setAccessibleName("Look for");
     auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(new QLabel("Look for:"));
+    layout->addWidget(prompt);
     layout->addWidget(filter_);
     layout->addWidget(keywords_, 1);
 

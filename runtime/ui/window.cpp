@@ -1,5 +1,6 @@
 #include "runtime/ui/window.h"
 
+#include "runtime/ui/accessible.h"
 #include "runtime/ui/art_path.h"
 #include "runtime/ui/controls/site.h"
 #include "runtime/ui/threads.h"
@@ -200,6 +201,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
       thread_(currentThread()), queue_(*this) {
     trackStatusTexts();
     showPopupsInWindowFaces();
+    accessible::install();
     Parts& p = *parts_;
     p.owner = this;
     p.font = windowFont(def_.font);
@@ -355,6 +357,7 @@ void Window::buildControls() {
     }
     fitBesideNeighbours();
     fitScrollClient();
+    accessible::nameControls(controls_);
 }
 
 // A field given only a position stops short of the next control shown on its row, as the

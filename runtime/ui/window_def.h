@@ -108,6 +108,9 @@ struct ControlDef {
     Key hotKey = KeyNone; // buttons: the key that presses it (Insert, Delete, Ctrl+Enter, Enter)
     std::string icon;     // buttons shown with an icon ("WIDTH.ICO") instead of their text
     SpinRange range;      // spin boxes
+    // What assistive technology calls the control where no prompt beside it says (a lookup
+    // button, a control without a prompt); a list: the name of its columns without a heading.
+    std::string name;
 
     // Modifiers, so that a definition reads like its table row.
     ControlDef with(unsigned more) const {
@@ -141,6 +144,11 @@ struct ControlDef {
     ControlDef status(std::string text) const {
         ControlDef c = *this;
         c.statusText = std::move(text);
+        return c;
+    }
+    ControlDef named(std::string spoken) const {
+        ControlDef c = *this;
+        c.name = std::move(spoken);
         return c;
     }
     ControlDef key(Key k) const {

@@ -32,7 +32,7 @@ constexpr int MinimumRows = 3;
 class ListWidget : public QFrame {
 public:
     ListWidget(std::vector<ColumnDef> columns, const ControlDef& def, const Site& site)
-        : QFrame(site.parent), model_(new ListModel(std::move(columns), this)),
+        : QFrame(site.parent), model_(new ListModel(std::move(columns), this, qs(def.name))),
           view_(new QTableView(this)), bar_(new QScrollBar(Qt::Vertical, this)) {
         // One frame round the rows and their scroll bar.
         setFrameShape(QFrame::StyledPanel);

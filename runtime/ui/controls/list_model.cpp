@@ -43,8 +43,8 @@ private:
 
 } // namespace
 
-ListModel::ListModel(std::vector<ColumnDef> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
+ListModel::ListModel(std::vector<ColumnDef> columns, QObject* parent, QString unnamed)
+    : QAbstractTableModel(parent), columns_(std::move(columns)), unnamed_(std::move(unnamed)) {}
 
 void ListModel::setSource(const ListSource* source) {
     source_ = source;
@@ -96,6 +96,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     const ColumnDef& column = columns_[std::size_t(section)];
     if (role == Qt::DisplayRole)
         return QString::fromStdString(column.heading);
+    if (role == Qt::AccessibleTextRole)
+        return column.heading.empty() ? unnamed_ : QString::fromStdString(column.heading);
     if (role == Qt::TextAlignmentRole)
         return int(qtAlign(column.headingAlign));
     return {};

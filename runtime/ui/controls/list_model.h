@@ -15,7 +15,8 @@ namespace rt::controls {
 
 class ListModel : public QAbstractTableModel {
 public:
-    ListModel(std::vector<ColumnDef> columns, QObject* parent);
+    // `unnamed`: what assistive technology calls a column without a heading.
+    ListModel(std::vector<ColumnDef> columns, QObject* parent, QString unnamed = {});
     void setSource(const ListSource* source);
     const ListSource* source() const { return source_; }
     const std::vector<ColumnDef>& columns() const { return columns_; }
@@ -31,6 +32,7 @@ public:
 
 private:
     std::vector<ColumnDef> columns_;
+    QString unnamed_;
     const ListSource* source_ = nullptr;
     int rows_ = 0; // as the views were last told
 };
