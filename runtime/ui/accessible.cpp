@@ -50,14 +50,19 @@ private:
 };
 
 // The toolkit names a drop list by its current item on this platform; it is named by its prompt
-// here and its item is its value.
-class DropListBox final : public QAccessibleWidget {
+// here, and its item is its value and its text.
+class DropListBox final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit DropListBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return box()->currentText();
+            return item();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -65,6 +70,7 @@ public:
         state.expandable = true;
         state.expanded = box()->view()->isVisible();
         state.collapsed = !state.expanded;
+        state.readOnly = !box()->isEditable();
         return state;
     }
     int childCount() const override { return 1; }
@@ -81,8 +87,31 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    // The item as read-only text.
+    QString text(int startOffset, int endOffset) const override {
+        return item().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(item().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        return {};
+    }
+
 private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    QString item() const { return box()->currentText(); }
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {

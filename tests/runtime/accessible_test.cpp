@@ -167,7 +167,7 @@ TEST_F(Accessible, LookupButtonsKeepTheirTextAndPromptsLabelTheirControls) {
     window->close();
 }
 
-TEST_F(Accessible, ADropListIsNamedByItsPromptAndReadsItsItemAsItsValue) {
+TEST_F(Accessible, ADropListIsNamedByItsPromptAndReadsItsItemAsItsValueAndText) {
     auto window = build(EQUIP_FORM_FORMWINDOW);
     auto* box = qobject_cast<QComboBox*>(window->controlWidget(EquipPayment));
     ASSERT_NE(box, nullptr);
@@ -177,6 +177,9 @@ TEST_F(Accessible, ADropListIsNamedByItsPromptAndReadsItsItemAsItsValue) {
         EXPECT_EQ(read->role(), QAccessible::ComboBox);
         EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "Payment Method");
         EXPECT_EQ(read->text(QAccessible::Value).toStdString(), item);
+        ASSERT_NE(read->textInterface(), nullptr);
+        EXPECT_EQ(read->textInterface()->text(0, read->textInterface()->characterCount()),
+                  QString::fromLatin1(item));
         ASSERT_NE(read->actionInterface(), nullptr);
         EXPECT_TRUE(read->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::showMenuAction()));
