@@ -122,7 +122,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new DropListBox(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("QMdiSubWindow"))
         return new MdiChild(static_cast<QMdiSubWindow*>(widget));
-    if (className == QLatin1String("QWidget") && widget->isWindow())
+    const Qt::WindowType type = widget->windowType();
+    if (className == QLatin1String("QWidget") && (type == Qt::Window || type == Qt::Dialog))
         return new TopLevel(widget);
     return nullptr;
 }

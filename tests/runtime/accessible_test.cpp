@@ -147,8 +147,17 @@ TEST_F(Accessible, ControlsAreNamedByThePromptBeforeThemOnTheirRowOrByTheirDefin
 }
 
 TEST_F(Accessible, LookupButtonsKeepTheirTextAndPromptsLabelTheirControls) {
+    for (const auto& [def, buttons] :
+         std::vector<std::pair<const rt::WindowDef*, std::vector<int>>>{
+             {&EQUIP_FORM_FORMWINDOW, {EquipCategoryLookup, EquipVendorLookup, EquipMakeLookup}},
+             {&CHOOSE_EQP_RPT_WINDOW,
+              {ChooseCategoryButton, ChooseMakeButton, ChooseVendorButton}}}) {
+        auto window = build(*def);
+        for (int button : buttons)
+            EXPECT_EQ(window->text(button), "...") << def->name << " " << button;
+        window->close();
+    }
     auto window = build(EQUIP_FORM_FORMWINDOW);
-    EXPECT_EQ(window->text(EquipCategoryLookup), "...");
     struct Case {
         int prompt;
         int control;
