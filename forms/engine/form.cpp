@@ -140,6 +140,8 @@ rt::Task<> Form::handle() {
 
 void Form::RefreshForm() {
     const int focus = window_->focusedControl();
+    // Typing still in its control goes into the buffer first: the redisplay must not wipe it.
+    window_->takeTyping();
     for (const Related& related : settings_.related) {
         const data::File file = related.index.file();
         file.clear();
@@ -282,6 +284,7 @@ rt::Task<> Form::saveChange() {
         case rt::ButtonYes:
             continue; // SavedRecord is what it was: a conflict fails again
         case rt::ButtonNo:
+            closeUnsaved_ = true; // answered: the close asks nothing more
             window_->postClose();
             co_return;
         default:
@@ -294,8 +297,11 @@ rt::Task<> Form::saveChange() {
 rt::Task<> Form::closeCheck() {
     if (response() == ResponseCompleted)
         co_return;
-    if ((request() == RequestInsert || request() == RequestChange) &&
-        settings_.primary.buffer() != SavedRecord) {
+    // The typing of the entry being edited counts, taken or refused: the close box and a button
+    // pressed by assistive technology leave the focus where it is.
+    const bool refusedTyping = window_->takeTyping() != 0;
+    if ((request() == RequestInsert || request() == RequestChange) && !closeUnsaved_ &&
+        (refusedTyping || settings_.primary.buffer() != SavedRecord)) {
         const rt::Button answer = co_await ShowStandardMessage(StandardMessage::UpdateCancelled);
         if (answer == rt::ButtonYes) {
             window_->post({rt::EventKind::Accepted, settings_.ok, 0}); // as if OK was pressed

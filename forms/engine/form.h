@@ -160,7 +160,8 @@ private:
     rt::Window* window_ = nullptr;
     std::string StatusText;
     rec::Record SavedRecord;
-    bool reserved_ = false; // PrimeNewRecord added the record SavedRecord numbers
+    bool reserved_ = false;     // PrimeNewRecord added the record SavedRecord numbers
+    bool closeUnsaved_ = false; // "Record Update Error" was answered No
 };
 
 // Runs a form of the engine to its end.

@@ -292,7 +292,8 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
 }
 
 // Renaming a category to a name on file fails in the guarded update; No on "Record Update Error"
-// closes the form, whose typing then differs from what it read: the close check asks.
+// closes the form unsaved at once: its typing differs from what it read, but the user has
+// answered, so "Update Cancelled" does not ask again.
 TEST_F(Engine, ARenameToAnExistingNameFailsAndCloses) {
     const Snapshot categories = stored(KitCat);
     const Snapshot items = stored(KitEqu);
@@ -304,7 +305,6 @@ TEST_F(Engine, ARenameToAnExistingNameFailsAndCloses) {
     boxes.expect("Update Operation Error",
                  Eq(updateErrorText("Creates duplicate key (5)", "KitCat")), rt::ButtonOk);
     boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
-    boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
     type(form, LookupFormEntry, "Flash");
     press(form, LookupFormOk);
     ASSERT_TRUE(returned(call));
