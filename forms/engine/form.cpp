@@ -195,6 +195,15 @@ rt::Task<> Form::refuse(int control, std::string why) {
 
 // ---- lookups
 
+// The field's value as the lookup file's key is searched for: leading blanks are no part of it
+// (" lens" is Lens), unless the field's stored form has them (a right-aligned vendor number).
+std::string Form::keyValue(const LookupField& lookup) {
+    const std::string value = lookup.related.from.get();
+    if (lookup.asStored)
+        return value;
+    return value.substr(std::min(value.find_first_not_of(' '), value.size()));
+}
+
 rt::Task<> Form::lookupField(const LookupField& lookup) {
     const Related& related = lookup.related;
     if (lookup.asStored) {
@@ -204,7 +213,9 @@ rt::Task<> Form::lookupField(const LookupField& lookup) {
             window_->display(lookup.field);
     }
     const bool found =
-        related.key.set(related.from.get()) && related.index.file().getByKey(related.index, false);
+        related.key.set(keyValue(lookup)) && related.index.file().getByKey(related.index, false);
+    if (found && related.from.get() != related.key.get() && related.from.set(related.key.get()))
+        window_->display(lookup.field); // the file's own spelling: "nikon" is stored as Nikon
     if (!found && !co_await callLookup(lookup)) {
         // A value not on file cannot be saved: a validate-all pass stops here.
         window_->select(lookup.field);
@@ -214,7 +225,7 @@ rt::Task<> Form::lookupField(const LookupField& lookup) {
 }
 
 rt::Task<> Form::lookupButton(const LookupField& lookup) {
-    (void)lookup.related.key.set(lookup.related.from.get());
+    (void)lookup.related.key.set(keyValue(lookup));
     co_await callLookup(lookup);
     RefreshForm();
 }

@@ -144,6 +144,7 @@ private:
     rt::Task<> deletePath();
     rt::Task<> handle();
     rt::Task<> accepted();
+    static std::string keyValue(const LookupField& lookup);
     rt::Task<> lookupField(const LookupField& lookup);
     rt::Task<> lookupButton(const LookupField& lookup);
     rt::Task<bool> callLookup(const LookupField& lookup);

@@ -218,6 +218,28 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
     }
 }
 
+// After a conflict the buffer holds the other station's record, unlike the copy the form
+// started from; No on "Record Update Error" has answered for it: the form closes unsaved without
+// asking "Update Cancelled" as well.
+TEST_F(Engine, NoAfterAConflictClosesWithoutAskingAgain) {
+    for (const char* field : {"KIT:MODEL", "delete"}) {
+        SCOPED_TRACE(field);
+        auto call =
+            callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(2); });
+        Driver form(window(EquipWindow));
+        type(form, EquipDescription, "typed here");
+        changeAsAnotherStation(KitEqu, 2, field, "theirs");
+        const Snapshot theirs = stored(KitEqu);
+        boxes.expect("Update Operation Error", ::testing::_, rt::ButtonOk);
+        boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
+        press(form, EquipOk);
+        ASSERT_TRUE(returned(call));
+        EXPECT_EQ(call->response, ResponseCancelled);
+        EXPECT_EQ(stored(KitEqu), theirs);
+        boxes.verify();
+    }
+}
+
 // A delete request never shows the window: "Confirm Delete" (question, OK/Cancel, Cancel the
 // default) and, on failure, the routine's message and "Record Update Error" whose Yes retries.
 TEST_F(Engine, ADeleteAsksAndNeverShowsTheWindow) {

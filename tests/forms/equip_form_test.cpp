@@ -103,6 +103,36 @@ TEST_F(EquipForm, OnlyAValueNotOnFileOpensItsLookup) {
     discard(form, call);
 }
 
+// A value found in its file is stored as the file spells it, whatever letter case was typed and
+// without leading blanks, which are no part of the value looked up.
+TEST_F(EquipForm, ALookupFieldTakesTheFilesSpelling) {
+    const struct {
+        int control;
+        const char* typed;
+        const char* shown;
+        data::TextField field;
+    } cases[] = {
+        {EquipCategory, "  lens", "Lens", KIT_CATALOG},
+        {EquipMake, "nikon", "Nikon", KIT_MAKE},
+        {EquipMake, " ZEISS", "Zeiss", KIT_MAKE},
+        {EquipCategory, "tRIPOD", "Tripod", KIT_CATALOG},
+    };
+    auto call = change(4);
+    Driver form(window(EquipWindow));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(form, c.control, c.typed);
+        EXPECT_EQ(form.window().text(c.control), c.shown);
+        EXPECT_EQ(c.field.get(bufferOf(form.window(), KitEqu)), c.shown);
+    }
+    EXPECT_EQ(catLup.calls + makeLup.calls + vendBrw.calls, 0) << "each was found";
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    const rec::Record item = stored(KitEqu).at(4);
+    EXPECT_EQ(KIT_CATALOG.get(item), "Tripod");
+    EXPECT_EQ(KIT_MAKE.get(item), "Zeiss");
+}
+
 // The "..." buttons open their lookup at once, primed with the field's value; a choice fills the
 // field (and the vendor's name beside its number), a cancelled lookup leaves it as it was.
 TEST_F(EquipForm, TheLookupButtonsOpenTheirLookupAtOnce) {
