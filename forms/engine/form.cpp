@@ -1,6 +1,7 @@
 #include "forms/engine/form.h"
 
 #include "data/access/messages.h"
+#include "data/guarded/guarded.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/std_actions.h"
 
@@ -235,7 +236,14 @@ rt::Task<bool> Form::callLookup(const LookupField& lookup) {
     if (!frame::isWired(lookup.lookup))
         co_return false;
     frame::CallRequest = frame::RequestSelect;
-    co_await frame::call(lookup.lookup);
+    {
+        // A category or make the lookup renames carries this record with it: that is this form's
+        // own doing, not another station's change.
+        std::optional<data::CascadeWatch> watch;
+        if (settings_.primary == data::KitEqu)
+            watch.emplace(settings_.primary.here().recordNumber(), SavedRecord);
+        co_await frame::call(lookup.lookup);
+    }
     const std::int32_t lookupResponse = frame::CallResponse;
     if (lookupResponse != ResponseCompleted)
         co_return false;
