@@ -5,7 +5,6 @@
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
-#include <QAccessible>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,16 +19,6 @@ const std::string CountRefused =
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-// A button pressed as assistive technology presses it: through its accessible press action,
-// the focus staying where it is.
-void pressAccessibly(const rt::Window& window, int control) {
-    QAccessibleInterface* button =
-        QAccessible::queryAccessibleInterface(window.controlWidget(control));
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(button->actionInterface(), nullptr);
-    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 // Types over what an entry or the notes hold without leaving it.

@@ -235,6 +235,37 @@ protected:
     std::unique_ptr<Driver> form;
 };
 
+// OK takes the entry being edited even when assistive technology presses it, the focus never
+// leaving the entry; typing its field cannot hold is refused in the prompt's words, and kept.
+TEST_F(PersonalData, OkTakesTheEntryBeingEdited) {
+    open();
+    form->keys(PersCity, "Portland");
+    settle(form->window());
+    ASSERT_TRUE(focusedOn(form->window(), PersCity));
+    pressAccessibly(form->window(), PersOk);
+    closed();
+    EXPECT_EQ(PER_CITY.get(stored(KitPer).at(1)), "Portland");
+
+    open();
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC"; // two characters, three bytes each
+    type(*form, PersCity, tokyo + tokyo + tokyo);
+    auto* city = qobject_cast<QLineEdit*>(form->window().controlWidget(PersCity));
+    ASSERT_NE(city, nullptr);
+    QAccessible::queryAccessibleInterface(city)->editableTextInterface()->insertText(
+        6, QString::fromStdString(tokyo));
+    boxes.expect("Update Personal Information", Eq("City holds at most 6 characters of this kind."),
+                 rt::ButtonOk);
+    pressAccessibly(form->window(), PersOk);
+    ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
+    settle(form->window());
+    EXPECT_EQ(form->window().text(PersCity), tokyo + tokyo + tokyo + tokyo);
+    EXPECT_EQ(PER_CITY.get(stored(KitPer).at(1)), "Portland") << "nothing written";
+    type(*form, PersCity, tokyo);
+    press(*form, PersOk);
+    closed();
+    EXPECT_EQ(PER_CITY.get(stored(KitPer).at(1)), tokyo);
+}
+
 // A new installation gets its one personal-data record, blank; OK stores what was typed and the
 // form shows it again next time; Cancel and the close box store nothing and ask nothing.
 TEST_F(PersonalData, TheOneRecordIsCreatedStoredByOkAndLeftByCancel) {
