@@ -20,6 +20,13 @@ protected:
         addCatalogue();
         wireTestLookups();
     }
+    // The form returned without writing: cancelled, the equipment file as `items` holds it.
+    void returnedUnsaved(const std::shared_ptr<Call>& call, const Snapshot& items) {
+        ASSERT_TRUE(returned(call));
+        EXPECT_EQ(call->response, ResponseCancelled);
+        EXPECT_EQ(stored(KitEqu), items);
+        boxes.verify();
+    }
     // Fills a new item with values that are on file.
     void fillItem(Driver& form) {
         type(form, EquipCategory, "Lens");
@@ -211,10 +218,7 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
         }
         boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
         press(form, EquipCancel);
-        ASSERT_TRUE(returned(call));
-        EXPECT_EQ(call->response, ResponseCancelled);
-        EXPECT_EQ(stored(KitEqu), theirs);
-        boxes.verify();
+        returnedUnsaved(call, theirs);
     }
 }
 
@@ -233,10 +237,7 @@ TEST_F(Engine, NoAfterAConflictClosesWithoutAskingAgain) {
         boxes.expect("Update Operation Error", ::testing::_, rt::ButtonOk);
         boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
         press(form, EquipOk);
-        ASSERT_TRUE(returned(call));
-        EXPECT_EQ(call->response, ResponseCancelled);
-        EXPECT_EQ(stored(KitEqu), theirs);
-        boxes.verify();
+        returnedUnsaved(call, theirs);
     }
 }
 
