@@ -78,6 +78,34 @@ TEST_F(Nesting, RenamingTheFormsCategoryFromItsLookupLeavesTheFormsRecordAsItWas
     EXPECT_EQ(KIT_CATALOG.get(items.at(2)), "Optic");
 }
 
+// A rename from the form's lookup that fails (the new name exists) carries nothing, in the file
+// or in the form's saved copy: the form then saves its edit over the item as it was.
+TEST_F(Nesting, AFailedRenameFromTheFormsLookupLeavesItsSavedCopyAsItWas) {
+    auto call =
+        callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(1); });
+    Driver form(window(EquipWindow));
+    type(form, EquipModel, "edited");
+    press(form, EquipCategoryLookup);
+    Driver categories = lookup();
+    press(categories, LookupChange);
+    Driver rename(window(CatWindow));
+    type(rename, LookupFormEntry, "Flash");
+    boxes.expect("Update Operation Error",
+                 Eq(updateErrorText("Creates duplicate key (5)", "KitCat")), rt::ButtonOk);
+    boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
+    press(rename, LookupFormOk);
+    ASSERT_TRUE(support::runUntil([] { return support::openWindow(CatWindow) == nullptr; }));
+    press(categories, LookupClose);
+    lookupClosed();
+    EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).at(1)), "Lens");
+
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCompleted);
+    EXPECT_EQ(KIT_MODEL.get(stored(KitEqu).at(1)), "edited");
+    EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).at(1)), "Lens");
+}
+
 // A rename made by another window of this station while the form waits is not the form's own:
 // another thread's Cat_Form renames the form's category between two passes of its loop, and the
 // save meets it as another station's change.
