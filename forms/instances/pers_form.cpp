@@ -50,6 +50,7 @@ rt::Task<> Pers_Form() {
                 break;
             case rt::EventKind::GainFocus:
                 proc.FirstDisplayDone = true;
+                window.takeTyping(); // the redisplay must not wipe typing still in its entry
                 proc.refreshStep();
                 break;
             case rt::EventKind::Accepted:
