@@ -35,7 +35,7 @@ rt::Binding bind(int control, data::TextField field) {
         control,
         {[field] { return field.get(); },
          [field](const std::string& value) { return refusal(field.set(value)); }},
-        pictureOf(field));
+        pictureOf(field), 0, field.decl().size);
 }
 
 rt::Binding bind(int control, data::DecimalField field) {

@@ -6,8 +6,9 @@
 //
 // A field shows and takes its values through its display picture (KIT:COSTPER "n7.2"), or the
 // control's own picture when the definition gives one: a make of 20 characters in an "s15"
-// column shows its first 15 while the field keeps all 20. A value the field cannot hold is
-// refused with the record layer's message (Window::entryError()) and the buffer keeps what it had.
+// column shows its first 15 while the field keeps all 20. A text field's entry takes no more
+// bytes of UTF-8 than the field holds. A value the field cannot hold is refused (Window::
+// entryError()) and the buffer keeps what it had.
 // The buffer is that of the window's own runtime thread (the window acts as its thread when it
 // redisplays or takes a value).
 #include "data/dictionary/dictionary.h"

@@ -1,5 +1,6 @@
 #include "browse/engine/engine.h"
 
+#include "data/access/messages.h"
 #include "frame/field_binding.h"
 #include "runtime/ui/std_actions.h"
 #include "runtime/values/text.h"
@@ -655,9 +656,9 @@ void Engine::resized() {
 
 // --- buttons -----------------------------------------------------------------------------------
 
-void Engine::fetchHighlighted() const {
-    if (!page_.empty())
-        file_.reget(page_.at(highlighted()).RowPosition);
+// False when the highlighted row's record cannot be read (another station deleted it).
+bool Engine::fetchHighlighted() const {
+    return page_.empty() || file_.reget(page_.at(highlighted()).RowPosition);
 }
 
 rt::Task<> Engine::callUpdate() {
@@ -681,7 +682,15 @@ rt::Task<> Engine::insert() {
 }
 
 rt::Task<> Engine::change() {
-    fetchHighlighted();
+    if (!fetchHighlighted()) {
+        // Said at once, before a form opens on a record that is not there; the list is read
+        // again from the file, without it.
+        co_await data::ShowStandardMessage(data::StandardMessage::UpdateOperationError,
+                                           data::lastError(),
+                                           "Record Changed/Deleted by Another Station");
+        commonTail();
+        co_return;
+    }
     const int row = highlighted();
     const std::string rowPosition = page_.empty() ? std::string() : page_.at(row).RowPosition;
     proc_.ProcRequest = frame::RequestChange;

@@ -113,7 +113,7 @@ private:
     void resized();
 
     // Buttons.
-    void fetchHighlighted() const;
+    bool fetchHighlighted() const;
     rt::Task<> callUpdate();
     rt::Task<> insert();
     rt::Task<> change();

@@ -123,6 +123,30 @@ private:
 // Rows per read while the records of the old value are listed.
 constexpr std::size_t ListingReadAhead = 256;
 
+std::vector<CascadeWatch*>& watches() {
+    static std::vector<CascadeWatch*> all;
+    return all;
+}
+
+// What the cascades of the running guarded update carried, told to the watches once committed.
+struct Carried {
+    const Relation* link;
+    std::string from, to;
+    std::vector<std::int64_t> records;
+};
+std::vector<Carried> carried;
+
+void tellWatches() {
+    for (const Carried& c : carried)
+        for (CascadeWatch* watch : watches())
+            if (watch->thread() == rt::currentThread() &&
+                std::find(c.records.begin(), c.records.end(), watch->recordNumber()) !=
+                    c.records.end() &&
+                sameLinkValue(c.link->equipmentField.get(watch->saved()), c.from))
+                (void)c.link->equipmentField.set(watch->saved(), c.to);
+    carried.clear();
+}
+
 std::int32_t cascade(const Relation& link, std::string_view oldValue, StepFailure& failure) {
     using Read = EquipmentScan::Read;
     const std::string newValue = link.parentField.get();
@@ -139,6 +163,7 @@ std::int32_t cascade(const Relation& link, std::string_view oldValue, StepFailur
     for (std::int64_t number : numbers)
         if (!scan.rewrite(number, newValue))
             return fail(failure, UpdateOperationError, EquipmentLabel, scan.error());
+    carried.push_back({&link, std::string(oldValue), newValue, std::move(numbers)});
     return 0;
 }
 
@@ -251,6 +276,7 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
     const View here = guard.file.here();
     const std::string_view label = guard.file.label();
     const bool withParents = guard.checksParents && parentsChanged(saved, edited);
+    carried.clear();
     Transaction transaction(guard, withParents);
     if (!transaction.begun())
         return fail(failure, UpdateOperationError, label);
@@ -275,8 +301,11 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
             putLinkBack(*guard.relation, saved, here.record());
         return 1;
     }
-    if (!here.rewrite() || !transaction.commit())
+    if (!here.rewrite() || !transaction.commit()) {
+        carried.clear();
         return fail(failure, UpdateOperationError, label);
+    }
+    tellWatches();
     return 0;
 }
 
@@ -366,6 +395,15 @@ rec::Error SaveNewEquipment(bool overReserved) {
     if (!transaction.commit())
         return lastError();
     return {};
+}
+
+CascadeWatch::CascadeWatch(std::int64_t recordNumber, rec::Record& saved)
+    : recordNumber_(recordNumber), saved_(saved), thread_(rt::currentThread()) {
+    watches().push_back(this);
+}
+
+CascadeWatch::~CascadeWatch() {
+    std::erase(watches(), this);
 }
 
 bool sameLinkValue(std::string_view a, std::string_view b) {

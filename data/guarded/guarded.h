@@ -28,11 +28,13 @@
 #include "data/dictionary/dictionary.h"
 #include "runtime/recfile/error.h"
 #include "runtime/recfile/record.h"
+#include "runtime/threads/thread.h"
 #include "runtime/ui/task.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace data {
 
@@ -81,6 +83,28 @@ std::int32_t RestrictEquipmentParents(const rec::Record& item, StepFailure& fail
 // four files must be open (the form holds them). Shows nothing: the form reports a failed insert
 // itself. ok() on success, otherwise why it failed.
 rec::Error SaveNewEquipment(bool overReserved);
+
+// An equipment record a form is editing, by its record number, with the copy the form read it as.
+// While the watch stands, a rename of a category or make that the watching runtime thread itself
+// commits (through a lookup the form called, and the form that lookup called) is carried into the
+// copy as into the stored record: the guarded update then does not take it for another station's
+// change. The record being edited, in the buffer, is left as it is.
+class CascadeWatch {
+public:
+    CascadeWatch(std::int64_t recordNumber, rec::Record& saved);
+    ~CascadeWatch();
+    CascadeWatch(const CascadeWatch&) = delete;
+    CascadeWatch& operator=(const CascadeWatch&) = delete;
+
+    std::int64_t recordNumber() const { return recordNumber_; }
+    rt::ThreadId thread() const { return thread_; }
+    rec::Record& saved() const { return saved_; }
+
+private:
+    std::int64_t recordNumber_;
+    rec::Record& saved_;
+    rt::ThreadId thread_;
+};
 
 // Whether two values of a linking field are the same value as the keys compare them: letter case
 // folded, trailing blanks ignored.

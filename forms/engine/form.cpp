@@ -1,6 +1,7 @@
 #include "forms/engine/form.h"
 
 #include "data/access/messages.h"
+#include "data/guarded/guarded.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/std_actions.h"
 
@@ -140,6 +141,8 @@ rt::Task<> Form::handle() {
 
 void Form::RefreshForm() {
     const int focus = window_->focusedControl();
+    // Typing still in its control goes into the buffer first: the redisplay must not wipe it.
+    window_->takeTyping();
     for (const Related& related : settings_.related) {
         const data::File file = related.index.file();
         file.clear();
@@ -193,6 +196,15 @@ rt::Task<> Form::refuse(int control, std::string why) {
 
 // ---- lookups
 
+// The field's value as the lookup file's key is searched for: leading blanks are no part of it
+// (" lens" is Lens), unless the field's stored form has them (a right-aligned vendor number).
+std::string Form::keyValue(const LookupField& lookup) {
+    const std::string value = lookup.related.from.get();
+    if (lookup.asStored)
+        return value;
+    return value.substr(std::min(value.find_first_not_of(' '), value.size()));
+}
+
 rt::Task<> Form::lookupField(const LookupField& lookup) {
     const Related& related = lookup.related;
     if (lookup.asStored) {
@@ -202,7 +214,9 @@ rt::Task<> Form::lookupField(const LookupField& lookup) {
             window_->display(lookup.field);
     }
     const bool found =
-        related.key.set(related.from.get()) && related.index.file().getByKey(related.index, false);
+        related.key.set(keyValue(lookup)) && related.index.file().getByKey(related.index, false);
+    if (found && related.from.get() != related.key.get() && related.from.set(related.key.get()))
+        window_->display(lookup.field); // the file's own spelling: "nikon" is stored as Nikon
     if (!found && !co_await callLookup(lookup)) {
         // A value not on file cannot be saved: a validate-all pass stops here.
         window_->select(lookup.field);
@@ -212,7 +226,7 @@ rt::Task<> Form::lookupField(const LookupField& lookup) {
 }
 
 rt::Task<> Form::lookupButton(const LookupField& lookup) {
-    (void)lookup.related.key.set(lookup.related.from.get());
+    (void)lookup.related.key.set(keyValue(lookup));
     co_await callLookup(lookup);
     RefreshForm();
 }
@@ -222,7 +236,14 @@ rt::Task<bool> Form::callLookup(const LookupField& lookup) {
     if (!frame::isWired(lookup.lookup))
         co_return false;
     frame::CallRequest = frame::RequestSelect;
-    co_await frame::call(lookup.lookup);
+    {
+        // A category or make the lookup renames carries this record with it: that is this form's
+        // own doing, not another station's change.
+        std::optional<data::CascadeWatch> watch;
+        if (settings_.primary == data::KitEqu)
+            watch.emplace(settings_.primary.here().recordNumber(), SavedRecord);
+        co_await frame::call(lookup.lookup);
+    }
     const std::int32_t lookupResponse = frame::CallResponse;
     if (lookupResponse != ResponseCompleted)
         co_return false;
@@ -282,6 +303,7 @@ rt::Task<> Form::saveChange() {
         case rt::ButtonYes:
             continue; // SavedRecord is what it was: a conflict fails again
         case rt::ButtonNo:
+            closeUnsaved_ = true; // answered: the close asks nothing more
             window_->postClose();
             co_return;
         default:
@@ -294,8 +316,11 @@ rt::Task<> Form::saveChange() {
 rt::Task<> Form::closeCheck() {
     if (response() == ResponseCompleted)
         co_return;
-    if ((request() == RequestInsert || request() == RequestChange) &&
-        settings_.primary.buffer() != SavedRecord) {
+    // The typing of the entry being edited counts, taken or refused: the close box and a button
+    // pressed by assistive technology leave the focus where it is.
+    const bool refusedTyping = window_->takeTyping() != 0;
+    if ((request() == RequestInsert || request() == RequestChange) && !closeUnsaved_ &&
+        (refusedTyping || settings_.primary.buffer() != SavedRecord)) {
         const rt::Button answer = co_await ShowStandardMessage(StandardMessage::UpdateCancelled);
         if (answer == rt::ButtonYes) {
             window_->post({rt::EventKind::Accepted, settings_.ok, 0}); // as if OK was pressed

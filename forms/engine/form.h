@@ -144,6 +144,7 @@ private:
     rt::Task<> deletePath();
     rt::Task<> handle();
     rt::Task<> accepted();
+    static std::string keyValue(const LookupField& lookup);
     rt::Task<> lookupField(const LookupField& lookup);
     rt::Task<> lookupButton(const LookupField& lookup);
     rt::Task<bool> callLookup(const LookupField& lookup);
@@ -160,7 +161,8 @@ private:
     rt::Window* window_ = nullptr;
     std::string StatusText;
     rec::Record SavedRecord;
-    bool reserved_ = false; // PrimeNewRecord added the record SavedRecord numbers
+    bool reserved_ = false;     // PrimeNewRecord added the record SavedRecord numbers
+    bool closeUnsaved_ = false; // "Record Update Error" was answered No
 };
 
 // Runs a form of the engine to its end.

@@ -3,6 +3,7 @@
 #include "frame/field_binding.h"
 #include "frame/procedure.h"
 #include "resources/windows/form_windows.h"
+#include "runtime/ui/message.h"
 
 namespace forms {
 
@@ -49,13 +50,18 @@ rt::Task<> Pers_Form() {
                 break;
             case rt::EventKind::GainFocus:
                 proc.FirstDisplayDone = true;
+                window.takeTyping(); // the redisplay must not wipe typing still in its entry
                 proc.refreshStep();
                 break;
             case rt::EventKind::Accepted:
                 if (window.control() == PersCancel) {
                     window.postClose();
                 } else if (window.control() == PersOk) {
-                    if (KitPer.rewrite()) {
+                    // The entry being edited first, whatever pressed OK.
+                    if (const int field = window.takeTyping()) {
+                        co_await rt::message(rt::MessageDef(window.title(), window.entryError()));
+                        window.select(field);
+                    } else if (KitPer.rewrite()) {
                         window.postClose();
                     } else {
                         co_await data::ShowStandardMessage(

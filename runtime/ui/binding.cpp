@@ -23,7 +23,7 @@ template <class T, class V = T> Variable<V> plain(T& object) {
 } // namespace
 
 Binding textBinding(int control, Variable<std::string> variable, std::optional<Picture> own,
-                    std::size_t longest) {
+                    std::size_t longest, std::size_t bytes) {
     return {control,
             [get = variable.get](const Picture* p) {
                 return p && p->kind == Picture::Kind::Text ? formatText(*p, get())
@@ -36,7 +36,9 @@ Binding textBinding(int control, Variable<std::string> variable, std::optional<P
                     return "The text is longer than " + std::to_string(p->width) + " characters.";
                 return set(std::string(value));
             },
-            own, longest};
+            own,
+            longest,
+            bytes};
 }
 
 Binding decimalBinding(int control, Variable<Decimal> variable, std::optional<Picture> own) {

@@ -2,7 +2,7 @@
 // Controls bound to variables. Redisplay shows a variable through its control's display picture
 // (or, when the control's definition gives none, the variable's own); an accepted control hands
 // its text back, read through the same picture. A value the variable cannot take is refused with a
-// message and the variable keeps what it had (Window::entryError()).
+// message and the variable keeps what it had (Window::entryError()); the control keeps the typing.
 //
 //     std::string filter;  rt::Decimal zoom;  std::uint8_t filterOn = 0;
 //     rt::Window::create(DEF, {rt::bind(14, filter), rt::bind(3, zoom), rt::bindWhole(8,
@@ -34,6 +34,9 @@ struct Binding {
     // The most characters a text variable without a picture holds (a memo): typing stops there;
     // 0 for no limit. The variable's own set still refuses what it cannot hold.
     std::size_t longest = 0;
+    // The most bytes of UTF-8 a text variable holds (a STRING field's size), 0 for no limit:
+    // typing stops there, and a longer text is refused in the words of the control's prompt.
+    std::size_t bytes = 0;
 };
 
 // Variables of the procedure.
@@ -50,7 +53,8 @@ template <class T> struct Variable {
     std::function<Refusal(const T& value)> set;
 };
 Binding textBinding(int control, Variable<std::string> variable,
-                    std::optional<Picture> own = std::nullopt, std::size_t longest = 0);
+                    std::optional<Picture> own = std::nullopt, std::size_t longest = 0,
+                    std::size_t bytes = 0);
 Binding decimalBinding(int control, Variable<Decimal> variable,
                        std::optional<Picture> own = std::nullopt);
 Binding dateBinding(int control, Variable<DayNumber> variable,

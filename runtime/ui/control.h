@@ -42,6 +42,13 @@ public:
     virtual std::optional<std::string> valueOn(EventKind event) const;
     // Whether the validate-all pass raises Accepted for it (when shown and enabled).
     virtual bool validated() const { return false; }
+    // It shows typing its variable has not taken: edited since it was last shown or handed over
+    // (the entry still being edited), or refused by the variable.
+    virtual bool holdsTyping() const { return false; }
+    // The variable refused what the control handed over and still holds its old value, which it
+    // shows as `variableShows`. Controls that take typing keep the typing shown, to be handed over
+    // again, until the variable shows something else; the others show the variable again.
+    virtual void keepRefused(const std::string& variableShows) { showValue(variableShows); }
     // The control's own text: caption, button text, typed text, an image's file name.
     virtual void setText(const std::string& text);
     virtual std::string text() const;

@@ -5,6 +5,7 @@
 #include "runtime/ui/controls/site.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window_parts.h"
+#include "runtime/values/text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -348,6 +349,7 @@ void Window::buildControls() {
         site.picture = def.number != 0 ? pictureOf(def.number) : Picture::parse(def.picture);
         const Binding* binding = bindingOf(def.number);
         site.longest = binding ? binding->longest : 0;
+        site.bytes = binding ? binding->bytes : 0;
         const int number = def.number;
         site.raise = [this, number](EventKind kind, int code) { raise({kind, number, code}); };
         std::unique_ptr<Control> control = controls::makeControl(def, site);
@@ -551,7 +553,7 @@ void Window::display(int number) {
 // A control the user acted on hands its value to its variable at once, before the event waits in
 // the queue: a redisplay that runs before the procedure sees the event (a refresh on regaining the
 // focus) then shows what the user typed instead of wiping it. What the variable refuses it keeps,
-// the control shows the old value again, and the refusal reaches the procedure with the event.
+// the control keeps showing the typing, and the refusal reaches the procedure with the event.
 void Window::raise(const Event& event) {
     handOver(event);
     if (!entryError_.empty())
@@ -584,10 +586,77 @@ void Window::handOver(const Event& event) {
         return;
     const AsThread as(thread_);
     const std::optional<Picture> picture = pictureOf(event.control);
-    if (auto refused = binding->set(*value, picture ? &*picture : nullptr)) {
+    const Picture* shownBy = picture ? &*picture : nullptr;
+    Refusal refused = tooLong(event.control, *value, binding->bytes);
+    if (!refused)
+        refused = binding->set(*value, shownBy);
+    if (refused) {
         entryError_ = *refused;
-        display(event.control);
+        control->keepRefused(binding->get(shownBy));
     }
+}
+
+// The name the user knows a control by: its prompt, next to it in the definition (before it, or
+// after it as "Notes:" follows the notes), without the colon and the hot-key mark.
+std::string Window::promptOf(int control) const {
+    const auto at = std::find_if(def_.controls.begin(), def_.controls.end(),
+                                 [control](const ControlDef& d) { return d.number == control; });
+    if (at == def_.controls.end())
+        return {};
+    const ControlDef* prompt = nullptr;
+    if (at != def_.controls.begin() && std::prev(at)->kind == ControlKind::Prompt)
+        prompt = &*std::prev(at);
+    else if (std::next(at) != def_.controls.end() && std::next(at)->kind == ControlKind::Prompt)
+        prompt = &*std::next(at);
+    if (!prompt)
+        return {};
+    std::string name;
+    for (const char c : prompt->text)
+        if (c != '&')
+            name += c;
+    while (!name.empty() && (name.back() == ':' || name.back() == ' '))
+        name.pop_back();
+    return name;
+}
+
+// A text longer than the variable's bytes, refused in the user's words: how many characters of
+// the kind typed fit (a character of Chinese takes three bytes, a Latin letter one).
+Refusal Window::tooLong(int control, std::string_view text, std::size_t bytes) const {
+    text = clip(text);
+    if (bytes == 0 || text.size() <= bytes || !isValidUtf8(text))
+        return std::nullopt;
+    std::size_t widest = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t one =
+            std::max<std::size_t>(1, prefixWithinCharacters(text.substr(i), 1).size());
+        widest = std::max(widest, one);
+        i += one;
+    }
+    std::string name = promptOf(control);
+    if (name.empty())
+        name = "This field";
+    return name + " holds at most " + std::to_string(bytes / widest) + " characters" +
+           (widest > 1 ? " of this kind." : ".");
+}
+
+void Window::validateAll() {
+    takeTyping();
+    queue_.validateAll();
+}
+
+int Window::takeTyping() {
+    int first = 0;
+    std::string refusal;
+    for (const auto& control : controls_)
+        if (control->number() != 0 && control->holdsTyping()) {
+            handOver({EventKind::Accepted, control->number(), 0});
+            if (first == 0 && !entryError_.empty()) {
+                first = control->number();
+                refusal = entryError_;
+            }
+        }
+    entryError_ = refusal;
+    return first;
 }
 
 std::vector<int> Window::validatedControls() const {

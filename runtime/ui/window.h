@@ -81,7 +81,13 @@ public:
     // (entries, multi-line texts, spin boxes, drop lists of fixed items; shown, enabled and not
     // read-only) in control order, one per pass; a pass that cycles stops it; after the last,
     // AllAccepted.
-    void validateAll() { queue_.validateAll(); }
+    // The typing not taken yet is taken first (takeTyping).
+    void validateAll();
+    // Hands every control's typing that its variable has not taken yet to the variable, as leaving
+    // the control would: the entry being edited keeps the focus when a button is pressed by a hot
+    // key or by assistive technology. The first control whose typing stays refused (it keeps
+    // showing it; entryError() says why), 0 when every typing was taken.
+    int takeTyping();
     // What the variable of the last control to hand over a value refused (empty when it took it).
     const std::string& entryError() const { return entryError_; }
 
@@ -167,6 +173,8 @@ private:
     void takeValue(const Event& event);
     void handOver(const Event& event);
     std::vector<int> validatedControls() const;
+    std::string promptOf(int control) const;
+    Refusal tooLong(int control, std::string_view text, std::size_t bytes) const;
     const Binding* bindingOf(int control) const;
     std::optional<Picture> pictureOf(int control) const;
     template <class Handle> Handle& typed(int number, const char* kind) const;

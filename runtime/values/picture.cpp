@@ -14,6 +14,8 @@ constexpr int kMaxWidth = 255;
 constexpr int kDatePicture = 4;
 constexpr int kTimePicture = 3;
 
+constexpr const char* DateRange = "dates run from December 30, 1799 to December 31, 9999.";
+
 constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
@@ -122,10 +124,14 @@ struct DateParts {
     std::optional<int> year;
     std::optional<unsigned> month;
     std::optional<int> day;
+    std::size_t yearDigits = 0; // as written
 };
 
-DateParts partsOf(std::optional<int> year, std::optional<unsigned> month, std::optional<int> day) {
-    return {true, year, month, day};
+std::optional<int> year(std::string_view digits);
+
+DateParts partsOf(std::string_view yearDigits, std::optional<unsigned> month,
+                  std::optional<int> day) {
+    return {true, year(yearDigits), month, day, yearDigits.size()};
 }
 
 std::optional<unsigned> monthNumber(std::string_view digits) {
@@ -142,9 +148,9 @@ std::optional<int> year(std::string_view digits) {
 DateParts numericDate(const Tokens& tokens) {
     const auto& t = tokens.items;
     if (tokens.marks == "--" && t[0].text.size() == 4) // 2026-12-22
-        return partsOf(year(t[0].text), monthNumber(t[1].text), smallNumber(t[2].text, 2));
+        return partsOf(t[0].text, monthNumber(t[1].text), smallNumber(t[2].text, 2));
     if (tokens.marks == "//" && t[0].text.size() <= 2) // 12/22/2026
-        return partsOf(year(t[2].text), monthNumber(t[0].text), smallNumber(t[1].text, 2));
+        return partsOf(t[2].text, monthNumber(t[0].text), smallNumber(t[1].text, 2));
     return {};
 }
 
@@ -153,8 +159,8 @@ DateParts namedDate(const Tokens& tokens) {
     if (!tokens.marks.empty() || t[1].word == t[0].word || t[2].word)
         return {};
     if (t[0].word) // December 22, 2026 / Dec 22 2026
-        return partsOf(year(t[2].text), monthNamed(t[0].text), smallNumber(t[1].text, 2));
-    return partsOf(year(t[2].text), monthNamed(t[1].text), smallNumber(t[0].text, 2)); // 22 Dec
+        return partsOf(t[2].text, monthNamed(t[0].text), smallNumber(t[1].text, 2));
+    return partsOf(t[2].text, monthNamed(t[1].text), smallNumber(t[0].text, 2)); // 22 Dec
 }
 
 DateParts dateParts(std::string_view text) {
@@ -230,6 +236,13 @@ std::string formatDate(const Picture&, DayNumber day) {
            std::to_string(date.year);
 }
 
+std::size_t longestDate() {
+    std::size_t month = 0;
+    for (const std::string_view name : kMonthNames)
+        month = std::max(month, name.size());
+    return month + std::string_view(" 30, 2026").size();
+}
+
 std::string formatTime(const Picture&, TimeOfDay time) {
     if (time < 0 || time >= kTicksPerDay)
         return {};
@@ -266,13 +279,15 @@ std::string dateRefusal(std::string_view text) {
     const DateParts parts = dateParts(text);
     if (!parts.shaped || !parts.day)
         return quoted + ". Type a date such as December 22, 2026, 12/22/2026 or 2026-12-22.";
+    if (!parts.year && parts.yearDigits > 4)
+        return quoted + ": " + DateRange;
     if (!parts.year)
         return quoted + ": the year needs all four digits.";
     if (!parts.month)
         return quoted + ": there is no such month.";
     const std::string month(kMonthNames[*parts.month - 1]);
     if (!dayNumber({*parts.year, *parts.month, 1}) || !dayNumber({*parts.year, *parts.month, 28}))
-        return quoted + ": dates run from December 30, 1799 to December 31, 9999.";
+        return quoted + ": " + DateRange;
     if (!dayOf(parts))
         return quoted + ": " + month + " " + std::to_string(*parts.year) + " has " +
                std::to_string(daysIn(*parts.year, *parts.month)) + " days.";

@@ -36,6 +36,8 @@ std::string formatNumberWhole(const Picture& picture, const Decimal& value);
 // Date: blank for day 0 (and any day outside kFirstDay .. kLastDay), otherwise e.g.
 // "December 22, 2026": full month name, day without a leading zero, four-digit year.
 std::string formatDate(const Picture& picture, DayNumber day);
+// The most characters formatDate writes ("September 30, 2026"): what a date entry can show.
+std::size_t longestDate();
 // Time: e.g. "3:07 PM", "12:00 AM" for midnight, "12:30 PM" after noon; blank outside a day.
 std::string formatTime(const Picture& picture, TimeOfDay time);
 

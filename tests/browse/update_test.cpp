@@ -4,6 +4,8 @@
 // its new place, a deleted row gone. A procedure that is not wired leaves its buttons disabled.
 #include "browse/instances/browses.h"
 #include "tests/browse/fixture.h"
+#include "tests/browse/other_station.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
 
@@ -159,6 +161,30 @@ TEST_F(Updates, ChangeRereadsInPlaceOrFollowsTheRecord) {
         const rt::AsThread as(window->thread());
         EXPECT_EQ(KIT_MODEL.get(), model(2));
     }
+}
+
+// Change on a row whose record another station has deleted says so at once, calls no form, and
+// reads the list again without the row.
+TEST_F(Updates, ChangeOfARecordAnotherStationDeletedSaysSoAtOnce) {
+    support::MessageBoxes boxes;
+    support::Driver d = browse();
+    locate(d, "Cat000");
+    highlight(3);
+    OtherStation other;
+    ASSERT_EQ(other.remove(model(2)), "");
+    const int calls = log.calls;
+    boxes.expect("Update Operation Error",
+                 ::testing::EndsWith("Probable Cause: Record Changed/Deleted by Another Station."),
+                 rt::ButtonOk);
+    d.press(BrowseChange);
+    ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
+    ASSERT_TRUE(d.settle());
+    EXPECT_EQ(log.calls, calls) << "no form opened";
+    EXPECT_TRUE(support::openWindows("UPDATE$FORM").empty());
+    const std::vector<int> shown = shownModels(d);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 4), (std::vector<int>{0, 1, 3, 4}));
+    boxes.verify();
 }
 
 // After a delete the row is gone and the page is re-read from its first row; the highlight keeps

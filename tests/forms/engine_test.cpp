@@ -20,6 +20,13 @@ protected:
         addCatalogue();
         wireTestLookups();
     }
+    // The form returned without writing: cancelled, the equipment file as `items` holds it.
+    void returnedUnsaved(const std::shared_ptr<Call>& call, const Snapshot& items) {
+        ASSERT_TRUE(returned(call));
+        EXPECT_EQ(call->response, ResponseCancelled);
+        EXPECT_EQ(stored(KitEqu), items);
+        boxes.verify();
+    }
     // Fills a new item with values that are on file.
     void fillItem(Driver& form) {
         type(form, EquipCategory, "Lens");
@@ -211,10 +218,26 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
         }
         boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
         press(form, EquipCancel);
-        ASSERT_TRUE(returned(call));
-        EXPECT_EQ(call->response, ResponseCancelled);
-        EXPECT_EQ(stored(KitEqu), theirs);
-        boxes.verify();
+        returnedUnsaved(call, theirs);
+    }
+}
+
+// After a conflict the buffer holds the other station's record, unlike the copy the form
+// started from; No on "Record Update Error" has answered for it: the form closes unsaved without
+// asking "Update Cancelled" as well.
+TEST_F(Engine, NoAfterAConflictClosesWithoutAskingAgain) {
+    for (const char* field : {"KIT:MODEL", "delete"}) {
+        SCOPED_TRACE(field);
+        auto call =
+            callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(2); });
+        Driver form(window(EquipWindow));
+        type(form, EquipDescription, "typed here");
+        changeAsAnotherStation(KitEqu, 2, field, "theirs");
+        const Snapshot theirs = stored(KitEqu);
+        boxes.expect("Update Operation Error", ::testing::_, rt::ButtonOk);
+        boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
+        press(form, EquipOk);
+        returnedUnsaved(call, theirs);
     }
 }
 
@@ -292,7 +315,8 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
 }
 
 // Renaming a category to a name on file fails in the guarded update; No on "Record Update Error"
-// closes the form, whose typing then differs from what it read: the close check asks.
+// closes the form unsaved at once: its typing differs from what it read, but the user has
+// answered, so "Update Cancelled" does not ask again.
 TEST_F(Engine, ARenameToAnExistingNameFailsAndCloses) {
     const Snapshot categories = stored(KitCat);
     const Snapshot items = stored(KitEqu);
@@ -304,7 +328,6 @@ TEST_F(Engine, ARenameToAnExistingNameFailsAndCloses) {
     boxes.expect("Update Operation Error",
                  Eq(updateErrorText("Creates duplicate key (5)", "KitCat")), rt::ButtonOk);
     boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
-    boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
     type(form, LookupFormEntry, "Flash");
     press(form, LookupFormOk);
     ASSERT_TRUE(returned(call));

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace forms::testing {
@@ -18,6 +19,18 @@ const std::string CountRefused =
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Types over what an entry or the notes hold without leaving it.
+void typeOver(Driver& form, int control, const std::string& text) {
+    QWidget* widget = form.window().controlWidget(control);
+    form.activate();
+    form.window().select(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        lines->selectAll();
+    form.keys(control, text);
 }
 
 class EquipForm : public FormTest {
@@ -77,6 +90,36 @@ TEST_F(EquipForm, OnlyAValueNotOnFileOpensItsLookup) {
     EXPECT_TRUE(focusedOn(form.window(), EquipMake));
     EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).rbegin()->second), ""); // nothing saved yet
     discard(form, call);
+}
+
+// A value found in its file is stored as the file spells it, whatever letter case was typed and
+// without leading blanks, which are no part of the value looked up.
+TEST_F(EquipForm, ALookupFieldTakesTheFilesSpelling) {
+    const struct {
+        int control;
+        const char* typed;
+        const char* shown;
+        data::TextField field;
+    } cases[] = {
+        {EquipCategory, "  lens", "Lens", KIT_CATALOG},
+        {EquipMake, "nikon", "Nikon", KIT_MAKE},
+        {EquipMake, " ZEISS", "Zeiss", KIT_MAKE},
+        {EquipCategory, "tRIPOD", "Tripod", KIT_CATALOG},
+    };
+    auto call = change(4);
+    Driver form(window(EquipWindow));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(form, c.control, c.typed);
+        EXPECT_EQ(form.window().text(c.control), c.shown);
+        EXPECT_EQ(c.field.get(bufferOf(form.window(), KitEqu)), c.shown);
+    }
+    EXPECT_EQ(catLup.calls + makeLup.calls + vendBrw.calls, 0) << "each was found";
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    const rec::Record item = stored(KitEqu).at(4);
+    EXPECT_EQ(KIT_CATALOG.get(item), "Tripod");
+    EXPECT_EQ(KIT_MAKE.get(item), "Zeiss");
 }
 
 // The "..." buttons open their lookup at once, primed with the field's value; a choice fills the
@@ -210,31 +253,108 @@ TEST_F(EquipForm, TheCostEachAndTheTotalShowEveryValueTheirFieldsHold) {
                  rt::ButtonOk);
     type(form, EquipCost, "100000");
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-    EXPECT_EQ(trimmed(form.window().text(EquipCost)), "0.01");
+    EXPECT_EQ(form.window().text(EquipCost), "100000") << "the typing stays to be mended";
+    EXPECT_EQ(KIT_COSTPER.get(bufferOf(form.window(), KitEqu)), rt::Decimal::fromUnits(1, 2));
+    boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
     press(form, EquipCancel);
     ASSERT_TRUE(returned(call));
 }
 
-// An impossible date typed into the date is refused, saying why; the field keeps its date.
+// An impossible date typed into the date is refused, saying why; the field keeps its date, the
+// entry keeps the typing to be mended, and OK refuses it again rather than saving the old date.
 TEST_F(EquipForm, AnImpossibleDateIsRefusedSayingWhy) {
     auto call = change(1);
     Driver form(window(EquipWindow));
     type(form, EquipDate, "2/28/2026");
     EXPECT_EQ(form.window().text(EquipDate), "February 28, 2026");
-    for (const auto& [typed, why] : {std::pair{"February 30, 2026", "February 2026 has 28 days."},
-                                     std::pair{"4/31/2026", "April 2026 has 30 days."},
-                                     std::pair{"13/01/2026", "there is no such month."}}) {
+    for (const auto& [typed, why] :
+         {std::pair{"February 30, 2026", "February 2026 has 28 days."},
+          std::pair{"4/31/2026", "April 2026 has 30 days."},
+          std::pair{"1/1/10000", "dates run from December 30, 1799 to December 31, "
+                                 "9999."},
+          std::pair{"13/01/2026", "there is no such month."}}) {
         SCOPED_TRACE(typed);
         boxes.expect("Update Equipment Record",
                      Eq("\"" + std::string(typed) + "\" is not a date: " + why), rt::ButtonOk);
         type(form, EquipDate, typed);
         ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
         ASSERT_TRUE(support::runUntil([&] { return focusedOn(form.window(), EquipDate); }));
-        EXPECT_EQ(form.window().text(EquipDate), "February 28, 2026");
+        EXPECT_EQ(form.window().text(EquipDate), typed);
+        EXPECT_EQ(KIT_DATEOFPURCHASE.get(bufferOf(form.window(), KitEqu)),
+                  *rt::dayNumber({2026, 2, 28}));
     }
+    // A long paste: the entry takes what the longest date needs, and the message quotes that.
+    auto* date = qobject_cast<QLineEdit*>(form.window().controlWidget(EquipDate));
+    ASSERT_NE(date, nullptr);
+    form.window().select(EquipDate);
+    date->selectAll();
+    date->insert(QString(10000, QChar('7')));
+    const std::string pasted(18, '7'); // "September 30, 2026"
+    EXPECT_EQ(form.window().text(EquipDate), pasted);
+    const std::string notADate = "\"" + pasted +
+                                 "\" is not a date. Type a date such as December 22, 2026, "
+                                 "12/22/2026 or 2026-12-22.";
+    boxes.expect("Update Equipment Record", Eq(notADate), rt::ButtonOk);
+    press(form, EquipOk);
+    ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
+    support::runFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(form.window().text(EquipDate), pasted);
+    type(form, EquipDate, "3/1/2026");
     press(form, EquipOk);
     ASSERT_TRUE(returned(call));
-    EXPECT_EQ(KIT_DATEOFPURCHASE.get(stored(KitEqu).at(1)), *rt::dayNumber({2026, 2, 28}));
+    EXPECT_EQ(KIT_DATEOFPURCHASE.get(stored(KitEqu).at(1)), *rt::dayNumber({2026, 3, 1}));
+}
+
+// The field being edited is taken before OK, and before the close check, however the button was
+// pressed: by assistive technology the focus never leaves the field, and the edit is still saved.
+TEST_F(EquipForm, TheFieldBeingEditedIsTakenWhateverPressesTheButton) {
+    const auto longNotes = [](const std::string& word) {
+        std::string notes;
+        for (int i = 0; notes.size() < 400; ++i)
+            notes += word + " " + std::to_string(i) + " ";
+        notes.resize(399);
+        return notes + "."; // 400 characters, the last no blank (trailing blanks are not kept)
+    };
+    const auto text = [](data::TextField field) {
+        return [field](const rec::Record& r) { return field.get(r); };
+    };
+    const auto date = [](const rec::Record& r) {
+        return rt::formatDate(*rt::Picture::parse("d4"), KIT_DATEOFPURCHASE.get(r));
+    };
+    const struct {
+        const char* what;
+        int button;
+        int control;
+        std::string typed;
+        std::function<std::string(const rec::Record&)> stored;
+        std::string expected;
+    } cases[] = {
+        {"notes, OK", EquipOk, EquipNotes, longNotes("ok"),
+         [](const rec::Record& r) { return KIT_NOTES.get(r); }, longNotes("ok")},
+        {"notes, Cancel", EquipCancel, EquipNotes, longNotes("cancel"),
+         [](const rec::Record& r) { return KIT_NOTES.get(r); }, longNotes("cancel")},
+        {"model, OK", EquipOk, EquipModel, "Model by OK", text(KIT_MODEL), "Model by OK"},
+        {"model, Cancel", EquipCancel, EquipModel, "Model by Cancel", text(KIT_MODEL),
+         "Model by Cancel"},
+        {"date, OK", EquipOk, EquipDate, "3/1/2026", date, "March 1, 2026"},
+        {"date, Cancel", EquipCancel, EquipDate, "2026-04-02", date, "April 2, 2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto call = change(1);
+        Driver form(window(EquipWindow));
+        typeOver(form, c.control, c.typed);
+        settle(form.window());
+        ASSERT_TRUE(focusedOn(form.window(), c.control));
+        if (c.button == EquipCancel) // the typing counts: the close check asks
+            boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonYes);
+        pressAccessibly(form.window(), c.button);
+        ASSERT_TRUE(returned(call));
+        EXPECT_EQ(call->response, ResponseCompleted);
+        EXPECT_EQ(c.stored(stored(KitEqu).at(1)), c.expected);
+        boxes.verify();
+    }
 }
 
 // A new item opens with its number already taken (one more than the highest on file), and OK

@@ -8,6 +8,7 @@
 #include "runtime/recfile/station.h"
 #include "runtime/ui/threads.h"
 
+#include <QAccessible>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -251,6 +252,14 @@ void FormTest::type(support::Driver& form, int control, std::string_view text) {
 void FormTest::press(support::Driver& form, int control) {
     form.press(control);
     settle(form.window());
+}
+
+void FormTest::pressAccessibly(const rt::Window& window, int control) {
+    QAccessibleInterface* button =
+        QAccessible::queryAccessibleInterface(window.controlWidget(control));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 bool FormTest::focusedOn(const rt::Window& window, int control) {

@@ -105,6 +105,9 @@ protected:
     // Types into an entry and lets the form take it; presses a button and lets the form handle it.
     void type(support::Driver& form, int control, std::string_view text);
     void press(support::Driver& form, int control);
+    // Presses a button as assistive technology does, by its accessible press action: the focus
+    // stays where it is.
+    static void pressAccessibly(const rt::Window& window, int control);
     // Whether the control has the window's focus (what has it once the window is active again).
     static bool focusedOn(const rt::Window& window, int control);
     // Reads the thread's buffer of a file as the window's thread (forms bind to their own).

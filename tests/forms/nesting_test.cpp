@@ -30,8 +30,8 @@ protected:
 
 // Equip_Form (item 1, category Lens, the model typed over) -> Cat_Lup -> Cat_Form renames Lens
 // to Optic: the cascade carries both Lens items, and the form's record, buffer and current record,
-// stay exactly as they were. Its save then meets the cascade's change as another station's: the
-// user is told the record was changed by another station, and the form shows what is stored.
+// stay exactly as they were. The rename is the form's own doing, not another station's: its save
+// compares the stored item with a saved copy that followed the cascade, and writes the edit.
 TEST_F(Nesting, RenamingTheFormsCategoryFromItsLookupLeavesTheFormsRecordAsItWas) {
     auto call =
         callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(1); });
@@ -61,27 +61,76 @@ TEST_F(Nesting, RenamingTheFormsCategoryFromItsLookupLeavesTheFormsRecordAsItWas
         EXPECT_EQ(KitEqu.here().recordNumber(), 1) << "the form's current record";
     }
 
-    // OK: "Lens" is no longer on file, so the lookup opens; choosing Optic, the save compares
-    // the stored item (its category carried to Optic) with the copy the form started from.
+    // OK: "Lens" is no longer on file, so the lookup opens; choosing Optic, the save finds the
+    // stored item as the form's own cascade left it, and writes the edit.
     press(form, EquipOk);
     Driver again = lookup();
     EXPECT_EQ(catLup.primed, "Lens");
     type(again, LookupKeyEntry, "Optic");
-    boxes.expect("Update Operation Error", Eq(ChangedByAnotherText), rt::ButtonOk);
-    boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonCancel);
     press(again, LookupSelect);
     lookupClosed();
-    ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-    settle(form.window());
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCompleted);
     const Snapshot items = stored(KitEqu);
-    EXPECT_EQ(KIT_MODEL.get(items.at(1)), "Model 1") << "nothing of the form was written";
-    EXPECT_EQ(form.window().text(EquipModel), "Model 1");
-    EXPECT_EQ(form.window().text(EquipCategory), "Optic");
-    boxes.expect("Update Cancelled", Eq(SaveChangesText), rt::ButtonNo);
-    press(form, EquipCancel);
+    EXPECT_EQ(KIT_MODEL.get(items.at(1)), "edited");
+    EXPECT_EQ(KIT_CATALOG.get(items.at(1)), "Optic");
+    EXPECT_EQ(KIT_NOTES.get(items.at(1)), "notes of item 1");
+    EXPECT_EQ(KIT_CATALOG.get(items.at(2)), "Optic");
+}
+
+// A rename from the form's lookup that fails (the new name exists) carries nothing, in the file
+// or in the form's saved copy: the form then saves its edit over the item as it was.
+TEST_F(Nesting, AFailedRenameFromTheFormsLookupLeavesItsSavedCopyAsItWas) {
+    auto call =
+        callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(1); });
+    Driver form(window(EquipWindow));
+    type(form, EquipModel, "edited");
+    press(form, EquipCategoryLookup);
+    Driver categories = lookup();
+    press(categories, LookupChange);
+    Driver rename(window(CatWindow));
+    type(rename, LookupFormEntry, "Flash");
+    boxes.expect("Update Operation Error",
+                 Eq(updateErrorText("Creates duplicate key (5)", "KitCat")), rt::ButtonOk);
+    boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
+    press(rename, LookupFormOk);
+    ASSERT_TRUE(support::runUntil([] { return support::openWindow(CatWindow) == nullptr; }));
+    press(categories, LookupClose);
+    lookupClosed();
+    EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).at(1)), "Lens");
+
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCompleted);
+    EXPECT_EQ(KIT_MODEL.get(stored(KitEqu).at(1)), "edited");
+    EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).at(1)), "Lens");
+}
+
+// A rename made by another window of this station while the form waits is not the form's own:
+// another thread's Cat_Form renames the form's category between two passes of its loop, and the
+// save meets it as another station's change.
+TEST_F(Nesting, ARenameByAnotherWindowIsStillAConflict) {
+    auto call =
+        callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(1); });
+    Driver form(window(EquipWindow));
+    type(form, EquipModel, "edited");
+    auto renaming = callForm(ProcedureId::Cat_Form, RequestChange, KitCat, [] {
+        (void)CAT_CATALOG.set("Lens");
+        KitCat.getByKey(CAT_CATALOGKEY);
+    });
+    Driver rename(window(CatWindow));
+    type(rename, LookupFormEntry, "Optic");
+    press(rename, LookupFormOk);
+    ASSERT_TRUE(returned(renaming));
+    EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).at(1)), "Optic");
+
+    type(form, EquipCategory, "Optic");
+    boxes.expect("Update Operation Error", Eq(ChangedByAnotherText), rt::ButtonOk);
+    boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
+    press(form, EquipOk);
     ASSERT_TRUE(returned(call));
     EXPECT_EQ(call->response, ResponseCancelled);
-    EXPECT_EQ(stored(KitEqu), items);
+    EXPECT_EQ(KIT_MODEL.get(stored(KitEqu).at(1)), "Model 1");
 }
 
 // Four levels on one thread: the caller -> Equip_Form -> Vend_Brw -> Vend_Form adding a vendor,

@@ -10,8 +10,10 @@
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,68 @@ protected:
         return VEN_VENDORID.get(call->buffer);
     }
 };
+
+// An entry takes no more than its field holds, in bytes of UTF-8 as the field stores them: typing
+// and pasting stop at the limit, keeping whole characters and the text around an insertion. A
+// longer text that still reaches the entry (assistive technology setting it) is refused in the
+// words of the prompt, the typing stays in the entry, OK refuses it too, and nothing is lost.
+TEST_F(SmallForms, AnEntryTakesNoMoreThanItsFieldHolds) {
+    const std::string beijing = "\xE5\x8C\x97\xE4\xBA\xAC"; // two characters, three bytes each
+    const struct {
+        const char* what;
+        int control;
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"Chinese in the City (20 bytes)", VendCity,
+         beijing + beijing + beijing + beijing + beijing, beijing + beijing + beijing},
+        {"Latin letters stop at the picture", VendCity, "Minneapolis Saint Paul",
+         "Minneapolis Saint Pa"},
+        {"two-byte letters", VendState, "\xC3\x9C\xC3\x9C\xC3\x9C", "\xC3\x9C\xC3\x9C"},
+        {"letters that fit", VendCountry, "Schweiz Z\xC3\xBCrich", "Schweiz Z\xC3\xBCrich"},
+    };
+    auto call =
+        callForm(ProcedureId::Vend_Form, RequestChange, KitVen, [] { KitVen.getByNumber(1); });
+    Driver form(window(VendWindow));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        type(form, c.control, c.typed);
+        EXPECT_EQ(form.window().text(c.control), c.kept);
+    }
+    // A paste into the middle keeps the text around it and takes what fits of the paste.
+    auto* city = qobject_cast<QLineEdit*>(form.window().controlWidget(VendCity));
+    ASSERT_NE(city, nullptr);
+    type(form, VendCity, "abcdefghijklmnopqr");
+    form.window().select(VendCity);
+    city->setCursorPosition(3);
+    city->insert("\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(form.window().text(VendCity), "abc\xC3\xA9"
+                                            "defghijklmnopqr");
+
+    type(form, VendCity, beijing + beijing + beijing);
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(city);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->editableTextInterface(), nullptr);
+    entry->editableTextInterface()->insertText(6, QString::fromStdString(beijing));
+    const std::string refused = beijing + beijing + beijing + beijing;
+    ASSERT_EQ(form.window().text(VendCity), refused);
+    const std::string why = "City holds at most 6 characters of this kind.";
+    boxes.expect("Update Vendor Record  (1)", Eq(why), rt::ButtonOk);
+    press(form, VendOk);
+    ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
+    settle(form.window());
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(form.window().text(VendCity), refused) << "the typing stays";
+    EXPECT_EQ(VEN_CITY.get(bufferOf(form.window(), KitVen)), beijing + beijing + beijing);
+    EXPECT_TRUE(focusedOn(form.window(), VendCity));
+    type(form, VendCity, beijing);
+    press(form, VendOk);
+    ASSERT_TRUE(returned(call));
+    const rec::Record vendor = stored(KitVen).at(1);
+    EXPECT_EQ(VEN_CITY.get(vendor), beijing);
+    EXPECT_EQ(VEN_STATE.get(vendor), "\xC3\x9C\xC3\x9C");
+    EXPECT_EQ(VEN_COUNTRY.get(vendor), "Schweiz Z\xC3\xBCrich");
+}
 
 // The first vendor ever is number 1, the next 2; past 9 the numbers still follow the highest, as
 // they are right-aligned in their 4 characters; a vendor may be saved with every field blank.
@@ -170,6 +234,37 @@ protected:
     }
     std::unique_ptr<Driver> form;
 };
+
+// OK takes the entry being edited even when assistive technology presses it, the focus never
+// leaving the entry; typing its field cannot hold is refused in the prompt's words, and kept.
+TEST_F(PersonalData, OkTakesTheEntryBeingEdited) {
+    open();
+    form->keys(PersCity, "Portland");
+    settle(form->window());
+    ASSERT_TRUE(focusedOn(form->window(), PersCity));
+    pressAccessibly(form->window(), PersOk);
+    closed();
+    EXPECT_EQ(PER_CITY.get(stored(KitPer).at(1)), "Portland");
+
+    open();
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC"; // two characters, three bytes each
+    type(*form, PersCity, tokyo + tokyo + tokyo);
+    auto* city = qobject_cast<QLineEdit*>(form->window().controlWidget(PersCity));
+    ASSERT_NE(city, nullptr);
+    QAccessible::queryAccessibleInterface(city)->editableTextInterface()->insertText(
+        6, QString::fromStdString(tokyo));
+    boxes.expect("Update Personal Information", Eq("City holds at most 6 characters of this kind."),
+                 rt::ButtonOk);
+    pressAccessibly(form->window(), PersOk);
+    ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
+    settle(form->window());
+    EXPECT_EQ(form->window().text(PersCity), tokyo + tokyo + tokyo + tokyo);
+    EXPECT_EQ(PER_CITY.get(stored(KitPer).at(1)), "Portland") << "nothing written";
+    type(*form, PersCity, tokyo);
+    press(*form, PersOk);
+    closed();
+    EXPECT_EQ(PER_CITY.get(stored(KitPer).at(1)), tokyo);
+}
 
 // A new installation gets its one personal-data record, blank; OK stores what was typed and the
 // form shows it again next time; Cancel and the close box store nothing and ask nothing.

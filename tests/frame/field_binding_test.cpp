@@ -110,12 +110,24 @@ TEST_F(FieldBinding, WhatTheFieldCannotHoldIsRefusedAndTheBufferKeepsItsValue) {
         ASSERT_TRUE(data::KIT_VENDORID.set("12"));
     }
     open(thread);
-    // Four characters fit the picture "s4", but not the field's four bytes.
+    // Four characters fit the picture "s4", but only two of them the field's four bytes: typing
+    // stops there.
     support::Driver(*window).type(5, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
-    EXPECT_TRUE(runUntil([&] { return !window->entryError().empty(); }));
-    EXPECT_EQ(window->text(5), "12");
+    EXPECT_EQ(window->text(5), "\xC3\xA9\xC3\xA9");
+    {
+        const rt::AsThread as(thread);
+        EXPECT_EQ(data::KIT_VENDORID.get(), "\xC3\xA9\xC3\xA9");
+    }
+    // A text set into the entry that cannot be cut to fit (all of it is what stood before) is
+    // refused when taken, and the buffer keeps its value.
+    auto* edit = qobject_cast<QLineEdit*>(window->controlWidget(5));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("\xC3\xA9\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(window->takeTyping(), 5);
+    EXPECT_FALSE(window->entryError().empty());
+    EXPECT_EQ(window->text(5), "\xC3\xA9\xC3\xA9\xC3\xA9");
     const rt::AsThread as(thread);
-    EXPECT_EQ(data::KIT_VENDORID.get(), "12");
+    EXPECT_EQ(data::KIT_VENDORID.get(), "\xC3\xA9\xC3\xA9");
 }
 
 // Record buffers are per runtime thread: the window shows and takes its own thread's buffer, also

@@ -124,7 +124,10 @@ TEST(Entries, AFieldGivenOnlyAPositionIsAsWideAsItsPictureWhereThereIsRoom) {
     EXPECT_GE(window->controlPlace(7).w, 16) << "a hidden control does not cut it";
 }
 
-TEST(Entries, ARefusedValueKeepsTheVariableAndSaysWhy) {
+// A refused value leaves the variable as it was and the typing in the entry, to be mended: a
+// redisplay does not bring the old value back while the variable holds it, and the typing is
+// refused again when it is taken again (takeTyping, the validate-all pass).
+TEST(Entries, ARefusedValueKeepsTheVariableAndTheTypingAndSaysWhy) {
     rt::Decimal cost = rt::Decimal::fromUnits(500, 2);
     Running run(fieldsWindow({entry(1, {4, 4, 60, 12}, "n7.2")}), {rt::bind(1, cost)});
     EXPECT_EQ(run.window->text(1), "   5.00");
@@ -132,7 +135,18 @@ TEST(Entries, ARefusedValueKeepsTheVariableAndSaysWhy) {
     EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 1}}));
     EXPECT_EQ(cost, rt::Decimal::fromUnits(500, 2));
     EXPECT_FALSE(run.window->entryError().empty());
-    EXPECT_EQ(run.window->text(1), "   5.00");
+    EXPECT_EQ(run.window->text(1), "lots");
+    run.window->display();
+    EXPECT_EQ(run.window->text(1), "lots");
+    EXPECT_EQ(run.window->takeTyping(), 1);
+    EXPECT_FALSE(run.window->entryError().empty());
+    EXPECT_EQ(run.window->text(1), "lots");
+
+    cost = rt::Decimal::fromUnits(700, 2); // the variable changed: it shows again
+    run.window->display();
+    EXPECT_EQ(run.window->text(1), "   7.00");
+    EXPECT_EQ(run.window->takeTyping(), 0);
+    EXPECT_EQ(cost, rt::Decimal::fromUnits(700, 2));
 }
 
 // The window is redisplayed (a refresh on regaining the focus) after the user confirmed an entry
@@ -159,7 +173,7 @@ TEST(Entries, ARedisplayBeforeTheEventIsTakenKeepsWhatWasTyped) {
     ASSERT_EQ(refusals.size(), 2u);
     EXPECT_EQ(refusals[0], "");
     EXPECT_FALSE(refusals[1].empty());
-    EXPECT_EQ(run.window->text(2), "   5.00");
+    EXPECT_EQ(run.window->text(2), "lots");
 }
 
 TEST(Entries, DisplayStringsAndReadOnlyEntriesShowTheirVariableThroughTheirPicture) {

@@ -214,6 +214,11 @@ TEST(ParseDate, SaysWhyATextIsNoDate) {
         {"2026-00-10", "\"2026-00-10\" is not a date: there is no such month."},
         {"Decembr 22 2026", "\"Decembr 22 2026\" is not a date: there is no such month."},
         {"12/22/26", "\"12/22/26\" is not a date: the year needs all four digits."},
+        {"1/1/10000",
+         "\"1/1/10000\" is not a date: dates run from December 30, 1799 to December 31, 9999."},
+        {"May 5, 20260",
+         "\"May 5, 20260\" is not a date: dates run from December 30, 1799 to December 31, "
+         "9999."},
         {"December 22, 1799",
          "\"December 22, 1799\" is not a date: dates run from December 30, 1799 to December 31, "
          "9999."},
@@ -228,6 +233,15 @@ TEST(ParseDate, SaysWhyATextIsNoDate) {
         EXPECT_EQ(dateRefusal(c.text), c.why);
         EXPECT_EQ(parseDate(picture("d4"), c.text).has_value(), *c.why == 0);
     }
+}
+
+// A date entry takes what the longest rendering needs, and every rendering fits it.
+TEST(FormatDate, NoRenderingIsLongerThanTheLongestDate) {
+    EXPECT_EQ(longestDate(), std::string("September 30, 2026").size());
+    std::size_t longest = 0;
+    for (DayNumber d = day(2026, 1, 1); d <= day(2026, 12, 31); ++d)
+        longest = std::max(longest, formatDate(picture("d4"), d).size());
+    EXPECT_EQ(longest, longestDate());
 }
 
 TEST(ParseDate, ReadsBackEveryRenderedDate) {

@@ -48,16 +48,27 @@ class MultiLine final : public Control {
 public:
     MultiLine(const ControlDef& def, MultiLineEdit* edit) : Control(def, edit), edit_(edit) {}
     void showValue(const std::string& value) override {
+        if (refused_ && value == refusedShows_)
+            return; // as an entry: the refused typing stays
+        refused_ = false;
         const QSignalBlocker block(edit_);
         showFromTop(qs(value));
         edit_->accepted = edit_->toPlainText();
     }
     // Only what the user changed, as entries do.
     std::optional<std::string> valueOn(EventKind event) const override {
-        if (event != EventKind::Accepted || edit_->toPlainText() == edit_->accepted)
+        if (event != EventKind::Accepted || !holdsTyping())
             return std::nullopt;
+        refused_ = false;
         edit_->accepted = edit_->toPlainText();
         return edit_->accepted.toStdString();
+    }
+    bool holdsTyping() const override {
+        return refused_ || edit_->toPlainText() != edit_->accepted;
+    }
+    void keepRefused(const std::string& variableShows) override {
+        refused_ = true;
+        refusedShows_ = variableShows;
     }
     bool validated() const override { return !edit_->isReadOnly(); }
     void setText(const std::string& text) override { showFromTop(qs(text)); }
@@ -73,6 +84,8 @@ private:
         edit_->verticalScrollBar()->setValue(0);
     }
     MultiLineEdit* edit_;
+    mutable bool refused_ = false;
+    std::string refusedShows_;
 };
 
 } // namespace

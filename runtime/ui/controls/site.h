@@ -20,6 +20,7 @@ struct Site {
     double ux = 1, uy = 1;          // pixels per dialog unit of the window's font
     std::optional<Picture> picture; // the control's own picture, else its variable's
     std::size_t longest = 0;        // the most characters its variable holds, 0 no limit
+    std::size_t bytes = 0;          // the most bytes of UTF-8 its variable holds, 0 no limit
     // Posts an event of this control to its window.
     std::function<void(EventKind kind, int code)> raise;
     Control* option = nullptr; // the last option group built: the radios after it join it
