@@ -17,9 +17,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (image.isNull())
-            return;
         QPainter painter(this);
+        if (image.isNull()) {
+            // A file that cannot be read says so where its picture would be.
+            if (!file.isEmpty())
+                painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                                 QStringLiteral("The image %1 could not be read.").arg(file));
+            return;
+        }
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), image);
     }
