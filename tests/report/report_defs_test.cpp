@@ -574,6 +574,15 @@ TEST_F(ReportDefinitions, TextsAtFullLengthOfWideLettersStayInTheirColumns) {
                         description = &line[i];
             EXPECT_TRUE(description->text.startsWith("MMMM")) << description->text.toStdString();
             EXPECT_LT(description->box.right(), total->left());
+            // The serial number below it stays out of the amounts' column too.
+            int serials = 0;
+            for (const auto& line : page.lines)
+                for (const auto& word : line)
+                    if (word.text.startsWith("WWWW") && word.box.left() > points(1042 + 2800)) {
+                        ++serials;
+                        EXPECT_LE(word.box.right(), points(1042 + 5156));
+                    }
+            EXPECT_EQ(serials, 2);
         }
     }
 }
