@@ -423,6 +423,22 @@ struct Report::Impl {
     double widthOf(Placed& p);
 
     std::vector<Placed> placed; // the band being laid out
+    std::vector<double> widest; // by font: the widest advance of a printable ASCII character
+
+    // True when `text` fits `width` without measuring it: a short text of ASCII characters
+    // (most of a report's texts), none wider than the font's widest.
+    bool surelyFits(int font, const QString& text, double width) {
+        if (widest.size() <= std::size_t(font))
+            widest.resize(std::size_t(font) + 1, -1);
+        double& w = widest[std::size_t(font)];
+        if (w < 0)
+            for (char16_t ch = 32; ch < 127; ++ch)
+                w = std::max(w, fonts.metrics(font).horizontalAdvance(QChar(ch)));
+        if (text.size() * w > width)
+            return false;
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar ch) { return ch.unicode() >= 32 && ch.unicode() < 127; });
+    }
 
     const Setup& currentSetup() {
         if (!setup)
@@ -815,7 +831,8 @@ void Report::Impl::layoutText(const Control& c, int index, int x, int top, QStri
         width = metrics.horizontalAdvance(text);
         left += field - width;
     } else if (isTextField(c)) {
-        text = cutToWidth(text, metrics, c.room - c.place.x);
+        if (!surelyFits(c.font, text, c.room - c.place.x))
+            text = cutToWidth(text, metrics, c.room - c.place.x);
     } else if (c.place.w > 0) {
         text = cutToWidth(text, metrics, c.place.w);
     }
