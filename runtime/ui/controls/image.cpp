@@ -19,9 +19,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (image.isNull()) {
-            // A file that cannot be read says so where its picture would be.
+            // A file that cannot be read says so where its picture would be, at its top: a
+            // page is taller than the view.
             if (!file.isEmpty())
-                painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                painter.drawText(rect().adjusted(24, 24, -24, -24),
+                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                                  QStringLiteral("The image %1 could not be read.").arg(file));
             return;
         }
