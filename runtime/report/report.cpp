@@ -522,7 +522,7 @@ bool Report::Impl::build(const ReportDef& def, const std::vector<ReportVariable>
             band.controls.push_back(std::move(c));
         }
         band.height = bd.place.h > 0 ? bd.place.h : heightOf(band);
-        band.grows = bd.place.h <= 0 && band.across == 1 &&
+        band.grows = bd.place.h <= 0 && band.across == 1 && !isPageBand(bd.kind) &&
                      std::any_of(band.controls.begin(), band.controls.end(), [](const Control& c) {
                          return c.kind == ReportControlKind::TextBox;
                      });

@@ -428,6 +428,26 @@ TEST_F(ReportOutput, ATextBoxShowsItsWholeTextAndItsBandGrowsWithIt) {
     }
 }
 
+// A page band stands at its place on every page: a text box in it shows the whole lines its box
+// holds, however tall the band is defined.
+TEST_F(ReportOutput, ATextBoxInAPageBandShowsTheLinesItsBoxHolds) {
+    item_ = "first\nsecond\nthird\nfourth";
+    const rt::ReportDef def{.name = "HEADED",
+                            .area = {1000, 2000, 6000, 3000},
+                            .bands = {{.kind = BandKind::PageHeader,
+                                       .place = {1000, 500, 6000, 0},
+                                       .controls = {{.kind = ReportControlKind::TextBox,
+                                                     .place = {0, 0, 3000, 300},
+                                                     .name = "Item"}}},
+                                      {.kind = BandKind::Detail,
+                                       .place = {0, 0, 0, 200},
+                                       .controls = {constant(0, 0, "Entry")}}}};
+    const PdfDocument pdf = print(def, [](rt::Report& r) { ASSERT_TRUE(r.printBand(1)); });
+    ASSERT_EQ(pdf.pages.size(), 1u);
+    EXPECT_EQ(pdf.pages[0].text(), "first\nsecond\nEntry");
+    EXPECT_NEAR(pdf.pages[0].find("first")->top(), points(500), Tolerance);
+}
+
 // A text too tall for the rest of the page moves with its band to the next page; one taller than
 // a whole page begins where its first line fits and goes on at the top of the following pages,
 // under their page header, no line lost.
