@@ -158,7 +158,14 @@ void Preview::open() {
     page_ = 1;
     w.spin(PreviewPage).setUpperBound(pages());
     showPage(1);
-    const rt::Rect natural = w.image(PreviewImage).naturalSize();
+    rt::Rect natural = w.image(PreviewImage).naturalSize();
+    // A first page that cannot be read has no size: the next page that can be read gives it.
+    for (int n = 2; natural.w <= 0 && n <= pages(); ++n) {
+        w.setText(PreviewImage, queue_[std::size_t(n - 1)]);
+        natural = w.image(PreviewImage).naturalSize();
+        if (natural.w > 0 || n == pages())
+            w.setText(PreviewImage, queue_[0]);
+    }
     pageWidth_ = std::max(1, natural.w);
     pageHeight_ = std::max(1, natural.h);
     // The view less the frame, and less the vertical scroll bar a page taller than the window

@@ -305,5 +305,38 @@ TEST_F(ReportPreview, APageImageThatCannotBeReadIsReported) {
     EXPECT_EQ(response(), frame::ResponseCancelled);
 }
 
+// When the first page cannot be read, the window says so as it opens and takes the page's size
+// from a page that can be read: the page still opens as wide as the window.
+TEST_F(ReportPreview, AnUnreadableFirstPageTakesItsSizeFromTheNextOne) {
+    makePages(2);
+    std::filesystem::remove(queue_[0]);
+    support::MessageBoxes boxes;
+    boxes.expect("Report Preview",
+                 ::testing::Eq("Page 1 cannot be shown: its image could not be read from " +
+                               queue_[0] + "."),
+                 rt::ButtonOk);
+    rt::startThread([this] { return previewing(&queue_, &ended_); });
+    rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(runUntil([&] { return boxes.allShown(); }));
+    runUntil([&] { return !window->isControlHidden(PreviewImage); });
+    settle(*window);
+    EXPECT_EQ(shownPage(*window), 1);
+    const rt::Rect view = window->scrollPosition();
+    const rt::Rect image = window->controlPlace(PreviewImage);
+    EXPECT_LE(image.w + 2, view.w);
+    EXPECT_GT(image.w, view.w * 3 / 4);
+    Driver preview(*window);
+    preview.press(PreviewNextPage);
+    EXPECT_TRUE(runUntil([&] { return shownPage(*window) == 2; }));
+    EXPECT_EQ(window->controlPlace(PreviewImage).w, image.w);
+    // The readable page's shape, at the zoom shown.
+    const rt::Rect natural = window->image(PreviewImage).naturalSize();
+    EXPECT_NEAR(image.w, natural.w * number(*window, PreviewZoom) / 100.0, 2);
+    EXPECT_NEAR(image.h, natural.h * number(*window, PreviewZoom) / 100.0, 3);
+    preview.press(PreviewExit);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
 } // namespace
 } // namespace reports::testing
