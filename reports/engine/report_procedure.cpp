@@ -270,9 +270,18 @@ rt::Task<bool> Run::choosePdfFile() {
 
 // Where the pages went, or why they did not, once the progress window is gone.
 rt::Task<> Run::tellTheUser() {
+    const bool toPdf = sent_ && report_->destination() == rt::ReportDestination::PdfFile;
     if (!failure_.empty()) {
         co_await rt::message(rt::MessageDef("Print Error", failure_));
-    } else if (sent_ && report_->destination() == rt::ReportDestination::PdfFile) {
+    } else if (sent_ && outcome_ != frame::ResponseCompleted) {
+        // Cancel or the close box stopped the run: the pages printed until then went out.
+        co_await rt::message(rt::MessageDef(
+            "Report Cut Short",
+            "The report was cut short: only the pages printed before it was stopped " +
+                std::string(toPdf ? "were saved as " : "went to the printer ") + report_->sentTo() +
+                ".",
+            rt::Icon::Information));
+    } else if (toPdf) {
         co_await rt::message(rt::MessageDef("Report Saved",
                                             "The report was saved as " + report_->sentTo() + ".",
                                             rt::Icon::Information));

@@ -4,6 +4,7 @@
 #include "reports/engine/preview_call.h"
 #include "reports/preview/preview.h"
 #include "resources/windows/report_windows.h"
+#include "runtime/ui/message.h"
 #include "runtime/values/date.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ private:
     int fitWidth_ = 100, fitHeight_ = 100;
     int pageWidth_ = 0, pageHeight_ = 0; // natural, in window units
     rt::TimeOfDay zoomDeadline_ = 0, pageDeadline_ = 0;
+    int unreadable_ = 0; // a page just shown whose image could not be read; 0 none
 
     int pages() const { return int(queue_.size()); }
 };
@@ -140,6 +142,13 @@ rt::Task<> Preview::body() {
             proc_.windowEvent();
             break;
         }
+        if (unreadable_ != 0) {
+            const int n = std::exchange(unreadable_, 0);
+            co_await rt::message(rt::MessageDef(
+                "Report Preview", "Page " + std::to_string(n) +
+                                      " cannot be shown: its image could not be read from " +
+                                      queue_[std::size_t(n - 1)] + "."));
+        }
     }
 }
 
@@ -149,7 +158,14 @@ void Preview::open() {
     page_ = 1;
     w.spin(PreviewPage).setUpperBound(pages());
     showPage(1);
-    const rt::Rect natural = w.image(PreviewImage).naturalSize();
+    rt::Rect natural = w.image(PreviewImage).naturalSize();
+    // A first page that cannot be read has no size: the next page that can be read gives it.
+    for (int n = 2; natural.w <= 0 && n <= pages(); ++n) {
+        w.setText(PreviewImage, queue_[std::size_t(n - 1)]);
+        natural = w.image(PreviewImage).naturalSize();
+        if (natural.w > 0 || n == pages())
+            w.setText(PreviewImage, queue_[0]);
+    }
     pageWidth_ = std::max(1, natural.w);
     pageHeight_ = std::max(1, natural.h);
     // The view less the frame, and less the vertical scroll bar a page taller than the window
@@ -169,6 +185,8 @@ void Preview::showPage(int n) {
     w.setControlDisabled(PreviewFirstPage, n == 1);
     w.setControlDisabled(PreviewPrevPage, n == 1);
     w.setText(PreviewImage, queue_[std::size_t(n - 1)]);
+    if (w.image(PreviewImage).naturalSize().w <= 0)
+        unreadable_ = n; // said once the event is handled, rather than shown as a blank page
     w.setControlDisabled(PreviewNextPage, n == pages());
     w.setControlDisabled(PreviewLastPage, n == pages());
 }

@@ -126,7 +126,8 @@ BandDef packingListDetail(Grouping grouping) {
                 field(2865, 52, "KIT:DESCRIPTION", "s40"),
                 field(5156, 52, "KIT:TOTAL", "n10.2"),
                 field(313, 208, "KIT:MODEL", "s20"),
-                field(2865, 208, "KIT:SERIAL", "s40"),
+                // Under the description, it ends where the amounts' column begins.
+                field(2865, 208, "KIT:SERIAL", "s40", {}, 5156 - 2865),
             }};
 }
 

@@ -19,7 +19,9 @@ rt::ReportDef vendorList() {
                        label(3490, 573, "Address", Bold),
                        rule(156, 729, 6250),
                    }};
+    // As wide as the header's rule, so that no address runs past its end.
     BandDef entry{.kind = BandKind::Detail,
+                  .place = {0, 0, 156 + 6250, 0},
                   .controls = {
                       field(469, 104, "VEN:VENDORID", "s4"),
                       field(990, 104, "VEN:ACCOUNTNO", "s35"),

@@ -33,6 +33,8 @@ struct Control {
     std::function<ReportValue()> read;
     QString text; // constant text
     int sum = -1; // running sum: its slot among the group's sums
+    // A text field: where its text must end, from its band's left edge; it is cut there.
+    double room = 0;
 };
 
 struct Band {
@@ -41,8 +43,30 @@ struct Band {
     int height = 0;
     unsigned attrs = BandAttrNone;
     int across = 1;
-    int group = -1; // the group the band belongs to
+    int group = -1;     // the group the band belongs to
+    bool grows = false; // as tall as its text boxes' whole texts need
     std::vector<Control> controls;
+};
+
+// One line of a text box, from the top of its box.
+struct BoxLine {
+    int control = 0; // in its band
+    double top = 0, ascent = 0, height = 0, x = 0;
+    QString text;
+};
+
+// How tall a band is for the values it prints now, with its text boxes' lines.
+struct Extent {
+    int height = 0; // the whole band
+    int first = 0;  // what must stand on one page: the controls and the first line of text
+    std::vector<BoxLine> lines;
+};
+
+// A text, line or box of a band, before it goes onto the page: texts may still move or be cut.
+struct Placed {
+    PageItem item;
+    int control = 0;
+    double left = 0, width = -1; // a text's; width -1 until measured
 };
 
 struct Group {
@@ -95,6 +119,22 @@ QString cutToWidth(const QString& text, const QFontMetricsF& metrics, double wid
     if (fits > 0 && text[fits - 1].isHighSurrogate())
         --fits;
     return text.left(fits);
+}
+
+// The vertical extent of a control on its band: its height, or its font's for a text without one.
+double bottomOf(const Control& c, const ReportFonts& fonts) {
+    double h = c.place.h;
+    if (showsText(c.kind) && c.kind != ReportControlKind::TextBox)
+        h = std::max(h, fonts.metrics(c.font).height());
+    return c.place.y + std::max(h, 0.0);
+}
+
+bool onOneLine(const Control& a, const Control& b, const ReportFonts& fonts) {
+    return a.place.y < bottomOf(b, fonts) && b.place.y < bottomOf(a, fonts);
+}
+
+bool isTextField(const Control& c) {
+    return c.kind == ReportControlKind::Variable && !isNumber(c);
 }
 
 // The report's fonts made for the calling thread (a font is not to be used by two threads at
@@ -352,6 +392,7 @@ struct Report::Impl {
     bool bindControl(Control& c, const ReportControlDef& def,
                      const std::vector<ReportVariable>& variables);
     int heightOf(const Band& band) const;
+    void setRooms(Band& band, double width) const;
 
     std::function<ReportValue()> bound(const std::string& variable,
                                        const std::vector<ReportVariable>& variables) const {
@@ -369,13 +410,35 @@ struct Report::Impl {
     bool endOpenGroup();
     bool endGroup(Group& group);
     bool room(int height);
-    bool place(const Band& band);
+    bool place(const Band& band, const Extent* extent = nullptr);
+    bool placeGrowing(const Band& band, const Extent& extent);
+    Extent extentOf(const Band& band);
     void beginPage();
     bool finishPage();
     void fixPaper();
     void layout(const Band& band, int x, int top);
-    void layoutText(const Control& c, int x, int top, QString text);
-    void layoutTextBox(const Control& c, int x, int top, const QString& text);
+    void layoutText(const Control& c, int index, int x, int top, QString text);
+    std::vector<BoxLine> boxLines(const Control& c, int index, bool whole);
+    void makeRoom(const Band& band, int x);
+    double widthOf(Placed& p);
+
+    std::vector<Placed> placed; // the band being laid out
+    std::vector<double> widest; // by font: the widest advance of a printable ASCII character
+
+    // True when `text` fits `width` without measuring it: a short text of ASCII characters
+    // (most of a report's texts), none wider than the font's widest.
+    bool surelyFits(int font, const QString& text, double width) {
+        if (widest.size() <= std::size_t(font))
+            widest.resize(std::size_t(font) + 1, -1);
+        double& w = widest[std::size_t(font)];
+        if (w < 0)
+            for (char16_t ch = 32; ch < 127; ++ch)
+                w = std::max(w, fonts.metrics(font).horizontalAdvance(QChar(ch)));
+        if (text.size() * w > width)
+            return false;
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar ch) { return ch.unicode() >= 32 && ch.unicode() < 127; });
+    }
 
     const Setup& currentSetup() {
         if (!setup)
@@ -459,6 +522,13 @@ bool Report::Impl::build(const ReportDef& def, const std::vector<ReportVariable>
             band.controls.push_back(std::move(c));
         }
         band.height = bd.place.h > 0 ? bd.place.h : heightOf(band);
+        band.grows = bd.place.h <= 0 && band.across == 1 && !isPageBand(bd.kind) &&
+                     std::any_of(band.controls.begin(), band.controls.end(), [](const Control& c) {
+                         return c.kind == ReportControlKind::TextBox;
+                     });
+        setRooms(band, bd.place.w > 0        ? bd.place.w
+                       : isPageBand(bd.kind) ? area.w
+                                             : area.w - bd.place.x);
         bands.push_back(std::move(band));
         if (bd.kind == BandKind::GroupFooter)
             group = nullptr;
@@ -493,13 +563,34 @@ bool Report::Impl::bindControl(Control& c, const ReportControlDef& def,
 
 int Report::Impl::heightOf(const Band& band) const {
     double height = 0;
-    for (const Control& c : band.controls) {
-        double h = c.place.h;
-        if (showsText(c.kind) && c.kind != ReportControlKind::TextBox)
-            h = std::max(h, fonts.metrics(c.font).height());
-        height = std::max(height, c.place.y + std::max(h, 0.0));
-    }
+    for (const Control& c : band.controls)
+        height = std::max(height, bottomOf(c, fonts));
     return int(std::ceil(height));
+}
+
+// A text field's column ends at its own width, at the next text on its line to its right, at the
+// right edge of a box around it, or at the band's edge, whichever comes first: it never runs into
+// its neighbour or off the page.
+void Report::Impl::setRooms(Band& band, double width) const {
+    for (Control& c : band.controls) {
+        if (!isTextField(c))
+            continue;
+        const double gap = fonts.metrics(c.font).horizontalAdvance(QLatin1Char(' '));
+        double end = std::max(width, double(c.place.x));
+        if (c.place.w > 0)
+            end = std::min(end, double(c.place.x + c.place.w));
+        for (const Control& other : band.controls) {
+            if (&other == &c)
+                continue;
+            if (showsText(other.kind) && other.place.x > c.place.x && onOneLine(c, other, fonts))
+                end = std::min(end, other.place.x - gap);
+            const ReportRect& b = other.place;
+            if (other.kind == ReportControlKind::Box && b.x <= c.place.x && c.place.x < b.x + b.w &&
+                b.y <= c.place.y && c.place.y < b.y + b.h)
+                end = std::min(end, b.x + b.w - gap);
+        }
+        c.room = end;
+    }
 }
 
 bool Report::Impl::print(int number) {
@@ -523,9 +614,12 @@ bool Report::Impl::print(int number) {
     for (Group& other : groups)
         if (&other != &group && other.open && !endGroup(other))
             return false;
+    const std::optional<Extent> extent =
+        band.grows ? std::optional<Extent>(extentOf(band)) : std::nullopt;
     if (!group.open) {
         const Band& header = bands[std::size_t(group.header)];
-        if ((header.attrs & BandKeepWithNext) && !room(header.height + band.height))
+        if ((header.attrs & BandKeepWithNext) &&
+            !room(header.height + (extent ? extent->first : band.height)))
             return false;
         if (!place(header))
             return false;
@@ -536,7 +630,7 @@ bool Report::Impl::print(int number) {
     for (std::size_t i = 0; i < group.sources.size(); ++i)
         if (const auto amount = numberOf(group.sources[i]()))
             group.sums[i] = group.sums[i] + *amount;
-    return place(band);
+    return place(band, extent ? &*extent : nullptr);
 }
 
 bool Report::Impl::endOpenGroup() {
@@ -561,7 +655,9 @@ bool Report::Impl::room(int height) {
     return true;
 }
 
-bool Report::Impl::place(const Band& band) {
+bool Report::Impl::place(const Band& band, const Extent* extent) {
+    if (band.grows)
+        return placeGrowing(band, extent ? *extent : extentOf(band));
     if (band.across > 1 && row == &band && column + 1 < band.across && pageOpen) {
         ++column;
         layout(band, area.x + band.place.x + column * band.place.w, rowTop);
@@ -574,6 +670,60 @@ bool Report::Impl::place(const Band& band) {
     rowTop = y;
     layout(band, area.x + band.place.x, y);
     y += band.height;
+    return true;
+}
+
+// The text boxes' lines of a band that grows, and the height they give it.
+Extent Report::Impl::extentOf(const Band& band) {
+    Extent extent;
+    double height = band.height, first = band.height;
+    for (std::size_t i = 0; i < band.controls.size(); ++i) {
+        const Control& c = band.controls[i];
+        if (c.kind != ReportControlKind::TextBox)
+            continue;
+        std::vector<BoxLine> lines = boxLines(c, int(i), true);
+        if (!lines.empty()) {
+            height = std::max(height, c.place.y + lines.back().top + lines.back().height);
+            first = std::max(first, c.place.y + lines.front().top + lines.front().height);
+        }
+        extent.lines.insert(extent.lines.end(), std::make_move_iterator(lines.begin()),
+                            std::make_move_iterator(lines.end()));
+    }
+    std::stable_sort(extent.lines.begin(), extent.lines.end(),
+                     [&](const BoxLine& a, const BoxLine& b) {
+                         return band.controls[std::size_t(a.control)].place.y + a.top <
+                                band.controls[std::size_t(b.control)].place.y + b.top;
+                     });
+    extent.height = int(std::ceil(height));
+    extent.first = int(std::ceil(first));
+    return extent;
+}
+
+// A band whose text boxes show their whole texts: kept on one page when it fits there, otherwise
+// begun where there is room for its first line and carried on at the top of the next pages.
+bool Report::Impl::placeGrowing(const Band& band, const Extent& extent) {
+    const int whole = bottom - area.y;
+    if (!room(extent.height <= whole ? extent.height : extent.first))
+        return false;
+    row = nullptr;
+    const int x = area.x + band.place.x;
+    double top = y; // the band's top, as if the band stood on one page
+    layout(band, x, int(top));
+    for (const BoxLine& line : extent.lines) {
+        const Control& c = band.controls[std::size_t(line.control)];
+        double lineTop = top + c.place.y + line.top;
+        if (lineTop + line.height > bottom + 0.5 && lineTop > area.y) {
+            if (!finishPage())
+                return false;
+            beginPage();
+            top = area.y - (c.place.y + line.top);
+            lineTop = area.y;
+        }
+        page.items.push_back({PageItem::Kind::Text, std::uint8_t(c.font),
+                              int(std::lround(x + c.place.x + line.x)),
+                              int(std::lround(lineTop + line.ascent)), 0, 0, line.text});
+    }
+    y = int(std::lround(top)) + extent.height;
     return true;
 }
 
@@ -616,71 +766,98 @@ bool Report::Impl::finishPage() {
 }
 
 void Report::Impl::layout(const Band& band, int x, int top) {
-    for (const Control& c : band.controls) {
+    placed.clear();
+    for (std::size_t i = 0; i < band.controls.size(); ++i) {
+        const Control& c = band.controls[i];
+        const int index = int(i);
         switch (c.kind) {
         case ReportControlKind::Variable:
             layoutText(
-                c, x, top,
+                c, index, x, top,
                 QString::fromStdString(displayValue(c.read(), c.picture ? &*c.picture : nullptr)));
             break;
         case ReportControlKind::Constant:
-            layoutText(c, x, top, c.text);
+            layoutText(c, index, x, top, c.text);
             break;
         case ReportControlKind::PageNumber:
-            layoutText(c, x, top,
+            layoutText(c, index, x, top,
                        QString::fromStdString(displayValue(Decimal::fromInt(pageNumber),
                                                            c.picture ? &*c.picture : nullptr)));
             break;
         case ReportControlKind::RunningSum:
-            layoutText(c, x, top,
+            layoutText(c, index, x, top,
                        QString::fromStdString(
                            displayValue(groups[std::size_t(band.group)].sums[std::size_t(c.sum)],
                                         c.picture ? &*c.picture : nullptr)));
             break;
         case ReportControlKind::TextBox:
-            layoutTextBox(c, x, top, QString::fromStdString(displayValue(c.read(), nullptr)));
+            if (band.grows)
+                break; // its lines follow the band down the pages
+            for (BoxLine& line : boxLines(c, index, false))
+                page.items.push_back({PageItem::Kind::Text, std::uint8_t(c.font),
+                                      int(std::lround(x + c.place.x + line.x)),
+                                      int(std::lround(top + c.place.y + line.top + line.ascent)), 0,
+                                      0, std::move(line.text)});
             break;
         case ReportControlKind::Box:
         case ReportControlKind::Line:
-            page.items.push_back(
-                {c.kind == ReportControlKind::Box ? PageItem::Kind::Box : PageItem::Kind::Line,
-                 0,
-                 x + c.place.x,
-                 top + c.place.y,
-                 c.place.w,
-                 c.place.h,
-                 {}});
+            placed.push_back(
+                {{c.kind == ReportControlKind::Box ? PageItem::Kind::Box : PageItem::Kind::Line,
+                  0,
+                  x + c.place.x,
+                  top + c.place.y,
+                  c.place.w,
+                  c.place.h,
+                  {}},
+                 index});
             break;
         }
     }
+    makeRoom(band, x);
+    for (Placed& p : placed)
+        if (p.item.kind != PageItem::Kind::Text || !p.item.text.isEmpty())
+            page.items.push_back(std::move(p.item));
 }
 
-void Report::Impl::layoutText(const Control& c, int x, int top, QString text) {
+void Report::Impl::layoutText(const Control& c, int index, int x, int top, QString text) {
     const QFontMetricsF& metrics = fonts.metrics(c.font);
     double left = x + c.place.x;
+    double width = -1;
     if (isNumber(c)) {
         text = text.trimmed();
         const double field = c.place.w > 0
                                  ? c.place.w
                                  : c.picture->width * metrics.horizontalAdvance(QLatin1Char('0'));
-        left += field - metrics.horizontalAdvance(text);
+        width = metrics.horizontalAdvance(text);
+        left += field - width;
+    } else if (isTextField(c)) {
+        if (!surelyFits(c.font, text, c.room - c.place.x))
+            text = cutToWidth(text, metrics, c.room - c.place.x);
     } else if (c.place.w > 0) {
         text = cutToWidth(text, metrics, c.place.w);
     }
     if (text.isEmpty())
         return;
-    page.items.push_back({PageItem::Kind::Text, std::uint8_t(c.font), int(std::lround(left)),
-                          int(std::lround(top + c.place.y + metrics.ascent())), 0, 0,
-                          std::move(text)});
+    placed.push_back({{PageItem::Kind::Text, std::uint8_t(c.font), int(std::lround(left)),
+                       int(std::lround(top + c.place.y + metrics.ascent())), 0, 0, std::move(text)},
+                      index,
+                      left,
+                      width});
 }
 
-void Report::Impl::layoutTextBox(const Control& c, int x, int top, const QString& value) {
-    QString text = value;
+// The lines of a text box: its text wrapped at words inside its width, its own line breaks kept;
+// unless `whole`, only the whole lines its height holds.
+std::vector<BoxLine> Report::Impl::boxLines(const Control& c, int index, bool whole) {
+    std::vector<BoxLine> shown;
+    QString text = QString::fromStdString(displayValue(c.read(), nullptr));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    // Blank lines at the end would only make the band taller.
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
     if (text.trimmed().isEmpty())
-        return;
+        return shown;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout lines(text, fonts.font(c.font), &ReportFonts::measuringDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -689,19 +866,76 @@ void Report::Impl::layoutTextBox(const Control& c, int x, int top, const QString
     double lineTop = 0;
     for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
         line.setLineWidth(c.place.w);
-        if (lineTop + line.height() > c.place.h + 0.5)
+        if (!whole && lineTop + line.height() > c.place.h + 0.5)
             break; // only whole lines show
         QString part = text.mid(line.textStart(), line.textLength());
         while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
             part.chop(1);
         if (!part.isEmpty())
-            page.items.push_back({PageItem::Kind::Text, std::uint8_t(c.font),
-                                  int(std::lround(x + c.place.x + line.x())),
-                                  int(std::lround(top + c.place.y + lineTop + line.ascent())), 0, 0,
-                                  std::move(part)});
+            shown.push_back({index, lineTop, line.ascent(), line.height(), line.x(), part});
         lineTop += line.height();
     }
     lines.endLayout();
+    return shown;
+}
+
+double Report::Impl::widthOf(Placed& p) {
+    if (p.width < 0)
+        p.width = fonts.metrics(p.item.font).horizontalAdvance(p.item.text);
+    return p.width;
+}
+
+// A number wider than its field grows to the left. What stands before it on its line makes room:
+// a label or a number moves left (and the boxes around it widen with it), a text field is cut
+// shorter; nothing prints over the number.
+void Report::Impl::makeRoom(const Band& band, int x) {
+    std::vector<std::size_t> before;
+    for (std::size_t n = 0; n < placed.size(); ++n) {
+        const Control& number = band.controls[std::size_t(placed[n].control)];
+        if (placed[n].item.kind != PageItem::Kind::Text || !isNumber(number) ||
+            placed[n].left >= x + number.place.x - 0.5)
+            continue;
+        before.clear();
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+            const Control& c = band.controls[std::size_t(placed[k].control)];
+            if (placed[k].item.kind == PageItem::Kind::Text && c.place.x < number.place.x &&
+                onOneLine(c, number, fonts))
+                before.push_back(k);
+        }
+        std::sort(before.begin(), before.end(), [&](std::size_t a, std::size_t b) {
+            return band.controls[std::size_t(placed[a].control)].place.x >
+                   band.controls[std::size_t(placed[b].control)].place.x;
+        });
+        double limit = placed[n].left - fonts.metrics(number.font).horizontalAdvance(' ');
+        for (const std::size_t k : before) {
+            Placed& p = placed[k];
+            const Control& c = band.controls[std::size_t(p.control)];
+            const double right = p.left + widthOf(p);
+            if (right <= limit)
+                break;
+            if (isTextField(c)) {
+                p.item.text = cutToWidth(p.item.text, fonts.metrics(c.font), limit - p.left);
+                p.width = -1;
+                break;
+            }
+            const double shift = right - limit;
+            p.left -= shift;
+            p.item.x = int(std::lround(p.left));
+            for (Placed& b : placed) {
+                const ReportRect& box = band.controls[std::size_t(b.control)].place;
+                if (b.item.kind != PageItem::Kind::Box || box.x > c.place.x ||
+                    c.place.x >= box.x + box.w || box.y > c.place.y || c.place.y >= box.y + box.h)
+                    continue;
+                // The box keeps its right edge and its distance to the label's left.
+                const int left = int(std::lround(p.left - (c.place.x - box.x)));
+                if (left < b.item.x) {
+                    b.item.w += b.item.x - left;
+                    b.item.x = left;
+                }
+            }
+            limit = p.left - fonts.metrics(c.font).horizontalAdvance(' ');
+        }
+    }
 }
 
 // Output

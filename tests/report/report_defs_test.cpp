@@ -66,7 +66,8 @@ protected:
 
     std::vector<rt::ReportVariable> variables() {
         return {rt::reportDateVariable(reportdefs::ReportDateVariable, today_),
-                rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal_)};
+                rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal_),
+                rt::reportVariable("Huge", huge_)};
     }
 
     static void putVendor(const Vendor& v) {
@@ -84,11 +85,15 @@ protected:
         EXPECT_TRUE(def);
         if (!def)
             return {};
+        return print(*def, bands, paper);
+    }
+    PdfDocument print(const rt::ReportDef& def, const std::function<void(rt::Report&)>& bands,
+                      int paper = 0) {
         rt::Report report;
-        EXPECT_TRUE(report.open(*def, variables())) << report.lastError();
+        EXPECT_TRUE(report.open(def, variables())) << report.lastError();
         report.setPrinterSetup(setup_);
         report.setPaper(paper);
-        const QString file = dir_.filePath(QString(name) + ".pdf");
+        const QString file = dir_.filePath(QString::fromStdString(def.name) + ".pdf");
         report.setPdfFile(file.toStdString());
         bands(report);
         EXPECT_TRUE(report.close()) << report.lastError();
@@ -145,6 +150,7 @@ protected:
     QPrinter setup_;
     rt::DayNumber today_ = 0;
     rt::Decimal grandTotal_;
+    rt::Decimal huge_;
 };
 
 TEST_F(ReportDefinitions, EveryReportIsFoundByItsNameAndBindsToTheProcedure) {
@@ -452,6 +458,290 @@ TEST_F(ReportDefinitions, RolodexCardsStandTwoToARow) {
         EXPECT_TRUE(pdf.pages[0].lineAt(fax->top()).startsWith("Fax: Fax:") ||
                     pdf.pages[0].lineAt(fax->top()) == "Fax:");
     }
+}
+
+// Every field at its longest in its widest letters, every amount at its largest.
+struct Hostile {
+    std::string w(int n) const { return std::string(std::size_t(n), 'W'); }
+    std::string m(int n) const { return std::string(std::size_t(n), 'M'); }
+};
+
+// A note of 400 characters: words only, or twenty lines of twenty characters.
+std::string noteOfWords() {
+    std::string note;
+    for (int i = 0; note.size() < 390; ++i)
+        note += "remark" + std::to_string(i) + " ";
+    return note + std::string(400 - note.size(), 'x');
+}
+std::string noteOfLines() {
+    std::string note;
+    for (int i = 0; i < 20; ++i)
+        note += QString("Line %1 of the note").arg(i, 2, 10, QChar('0')).toStdString() + "\n";
+    return note;
+}
+
+// No two words of a page stand over each other (their boxes, font high, may touch by less than
+// a point), and none reaches past `right` (points).
+void expectNoOverprint(const PdfDocument& pdf, double right) {
+    for (std::size_t p = 0; p < pdf.pages.size(); ++p) {
+        std::vector<report::testing::PdfWord> words;
+        for (const auto& line : pdf.pages[p].lines)
+            words.insert(words.end(), line.begin(), line.end());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_LE(words[i].box.right(), right)
+                << "page " << p + 1 << ": " << words[i].text.toStdString();
+            for (std::size_t k = i + 1; k < words.size(); ++k) {
+                const QRectF both = words[i].box.intersected(words[k].box);
+                EXPECT_FALSE(both.width() > 1 && both.height() > 1)
+                    << "page " << p + 1 << ": " << words[i].text.toStdString() << " over "
+                    << words[k].text.toStdString();
+            }
+        }
+    }
+}
+
+const char* const EquipmentReportNames[] = {
+    "PRINTVENDOR",      "PRINTCATAGORY", "PRINTMAKE",       "PRINTVENDORFIL",
+    "PRINTCATAGORYFIL", "PRINTMAKEFIL",  "PACKVENDOR",      "PACKCATAGORY",
+    "PACKMAKE",         "PACKVENDORFIL", "PACKCATAGORYFIL", "PACKMAKEFIL",
+};
+
+// Each field as long as it can be, of the widest letters, and the largest amounts: every text
+// stays in its column (cut where the next column begins), nothing overprints, nothing runs past
+// the report's right edge.
+TEST_F(ReportDefinitions, TextsAtFullLengthOfWideLettersStayInTheirColumns) {
+    const Hostile h;
+    ASSERT_TRUE(data::PER_YOURCOMPANY.set(h.w(35)));
+    ASSERT_TRUE(data::PER_YOURNAME.set(h.m(30)));
+    ASSERT_TRUE(data::PER_YOURADDRESS1.set(h.w(35)));
+    ASSERT_TRUE(data::PER_CITY.set(h.w(20)));
+    ASSERT_TRUE(data::PER_STATE.set(h.w(2)));
+    ASSERT_TRUE(data::PER_ZIPCODE.set(h.w(15)));
+    ASSERT_TRUE(data::PER_COUNTRY.set(h.m(15)));
+    for (const char* name : EquipmentReportNames) {
+        SCOPED_TRACE(name);
+        const bool list = name[1] == 'R';
+        const PdfDocument pdf = print(name, [&](rt::Report& r) {
+            for (int i = 0; i < 2; ++i) {
+                data::KitEqu.clear();
+                ASSERT_TRUE(data::KIT_VENDORID.set(h.w(4)));
+                ASSERT_TRUE(data::KIT_CATALOG.set(h.w(15)));
+                ASSERT_TRUE(data::KIT_MAKE.set(h.m(20)));
+                ASSERT_TRUE(data::KIT_MODEL.set(h.w(20)));
+                ASSERT_TRUE(data::KIT_SERIAL.set(h.w(40)));
+                ASSERT_TRUE(data::KIT_DESCRIPTION.set(h.m(40)));
+                ASSERT_TRUE(data::KIT_DATEOFPURCHASE.set(*rt::dayNumber({2020, 9, 30})));
+                ASSERT_TRUE(data::KIT_COSTPER.set(data::KIT_COSTPER.maximum()));
+                ASSERT_TRUE(data::KIT_NUMBEROFIEMS.set(h.w(5)));
+                ASSERT_TRUE(data::KIT_TOTAL.set(data::KIT_TOTAL.maximum()));
+                ASSERT_TRUE(data::KIT_PAYMENTMETHOD.set(h.w(5)));
+                ASSERT_TRUE(data::KIT_NOTES.set(noteOfWords()));
+                data::KitVen.clear();
+                ASSERT_TRUE(data::VEN_NAME.set(h.w(35)));
+                ASSERT_TRUE(r.printBand(reportdefs::EquipmentDetailBand)) << r.lastError();
+            }
+            grandTotal_ = data::KIT_TOTAL.maximum() + data::KIT_TOTAL.maximum();
+            ASSERT_TRUE(r.printBand(reportdefs::EquipmentGrandTotalBand));
+        });
+        ASSERT_FALSE(pdf.pages.empty());
+        expectNoOverprint(pdf, points(1042 + 5969));
+        const PdfPage& page = pdf.pages[0];
+        const QString largest = QString::fromStdString(data::KIT_TOTAL.maximum().toString(2));
+        if (list) {
+            // The model ends before the date, the description before the page's edge.
+            const auto date = page.find("September 30, 2020");
+            ASSERT_TRUE(date);
+            const auto* model = &page.lines.front().front();
+            for (const auto& line : page.lines)
+                if (std::abs(line.front().box.top() - date->top()) < 1.5)
+                    model = &line.front();
+            EXPECT_TRUE(model->text.startsWith("WWWW")) << model->text.toStdString();
+            EXPECT_LT(model->box.right(), date->left());
+            EXPECT_TRUE(page.find(largest)); // the amount whole
+            const auto total = page.find(largest);
+            const auto label = page.find("Total:");
+            ASSERT_TRUE(total && label);
+            EXPECT_LT(label->right(), total->left());
+        } else {
+            // The description ends before the amount beside it, which shows whole.
+            const auto total = page.find(largest);
+            ASSERT_TRUE(total);
+            const auto* description = lastOnLine(page, *total);
+            ASSERT_TRUE(description);
+            for (const auto& line : page.lines)
+                for (std::size_t i = 0; i + 1 < line.size(); ++i)
+                    if (line[i + 1].text == largest)
+                        description = &line[i];
+            EXPECT_TRUE(description->text.startsWith("MMMM")) << description->text.toStdString();
+            EXPECT_LT(description->box.right(), total->left());
+            // The serial number below it stays out of the amounts' column too.
+            int serials = 0;
+            for (const auto& line : page.lines)
+                for (const auto& word : line)
+                    if (word.text.startsWith("WWWW") && word.box.left() > points(1042 + 2800)) {
+                        ++serials;
+                        EXPECT_LE(word.box.right(), points(1042 + 5156));
+                    }
+            EXPECT_EQ(serials, 2);
+        }
+    }
+}
+
+// A 400-character note prints whole in the Equipment List, with its own line breaks, and the
+// next entry stands below it.
+TEST_F(ReportDefinitions, AnEquipmentListEntryPrintsItsWholeNote) {
+    for (const std::string& note : {noteOfWords(), noteOfLines()}) {
+        SCOPED_TRACE(note);
+        const PdfDocument pdf = print("PRINTCATAGORY", [&](rt::Report& r) {
+            data::KitVen.clear();
+            for (const char* model : {"First", "Second"}) {
+                data::KitEqu.clear();
+                ASSERT_TRUE(data::KIT_CATALOG.set("Camera"));
+                ASSERT_TRUE(data::KIT_MODEL.set(model));
+                ASSERT_TRUE(data::KIT_NOTES.set(note));
+                ASSERT_TRUE(r.printBand(reportdefs::EquipmentDetailBand)) << r.lastError();
+            }
+        });
+        ASSERT_EQ(pdf.pages.size(), 1u);
+        const PdfPage& page = pdf.pages[0];
+        const auto first = page.find("First");
+        const auto second = page.find("Second");
+        ASSERT_TRUE(first && second);
+        QStringList shown, words;
+        double lastBottom = 0;
+        for (const auto& line : page.lines) {
+            const double top = line.front().box.top();
+            // The notes stand 677 into the band, the model 313.
+            if (top <= first->top() + points(677 - 313) - 1.5 ||
+                top >= second->top() - points(313 - 156) - 1.5)
+                continue;
+            EXPECT_NEAR(line.front().box.left(), points(1042 + 313), Tolerance);
+            EXPECT_LE(line.back().box.right(), points(1042 + 313 + 5365));
+            QStringList parts;
+            for (const auto& w : line)
+                parts << w.text;
+            shown << parts.join(' ');
+            words << parts;
+            lastBottom = line.front().box.bottom();
+        }
+        const QString expected = QString::fromStdString(note);
+        EXPECT_EQ(words.join(' '), expected.simplified());
+        if (expected.contains('\n')) {
+            EXPECT_EQ(shown, expected.trimmed().split('\n'));
+        }
+        // The second entry's first line (156 into its band) below the first one's last line.
+        EXPECT_GT(second->top() - points(313 - 156), lastBottom);
+    }
+}
+
+// Amounts as large as their fields can grow: one item's largest total, and sums as large as the
+// exact decimals hold (over a million items of the largest total the sum stops there). The label
+// beside an amount makes room for it, inside its boxes, and nothing overprints.
+TEST_F(ReportDefinitions, AmountsOfAnySizeNeverOverprintTheirLabels) {
+    rt::Decimal largestSum = data::KIT_TOTAL.maximum();
+    for (int i = 0; i < 20; ++i) // 2^20 items of the largest total
+        largestSum = largestSum + largestSum;
+    struct Case {
+        rt::Decimal sum;
+    };
+    const Case cases[] = {{largestSum}, {rt::Decimal() - largestSum}};
+    for (const Case& c : cases)
+        for (const char* name : EquipmentReportNames) {
+            SCOPED_TRACE(std::string(name) + " " + c.sum.toString(2));
+            rt::ReportDef def = *reportdefs::findReport(name);
+            for (rt::BandDef& band : def.bands)
+                for (rt::ReportControlDef& control : band.controls)
+                    if (control.kind == rt::ReportControlKind::RunningSum)
+                        control.name = "Huge"; // the sum the group would reach
+            huge_ = c.sum;
+            grandTotal_ = c.sum;
+            const PdfDocument pdf = print(def, [&](rt::Report& r) {
+                data::KitEqu.clear();
+                ASSERT_TRUE(data::KIT_CATALOG.set("Camera"));
+                ASSERT_TRUE(data::KIT_MAKE.set("Nikon"));
+                ASSERT_TRUE(data::KIT_VENDORID.set("1"));
+                ASSERT_TRUE(data::KIT_NUMBEROFIEMS.set("WWWWW"));
+                ASSERT_TRUE(data::KIT_TOTAL.set(rt::Decimal() - data::KIT_TOTAL.maximum()));
+                ASSERT_TRUE(r.printBand(reportdefs::EquipmentDetailBand)) << r.lastError();
+                ASSERT_TRUE(r.printBand(reportdefs::EquipmentGrandTotalBand));
+            });
+            ASSERT_EQ(pdf.pages.size(), 1u);
+            expectNoOverprint(pdf, points(1042 + 5969));
+            const QString shown = QString::fromStdString(c.sum.toString(2));
+            const PdfPage& page = pdf.pages[0];
+            const QImage image = report::testing::renderPdfPage(
+                dir_.filePath(QString::fromStdString(def.name) + ".pdf"), 0, 144);
+            ASSERT_FALSE(image.isNull());
+            auto dark = [&](double x, double y) {
+                return qGray(image.pixel(int(x * 2), int(y * 2))) < 128;
+            };
+            for (const QString& label :
+                 {QString("Grand Total:"),
+                  QString(std::string(name).find("VENDOR") != std::string::npos ? "Vendor Total:"
+                          : std::string(name).find("CATAGORY") != std::string::npos
+                              ? "Category Total:"
+                              : "Make Total:")}) {
+                SCOPED_TRACE(label.toStdString());
+                const auto at = page.find(label + " " + shown);
+                ASSERT_TRUE(at) << page.text().toStdString();
+                const auto labelBox = page.find(label);
+                // The inner box's left edge stands a little left of the label, its right edge
+                // right of the amount: both are inside it.
+                const double middle = labelBox->center().y();
+                bool edgeLeft = false, edgeRight = false;
+                for (double x = labelBox->left() - 0.5; x > labelBox->left() - 20; x -= 0.5)
+                    edgeLeft = edgeLeft || dark(x, middle);
+                for (double x = at->right() + 0.5; x < at->right() + 20; x += 0.5)
+                    edgeRight = edgeRight || dark(x, middle);
+                EXPECT_TRUE(edgeLeft);
+                EXPECT_TRUE(edgeRight);
+            }
+            // One item's largest total in the detail, whole, clear of what stands before it.
+            const QString item =
+                QString::fromStdString((rt::Decimal() - data::KIT_TOTAL.maximum()).toString(2));
+            EXPECT_TRUE(page.find(item)) << page.text().toStdString();
+        }
+}
+
+// The vendor list's texts at full length of wide letters stay inside the header's rule, and
+// each column before the next; the cards' texts stay inside their card.
+TEST_F(ReportDefinitions, VendorTextsAtFullLengthStayInsideTheRuleAndTheCard) {
+    const Hostile h;
+    auto widest = [&](rt::Report& r, int band, int count) {
+        for (int i = 0; i < count; ++i) {
+            data::KitVen.clear();
+            ASSERT_TRUE(data::VEN_VENDORID.set(h.w(4)));
+            ASSERT_TRUE(data::VEN_NAME.set(h.w(35)));
+            ASSERT_TRUE(data::VEN_ACCOUNTNO.set(h.m(35)));
+            ASSERT_TRUE(data::VEN_CONTACT.set(h.w(35)));
+            ASSERT_TRUE(data::VEN_ADDRESS1.set(h.m(35)));
+            ASSERT_TRUE(data::VEN_ADDRESS2.set(h.w(35)));
+            ASSERT_TRUE(data::VEN_CITY.set(h.w(20)));
+            ASSERT_TRUE(data::VEN_STATE.set(h.w(4)));
+            ASSERT_TRUE(data::VEN_ZIPCODE.set(h.m(15)));
+            ASSERT_TRUE(data::VEN_COUNTRY.set(h.w(20)));
+            ASSERT_TRUE(data::VEN_TELEPHONE.set(h.w(15)));
+            ASSERT_TRUE(data::VEN_FAX.set(h.m(15)));
+            ASSERT_TRUE(data::VEN_EMAIL.set(h.w(20)));
+            ASSERT_TRUE(r.printBand(band)) << r.lastError();
+        }
+    };
+    const PdfDocument list = print(
+        "VND_LIST_RPT", [&](rt::Report& r) { widest(r, reportdefs::VendorListDetailBand, 3); });
+    ASSERT_FALSE(list.pages.empty());
+    expectNoOverprint(list, points(500 + 156 + 6250)); // the rule's end
+    EXPECT_TRUE(list.pages[0].lineAt(points(1281 + 52)).contains("WWWWWWWWWW"));
+
+    const PdfDocument cards =
+        print("VND_ROLO_RPT", [&](rt::Report& r) { widest(r, reportdefs::RolodexCardBand, 2); });
+    ASSERT_EQ(cards.pages.size(), 1u);
+    expectNoOverprint(cards, points(250 + 2 * 4000));
+    for (const auto& line : cards.pages[0].lines)
+        for (const auto& word : line) {
+            const bool right = word.box.left() > points(250 + 4000);
+            EXPECT_LE(word.box.right(), points(250 + (right ? 8000 : 4000)))
+                << word.text.toStdString();
+        }
 }
 
 } // namespace

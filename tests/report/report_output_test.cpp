@@ -344,50 +344,172 @@ TEST_F(ReportOutput, PicturesShowValuesAndCutTexts) {
     }
 }
 
-// The notes: wrapped at words inside the box's width, as many whole lines as its height holds.
-TEST_F(ReportOutput, ATextBoxWrapsItsTextInsideTheBox) {
+// A text box in a band as tall as its contents need shows its whole text: wrapped at words
+// inside the box's width, its own line breaks kept (blank lines too), the band as tall as the
+// lines; a band of a fixed height shows the whole lines its box holds.
+TEST_F(ReportOutput, ATextBoxShowsItsWholeTextAndItsBandGrowsWithIt) {
     std::string long400;
     for (int i = 0; long400.size() < 395; ++i)
         long400 += "word" + std::to_string(i) + " ";
+    std::string broken400; // twenty lines of twenty characters
+    for (int i = 0; i < 20; ++i)
+        broken400 += QString("line %1 of twenty.").arg(i, 2, 10, QChar('0')).toStdString() +
+                     (i % 2 ? "\r\n" : "\n");
     struct Case {
         std::string notes;
-        std::size_t lines;
+        int bandHeight;             // 0: as its contents need
+        std::vector<QString> lines; // as printed; empty: the notes' words over several lines
+    };
+    std::vector<QString> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back(QString("line %1 of twenty.").arg(i, 2, 10, QChar('0')));
+    const Case cases[] = {
+        {long400, 0, {}},
+        {broken400, 0, twenty},
+        {"first line\r\n\r\nthird after a blank\n\n", 0, {"first line", "", "third after a blank"}},
+        {"one", 0, {"one"}},
+        {"   ", 0, {}},
+        {broken400, 2100, {twenty[0], twenty[1], twenty[2]}}, // the box's 417 hold three
+    };
+    const double lineHeight = 9 * 1.107; // points, Times 9
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notes + " in a band of " + std::to_string(c.bandHeight));
+        const rt::ReportDef def{.name = "NOTES",
+                                .area = {1000, 1000, 6000, 9000},
+                                .bands = {{.kind = BandKind::Detail,
+                                           .place = {0, 0, 0, c.bandHeight},
+                                           .controls = {{.kind = ReportControlKind::TextBox,
+                                                         .place = {313, 677, 5365, 417},
+                                                         .name = "Item"},
+                                                        constant(0, 0, "Entry")}}}};
+        item_ = c.notes;
+        const PdfDocument pdf = print(def, [](rt::Report& r) {
+            ASSERT_TRUE(r.printBand(0));
+            ASSERT_TRUE(r.printBand(0));
+        });
+        ASSERT_EQ(pdf.pages.size(), 1u);
+        const auto& page = pdf.pages[0];
+        const auto entries = page.all("Entry");
+        ASSERT_EQ(entries.size(), 2u);
+        // The first entry's lines, between the two entries.
+        std::vector<QString> shown;
+        QStringList words;
+        double last = points(1000 + 677) - lineHeight;
+        for (const auto& line : page.lines) {
+            const double top = line.front().box.top();
+            if (top <= entries[0].top() + Tolerance || top >= entries[1].top() - Tolerance)
+                continue;
+            EXPECT_NEAR(line.front().box.left(), points(1313), Tolerance);
+            EXPECT_LE(line.back().box.right(), points(1313 + 5365));
+            // One line below the other; a blank line leaves one line's room.
+            const double step = std::round((top - last) / lineHeight);
+            EXPECT_NEAR(top - last, step * lineHeight, Tolerance);
+            for (int blank = 1; blank < int(step); ++blank)
+                shown.push_back({});
+            last = top;
+            QStringList parts;
+            for (const auto& word : line)
+                parts << word.text;
+            shown.push_back(parts.join(' '));
+            words << parts;
+        }
+        if (c.lines.empty() && !QString::fromStdString(c.notes).trimmed().isEmpty()) {
+            EXPECT_EQ(words.join(' '), QString::fromStdString(c.notes).simplified());
+            EXPECT_GT(shown.size(), 3u);
+        } else {
+            EXPECT_EQ(shown, c.lines);
+        }
+        // The next entry begins where the first one's band ends: below its last line, or at the
+        // band's own height.
+        const double bandEnd = c.bandHeight > 0
+                                   ? points(1000 + c.bandHeight)
+                                   : std::max(points(1000 + 677 + 417), last + lineHeight);
+        EXPECT_NEAR(entries[1].top(), bandEnd, Tolerance + 0.2);
+    }
+}
+
+// A page band stands at its place on every page: a text box in it shows the whole lines its box
+// holds, however tall the band is defined.
+TEST_F(ReportOutput, ATextBoxInAPageBandShowsTheLinesItsBoxHolds) {
+    item_ = "first\nsecond\nthird\nfourth";
+    const rt::ReportDef def{.name = "HEADED",
+                            .area = {1000, 2000, 6000, 3000},
+                            .bands = {{.kind = BandKind::PageHeader,
+                                       .place = {1000, 500, 6000, 0},
+                                       .controls = {{.kind = ReportControlKind::TextBox,
+                                                     .place = {0, 0, 3000, 300},
+                                                     .name = "Item"}}},
+                                      {.kind = BandKind::Detail,
+                                       .place = {0, 0, 0, 200},
+                                       .controls = {constant(0, 0, "Entry")}}}};
+    const PdfDocument pdf = print(def, [](rt::Report& r) { ASSERT_TRUE(r.printBand(1)); });
+    ASSERT_EQ(pdf.pages.size(), 1u);
+    EXPECT_EQ(pdf.pages[0].text(), "first\nsecond\nEntry");
+    EXPECT_NEAR(pdf.pages[0].find("first")->top(), points(500), Tolerance);
+}
+
+// A text too tall for the rest of the page moves with its band to the next page; one taller than
+// a whole page begins where its first line fits and goes on at the top of the following pages,
+// under their page header, no line lost.
+TEST_F(ReportOutput, ATextTallerThanThePageGoesOnOverThePageBreak) {
+    const rt::ReportDef def{.name = "NOTES",
+                            .area = {1000, 2000, 6000, 3000},
+                            .bands = {{.kind = BandKind::PageHeader,
+                                       .place = {1000, 500, 6000, 1000},
+                                       .controls = {constant(0, 0, "Heading")}},
+                                      {.kind = BandKind::Detail,
+                                       .place = {0, 0, 0, 1500},
+                                       .controls = {constant(0, 0, "Filler")}},
+                                      {.kind = BandKind::Detail,
+                                       .controls = {constant(0, 0, "Entry"),
+                                                    {.kind = ReportControlKind::TextBox,
+                                                     .place = {313, 200, 5000, 300},
+                                                     .name = "Item"}}}}};
+    struct Case {
+        int lines;
+        std::vector<int> linesOnPage; // of the notes
+        double firstTop;              // thousandths: where the entry stands on its first page
     };
     const Case cases[] = {
-        {long400, 3}, // about 95 characters a line; the box is three lines high
-        {"first line\r\nsecond line\nthird", 3},
-        {"one", 1},
-        {"   ", 0},
+        {5, {5}, 2000 + 1500},             // fits below the filler
+        {15, {0, 15}, 2000},               // fits a page, not the rest of this one: moves whole
+        {60, {9, 21, 21, 9}, 2000 + 1500}, // taller than a page: begun under the filler
     };
-    const rt::ReportDef def{.name = "NOTES",
-                            .area = {1000, 1000, 6000, 9000},
-                            .bands = {{.kind = BandKind::Detail,
-                                       .controls = {{.kind = ReportControlKind::TextBox,
-                                                     .place = {313, 677, 5365, 417},
-                                                     .name = "Item"},
-                                                    constant(0, 2000, "After")}}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.notes);
-        item_ = c.notes;
-        const PdfDocument pdf = print(def, [](rt::Report& r) { ASSERT_TRUE(r.printBand(0)); });
-        ASSERT_EQ(pdf.pages.size(), 1u);
-        const auto& lines = pdf.pages[0].lines;
-        ASSERT_EQ(lines.size(), c.lines + 1); // and "After"
-        QStringList shown;
-        for (std::size_t l = 0; l < c.lines; ++l) {
-            EXPECT_NEAR(lines[l].front().box.left(), points(1313), Tolerance);
-            EXPECT_NEAR(lines[l].front().box.top(), points(1677) + l * 9 * 1.107, Tolerance);
-            EXPECT_LE(lines[l].back().box.right(), points(1313 + 5365));
-            EXPECT_LE(lines[l].back().box.bottom(), points(1677 + 417));
-            for (const auto& word : lines[l])
-                shown << word.text;
+        SCOPED_TRACE(c.lines);
+        std::string notes;
+        for (int i = 1; i <= c.lines; ++i)
+            notes += "Line" + std::to_string(i) + "\n";
+        item_ = notes;
+        const PdfDocument pdf = print(def, [](rt::Report& r) {
+            ASSERT_TRUE(r.printBand(1));
+            ASSERT_TRUE(r.printBand(2));
+        });
+        ASSERT_EQ(pdf.pages.size(), c.linesOnPage.size());
+        int next = 1;
+        for (std::size_t p = 0; p < pdf.pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const auto& page = pdf.pages[p];
+            EXPECT_TRUE(page.find("Heading"));
+            int onPage = 0;
+            for (const auto& line : page.lines) {
+                if (!line.front().text.startsWith("Line"))
+                    continue;
+                EXPECT_EQ(line.front().text, QString("Line%1").arg(next++));
+                EXPECT_GE(line.front().box.top(), points(2000) - Tolerance);
+                EXPECT_LE(line.front().box.bottom(), points(2000 + 3000) + Tolerance);
+                ++onPage;
+            }
+            EXPECT_EQ(onPage, c.linesOnPage[p]);
         }
-        // Whole words from the start, in order.
-        const QString notes = QString::fromStdString(c.notes).simplified();
-        EXPECT_TRUE(notes.startsWith(shown.join(' '))) << shown.join(' ').toStdString();
-        if (c.lines == 3 && c.notes == long400) {
-            EXPECT_GT(shown.join(' ').size(), 250);
-            EXPECT_LT(shown.join(' ').size(), qsizetype(c.notes.size()) - 50);
+        EXPECT_EQ(next, c.lines + 1);
+        const std::size_t first = c.linesOnPage.front() == 0 ? 1 : 0;
+        ASSERT_TRUE(pdf.pages[first].find("Entry"));
+        EXPECT_NEAR(pdf.pages[first].find("Entry")->top(), points(int(c.firstTop)), Tolerance);
+        if (c.linesOnPage.size() > 1 && c.linesOnPage.front() > 0) {
+            const auto goesOn = pdf.pages[1].find("Line" + QString::number(c.linesOnPage[0] + 1));
+            ASSERT_TRUE(goesOn);
+            EXPECT_NEAR(goesOn->top(), points(2000), Tolerance);
         }
     }
 }

@@ -6,13 +6,16 @@
 #include "runtime/ui/std_actions.h"
 #include "runtime/ui/threads.h"
 #include "tests/support/driver.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -253,6 +256,84 @@ TEST_F(ReportPreview, EveryZoomChangeBringsTheViewBackToTheTopLeft) {
             ASSERT_TRUE(zoomTo(preview, "250", 250));
         }
     }
+    preview.press(PreviewExit);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+// A page whose image file is gone or cannot be read is reported when it is shown, and its
+// place says so instead of standing blank; the pages that can be read show as before.
+TEST_F(ReportPreview, APageImageThatCannotBeReadIsReported) {
+    makePages(3);
+    std::filesystem::remove(queue_[1]);
+    {
+        QFile damaged(QString::fromStdString(queue_[2]));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not an image");
+    }
+    support::MessageBoxes boxes;
+    for (int page : {2, 3})
+        boxes.expect("Report Preview",
+                     ::testing::Eq("Page " + std::to_string(page) +
+                                   " cannot be shown: its image could not be read from " +
+                                   queue_[std::size_t(page - 1)] + "."),
+                     rt::ButtonOk);
+    rt::startThread([this] { return previewing(&queue_, &ended_); });
+    rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+    ASSERT_NE(window, nullptr);
+    runUntil([&] { return !window->isControlHidden(PreviewImage); });
+    settle(*window);
+    Driver preview(*window);
+    EXPECT_TRUE(boxes.shown().empty()); // page 1 reads
+    // What the page's place shows: something drawn on it, or nothing.
+    auto drawn = [&] {
+        const QImage shot = window->controlWidget(PreviewImage)->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    for (int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        preview.press(PreviewNextPage);
+        EXPECT_TRUE(runUntil([&] { return boxes.shown().size() == std::size_t(page - 1); }));
+        EXPECT_EQ(shownPage(*window), page);
+        EXPECT_TRUE(drawn());
+    }
+    boxes.verify();
+    preview.press(PreviewExit);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+// When the first page cannot be read, the window says so as it opens and takes the page's size
+// from a page that can be read: the page still opens as wide as the window.
+TEST_F(ReportPreview, AnUnreadableFirstPageTakesItsSizeFromTheNextOne) {
+    makePages(2);
+    std::filesystem::remove(queue_[0]);
+    support::MessageBoxes boxes;
+    boxes.expect("Report Preview",
+                 ::testing::Eq("Page 1 cannot be shown: its image could not be read from " +
+                               queue_[0] + "."),
+                 rt::ButtonOk);
+    rt::startThread([this] { return previewing(&queue_, &ended_); });
+    rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(runUntil([&] { return boxes.allShown(); }));
+    runUntil([&] { return !window->isControlHidden(PreviewImage); });
+    settle(*window);
+    EXPECT_EQ(shownPage(*window), 1);
+    const rt::Rect view = window->scrollPosition();
+    const rt::Rect image = window->controlPlace(PreviewImage);
+    EXPECT_LE(image.w + 2, view.w);
+    EXPECT_GT(image.w, view.w * 3 / 4);
+    Driver preview(*window);
+    preview.press(PreviewNextPage);
+    EXPECT_TRUE(runUntil([&] { return shownPage(*window) == 2; }));
+    EXPECT_EQ(window->controlPlace(PreviewImage).w, image.w);
+    // The readable page's shape, at the zoom shown.
+    const rt::Rect natural = window->image(PreviewImage).naturalSize();
+    EXPECT_NEAR(image.w, natural.w * number(*window, PreviewZoom) / 100.0, 2);
+    EXPECT_NEAR(image.h, natural.h * number(*window, PreviewZoom) / 100.0, 3);
     preview.press(PreviewExit);
     EXPECT_EQ(response(), frame::ResponseCancelled);
 }

@@ -175,7 +175,8 @@ TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
     EXPECT_FALSE(allText(doc).contains("Tripod"));
 }
 
-// Cancel after the first batch of 25: those lines print, with the grand total of them.
+// Cancel after the first batch of 25: those lines print, with the grand total of them, and the
+// message says the report is cut short and where its pages are.
 TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal) {
     addSpread(100, "3.10");
     onProgress = [](rt::Window& window) {
@@ -184,7 +185,11 @@ TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal
     };
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
-    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    boxes.expect("Report Cut Short",
+                 Eq("The report was cut short: only the pages printed before it was stopped "
+                    "were saved as " +
+                    pdfPath().toStdString() + "."),
+                 rt::ButtonOk);
     EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCancelled);
     const auto doc = printed();
     int lines = 0;

@@ -97,4 +97,11 @@ PdfDocument readPdf(const QString& path) {
     return out;
 }
 
+QImage renderPdfPage(const QString& path, int page, double dpi) {
+    const auto doc = Poppler::Document::load(path);
+    if (!doc || doc->isLocked() || page < 0 || page >= doc->numPages())
+        return {};
+    return doc->page(page)->renderToImage(dpi, dpi);
+}
+
 } // namespace report::testing

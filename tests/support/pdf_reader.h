@@ -1,6 +1,7 @@
 #pragma once
 // What a PDF really holds, read back with poppler: its pages' sizes, words and their boxes, in
 // points from the page's top left corner, and the fonts it uses.
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -43,5 +44,8 @@ struct PdfDocument {
 };
 
 PdfDocument readPdf(const QString& path);
+
+// Page `page` (from 0) of the PDF drawn at `dpi` dots per inch; null when it cannot be read.
+QImage renderPdfPage(const QString& path, int page, double dpi);
 
 } // namespace report::testing

@@ -17,9 +17,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (image.isNull())
-            return;
         QPainter painter(this);
+        if (image.isNull()) {
+            // A file that cannot be read says so where its picture would be, at its top: a
+            // page is taller than the view.
+            if (!file.isEmpty())
+                painter.drawText(rect().adjusted(24, 24, -24, -24),
+                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                                 QStringLiteral("The image %1 could not be read.").arg(file));
+            return;
+        }
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), image);
     }
