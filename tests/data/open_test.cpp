@@ -130,14 +130,13 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
              std::filesystem::resize_file("KITCAT", 700);
          },
          "Invalid file: database disk image is malformed (3)"},
-        {"the layout of an older version",
+        // An older layout is upgraded (layouts_test.cpp); a newer one is not this program's.
+        {"the layout of a newer version",
          [&] {
-             RawDatabase db("KITCAT");
-             db.exec("PRAGMA application_id = 1112690244; PRAGMA user_version = 1;"
-                     "CREATE TABLE KitCat (RECNO INTEGER PRIMARY KEY, CATALOG TEXT NOT NULL "
-                     "COLLATE NOCASE)");
+             makeCategories(5);
+             RawDatabase("KITCAT").exec("PRAGMA user_version = 4");
          },
-         "Invalid file: layout version 1, whose tables are not STRICT (3)"},
+         "Invalid file: layout version 4, newer than this program knows (3) (3)"},
         {"a column changed by another tool",
          [&] {
              RawDatabase db("KITCAT");

@@ -101,6 +101,9 @@ std::function<void()> itemsBroken(std::string object, bool middle) {
 }
 
 constexpr const char* MissingIndex = "DROP INDEX CATKEY";
+// Another tool's trigger: the next change of one item would delete them all.
+constexpr const char* WipingTrigger =
+    "CREATE TRIGGER WIPE AFTER UPDATE ON TstItm BEGIN DELETE FROM TstItm; END";
 constexpr const char* IndexNotUnique =
     "DROP INDEX RECORDNOKEY; CREATE INDEX RECORDNOKEY ON TstItm (RECORDNO)";
 
@@ -299,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 ErrorKind::InvalidFile, "its header says"},
         Crafted{"a foreign value in the older layout", [] { olderLayout("1"); },
-                ErrorKind::InvalidFile, "layout version 1, whose tables are not STRICT"},
+                ErrorKind::InvalidFile, "layout version 1 could not be upgraded"},
         Crafted{"a table not strict", [] { olderLayout(std::to_string(kLayoutVersion)); },
                 ErrorKind::InvalidFile, "TstItm: not STRICT"},
         Crafted{"a column added", itemsThen(1, "ALTER TABLE TstItm ADD COLUMN EXTRA TEXT"),
@@ -317,7 +320,17 @@ INSTANTIATE_TEST_SUITE_P(
                 itemsEdited(" CHECK (\"COSTPER\" BETWEEN -9999999 AND 9999999)", ""),
                 ErrorKind::InvalidFile, "CHECK constraints or defaults are not the declared"},
         Crafted{"damaged table root", itemsBroken("TstItm", false), ErrorKind::InvalidFile,
-                "malformed"}),
+                "malformed"},
+        // What another tool added is no part of the declared file.
+        Crafted{"a trigger added", itemsThen(1, WipingTrigger), ErrorKind::InvalidFile,
+                "trigger WIPE is not declared"},
+        Crafted{"a view added", itemsThen(1, "CREATE VIEW CHEAP AS SELECT * FROM TstItm"),
+                ErrorKind::InvalidFile, "view CHEAP is not declared"},
+        Crafted{"an index not declared", itemsThen(10, "CREATE INDEX PAYKEY ON TstItm (PAY)"),
+                ErrorKind::InvalidFile, "index PAYKEY is not declared"},
+        Crafted{"an index on another table",
+                itemsThen(1, "CREATE TABLE OTHER (X); CREATE INDEX OTHERX ON OTHER (X)"),
+                ErrorKind::InvalidFile, "index OTHERX is not declared"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,8 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
             itemsThen(10,
                       "DROP INDEX CATKEY; CREATE INDEX CATKEY ON TstItm (CATALOG COLLATE BINARY)"),
             ErrorKind::InvalidKeyFile, "does not match its declaration"},
-        Crafted{"index not declared", itemsThen(10, "CREATE INDEX PAYKEY ON TstItm (PAY)"),
-                ErrorKind::InvalidKeyFile, "PAYKEY is not declared"},
         Crafted{"damaged index root", itemsBroken("CATKEY", false), ErrorKind::InvalidKeyFile,
                 "malformed"},
         Crafted{"damaged index root bytes", damageIndexRootBytes, ErrorKind::InvalidKeyFile,
@@ -450,6 +461,85 @@ TEST_F(Files, ARebuildThatCannotBeDoneLeavesTheFileExactlyAsItWasAndSaysWhy) {
               "Creates duplicate key: itm:RecordNoKey holds 5 in records 5 and 7");
     EXPECT_EQ(fileBytes("TSTITM"), before);
     EXPECT_FALSE(fs::exists("TSTITM-journal"));
+}
+
+// Values stored past their declaration by a tool that bypassed the CHECKs: the cheap checks of
+// open do not read them; every read that meets one, and the rebuild, name the record and field.
+TEST_F(Files, AValuePastItsDeclarationIsAnInvalidFileNamingTheRecordAndTheField) {
+    struct Case {
+        const char* what;
+        const char* set;
+        const char* breach;
+    };
+    const Case cases[] = {
+        {"a long note", "NOTES = printf('%.3000c', 'x')",
+         "record 5: ITM:NOTES is 3000 characters, declared at most 400"},
+        {"a large cost", "COSTPER = 99999999999",
+         "record 5: ITM:COSTPER holds 99999999999, declared from -9999999 to 9999999"},
+        {"a negative date", "BOUGHT = -1", "record 5: ITM:BOUGHT holds -1, declared from 0 to "},
+        {"a long key text", "CATALOG = 'abcdefghijklmnopqrst'",
+         "record 5: ITM:CATALOG is 20 bytes, declared at most 15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("TSTITM");
+        makeItemsFile(9);
+        sql("TSTITM", std::string("PRAGMA ignore_check_constraints=1; UPDATE TstItm SET ") + c.set +
+                          " WHERE RECNO = 5");
+        Station s;
+        ASSERT_TRUE(s.open(items())) << s.lastError().text;
+        Cursor cursor(items());
+        Record r(items());
+        ASSERT_TRUE(s.setStart(cursor, 1));
+        while (s.next(cursor, r)) {
+        }
+        EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidFile);
+        EXPECT_NE(s.lastError().text.find(c.breach), std::string::npos) << s.lastError().text;
+        EXPECT_FALSE(s.getByNumber(cursor, 5, r));
+        EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidFile);
+        EXPECT_NE(s.lastError().text.find(c.breach), std::string::npos) << s.lastError().text;
+        EXPECT_TRUE(s.getByNumber(cursor, 4, r)) << "the other records read as before";
+        ASSERT_TRUE(s.close(items()));
+
+        const std::string before = fileBytes("TSTITM");
+        EXPECT_FALSE(s.rebuildKeys(items()));
+        EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidFile);
+        EXPECT_NE(s.lastError().text.find(c.breach), std::string::npos) << s.lastError().text;
+        EXPECT_EQ(fileBytes("TSTITM"), before);
+        EXPECT_FALSE(fs::exists(std::string("TSTITM") + kRebuiltSuffix));
+    }
+}
+
+// A rebuild keeps only what the program declared: another tool's trigger, view and indexes go,
+// every record stays, and the file opens.
+TEST_F(Files, RebuildRemovesWhatWasNotDeclaredAndKeepsEveryRecord) {
+    makeItemsFile(300);
+    sql("TSTITM", std::string(WipingTrigger) + "; CREATE VIEW CHEAP AS SELECT * FROM TstItm; " +
+                      "CREATE INDEX PAYKEY ON TstItm (PAY); DROP INDEX CATKEY; DELETE FROM TstItm "
+                      "WHERE RECNO = 300");
+    const std::string rows = sqlText("TSTITM", "SELECT group_concat(RECNO || RECORDNO || CATALOG "
+                                               "|| NOTES) FROM TstItm");
+    Station s;
+    ASSERT_FALSE(s.open(items()));
+    ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().text;
+    EXPECT_EQ(sqlText("TSTITM", "SELECT group_concat(type || ' ' || name, ', ') FROM (SELECT * "
+                                "FROM sqlite_schema ORDER BY type, name)"),
+              "index CATKEY, index RECORDNOKEY, table TstItm, table sqlite_sequence");
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(sqlText("TSTITM", "SELECT group_concat(RECNO || RECORDNO || CATALOG || NOTES) FROM "
+                                "TstItm"),
+              rows);
+    EXPECT_FALSE(fs::exists(std::string("TSTITM") + kRebuiltSuffix));
+    ASSERT_TRUE(s.open(items())) << s.lastError().text;
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(s.getByNumber(c, 7, r));
+    ASSERT_TRUE(s.rewrite(c, r));
+    std::int64_t n = 0;
+    ASSERT_TRUE(s.count(items(), n));
+    EXPECT_EQ(n, 299) << "no trigger deletes the items any more";
+    ASSERT_TRUE(s.append(c, item(1000, "new")));
+    EXPECT_EQ(c.recordNumber(), 301) << "a deleted last record's number is not given again";
 }
 
 TEST_F(Files, RebuildOfAMissingFileFailsQuietlyWithNotFound) {
