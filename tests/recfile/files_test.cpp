@@ -4,6 +4,7 @@
 #include "runtime/recfile/sqlite_driver.h"
 #include "support.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -540,6 +541,136 @@ TEST_F(Files, RebuildRemovesWhatWasNotDeclaredAndKeepsEveryRecord) {
     EXPECT_EQ(n, 299) << "no trigger deletes the items any more";
     ASSERT_TRUE(s.append(c, item(1000, "new")));
     EXPECT_EQ(c.recordNumber(), 301) << "a deleted last record's number is not given again";
+}
+
+// ---- a rebuild killed, or in a folder that fills up, at every point of it ----
+
+// An item file whose keys need a rebuild, and what it holds besides.
+struct Sample {
+    std::string rows;   // every record, every value
+    std::string schema; // the objects of the file
+};
+
+std::string rowsOf(const std::string& file) {
+    return sqlText(file, "SELECT group_concat(RECNO || '|' || RECORDNO || '|' || CATALOG || '|' || "
+                         "COSTPER || '|' || NOTES, ';') FROM (SELECT * FROM TstItm ORDER BY "
+                         "RECNO)");
+}
+std::string schemaOf(const std::string& file) {
+    return sqlText(file, "SELECT group_concat(type || ' ' || name, ', ') FROM (SELECT * FROM "
+                         "sqlite_schema ORDER BY type, name)");
+}
+constexpr const char* Rebuilt = "index CATKEY, index RECORDNOKEY, table TstItm, table "
+                                "sqlite_sequence";
+
+Sample makeFileToRebuild() {
+    for (const char* leftover : {"TSTITM", "TSTITM-journal", "TSTITM.rebuilt"})
+        fs::remove(leftover);
+    makeItemsFile(600);
+    sql("TSTITM", std::string(WipingTrigger) + "; DROP INDEX CATKEY");
+    return {rowsOf("TSTITM"), schemaOf("TSTITM")};
+}
+
+// Another tool opening the file after the station went: a hot journal is rolled back; the file
+// must be whole and hold every record, either as it was or as the rebuild made it.
+void expectWholeOldOrNew(const Sample& before) {
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(rowsOf("TSTITM"), before.rows);
+    const std::string schema = schemaOf("TSTITM");
+    EXPECT_TRUE(schema == before.schema || schema == Rebuilt) << schema;
+}
+
+TEST_F(Files, ARebuildKilledAtAnyPointLeavesTheOldFileOrTheNewOneBothWhole) {
+    bool sawOld = false, sawNew = false;
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("killed at change " + std::to_string(point));
+        const Sample before = makeFileToRebuild();
+        Helper helper("rebuild-die", {std::to_string(point)});
+        const std::string said = helper.line();
+        const int status = helper.wait();
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        expectWholeOldOrNew(before);
+        if (HasFailure())
+            return;
+        (schemaOf("TSTITM") == Rebuilt ? sawNew : sawOld) = true;
+        // The next rebuild finishes what the killed one began, whatever it left beside the file.
+        Station s;
+        ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().text;
+        EXPECT_EQ(schemaOf("TSTITM"), Rebuilt);
+        EXPECT_EQ(rowsOf("TSTITM"), before.rows);
+        EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
+        if (!killed) {
+            EXPECT_EQ(said, "rebuilt");
+            break;
+        }
+    }
+    EXPECT_TRUE(sawOld && sawNew) << "kills before and after the copy was committed";
+}
+
+TEST_F(Files, ARebuildInAFolderThatFillsUpLeavesTheFileAsItWasWhenItSaysSo) {
+    bool failed = false;
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("full from write " + std::to_string(point));
+        const Sample before = makeFileToRebuild();
+        const std::string bytes = fileBytes("TSTITM");
+        Helper helper("rebuild-full", {std::to_string(point)});
+        const std::string said = helper.line();
+        EXPECT_EQ(helper.wait(), 0);
+        expectWholeOldOrNew(before);
+        EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
+        EXPECT_FALSE(fs::exists("TSTITM-journal"));
+        if (said == "rebuilt") {
+            EXPECT_EQ(schemaOf("TSTITM"), Rebuilt);
+            break;
+        }
+        failed = true;
+        EXPECT_NE(said.find("database or disk is full"), std::string::npos) << said;
+        EXPECT_TRUE(fileBytes("TSTITM") == bytes) << "a failed rebuild left the file as it was";
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(Files, AnUpgradeKilledAtAnyPointLeavesTheOlderFileOrTheUpgradedOne) {
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("killed at change " + std::to_string(point));
+        for (const char* leftover : {"TSTITM", "TSTITM-journal", "TSTITM.v1"})
+            fs::remove(leftover);
+        // Version 1 of the item file: its table neither STRICT nor with CHECKs.
+        sql("TSTITM", "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                          "; PRAGMA user_version=1; CREATE TABLE TstItm (RECNO INTEGER PRIMARY "
+                          "KEY, RECORDNO INTEGER NOT NULL DEFAULT 0 COLLATE NOCASE, CATALOG TEXT "
+                          "NOT NULL DEFAULT '' COLLATE NOCASE, COSTPER INTEGER NOT NULL DEFAULT "
+                          "0, TOTAL INTEGER NOT NULL DEFAULT 0, BOUGHT INTEGER NOT NULL DEFAULT 0, "
+                          "COUNT INTEGER NOT NULL DEFAULT 0, PAY TEXT NOT NULL DEFAULT '', NOTES "
+                          "TEXT NOT NULL DEFAULT ''); CREATE UNIQUE INDEX RECORDNOKEY ON TstItm "
+                          "(RECORDNO COLLATE NOCASE); CREATE INDEX CATKEY ON TstItm (CATALOG "
+                          "COLLATE NOCASE); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + "
+                          "1 FROM n WHERE i < 300) INSERT INTO TstItm (RECORDNO, CATALOG, NOTES) "
+                          "SELECT i, 'cat' || (i % 7), 'notes' FROM n");
+        const std::string rows = rowsOf("TSTITM"), original = fileBytes("TSTITM");
+        Helper helper("upgrade-die", {std::to_string(point)});
+        const std::string said = helper.line();
+        const int status = helper.wait();
+        EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rowsOf("TSTITM"), rows);
+        const std::int64_t version = sqlInt("TSTITM", "PRAGMA user_version");
+        if (version == 1)
+            EXPECT_TRUE(fileBytes("TSTITM") == original);
+        else
+            EXPECT_EQ(version, kLayoutVersion);
+        if (fs::exists("TSTITM.v1"))
+            EXPECT_TRUE(fileBytes("TSTITM.v1") == original) << "the copy is whole when it is there";
+        else
+            EXPECT_EQ(version, 1) << "no upgrade without its copy";
+        if (HasFailure())
+            return;
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+            EXPECT_EQ(said, "opened");
+            break;
+        }
+    }
 }
 
 TEST_F(Files, RebuildOfAMissingFileFailsQuietlyWithNotFound) {

@@ -11,6 +11,11 @@
 //   die-unnamed       commits a transaction over both files and is killed once the super-journal
 //                     lists its child journals, before any of them names it
 //   open              opens the category file and prints its error: "<kind> <code> <text>"
+//   rebuild-die N     rebuilds the keys of the item file and is killed at the Nth change it makes
+//                     to any file (a write, half of which lands, a sync, a truncation, a removal)
+//   rebuild-full N    rebuilds the keys of the item file in a folder that is full from the Nth
+//                     write that would make a file longer on; prints "rebuilt" or "failed <text>"
+//   upgrade-die N     opens the item file (of an older layout), killed as rebuild-die N is
 // Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
 #include "support.h"
 
@@ -109,8 +114,14 @@ int order(Station& s, bool categoriesFirst, int rounds) {
 // ---- a VFS that kills this process at one moment of a commit over several files, or holds
 // each write lock a while once it has it ----
 
-enum class Moment { None, SecondFileWritten, SuperJournalSynced };
+enum class Moment { None, SecondFileWritten, SuperJournalSynced, NthChange, FullFromNth };
 Moment killAt = Moment::None;
+long changesLeft = 0; // NthChange: changes before the one that is killed; FullFromNth: writes
+
+// One more change to a file: whether it is the one to be killed at.
+bool killedNow() {
+    return killAt == Moment::NthChange && --changesLeft == 0;
+}
 bool slowLocks = false;
 bool superJournalOpened = false;
 sqlite3_vfs* base = nullptr;
@@ -134,7 +145,14 @@ int killerRead(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
 }
 int killerWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
     auto* k = reinterpret_cast<KillerFile*>(f);
-    if (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile) {
+    if (killAt == Moment::FullFromNth) {
+        sqlite3_int64 size = 0;
+        if (k->real->pMethods->xFileSize(k->real, &size) == SQLITE_OK && at + n > size &&
+            --changesLeft <= 0)
+            return SQLITE_FULL; // a full folder: what exists can be overwritten, nothing added
+    }
+    if (killedNow() ||
+        (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile)) {
         // Half a page reaches the file, then the station dies: a torn write inside the commit.
         k->real->pMethods->xWrite(k->real, data, n / 2, at);
         std::raise(SIGKILL);
@@ -142,10 +160,13 @@ int killerWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
     return k->real->pMethods->xWrite(k->real, data, n, at);
 }
 int killerTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (killedNow())
+        std::raise(SIGKILL);
     return realOf(f)->pMethods->xTruncate(realOf(f), size);
 }
 int killerSync(sqlite3_file* f, int flags) {
-    if (killAt == Moment::SuperJournalSynced && reinterpret_cast<KillerFile*>(f)->superJournal)
+    if (killedNow() ||
+        (killAt == Moment::SuperJournalSynced && reinterpret_cast<KillerFile*>(f)->superJournal))
         std::raise(SIGKILL);
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
@@ -208,6 +229,8 @@ int killerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, 
 }
 
 int killerDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (killedNow())
+        std::raise(SIGKILL);
     return base->xDelete(base, name, syncDir);
 }
 int killerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -269,12 +292,28 @@ int openCategories() {
 
 } // namespace
 
+// The item file rebuilt or opened by a station whose files fail at one moment (installKiller).
+int failingStation(const std::string& command, long n) {
+    installKiller(command == "rebuild-full" ? Moment::FullFromNth : Moment::NthChange);
+    changesLeft = n;
+    Station s;
+    const bool done = command == "upgrade-die" ? s.open(items()) : s.rebuildKeys(items());
+    if (done)
+        std::cout << (command == "upgrade-die" ? "opened" : "rebuilt") << std::endl;
+    else
+        std::cout << "failed " << s.lastError().text << " " << s.lastError().driverText
+                  << std::endl;
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     const std::string command = argv[1];
     if (command == "open")
         return openCategories();
+    if (command == "rebuild-die" || command == "rebuild-full" || command == "upgrade-die")
+        return failingStation(command, argc > 2 ? std::atol(argv[2]) : 1);
     if (command == "die-mid-commit")
         installKiller(Moment::SecondFileWritten);
     else if (command == "die-unnamed")
