@@ -632,6 +632,27 @@ TEST_F(Files, ARebuildInAFolderThatFillsUpLeavesTheFileAsItWasWhenItSaysSo) {
     EXPECT_TRUE(failed);
 }
 
+// Between building the new file (the old one's write lock held) and copying it over (the lock
+// taken again), another station may write: its change stays, and the rebuild says it gave up.
+TEST_F(Files, AStationWritingWhileTheRebuildChangesLocksKeepsItsChangeAndTheRebuildSaysSo) {
+    const Sample before = makeFileToRebuild();
+    Helper helper("rebuild-gap");
+    ASSERT_EQ(helper.line(), "ready");
+    EXPECT_TRUE(fs::exists("TSTITM.rebuilt")) << "the new file is built by now";
+    sql("TSTITM", "INSERT INTO TstItm (RECORDNO, CATALOG) VALUES (5000, 'meanwhile')");
+    helper.closeInput();
+    const std::string said = helper.line();
+    EXPECT_EQ(helper.wait(), 0);
+    EXPECT_NE(said.find("failed TSTITM was changed by another station during the rebuild"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(sqlText("TSTITM", "SELECT CATALOG FROM TstItm WHERE RECORDNO = 5000"), "meanwhile");
+    EXPECT_EQ(sqlInt("TSTITM", "SELECT count(*) FROM TstItm"), 601);
+    EXPECT_EQ(schemaOf("TSTITM"), before.schema);
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
+}
+
 TEST_F(Files, AnUpgradeKilledAtAnyPointLeavesTheOlderFileOrTheUpgradedOne) {
     for (int point = 1;; ++point) {
         SCOPED_TRACE("killed at change " + std::to_string(point));

@@ -16,6 +16,9 @@
 //   rebuild-full N    rebuilds the keys of the item file in a folder that is full from the Nth
 //                     write that would make a file longer on; prints "rebuilt" or "failed <text>"
 //   upgrade-die N     opens the item file (of an older layout), killed as rebuild-die N is
+//   rebuild-gap       rebuilds the keys of the item file and, once the new file is built and the
+//                     item file's write lock let go, prints "ready" and waits for a line before
+//                     it goes on
 // Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
 #include "support.h"
 
@@ -114,7 +117,7 @@ int order(Station& s, bool categoriesFirst, int rounds) {
 // ---- a VFS that kills this process at one moment of a commit over several files, or holds
 // each write lock a while once it has it ----
 
-enum class Moment { None, SecondFileWritten, SuperJournalSynced, NthChange, FullFromNth };
+enum class Moment { None, SecondFileWritten, SuperJournalSynced, NthChange, FullFromNth, Gap };
 Moment killAt = Moment::None;
 long changesLeft = 0; // NthChange: changes before the one that is killed; FullFromNth: writes
 
@@ -131,6 +134,8 @@ struct KillerFile {
     sqlite3_file* real;
     bool secondFile; // the item file, written second: files are locked by name on disk
     bool superJournal;
+    int level;  // the lock it holds
+    bool wrote; // it held a write lock since it last held none
 };
 
 sqlite3_file* realOf(sqlite3_file* f) {
@@ -175,12 +180,25 @@ int killerFileSize(sqlite3_file* f, sqlite3_int64* size) {
 }
 int killerLock(sqlite3_file* f, int level) {
     const int rc = realOf(f)->pMethods->xLock(realOf(f), level);
+    if (rc == SQLITE_OK && level >= SQLITE_LOCK_RESERVED)
+        reinterpret_cast<KillerFile*>(f)->wrote = true;
     if (slowLocks && rc == SQLITE_OK && level == SQLITE_LOCK_RESERVED)
         ::usleep(20000);
     return rc;
 }
 int killerUnlock(sqlite3_file* f, int level) {
-    return realOf(f)->pMethods->xUnlock(realOf(f), level);
+    auto* k = reinterpret_cast<KillerFile*>(f);
+    const int rc = k->real->pMethods->xUnlock(k->real, level);
+    const bool wrote = k->wrote && level == SQLITE_LOCK_NONE;
+    if (level == SQLITE_LOCK_NONE)
+        k->wrote = false;
+    if (killAt == Moment::Gap && k->secondFile && wrote) {
+        killAt = Moment::None; // the first write lock on the item file a rebuild lets go
+        ready();
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    return rc;
 }
 int killerCheckReservedLock(sqlite3_file* f, int* out) {
     return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
@@ -221,6 +239,7 @@ int killerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, 
     k->real = reinterpret_cast<sqlite3_file*>(k + 1);
     k->secondFile = name && (flags & SQLITE_OPEN_MAIN_DB) && endsWith(name, "/TSTITM");
     k->superJournal = (flags & SQLITE_OPEN_SUPER_JOURNAL) != 0;
+    k->wrote = false;
     if (k->superJournal && (flags & SQLITE_OPEN_CREATE))
         superJournalOpened = true;
     const int rc = base->xOpen(base, name, k->real, flags, outFlags);
@@ -294,7 +313,9 @@ int openCategories() {
 
 // The item file rebuilt or opened by a station whose files fail at one moment (installKiller).
 int failingStation(const std::string& command, long n) {
-    installKiller(command == "rebuild-full" ? Moment::FullFromNth : Moment::NthChange);
+    installKiller(command == "rebuild-full"  ? Moment::FullFromNth
+                  : command == "rebuild-gap" ? Moment::Gap
+                                             : Moment::NthChange);
     changesLeft = n;
     Station s;
     const bool done = command == "upgrade-die" ? s.open(items()) : s.rebuildKeys(items());
@@ -312,7 +333,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "open")
         return openCategories();
-    if (command == "rebuild-die" || command == "rebuild-full" || command == "upgrade-die")
+    if (command == "rebuild-die" || command == "rebuild-full" || command == "rebuild-gap" ||
+        command == "upgrade-die")
         return failingStation(command, argc > 2 ? std::atol(argv[2]) : 1);
     if (command == "die-mid-commit")
         installKiller(Moment::SecondFileWritten);
