@@ -632,6 +632,45 @@ TEST_F(Files, ARebuildInAFolderThatFillsUpLeavesTheFileAsItWasWhenItSaysSo) {
     EXPECT_TRUE(failed);
 }
 
+// The same in a real folder that is full: a small file system of its own (in a mount namespace),
+// with room for the file and from one page to enough for the rebuild besides.
+TEST_F(Files, ARebuildInAFullFileSystemLeavesTheFileAsItWasWhenItSaysSo) {
+    if (!canUnshare())
+        GTEST_SKIP() << "no mount namespace here";
+    const Sample before = makeFileToRebuild();
+    const std::string bytes = fileBytes("TSTITM");
+    bool failed = false;
+    for (std::uintmax_t room = fs::file_size("TSTITM") + 4096;; room += 4096) {
+        SCOPED_TRACE("a file system of " + std::to_string(room) + " bytes");
+        for (const char* folder : {"small", "after"}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+        Helper helper({"unshare", "-rm", "sh", "-c",
+                       "mount -t tmpfs -o size=$1 tmpfs small && cp TSTITM small/ && cd small && "
+                       "\"$2\" rebuild; cp -a . ../after/",
+                       "sh", std::to_string(room), Helper::path()},
+                      false);
+        const std::string said = helper.line();
+        EXPECT_EQ(helper.wait(), 0);
+        EXPECT_EQ(sqlText("after/TSTITM", "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rowsOf("after/TSTITM"), before.rows);
+        EXPECT_FALSE(fs::exists("after/TSTITM.rebuilt"));
+        EXPECT_FALSE(fs::exists("after/TSTITM-journal"));
+        if (said == "rebuilt") {
+            EXPECT_EQ(schemaOf("after/TSTITM"), Rebuilt);
+            break;
+        }
+        failed = true;
+        EXPECT_NE(said.find("database or disk is full"), std::string::npos) << said;
+        EXPECT_TRUE(fileBytes("after/TSTITM") == bytes)
+            << "a failed rebuild left the file as it was";
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(failed);
+}
+
 // Between building the new file (the old one's write lock held) and copying it over (the lock
 // taken again), another station may write: its change stays, and the rebuild says it gave up.
 TEST_F(Files, AStationWritingWhileTheRebuildChangesLocksKeepsItsChangeAndTheRebuildSaysSo) {

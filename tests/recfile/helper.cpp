@@ -16,6 +16,7 @@
 //   rebuild-full N    rebuilds the keys of the item file in a folder that is full from the Nth
 //                     write that would make a file longer on; prints "rebuilt" or "failed <text>"
 //   upgrade-die N     opens the item file (of an older layout), killed as rebuild-die N is
+//   rebuild           rebuilds the keys of the item file; prints "rebuilt" or "failed <text>"
 //   rebuild-gap       rebuilds the keys of the item file and, once the new file is built and the
 //                     item file's write lock let go, prints "ready" and waits for a line before
 //                     it goes on
@@ -313,9 +314,10 @@ int openCategories() {
 
 // The item file rebuilt or opened by a station whose files fail at one moment (installKiller).
 int failingStation(const std::string& command, long n) {
-    installKiller(command == "rebuild-full"  ? Moment::FullFromNth
-                  : command == "rebuild-gap" ? Moment::Gap
-                                             : Moment::NthChange);
+    if (command != "rebuild")
+        installKiller(command == "rebuild-full"  ? Moment::FullFromNth
+                      : command == "rebuild-gap" ? Moment::Gap
+                                                 : Moment::NthChange);
     changesLeft = n;
     Station s;
     const bool done = command == "upgrade-die" ? s.open(items()) : s.rebuildKeys(items());
@@ -333,8 +335,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "open")
         return openCategories();
-    if (command == "rebuild-die" || command == "rebuild-full" || command == "rebuild-gap" ||
-        command == "upgrade-die")
+    if (command.starts_with("rebuild") || command == "upgrade-die")
         return failingStation(command, argc > 2 ? std::atol(argv[2]) : 1);
     if (command == "die-mid-commit")
         installKiller(Moment::SecondFileWritten);
