@@ -211,6 +211,17 @@ Error LayoutCheck::intQuery(const std::string& sql, std::int64_t& out) const {
     return storageError(db_);
 }
 
+Error LayoutCheck::firstRow(const std::string& sql, Stmt& s, bool& found) const {
+    s = prepare(db_, sql);
+    if (!s)
+        return storageError(db_);
+    const int rc = sqlite3_step(s.get());
+    found = rc == SQLITE_ROW;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return {};
+    return isDamage(rc) ? invalidFile(sqlite3_errmsg(db_)) : storageError(db_);
+}
+
 Error LayoutCheck::cheap(const std::string& path) const {
     for (Error (LayoutCheck::*check)() const :
          {&LayoutCheck::header, &LayoutCheck::table, &LayoutCheck::objects, &LayoutCheck::indexes})
@@ -437,15 +448,13 @@ Error LayoutCheck::values() const {
         allowed += " AND " + requirementOf(f);
     if (decl_.memo)
         allowed += " AND " + memoRequirementOf(*decl_.memo);
-    Stmt s = prepare(db_, "SELECT " + columnList(decl_, true) + " FROM " + tableName() +
-                              " NOT INDEXED WHERE NOT (" + allowed + ") ORDER BY RECNO LIMIT 1");
-    if (!s)
-        return storageError(db_);
-    const int rc = sqlite3_step(s.get());
-    if (rc == SQLITE_DONE)
-        return {};
-    if (rc != SQLITE_ROW)
-        return isDamage(rc) ? invalidFile(sqlite3_errmsg(db_)) : storageError(db_);
+    Stmt s;
+    bool found = false;
+    if (Error e = firstRow("SELECT " + columnList(decl_, true) + " FROM " + tableName() +
+                               " NOT INDEXED WHERE NOT (" + allowed + ") ORDER BY RECNO LIMIT 1",
+                           s, found);
+        !e.ok() || !found)
+        return e;
     const std::int64_t record = sqlite3_column_int64(s.get(), 0);
     for (std::size_t i = 0; i < decl_.fields.size(); ++i) {
         const FieldDecl& f = decl_.fields[i];
@@ -483,15 +492,13 @@ Error LayoutCheck::damage() const {
 
 Error LayoutCheck::duplicateOf(const KeyDecl& key) const {
     const std::string column = ident(columnName(decl_.field(key.field)->name));
-    Stmt s = prepare(db_, "SELECT " + column + ", min(RECNO), max(RECNO) FROM " + tableName() +
-                              " NOT INDEXED GROUP BY " + column + " HAVING count(*) > 1 LIMIT 1");
-    if (!s)
-        return storageError(db_);
-    const int rc = sqlite3_step(s.get());
-    if (rc == SQLITE_DONE)
-        return {};
-    if (rc != SQLITE_ROW)
-        return storageError(db_);
+    Stmt s;
+    bool found = false;
+    if (Error e = firstRow("SELECT " + column + ", min(RECNO), max(RECNO) FROM " + tableName() +
+                               " NOT INDEXED GROUP BY " + column + " HAVING count(*) > 1 LIMIT 1",
+                           s, found);
+        !e.ok() || !found)
+        return e;
     const std::string value = sqlite3_column_type(s.get(), 0) == SQLITE_TEXT
                                   ? "\"" + columnText(s.get(), 0) + "\""
                                   : std::to_string(sqlite3_column_int64(s.get(), 0));

@@ -4,6 +4,7 @@
 #include "runtime/recfile/declaration.h"
 #include "runtime/recfile/driver.h"
 #include "runtime/recfile/error.h"
+#include "runtime/recfile/sqlite_common.h"
 #include "runtime/recfile/sqlite_driver.h"
 
 #include <cstdint>
@@ -64,6 +65,8 @@ public:
 
 private:
     Error intQuery(const std::string& sql, std::int64_t& out) const;
+    // A query stepped to its first row; `found` says whether it has one.
+    Error firstRow(const std::string& sql, Stmt& s, bool& found) const;
     std::string tableName() const; // "schema"."label"
     std::string lengths() const;   // an expression reading every column of a row
 

@@ -607,68 +607,65 @@ TEST_F(Files, ARebuildKilledAtAnyPointLeavesTheOldFileOrTheNewOneBothWhole) {
     EXPECT_TRUE(sawOld && sawNew) << "kills before and after the copy was committed";
 }
 
-TEST_F(Files, ARebuildInAFolderThatFillsUpLeavesTheFileAsItWasWhenItSaysSo) {
+// Rebuilds in a folder that fills up, one run a step from 1 on, until one finds room enough:
+// `run` makes the file to rebuild, runs a rebuild at its step and gives what it said and the
+// folder it left the file in. Each run leaves the file whole with every record and nothing beside
+// it; rebuilt when it said so, otherwise exactly as it was, the reason the full disk.
+void rebuildUntilThereIsRoom(const std::function<std::pair<std::string, std::string>(int)>& run) {
     bool failed = false;
-    for (int point = 1;; ++point) {
-        SCOPED_TRACE("full from write " + std::to_string(point));
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
         const Sample before = makeFileToRebuild();
         const std::string bytes = fileBytes("TSTITM");
-        Helper helper("rebuild-full", {std::to_string(point)});
-        const std::string said = helper.line();
-        EXPECT_EQ(helper.wait(), 0);
-        expectWholeOldOrNew(before);
-        EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
-        EXPECT_FALSE(fs::exists("TSTITM-journal"));
+        const auto [said, folder] = run(step);
+        const std::string file = folder + "TSTITM";
+        EXPECT_EQ(sqlText(file, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rowsOf(file), before.rows);
+        EXPECT_FALSE(fs::exists(file + ".rebuilt"));
+        EXPECT_FALSE(fs::exists(file + "-journal"));
         if (said == "rebuilt") {
-            EXPECT_EQ(schemaOf("TSTITM"), Rebuilt);
+            EXPECT_EQ(schemaOf(file), Rebuilt);
             break;
         }
         failed = true;
         EXPECT_NE(said.find("database or disk is full"), std::string::npos) << said;
-        EXPECT_TRUE(fileBytes("TSTITM") == bytes) << "a failed rebuild left the file as it was";
-        if (HasFailure())
+        EXPECT_TRUE(fileBytes(file) == bytes) << "a failed rebuild left the file as it was";
+        if (::testing::Test::HasFailure())
             return;
     }
     EXPECT_TRUE(failed);
 }
 
+// Every write that would make a file longer fails from the step's on.
+TEST_F(Files, ARebuildInAFolderThatFillsUpLeavesTheFileAsItWasWhenItSaysSo) {
+    rebuildUntilThereIsRoom([](int step) {
+        Helper helper("rebuild-full", {std::to_string(step)});
+        std::string said = helper.line();
+        EXPECT_EQ(helper.wait(), 0);
+        return std::make_pair(said, std::string());
+    });
+}
+
 // The same in a real folder that is full: a small file system of its own (in a mount namespace),
-// with room for the file and from one page to enough for the rebuild besides.
+// with room for the file and `step` pages besides.
 TEST_F(Files, ARebuildInAFullFileSystemLeavesTheFileAsItWasWhenItSaysSo) {
     if (!canUnshare())
         GTEST_SKIP() << "no mount namespace here";
-    const Sample before = makeFileToRebuild();
-    const std::string bytes = fileBytes("TSTITM");
-    bool failed = false;
-    for (std::uintmax_t room = fs::file_size("TSTITM") + 4096;; room += 4096) {
-        SCOPED_TRACE("a file system of " + std::to_string(room) + " bytes");
+    rebuildUntilThereIsRoom([](int step) {
         for (const char* folder : {"small", "after"}) {
             fs::remove_all(folder);
             fs::create_directory(folder);
         }
+        const std::uintmax_t room = fs::file_size("TSTITM") + 4096 * static_cast<unsigned>(step);
         Helper helper({"unshare", "-rm", "sh", "-c",
                        "mount -t tmpfs -o size=$1 tmpfs small && cp TSTITM small/ && cd small && "
                        "\"$2\" rebuild; cp -a . ../after/",
                        "sh", std::to_string(room), Helper::path()},
                       false);
-        const std::string said = helper.line();
+        std::string said = helper.line();
         EXPECT_EQ(helper.wait(), 0);
-        EXPECT_EQ(sqlText("after/TSTITM", "PRAGMA integrity_check"), "ok");
-        EXPECT_EQ(rowsOf("after/TSTITM"), before.rows);
-        EXPECT_FALSE(fs::exists("after/TSTITM.rebuilt"));
-        EXPECT_FALSE(fs::exists("after/TSTITM-journal"));
-        if (said == "rebuilt") {
-            EXPECT_EQ(schemaOf("after/TSTITM"), Rebuilt);
-            break;
-        }
-        failed = true;
-        EXPECT_NE(said.find("database or disk is full"), std::string::npos) << said;
-        EXPECT_TRUE(fileBytes("after/TSTITM") == bytes)
-            << "a failed rebuild left the file as it was";
-        if (HasFailure())
-            return;
-    }
-    EXPECT_TRUE(failed);
+        return std::make_pair(said, std::string("after/"));
+    });
 }
 
 // Between building the new file (the old one's write lock held) and copying it over (the lock
