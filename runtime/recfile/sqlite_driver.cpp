@@ -42,6 +42,19 @@ Error fromResult(sqlite3* db, int rc) {
     return storageError(db);
 }
 
+// One integer a query gives; `fallback` when it gives none.
+std::int64_t intOf(sqlite3* db, const std::string& sql, std::int64_t fallback) {
+    Stmt s = prepare(db, sql);
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : fallback;
+}
+
+// Whether the file attached as `schema` is one of ours of an older layout.
+bool olderLayout(sqlite3* db, const std::string& schema) {
+    const std::int64_t version = intOf(db, "PRAGMA " + ident(schema) + ".user_version", -1);
+    return version >= 1 && version < kLayoutVersion &&
+           intOf(db, "PRAGMA " + ident(schema) + ".application_id", 0) == kApplicationId;
+}
+
 void bindValue(sqlite3_stmt* s, int index, const Value& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v))
         sqlite3_bind_int64(s, index, *i);
@@ -532,12 +545,17 @@ Error SqliteDriver::open(const FileDecl& decl) {
     const std::string path = vfs_->pathOf(decl.diskName);
     if (Error e = pathState(decl, path); !e.ok())
         return e;
-    if (Error e = upgrade(decl, path); !e.ok())
-        return e;
     if (Error e = connect(); !e.ok())
         return e;
     if (Error e = attach(db_.get(), decl); !e.ok())
         return e;
+    if (olderLayout(db_.get(), decl.label)) {
+        detach(db_.get(), decl.label);
+        if (Error e = upgrade(decl, path); !e.ok())
+            return e;
+        if (Error e = attach(db_.get(), decl); !e.ok())
+            return e;
+    }
     Error checked = checkFile(decl, path);
     if (checked.ok())
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
@@ -688,12 +706,6 @@ Error SqliteDriver::create(const FileDecl& decl) {
 
 namespace {
 
-// One integer a query gives; `fallback` when it gives none.
-std::int64_t intOf(sqlite3* db, const std::string& sql, std::int64_t fallback) {
-    Stmt s = prepare(db, sql);
-    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : fallback;
-}
-
 // A copy of `from` at `to` that is complete on disk before it carries its name.
 Error keepCopy(const std::string& from, const std::string& to) {
     const std::string part = to + ".part";
@@ -767,17 +779,15 @@ Error SqliteDriver::upgrade(const FileDecl& decl, const std::string& path) {
     Db db;
     if (Error e = ownConnection(decl, "rw", db); !e.ok())
         return {};
-    auto version = [&] { return intOf(db.get(), "PRAGMA user_version", -1); };
-    if (intOf(db.get(), "PRAGMA application_id", 0) != kApplicationId || version() < 1 ||
-        version() >= kLayoutVersion)
+    if (!olderLayout(db.get(), "main"))
         return {};
     if (Error e = exec(db.get(), "BEGIN IMMEDIATE"); !e.ok())
         return e;
-    const int from = static_cast<int>(version()); // another station may have upgraded it meanwhile
-    if (from < 1 || from >= kLayoutVersion) {
+    if (!olderLayout(db.get(), "main")) { // another station upgraded it meanwhile
         exec(db.get(), "ROLLBACK");
         return {};
     }
+    const int from = static_cast<int>(intOf(db.get(), "PRAGMA user_version", 0));
     const std::string copy = path + ".v" + std::to_string(from);
     Error e = keepCopy(path, copy);
     for (int step = from; e.ok() && step < kLayoutVersion; ++step)

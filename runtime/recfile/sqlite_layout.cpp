@@ -369,17 +369,16 @@ Error LayoutCheck::indexes() const {
 Error LayoutCheck::objects() const {
     // A trigger could change or delete records behind every write, a view or an index on another
     // table is something else's; the indexes of the table are indexes()'s.
-    Stmt s = prepare(db_, "SELECT type, name FROM " + ident(schema_) +
-                              ".sqlite_schema WHERE type IN ('trigger', 'view') OR (type = "
-                              "'index' AND tbl_name <> ?1 COLLATE NOCASE) ORDER BY type, name "
-                              "LIMIT 1");
+    Stmt s = prepare(db_, "SELECT type, name, tbl_name FROM " + ident(schema_) +
+                              ".sqlite_schema WHERE type <> 'table'");
     if (!s)
         return storageError(db_);
-    sqlite3_bind_text(s.get(), 1, decl_.label.c_str(), -1, SQLITE_STATIC);
-    const int rc = sqlite3_step(s.get());
-    if (rc == SQLITE_ROW)
-        return invalidFile(columnText(s.get(), 0) + " " + columnText(s.get(), 1) +
-                           " is not declared");
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const std::string type = columnText(s.get(), 0);
+        if (type != "index" || !sameName(columnText(s.get(), 2), decl_.label))
+            return invalidFile(type + " " + columnText(s.get(), 1) + " is not declared");
+    }
     return rc == SQLITE_DONE ? Error{} : storageError(db_);
 }
 
