@@ -799,9 +799,13 @@ Error SqliteDriver::upgrade(const FileDecl& decl, const std::string& path) {
     exec(db.get(), "ROLLBACK");
     std::error_code ignored;
     fs::remove(copy, ignored); // the file is as it was
+    // What the file holds that today's layout cannot (a value its CHECKs refuse, a unique key's
+    // value twice, damage) makes it an invalid file; a failure of the disk stays what it is.
+    const int code = e.driverCode.empty() ? SQLITE_ERROR : std::stoi(e.driverCode);
+    if ((code & 0xFF) != SQLITE_CONSTRAINT && (code & 0xFF) != SQLITE_MISMATCH && !isDamage(code))
+        return e;
     return makeError(ErrorKind::InvalidFile, "layout version " + std::to_string(from) +
-                                                 " could not be upgraded: " +
-                                                 (e.driverText.empty() ? e.text : e.driverText));
+                                                 " could not be upgraded: " + e.driverText);
 }
 
 // All or nothing: the new file is built beside the old one from the old table's rows (read in

@@ -689,43 +689,53 @@ TEST_F(Files, AStationWritingWhileTheRebuildChangesLocksKeepsItsChangeAndTheRebu
     EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
 }
 
-TEST_F(Files, AnUpgradeKilledAtAnyPointLeavesTheOlderFileOrTheUpgradedOne) {
-    for (int point = 1;; ++point) {
-        SCOPED_TRACE("killed at change " + std::to_string(point));
-        for (const char* leftover : {"TSTITM", "TSTITM-journal", "TSTITM.v1"})
-            fs::remove(leftover);
-        // Version 1 of the item file: its table neither STRICT nor with CHECKs.
-        sql("TSTITM", "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                          "; PRAGMA user_version=1; CREATE TABLE TstItm (RECNO INTEGER PRIMARY "
-                          "KEY, RECORDNO INTEGER NOT NULL DEFAULT 0 COLLATE NOCASE, CATALOG TEXT "
-                          "NOT NULL DEFAULT '' COLLATE NOCASE, COSTPER INTEGER NOT NULL DEFAULT "
-                          "0, TOTAL INTEGER NOT NULL DEFAULT 0, BOUGHT INTEGER NOT NULL DEFAULT 0, "
-                          "COUNT INTEGER NOT NULL DEFAULT 0, PAY TEXT NOT NULL DEFAULT '', NOTES "
-                          "TEXT NOT NULL DEFAULT ''); CREATE UNIQUE INDEX RECORDNOKEY ON TstItm "
-                          "(RECORDNO COLLATE NOCASE); CREATE INDEX CATKEY ON TstItm (CATALOG "
-                          "COLLATE NOCASE); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + "
-                          "1 FROM n WHERE i < 300) INSERT INTO TstItm (RECORDNO, CATALOG, NOTES) "
-                          "SELECT i, 'cat' || (i % 7), 'notes' FROM n");
-        const std::string rows = rowsOf("TSTITM"), original = fileBytes("TSTITM");
-        Helper helper("upgrade-die", {std::to_string(point)});
-        const std::string said = helper.line();
-        const int status = helper.wait();
-        EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
-        EXPECT_EQ(rowsOf("TSTITM"), rows);
-        const std::int64_t version = sqlInt("TSTITM", "PRAGMA user_version");
-        if (version == 1)
-            EXPECT_TRUE(fileBytes("TSTITM") == original);
-        else
-            EXPECT_EQ(version, kLayoutVersion);
-        if (fs::exists("TSTITM.v1"))
-            EXPECT_TRUE(fileBytes("TSTITM.v1") == original) << "the copy is whole when it is there";
-        else
-            EXPECT_EQ(version, 1) << "no upgrade without its copy";
-        if (HasFailure())
-            return;
-        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
-            EXPECT_EQ(said, "opened");
-            break;
+// An upgrade killed at each change it makes, or in a folder full from each write on, leaves the
+// older file as it was (its copy, when there is one, whole) or the upgraded one, every record in
+// it; one that fails says the disk is full and keeps no copy.
+TEST_F(Files, AnUpgradeKilledOrInAFullFolderLeavesTheOlderFileOrTheUpgradedOne) {
+    for (const char* command : {"upgrade-die", "upgrade-full"}) {
+        for (int point = 1;; ++point) {
+            SCOPED_TRACE(std::string(command) + " at " + std::to_string(point));
+            for (const char* leftover : {"TSTITM", "TSTITM-journal", "TSTITM.v1"})
+                fs::remove(leftover);
+            // Version 1 of the item file: its table neither STRICT nor with CHECKs.
+            sql("TSTITM",
+                "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                    "; PRAGMA user_version=1; CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY, "
+                    "RECORDNO INTEGER NOT NULL DEFAULT 0 COLLATE NOCASE, CATALOG TEXT NOT NULL "
+                    "DEFAULT '' COLLATE NOCASE, COSTPER INTEGER NOT NULL DEFAULT 0, TOTAL INTEGER "
+                    "NOT NULL DEFAULT 0, BOUGHT INTEGER NOT NULL DEFAULT 0, COUNT INTEGER NOT NULL "
+                    "DEFAULT 0, PAY TEXT NOT NULL DEFAULT '', NOTES TEXT NOT NULL DEFAULT ''); "
+                    "CREATE UNIQUE INDEX RECORDNOKEY ON TstItm (RECORDNO COLLATE NOCASE); CREATE "
+                    "INDEX CATKEY ON TstItm (CATALOG COLLATE NOCASE); WITH RECURSIVE n(i) AS "
+                    "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) INSERT INTO TstItm "
+                    "(RECORDNO, CATALOG, NOTES) SELECT i, 'cat' || (i % 7), 'notes' FROM n");
+            const std::string rows = rowsOf("TSTITM"), original = fileBytes("TSTITM");
+            Helper helper(command, {std::to_string(point)});
+            const std::string said = helper.line();
+            helper.wait();
+            EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(rowsOf("TSTITM"), rows);
+            const std::int64_t version = sqlInt("TSTITM", "PRAGMA user_version");
+            if (version == 1)
+                EXPECT_TRUE(fileBytes("TSTITM") == original);
+            else
+                EXPECT_EQ(version, kLayoutVersion);
+            if (fs::exists("TSTITM.v1"))
+                EXPECT_TRUE(fileBytes("TSTITM.v1") == original)
+                    << "the copy is whole when it is there";
+            else
+                EXPECT_EQ(version, 1) << "no upgrade without its copy";
+            if (said.starts_with("failed")) {
+                EXPECT_EQ(version, 1);
+                EXPECT_FALSE(fs::exists("TSTITM.v1")) << "a failed upgrade keeps no copy";
+                EXPECT_NE(said.find("database or disk is full"), std::string::npos) << said;
+                EXPECT_EQ(said.find("Invalid file"), std::string::npos) << said;
+            }
+            if (HasFailure())
+                return;
+            if (said == "opened")
+                break;
         }
     }
 }

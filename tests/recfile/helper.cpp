@@ -15,7 +15,9 @@
 //                     to any file (a write, half of which lands, a sync, a truncation, a removal)
 //   rebuild-full N    rebuilds the keys of the item file in a folder that is full from the Nth
 //                     write that would make a file longer on; prints "rebuilt" or "failed <text>"
-//   upgrade-die N     opens the item file (of an older layout), killed as rebuild-die N is
+//   upgrade-die N / upgrade-full N
+//                     opens the item file (of an older layout), killed as rebuild-die N is or in
+//                     a folder full as rebuild-full N's; prints "opened" or "failed <text>"
 //   rebuild           rebuilds the keys of the item file; prints "rebuilt" or "failed <text>"
 //   rebuild-gap       rebuilds the keys of the item file and, once the new file is built and the
 //                     item file's write lock let go, prints "ready" and waits for a line before
@@ -315,14 +317,14 @@ int openCategories() {
 // The item file rebuilt or opened by a station whose files fail at one moment (installKiller).
 int failingStation(const std::string& command, long n) {
     if (command != "rebuild")
-        installKiller(command == "rebuild-full"  ? Moment::FullFromNth
+        installKiller(command.ends_with("-full") ? Moment::FullFromNth
                       : command == "rebuild-gap" ? Moment::Gap
                                                  : Moment::NthChange);
     changesLeft = n;
     Station s;
-    const bool done = command == "upgrade-die" ? s.open(items()) : s.rebuildKeys(items());
-    if (done)
-        std::cout << (command == "upgrade-die" ? "opened" : "rebuilt") << std::endl;
+    const bool upgrade = command.starts_with("upgrade");
+    if (upgrade ? s.open(items()) : s.rebuildKeys(items()))
+        std::cout << (upgrade ? "opened" : "rebuilt") << std::endl;
     else
         std::cout << "failed " << s.lastError().text << " " << s.lastError().driverText
                   << std::endl;
@@ -335,7 +337,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "open")
         return openCategories();
-    if (command.starts_with("rebuild") || command == "upgrade-die")
+    if (command.starts_with("rebuild") || command.starts_with("upgrade"))
         return failingStation(command, argc > 2 ? std::atol(argv[2]) : 1);
     if (command == "die-mid-commit")
         installKiller(Moment::SecondFileWritten);
