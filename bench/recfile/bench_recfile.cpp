@@ -216,6 +216,27 @@ void BM_DeepCheck(benchmark::State& state) {
         sqlite3_exec(f.floorDb, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
 }
 
+// A rebuild of the keys of one file (the new file built beside the old one, checked, and copied
+// over it), on a copy of the file in a folder of its own.
+void BM_RebuildKeys(benchmark::State& state) {
+    const Fixture& f = fixture(static_cast<int>(state.range(0)));
+    const fs::path scratch = f.dir.parent_path() / ("rebuild-" + f.dir.filename().string());
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    fs::copy_file(f.dir / "KITBEN", scratch / "KITBEN");
+    fs::current_path(scratch);
+    {
+        Station s;
+        for (auto _ : state)
+            if (!s.rebuildKeys(equipment())) {
+                state.SkipWithError(s.lastError().text.c_str());
+                break;
+            }
+    }
+    fs::current_path(f.dir);
+    fs::remove_all(scratch);
+}
+
 // A sequential run of 5,000 records in category order, with and without QUICKSCAN.
 void BM_SequentialRun(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
@@ -239,6 +260,7 @@ BENCHMARK(BM_Reget)->SIZES;
 BENCHMARK(BM_Count)->SIZES;
 BENCHMARK(BM_OpenWithChecks)->SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepCheck)->SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildKeys)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialRun)
     ->Args({100000, 0})
     ->Args({100000, 1})

@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -38,6 +40,19 @@ Error fromResult(sqlite3* db, int rc) {
         return e;
     }
     return storageError(db);
+}
+
+// One integer a query gives; `fallback` when it gives none.
+std::int64_t intOf(sqlite3* db, const std::string& sql, std::int64_t fallback) {
+    Stmt s = prepare(db, sql);
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : fallback;
+}
+
+// Whether the file attached as `schema` is one of ours of an older layout.
+bool olderLayout(sqlite3* db, const std::string& schema) {
+    const std::int64_t version = intOf(db, "PRAGMA " + ident(schema) + ".user_version", -1);
+    return version >= 1 && version < kLayoutVersion &&
+           intOf(db, "PRAGMA " + ident(schema) + ".application_id", 0) == kApplicationId;
 }
 
 void bindValue(sqlite3_stmt* s, int index, const Value& v) {
@@ -72,29 +87,43 @@ void readMemo(sqlite3_stmt* s, int column, const FileDecl& decl, bool withMemo,
     }
 }
 
+// A value read that its declaration does not allow (stored by a tool that bypassed the CHECKs):
+// what the read meets is an invalid file, named by record and field.
+Error breach(std::string text) {
+    return makeError(ErrorKind::InvalidFile, std::move(text));
+}
+
 // Reads the current result row of a statement selecting columnList() into `row`, reusing its
 // storage.
-void readRow(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, Row& row) {
+Error readRow(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, Row& row) {
     row.recordNumber = sqlite3_column_int64(s, 0);
     row.values.resize(decl.fields.size());
     for (std::size_t i = 0; i < decl.fields.size(); ++i) {
+        const FieldDecl& field = decl.fields[i];
         const int col = static_cast<int>(i) + 1;
-        if (isText(decl.fields[i])) {
+        if (isText(field)) {
             if (!std::holds_alternative<std::string>(row.values[i]))
                 row.values[i] = std::string();
             assignText(s, col, std::get<std::string>(row.values[i]));
+            if (std::get<std::string>(row.values[i]).size() > field.size)
+                return breach(breachOf(row.recordNumber, field, row.values[i]));
         } else {
             row.values[i] = sqlite3_column_int64(s, col);
+            if (!fitsNumber(field, std::get<std::int64_t>(row.values[i])))
+                return breach(breachOf(row.recordNumber, field, row.values[i]));
         }
     }
     readMemo(s, static_cast<int>(decl.fields.size()) + 1, decl, withMemo, row.memo);
+    if (row.memo && !fitsMemo(*decl.memo, *row.memo))
+        return breach(memoBreachOf(row.recordNumber, *decl.memo, *row.memo));
+    return {};
 }
 
 // The same row straight into record form: each stored value goes into its field's bytes once,
 // and the key's value (field `keyColumn`, -1 for none) is kept as stored. The statement selects
 // columnList(decl, withMemo, fields); the bytes of the fields it leaves out are not touched.
-void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyColumn,
-                FieldSet fields, ScannedRecord& out) {
+Error readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyColumn,
+                 FieldSet fields, ScannedRecord& out) {
     out.recordNumber = sqlite3_column_int64(s, 0);
     out.bytes.resize(decl.recordLength);
     const std::span<std::uint8_t> bytes(out.bytes);
@@ -111,6 +140,8 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
             const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
             const std::string_view stored(
                 text ? text : "", text ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0);
+            if (stored.size() > field.size)
+                return breach(breachOf(out.recordNumber, field, std::string(stored)));
             storeText(field, stored, bytes);
             if (isKey) {
                 if (!std::holds_alternative<std::string>(out.key))
@@ -119,6 +150,8 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
             }
         } else {
             const std::int64_t number = sqlite3_value_int64(value);
+            if (!fitsNumber(field, number))
+                return breach(breachOf(out.recordNumber, field, number));
             storeNumber(field, number, bytes);
             if (isKey)
                 out.key = number;
@@ -127,6 +160,9 @@ void readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCol
     if (keyColumn < 0)
         out.key = std::int64_t{0};
     readMemo(s, col, decl, withMemo, out.memo);
+    if (out.memo && !fitsMemo(*decl.memo, *out.memo))
+        return breach(memoBreachOf(out.recordNumber, *decl.memo, *out.memo));
+    return {};
 }
 
 // What keeps this process from writing `path` (a file or a folder), in the system's words;
@@ -313,6 +349,10 @@ private:
     Error connect();
     Error openConnection(const char* uri, Db& out) const;
     Error ownConnection(const FileDecl& decl, const char* mode, Db& out);
+    Error upgrade(const FileDecl& decl, const std::string& path);
+    Error buildBeside(const FileDecl& decl, const LayoutCheck& old, sqlite3* oldDb, Db& fresh);
+    Error replaceWith(const FileDecl& decl, sqlite3* oldDb, sqlite3* fresh, const std::string& path,
+                      std::uint32_t counter);
     void sweepSuperJournals();
     Error attach(sqlite3* db, const FileDecl& decl);
     Error detach(sqlite3* db, const std::string& schema);
@@ -509,6 +549,13 @@ Error SqliteDriver::open(const FileDecl& decl) {
         return e;
     if (Error e = attach(db_.get(), decl); !e.ok())
         return e;
+    if (olderLayout(db_.get(), decl.label)) {
+        detach(db_.get(), decl.label);
+        if (Error e = upgrade(decl, path); !e.ok())
+            return e;
+        if (Error e = attach(db_.get(), decl); !e.ok())
+            return e;
+    }
     Error checked = checkFile(decl, path);
     if (checked.ok())
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
@@ -589,7 +636,9 @@ Error SqliteDriver::collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, 
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (n == out.size())
             out.emplace_back();
-        readRecord(s, decl, withMemo, keyColumn, fields, out[n++]);
+        if (Error e = readRecord(s, decl, withMemo, keyColumn, fields, out[n]); !e.ok())
+            return e;
+        ++n;
     }
     return rc == SQLITE_DONE ? Error{} : failure(decl, db);
 }
@@ -597,10 +646,8 @@ Error SqliteDriver::collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, 
 Error SqliteDriver::stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
                             Row& out) const {
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        readRow(s, decl, withMemo, out);
-        return {};
-    }
+    if (rc == SQLITE_ROW)
+        return readRow(s, decl, withMemo, out);
     if (rc == SQLITE_DONE)
         return makeError(ErrorKind::NoRecord);
     return failure(decl, db);
@@ -657,17 +704,125 @@ Error SqliteDriver::create(const FileDecl& decl) {
     return e;
 }
 
-// All or nothing: the table is read back in full and the declared indexes are made from it in
-// one transaction that replaces the old ones; a damaged table or a unique key whose values are
-// not unique rolls it back and leaves the file exactly as it was. The old indexes leave through
-// the schema, so their pages (perhaps damaged) are never read; the VACUUM after the commit gives
-// those pages back.
+namespace {
+
+// A copy of `from` at `to` that is complete on disk before it carries its name.
+Error keepCopy(const std::string& from, const std::string& to) {
+    const std::string part = to + ".part";
+    std::error_code ec;
+    fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
+    bool synced = false;
+    if (!ec) {
+        const int fd = ::open(part.c_str(), O_RDONLY);
+        synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!ec && synced)
+        fs::rename(part, to, ec);
+    if (ec || !synced) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        return storageError(SQLITE_IOERR_WRITE,
+                            "a copy of the file could not be kept as " + to +
+                                (ec ? ": " + ec.message() : std::string(": not written")));
+    }
+    const int dir = ::open(fs::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+// One step from layout version `from` to the next, on the table of `decl` in `db`'s main file,
+// inside the caller's transaction: the table made again in the next version's form and the
+// records copied into it, then the declared indexes.
+//  1 -> 2: the table becomes STRICT with a CHECK per column;
+//  2 -> 3: record numbers are never given twice (AUTOINCREMENT, counting on from the highest).
+Error upgradeStep(sqlite3* db, const FileDecl& decl, int from) {
+    const std::string table = ident(decl.label);
+    const std::string old = ident(decl.label + "_v" + std::to_string(from));
+    const std::string columns = columnList(decl, true);
+    std::vector<std::string> steps = {"ALTER TABLE " + table + " RENAME TO " + old,
+                                      createTableSql(decl, from + 1),
+                                      "INSERT INTO " + table + " (" + columns + ") SELECT " +
+                                          columns + " FROM " + old + " ORDER BY RECNO",
+                                      "DROP TABLE " + old};
+    for (const KeyDecl& key : decl.keys)
+        steps.push_back(createIndexSql(decl, key));
+    steps.push_back("PRAGMA user_version=" + std::to_string(from + 1));
+    for (const std::string& sql : steps)
+        if (Error e = exec(db, sql); !e.ok())
+            return e;
+    return {};
+}
+
+// The file's change counter (bytes 24 to 27 of its header): every commit changes it.
+std::uint32_t changeCounter(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[4] = {};
+    in.seekg(24);
+    in.read(reinterpret_cast<char*>(b), sizeof b);
+    return in ? std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 |
+                    std::uint32_t{b[3]}
+              : 0;
+}
+
+} // namespace
+
+// A file of an older layout is upgraded in place, one version a step, in one transaction, after
+// a copy of it as it was is kept beside it ("KITEQU.v1"). A kill at any moment leaves the old
+// file (and perhaps its copy, made again next time) or the upgraded one. Anything that is no file
+// of an older layout of ours is left to the checks of open.
+Error SqliteDriver::upgrade(const FileDecl& decl, const std::string& path) {
+    Db db;
+    if (Error e = ownConnection(decl, "rw", db); !e.ok())
+        return {};
+    if (!olderLayout(db.get(), "main"))
+        return {};
+    if (Error e = exec(db.get(), "BEGIN IMMEDIATE"); !e.ok())
+        return e;
+    if (!olderLayout(db.get(), "main")) { // another station upgraded it meanwhile
+        exec(db.get(), "ROLLBACK");
+        return {};
+    }
+    const int from = static_cast<int>(intOf(db.get(), "PRAGMA user_version", 0));
+    const std::string copy = path + ".v" + std::to_string(from);
+    Error e = keepCopy(path, copy);
+    for (int step = from; e.ok() && step < kLayoutVersion; ++step)
+        e = upgradeStep(db.get(), decl, step);
+    if (e.ok())
+        e = exec(db.get(), "COMMIT");
+    if (e.ok())
+        return {};
+    exec(db.get(), "ROLLBACK");
+    std::error_code ignored;
+    fs::remove(copy, ignored); // the file is as it was
+    // What the file holds that today's layout cannot (a value its CHECKs refuse, a unique key's
+    // value twice, damage) makes it an invalid file; a failure of the disk stays what it is.
+    const int code = e.driverCode.empty() ? SQLITE_ERROR : std::stoi(e.driverCode);
+    if ((code & 0xFF) != SQLITE_CONSTRAINT && (code & 0xFF) != SQLITE_MISMATCH && !isDamage(code))
+        return e;
+    return makeError(ErrorKind::InvalidFile, "layout version " + std::to_string(from) +
+                                                 " could not be upgraded: " + e.driverText);
+}
+
+// All or nothing: the new file is built beside the old one from the old table's rows (read in
+// full, never through an index, so damaged or foreign indexes are never read) with the declared
+// indexes and nothing else, then copied over the old file in one transaction of the old file.
+// A kill or a full folder at any moment leaves the old file or the new one, both whole. A damaged
+// table, a value its declaration does not allow or a unique key whose values are not unique
+// leaves the old file exactly as it was, saying why.
 Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
     if (std::string why = validateDeclaration(decl); !why.empty())
         return makeError(ErrorKind::Other, "invalid declaration: " + why);
     if (Error e = folderReady(); !e.ok())
         return e;
-    if (Error e = pathState(decl, vfs_->pathOf(decl.diskName)); !e.ok())
+    const std::string path = vfs_->pathOf(decl.diskName);
+    if (Error e = pathState(decl, path); !e.ok())
+        return e;
+    if (Error e = upgrade(decl, path); !e.ok())
         return e;
     Db db;
     if (Error e = ownConnection(decl, "rw", db); !e.ok())
@@ -677,44 +832,121 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
         return e;
     if (Error e = check.table(); !e.ok())
         return e;
+    // Held while the new file is built: no station writes the old one meanwhile, and no other
+    // rebuild of it builds beside it.
     if (Error e = exec(db.get(), "BEGIN IMMEDIATE"); !e.ok())
         return e;
-    auto undo = [&](Error e) {
-        exec(db.get(), "ROLLBACK");
-        exec(db.get(), "PRAGMA writable_schema=OFF");
+    Error e = check.tableRead();
+    if (e.kind == ErrorKind::InvalidFile)
+        e = makeError(ErrorKind::InvalidFile, "the table is damaged: " + e.detail);
+    if (e.ok())
+        e = check.values();
+    const std::uint32_t counter = changeCounter(path);
+    Db fresh;
+    if (e.ok())
+        e = buildBeside(decl, check, db.get(), fresh);
+    exec(db.get(), "ROLLBACK"); // nothing was written to it
+    if (e.ok())
+        e = replaceWith(decl, db.get(), fresh.get(), path, counter);
+    fresh.reset();
+    std::error_code ignored;
+    fs::remove(vfs_->pathOf(decl.diskName + kRebuiltSuffix), ignored);
+    return e;
+}
+
+// The new file, made beside the old one under the name `kRebuiltSuffix` gives. Until it is
+// complete it is nobody's file, so it is written without a journal.
+Error SqliteDriver::buildBeside(const FileDecl& decl, const LayoutCheck& old, sqlite3* oldDb,
+                                Db& fresh) {
+    const std::string name = decl.diskName + kRebuiltSuffix;
+    std::error_code ignored;
+    fs::remove(vfs_->pathOf(name), ignored); // what a rebuild that was killed left
+    fs::remove(vfs_->pathOf(name + "-journal"), ignored);
+    if (Error e = openConnection(("file:" + name + "?mode=rwc").c_str(), fresh); !e.ok())
         return e;
-    };
-    if (Error table = check.tableRead(); !table.ok())
-        return undo(table.kind == ErrorKind::InvalidFile
-                        ? makeError(ErrorKind::InvalidFile, "the table is damaged: " + table.detail)
-                        : table);
-    Error e = exec(db.get(), "PRAGMA writable_schema=ON");
+    sqlite3* db = fresh.get();
+    Error e = exec(db, "PRAGMA journal_mode=OFF");
+    if (e.ok())
+        e = exec(db, "PRAGMA synchronous=OFF");
+    std::int64_t pageSize = 0;
     if (e.ok()) {
-        Stmt drop = prepare(db.get(), "DELETE FROM sqlite_schema WHERE type = 'index' AND "
-                                      "tbl_name = ?1");
-        if (drop)
-            sqlite3_bind_text(drop.get(), 1, decl.label.c_str(), -1, SQLITE_STATIC);
-        if (!drop || sqlite3_step(drop.get()) != SQLITE_DONE)
-            e = storageError(db.get());
+        Stmt s = prepare(oldDb, "PRAGMA page_size");
+        if (s && sqlite3_step(s.get()) == SQLITE_ROW)
+            pageSize = sqlite3_column_int64(s.get(), 0);
+        if (pageSize > 0)
+            e = exec(db, "PRAGMA page_size=" + std::to_string(pageSize));
+    }
+    if (e.ok()) {
+        Stmt attach = prepare(db, "ATTACH DATABASE ?1 AS old");
+        const std::string uri = "file:" + decl.diskName + "?mode=ro";
+        if (attach)
+            sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+        if (!attach || sqlite3_step(attach.get()) != SQLITE_DONE)
+            e = storageError(db);
+    }
+    if (!e.ok())
+        return e;
+    const std::string table = ident(decl.label);
+    const std::string columns = columnList(decl, true);
+    for (const std::string& sql :
+         {std::string("BEGIN"), "PRAGMA application_id=" + std::to_string(kApplicationId),
+          "PRAGMA user_version=" + std::to_string(kLayoutVersion), createTableSql(decl),
+          "INSERT INTO main." + table + " (" + columns + ") SELECT " + columns + " FROM old." +
+              table + " NOT INDEXED ORDER BY RECNO"})
+        if (e.ok())
+            e = exec(db, sql);
+    // The numbers given so far stay given: a deleted last record's number is not given again.
+    for (const char* sql : {"UPDATE main.sqlite_sequence SET seq = max(seq, coalesce((SELECT seq "
+                            "FROM old.sqlite_sequence WHERE name = ?1), 0)) WHERE name = ?1",
+                            "INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM "
+                            "old.sqlite_sequence WHERE name = ?1 AND NOT EXISTS (SELECT 1 FROM "
+                            "main.sqlite_sequence WHERE name = ?1)"}) {
+        if (!e.ok())
+            break;
+        Stmt s = prepare(db, sql);
+        if (s)
+            sqlite3_bind_text(s.get(), 1, decl.label.c_str(), -1, SQLITE_STATIC);
+        if (!s || sqlite3_step(s.get()) != SQLITE_DONE)
+            e = storageError(db);
     }
     if (e.ok())
-        e = exec(db.get(), "PRAGMA writable_schema=RESET");
+        e = exec(db, "COMMIT");
+    if (e.ok())
+        e = detach(db, "old");
     for (const KeyDecl& key : decl.keys) {
         if (!e.ok())
             break;
-        e = exec(db.get(), createIndexSql(decl, key));
+        e = exec(db, createIndexSql(decl, key));
         if (!e.ok() && e.driverCode == std::to_string(SQLITE_CONSTRAINT_UNIQUE))
-            if (Error duplicate = check.duplicateOf(key); !duplicate.ok())
+            if (Error duplicate = old.duplicateOf(key); !duplicate.ok())
                 e = duplicate;
     }
     if (e.ok())
-        e = exec(db.get(), "COMMIT");
-    if (!e.ok())
-        return undo(e);
-    exec(db.get(), "PRAGMA writable_schema=OFF");
-    if (Error vacuum = exec(db.get(), "VACUUM"); !vacuum.ok())
-        return vacuum;
-    return check.damage();
+        e = LayoutCheck(db, "main", decl).damage();
+    return e;
+}
+
+// Copies the new file over the old one in one transaction of the old file, so that every station
+// sees the new file at its next read. A station that wrote the old file after the new one was
+// built from it (between the rebuild's two locks) keeps its change: the copy is given up.
+Error SqliteDriver::replaceWith(const FileDecl& decl, sqlite3* oldDb, sqlite3* fresh,
+                                const std::string& path, std::uint32_t counter) {
+    sqlite3_backup* copy = sqlite3_backup_init(oldDb, "main", fresh, "main");
+    if (!copy)
+        return storageError(oldDb);
+    int rc = sqlite3_backup_step(copy, 0); // takes the old file's write lock, copies nothing
+    if (rc == SQLITE_OK && changeCounter(path) != counter) {
+        sqlite3_backup_finish(copy);
+        return makeError(ErrorKind::Other,
+                         decl.diskName + " was changed by another station during the rebuild");
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (rc == SQLITE_DONE && finished == SQLITE_OK)
+        return {};
+    const int code = rc == SQLITE_DONE || rc == SQLITE_OK ? finished : rc;
+    return storageError(code, sqlite3_errstr(code));
 }
 
 Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,

@@ -10,6 +10,8 @@ namespace rec {
 
 // The station's main database, an empty database in the catalogue folder (see station.h).
 inline constexpr const char* kStationFileName = "BRD.STN";
+// The new file a rebuild makes beside the old one ("KITEQU.rebuilt"), gone once it is copied over.
+inline constexpr const char* kRebuiltSuffix = ".rebuilt";
 inline constexpr int kApplicationId = 0x42524E44;
 // Version 3: STRICT tables with a CHECK per column (version 1 had neither), and record numbers
 // never given twice (AUTOINCREMENT; version 2 reused the number of a deleted last record, so a

@@ -29,6 +29,12 @@ std::string columnText(sqlite3_stmt* s, int col) {
     return text ? text : "";
 }
 
+// The stored bytes of a text column, a NUL among them too.
+std::string storedText(sqlite3_stmt* s, int col) {
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(s, col));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : "";
+}
+
 // The range of a whole-number column: what the field's bytes hold.
 std::pair<std::int64_t, std::int64_t> rangeOf(const FieldDecl& f) {
     switch (f.type) {
@@ -47,13 +53,27 @@ std::pair<std::int64_t, std::int64_t> rangeOf(const FieldDecl& f) {
     }
 }
 
-std::string constraintOf(const FieldDecl& f) {
+// What a column's CHECK requires of its value.
+std::string requirementOf(const FieldDecl& f) {
     const std::string column = ident(columnName(f.name));
     if (isText(f))
-        return "CHECK (length(CAST(" + column + " AS BLOB)) <= " + std::to_string(f.size) + ")";
+        return "length(CAST(" + column + " AS BLOB)) <= " + std::to_string(f.size);
     const auto [low, high] = rangeOf(f);
-    return "CHECK (" + column + " BETWEEN " + std::to_string(low) + " AND " + std::to_string(high) +
-           ")";
+    return column + " BETWEEN " + std::to_string(low) + " AND " + std::to_string(high);
+}
+
+std::string memoRequirementOf(const MemoDecl& memo) {
+    return "length(" + ident(columnName(memo.name)) + ") <= " + std::to_string(memo.maxCharacters);
+}
+
+std::string constraintOf(const FieldDecl& f) {
+    return "CHECK (" + requirementOf(f) + ")";
+}
+
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string collationOf(const FileDecl& decl, const FieldDecl& f) {
@@ -126,9 +146,9 @@ std::string columnList(const FileDecl& decl, bool withMemo, FieldSet fields) {
     return cols;
 }
 
-std::string createTableSql(const FileDecl& decl) {
-    std::string sql =
-        "CREATE TABLE " + ident(decl.label) + " (RECNO INTEGER PRIMARY KEY AUTOINCREMENT";
+std::string createTableSql(const FileDecl& decl, int version) {
+    std::string sql = "CREATE TABLE " + ident(decl.label) + " (RECNO INTEGER PRIMARY KEY" +
+                      (version >= 3 ? " AUTOINCREMENT" : "");
     for (const FieldDecl& f : decl.fields) {
         sql += ", " + ident(columnName(f.name)) + " " + columnType(f) + " NOT NULL DEFAULT " +
                (isText(f) ? "''" : "0");
@@ -136,11 +156,9 @@ std::string createTableSql(const FileDecl& decl) {
             sql += " COLLATE NOCASE";
         sql += " " + constraintOf(f);
     }
-    if (decl.memo) {
-        const std::string memo = ident(columnName(decl.memo->name));
-        sql += ", " + memo + " TEXT NOT NULL DEFAULT '' CHECK (length(" + memo +
-               ") <= " + std::to_string(decl.memo->maxCharacters) + ")";
-    }
+    if (decl.memo)
+        sql += ", " + ident(columnName(decl.memo->name)) + " TEXT NOT NULL DEFAULT '' CHECK (" +
+               memoRequirementOf(*decl.memo) + ")";
     return sql + ") STRICT";
 }
 
@@ -148,6 +166,31 @@ std::string createIndexSql(const FileDecl& decl, const KeyDecl& key) {
     return std::string("CREATE ") + (key.unique ? "UNIQUE " : "") + "INDEX " +
            ident(columnName(key.name)) + " ON " + ident(decl.label) + " (" +
            ident(columnName(decl.field(key.field)->name)) + " COLLATE NOCASE)";
+}
+
+bool fitsNumber(const FieldDecl& field, std::int64_t number) {
+    const auto [low, high] = rangeOf(field);
+    return number >= low && number <= high;
+}
+
+bool fitsMemo(const MemoDecl& memo, std::string_view text) {
+    return text.size() <= memo.maxCharacters || characters(text) <= memo.maxCharacters;
+}
+
+std::string breachOf(std::int64_t recordNumber, const FieldDecl& field, const Value& value) {
+    const std::string record = "record " + std::to_string(recordNumber) + ": " + field.name;
+    if (const auto* text = std::get_if<std::string>(&value))
+        return record + " is " + std::to_string(text->size()) + " bytes, declared at most " +
+               std::to_string(field.size);
+    const auto [low, high] = rangeOf(field);
+    return record + " holds " + std::to_string(std::get<std::int64_t>(value)) + ", declared from " +
+           std::to_string(low) + " to " + std::to_string(high);
+}
+
+std::string memoBreachOf(std::int64_t recordNumber, const MemoDecl& memo, std::string_view text) {
+    return "record " + std::to_string(recordNumber) + ": " + memo.name + " is " +
+           std::to_string(characters(text)) + " characters, declared at most " +
+           std::to_string(memo.maxCharacters);
 }
 
 // ---- LayoutCheck ----
@@ -168,9 +211,20 @@ Error LayoutCheck::intQuery(const std::string& sql, std::int64_t& out) const {
     return storageError(db_);
 }
 
+Error LayoutCheck::firstRow(const std::string& sql, Stmt& s, bool& found) const {
+    s = prepare(db_, sql);
+    if (!s)
+        return storageError(db_);
+    const int rc = sqlite3_step(s.get());
+    found = rc == SQLITE_ROW;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return {};
+    return isDamage(rc) ? invalidFile(sqlite3_errmsg(db_)) : storageError(db_);
+}
+
 Error LayoutCheck::cheap(const std::string& path) const {
     for (Error (LayoutCheck::*check)() const :
-         {&LayoutCheck::header, &LayoutCheck::table, &LayoutCheck::indexes})
+         {&LayoutCheck::header, &LayoutCheck::table, &LayoutCheck::objects, &LayoutCheck::indexes})
         if (Error e = (this->*check)(); !e.ok())
             return e;
     if (Error e = size(path); !e.ok())
@@ -186,6 +240,12 @@ Error LayoutCheck::header() const {
         return invalidFile("not a file of this program (application_id)");
     if (Error e = intQuery("PRAGMA " + ident(schema_) + ".user_version", version); !e.ok())
         return e;
+    // An older layout is upgraded before the checks (SqliteDriver::upgrade); a newer one is
+    // another program's to change.
+    if (version > kLayoutVersion)
+        return invalidFile("layout version " + std::to_string(version) +
+                           ", newer than this program knows (" + std::to_string(kLayoutVersion) +
+                           ")");
     if (version == 1)
         return invalidFile("layout version 1, whose tables are not STRICT");
     if (version == 2)
@@ -300,9 +360,26 @@ Error LayoutCheck::indexes() const {
             return invalidKey("index " + key.name + " does not match its declaration");
         found.erase(it);
     }
+    // Another tool's index is no damaged key: it is part of a file the program did not declare.
     if (!found.empty())
-        return invalidKey("index " + found.front().name + " is not declared");
+        return invalidFile("index " + found.front().name + " is not declared");
     return {};
+}
+
+Error LayoutCheck::objects() const {
+    // A trigger could change or delete records behind every write, a view or an index on another
+    // table is something else's; the indexes of the table are indexes()'s.
+    Stmt s = prepare(db_, "SELECT type, name, tbl_name FROM " + ident(schema_) +
+                              ".sqlite_schema WHERE type <> 'table'");
+    if (!s)
+        return storageError(db_);
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const std::string type = columnText(s.get(), 0);
+        if (type != "index" || !sameName(columnText(s.get(), 2), decl_.label))
+            return invalidFile(type + " " + columnText(s.get(), 1) + " is not declared");
+    }
+    return rc == SQLITE_DONE ? Error{} : storageError(db_);
 }
 
 Error LayoutCheck::size(const std::string& path) const {
@@ -364,6 +441,37 @@ Error LayoutCheck::tableRead() const {
         "SELECT count(*) FROM " + tableName() + " NOT INDEXED WHERE " + lengths() + " >= 0", total);
 }
 
+Error LayoutCheck::values() const {
+    std::string allowed = "1";
+    for (const FieldDecl& f : decl_.fields)
+        allowed += " AND " + requirementOf(f);
+    if (decl_.memo)
+        allowed += " AND " + memoRequirementOf(*decl_.memo);
+    Stmt s;
+    bool found = false;
+    if (Error e = firstRow("SELECT " + columnList(decl_, true) + " FROM " + tableName() +
+                               " NOT INDEXED WHERE NOT (" + allowed + ") ORDER BY RECNO LIMIT 1",
+                           s, found);
+        !e.ok() || !found)
+        return e;
+    const std::int64_t record = sqlite3_column_int64(s.get(), 0);
+    for (std::size_t i = 0; i < decl_.fields.size(); ++i) {
+        const FieldDecl& f = decl_.fields[i];
+        const int col = static_cast<int>(i) + 1;
+        if (isText(f)) {
+            const std::string text = storedText(s.get(), col);
+            if (text.size() > f.size)
+                return invalidFile(breachOf(record, f, text));
+        } else if (const std::int64_t n = sqlite3_column_int64(s.get(), col); !fitsNumber(f, n)) {
+            return invalidFile(breachOf(record, f, n));
+        }
+    }
+    const std::string memo =
+        decl_.memo ? storedText(s.get(), static_cast<int>(decl_.fields.size()) + 1) : "";
+    return invalidFile(decl_.memo ? memoBreachOf(record, *decl_.memo, memo)
+                                  : "record " + std::to_string(record) + " breaks a CHECK");
+}
+
 Error LayoutCheck::classifyDamage(const std::string& why) const {
     return tableRead().ok() ? invalidKey(why) : invalidFile(why);
 }
@@ -383,15 +491,13 @@ Error LayoutCheck::damage() const {
 
 Error LayoutCheck::duplicateOf(const KeyDecl& key) const {
     const std::string column = ident(columnName(decl_.field(key.field)->name));
-    Stmt s = prepare(db_, "SELECT " + column + ", min(RECNO), max(RECNO) FROM " + tableName() +
-                              " NOT INDEXED GROUP BY " + column + " HAVING count(*) > 1 LIMIT 1");
-    if (!s)
-        return storageError(db_);
-    const int rc = sqlite3_step(s.get());
-    if (rc == SQLITE_DONE)
-        return {};
-    if (rc != SQLITE_ROW)
-        return storageError(db_);
+    Stmt s;
+    bool found = false;
+    if (Error e = firstRow("SELECT " + column + ", min(RECNO), max(RECNO) FROM " + tableName() +
+                               " NOT INDEXED GROUP BY " + column + " HAVING count(*) > 1 LIMIT 1",
+                           s, found);
+        !e.ok() || !found)
+        return e;
     const std::string value = sqlite3_column_type(s.get(), 0) == SQLITE_TEXT
                                   ? "\"" + columnText(s.get(), 0) + "\""
                                   : std::to_string(sqlite3_column_int64(s.get(), 0));

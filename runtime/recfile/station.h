@@ -15,7 +15,8 @@
 // columns are declared COLLATE NOCASE and every key is one index of the same name, COLLATE
 // NOCASE, with its uniqueness. The database carries application_id 0x42524E44 and user_version 3
 // (version 1 had no STRICT tables, version 2 could give a deleted last record's number again;
-// both are invalid files now).
+// open and rebuildKeys() upgrade such a file in place in one transaction, a copy of it kept as
+// "<name>.v1" or "<name>.v2"; a newer version is an invalid file, left untouched).
 //
 // Stations: the station keeps one connection in rollback-journal mode (journal_mode=DELETE); its
 // main database is the empty file BRD.STN in the folder, and each open file is attached under its
@@ -37,24 +38,29 @@
 //  - Storage: the name is a folder; the file or the folder cannot be written (a read-only file, a
 //    read-only share), the driver text naming the cause;
 //  - InvalidFile, its text saying what is wrong ("CATALOG: NOT NULL missing"): not an SQLite
-//    database; application_id not ours, user_version not 3; the table missing, a column missing,
+//    database; application_id not ours, user_version newer than 3, or older and the upgrade
+//    refused (a value today's declaration does not allow); a trigger, a view or an index
+//    not declared (another tool's); the table missing, a column missing,
 //    out of order, of another type, without NOT NULL, of another collation, or not declared; the
 //    table not STRICT or its CHECKs and defaults not the declared ones; the file's size not what
 //    its header says (truncated or extended); damage on the table's way from its root to its
 //    first or last row;
-//  - InvalidKeyFile: an index missing, differing from its key (column, uniqueness, collation
-//    NOCASE, ascending) or not declared; damage on an index's way to its first or last entry.
+//  - InvalidKeyFile: an index missing or differing from its key (column, uniqueness, collation
+//    NOCASE, ascending); damage on an index's way to its first or last entry.
 // What a later read finds: damage the engine reports anywhere else (SQLITE_CORRUPT) is
 // InvalidFile when the table itself cannot be read back in full (checked then), InvalidKeyFile
 // otherwise; a read in key order that would not follow the current record in the key's order
 // (an index out of its declared order) is InvalidKeyFile, so no read loop returns a record twice.
+// A read that meets a value its declaration does not allow (stored by a tool that bypassed the
+// CHECKs) is InvalidFile naming the record and the field.
 // What rebuildKeys() finds (the deep check: every row of the table read before anything is
-// written, every page after): a table that cannot be read back is InvalidFile, values a unique key
-// cannot hold are DuplicateKey naming the key and a value held twice; both leave the file exactly
-// as it was. Otherwise the old indexes leave through the schema (their pages, perhaps damaged,
-// are never read) and the declared ones are made from the table in the same transaction; a VACUUM
-// after the commit gives the old pages back. PRAGMA quick_check costs about 1.3 s at 1,000,000
-// records (BM_DeepCheck).
+// written): a table that cannot be read back or a value its declaration does not allow is
+// InvalidFile, values a unique key cannot hold are DuplicateKey naming the key and a value held
+// twice; all leave the file exactly as it was. Otherwise the new file is built beside the old
+// one ("<name>.rebuilt") from the table's rows with the declared indexes and nothing else, checked
+// page by page, and copied over the old file in one transaction of the old file, so a kill or a
+// full folder at any moment leaves the old file or the new one, both whole. PRAGMA quick_check
+// costs about 1.3 s at 1,000,000 records (BM_DeepCheck).
 //
 // Positioning and reading in key order (Cursor):
 //  - setStart / setEnd: the next forward read returns the first record, the next backward read the

@@ -4,6 +4,7 @@
 #include "runtime/recfile/sqlite_driver.h"
 #include "support.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,6 +102,9 @@ std::function<void()> itemsBroken(std::string object, bool middle) {
 }
 
 constexpr const char* MissingIndex = "DROP INDEX CATKEY";
+// Another tool's trigger: the next change of one item would delete them all.
+constexpr const char* WipingTrigger =
+    "CREATE TRIGGER WIPE AFTER UPDATE ON TstItm BEGIN DELETE FROM TstItm; END";
 constexpr const char* IndexNotUnique =
     "DROP INDEX RECORDNOKEY; CREATE INDEX RECORDNOKEY ON TstItm (RECORDNO)";
 
@@ -299,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 ErrorKind::InvalidFile, "its header says"},
         Crafted{"a foreign value in the older layout", [] { olderLayout("1"); },
-                ErrorKind::InvalidFile, "layout version 1, whose tables are not STRICT"},
+                ErrorKind::InvalidFile, "layout version 1 could not be upgraded"},
         Crafted{"a table not strict", [] { olderLayout(std::to_string(kLayoutVersion)); },
                 ErrorKind::InvalidFile, "TstItm: not STRICT"},
         Crafted{"a column added", itemsThen(1, "ALTER TABLE TstItm ADD COLUMN EXTRA TEXT"),
@@ -317,7 +321,17 @@ INSTANTIATE_TEST_SUITE_P(
                 itemsEdited(" CHECK (\"COSTPER\" BETWEEN -9999999 AND 9999999)", ""),
                 ErrorKind::InvalidFile, "CHECK constraints or defaults are not the declared"},
         Crafted{"damaged table root", itemsBroken("TstItm", false), ErrorKind::InvalidFile,
-                "malformed"}),
+                "malformed"},
+        // What another tool added is no part of the declared file.
+        Crafted{"a trigger added", itemsThen(1, WipingTrigger), ErrorKind::InvalidFile,
+                "trigger WIPE is not declared"},
+        Crafted{"a view added", itemsThen(1, "CREATE VIEW CHEAP AS SELECT * FROM TstItm"),
+                ErrorKind::InvalidFile, "view CHEAP is not declared"},
+        Crafted{"an index not declared", itemsThen(10, "CREATE INDEX PAYKEY ON TstItm (PAY)"),
+                ErrorKind::InvalidFile, "index PAYKEY is not declared"},
+        Crafted{"an index on another table",
+                itemsThen(1, "CREATE TABLE OTHER (X); CREATE INDEX OTHERX ON OTHER (X)"),
+                ErrorKind::InvalidFile, "index OTHERX is not declared"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,8 +346,6 @@ INSTANTIATE_TEST_SUITE_P(
             itemsThen(10,
                       "DROP INDEX CATKEY; CREATE INDEX CATKEY ON TstItm (CATALOG COLLATE BINARY)"),
             ErrorKind::InvalidKeyFile, "does not match its declaration"},
-        Crafted{"index not declared", itemsThen(10, "CREATE INDEX PAYKEY ON TstItm (PAY)"),
-                ErrorKind::InvalidKeyFile, "PAYKEY is not declared"},
         Crafted{"damaged index root", itemsBroken("CATKEY", false), ErrorKind::InvalidKeyFile,
                 "malformed"},
         Crafted{"damaged index root bytes", damageIndexRootBytes, ErrorKind::InvalidKeyFile,
@@ -450,6 +462,282 @@ TEST_F(Files, ARebuildThatCannotBeDoneLeavesTheFileExactlyAsItWasAndSaysWhy) {
               "Creates duplicate key: itm:RecordNoKey holds 5 in records 5 and 7");
     EXPECT_EQ(fileBytes("TSTITM"), before);
     EXPECT_FALSE(fs::exists("TSTITM-journal"));
+}
+
+// Values stored past their declaration by a tool that bypassed the CHECKs: the cheap checks of
+// open do not read them; every read that meets one, and the rebuild, name the record and field.
+TEST_F(Files, AValuePastItsDeclarationIsAnInvalidFileNamingTheRecordAndTheField) {
+    struct Case {
+        const char* what;
+        const char* set;
+        const char* breach;
+    };
+    const Case cases[] = {
+        {"a long note", "NOTES = printf('%.3000c', 'x')",
+         "record 5: ITM:NOTES is 3000 characters, declared at most 400"},
+        {"a large cost", "COSTPER = 99999999999",
+         "record 5: ITM:COSTPER holds 99999999999, declared from -9999999 to 9999999"},
+        {"a negative date", "BOUGHT = -1", "record 5: ITM:BOUGHT holds -1, declared from 0 to "},
+        {"a long key text", "CATALOG = 'abcdefghijklmnopqrst'",
+         "record 5: ITM:CATALOG is 20 bytes, declared at most 15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("TSTITM");
+        makeItemsFile(9);
+        sql("TSTITM", std::string("PRAGMA ignore_check_constraints=1; UPDATE TstItm SET ") + c.set +
+                          " WHERE RECNO = 5");
+        Station s;
+        ASSERT_TRUE(s.open(items())) << s.lastError().text;
+        Cursor cursor(items());
+        Record r(items());
+        ASSERT_TRUE(s.setStart(cursor, 1));
+        while (s.next(cursor, r)) {
+        }
+        EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidFile);
+        EXPECT_NE(s.lastError().text.find(c.breach), std::string::npos) << s.lastError().text;
+        EXPECT_FALSE(s.getByNumber(cursor, 5, r));
+        EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidFile);
+        EXPECT_NE(s.lastError().text.find(c.breach), std::string::npos) << s.lastError().text;
+        EXPECT_TRUE(s.getByNumber(cursor, 4, r)) << "the other records read as before";
+        ASSERT_TRUE(s.close(items()));
+
+        const std::string before = fileBytes("TSTITM");
+        EXPECT_FALSE(s.rebuildKeys(items()));
+        EXPECT_EQ(s.lastError().kind, ErrorKind::InvalidFile);
+        EXPECT_NE(s.lastError().text.find(c.breach), std::string::npos) << s.lastError().text;
+        EXPECT_EQ(fileBytes("TSTITM"), before);
+        EXPECT_FALSE(fs::exists(std::string("TSTITM") + kRebuiltSuffix));
+    }
+}
+
+// A rebuild keeps only what the program declared: another tool's trigger, view and indexes go,
+// every record stays, and the file opens.
+TEST_F(Files, RebuildRemovesWhatWasNotDeclaredAndKeepsEveryRecord) {
+    makeItemsFile(300);
+    sql("TSTITM", std::string(WipingTrigger) + "; CREATE VIEW CHEAP AS SELECT * FROM TstItm; " +
+                      "CREATE INDEX PAYKEY ON TstItm (PAY); DROP INDEX CATKEY; DELETE FROM TstItm "
+                      "WHERE RECNO = 300");
+    const std::string rows = sqlText("TSTITM", "SELECT group_concat(RECNO || RECORDNO || CATALOG "
+                                               "|| NOTES) FROM TstItm");
+    Station s;
+    ASSERT_FALSE(s.open(items()));
+    ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().text;
+    EXPECT_EQ(sqlText("TSTITM", "SELECT group_concat(type || ' ' || name, ', ') FROM (SELECT * "
+                                "FROM sqlite_schema ORDER BY type, name)"),
+              "index CATKEY, index RECORDNOKEY, table TstItm, table sqlite_sequence");
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(sqlText("TSTITM", "SELECT group_concat(RECNO || RECORDNO || CATALOG || NOTES) FROM "
+                                "TstItm"),
+              rows);
+    EXPECT_FALSE(fs::exists(std::string("TSTITM") + kRebuiltSuffix));
+    ASSERT_TRUE(s.open(items())) << s.lastError().text;
+    Cursor c(items());
+    Record r(items());
+    ASSERT_TRUE(s.getByNumber(c, 7, r));
+    ASSERT_TRUE(s.rewrite(c, r));
+    std::int64_t n = 0;
+    ASSERT_TRUE(s.count(items(), n));
+    EXPECT_EQ(n, 299) << "no trigger deletes the items any more";
+    ASSERT_TRUE(s.append(c, item(1000, "new")));
+    EXPECT_EQ(c.recordNumber(), 301) << "a deleted last record's number is not given again";
+}
+
+// ---- a rebuild killed, or in a folder that fills up, at every point of it ----
+
+// An item file whose keys need a rebuild, and what it holds besides.
+struct Sample {
+    std::string rows;   // every record, every value
+    std::string schema; // the objects of the file
+};
+
+std::string rowsOf(const std::string& file) {
+    return sqlText(file, "SELECT group_concat(RECNO || '|' || RECORDNO || '|' || CATALOG || '|' || "
+                         "COSTPER || '|' || NOTES, ';') FROM (SELECT * FROM TstItm ORDER BY "
+                         "RECNO)");
+}
+std::string schemaOf(const std::string& file) {
+    return sqlText(file, "SELECT group_concat(type || ' ' || name, ', ') FROM (SELECT * FROM "
+                         "sqlite_schema ORDER BY type, name)");
+}
+constexpr const char* Rebuilt = "index CATKEY, index RECORDNOKEY, table TstItm, table "
+                                "sqlite_sequence";
+
+Sample makeFileToRebuild() {
+    for (const char* leftover : {"TSTITM", "TSTITM-journal", "TSTITM.rebuilt"})
+        fs::remove(leftover);
+    makeItemsFile(600);
+    sql("TSTITM", std::string(WipingTrigger) + "; DROP INDEX CATKEY");
+    return {rowsOf("TSTITM"), schemaOf("TSTITM")};
+}
+
+// Another tool opening the file after the station went: a hot journal is rolled back; the file
+// must be whole and hold every record, either as it was or as the rebuild made it.
+void expectWholeOldOrNew(const Sample& before) {
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(rowsOf("TSTITM"), before.rows);
+    const std::string schema = schemaOf("TSTITM");
+    EXPECT_TRUE(schema == before.schema || schema == Rebuilt) << schema;
+}
+
+TEST_F(Files, ARebuildKilledAtAnyPointLeavesTheOldFileOrTheNewOneBothWhole) {
+    bool sawOld = false, sawNew = false;
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("killed at change " + std::to_string(point));
+        const Sample before = makeFileToRebuild();
+        Helper helper("rebuild-die", {std::to_string(point)});
+        const std::string said = helper.line();
+        const int status = helper.wait();
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        expectWholeOldOrNew(before);
+        if (HasFailure())
+            return;
+        (schemaOf("TSTITM") == Rebuilt ? sawNew : sawOld) = true;
+        // The next rebuild finishes what the killed one began, whatever it left beside the file.
+        Station s;
+        ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().text;
+        EXPECT_EQ(schemaOf("TSTITM"), Rebuilt);
+        EXPECT_EQ(rowsOf("TSTITM"), before.rows);
+        EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
+        if (!killed) {
+            EXPECT_EQ(said, "rebuilt");
+            break;
+        }
+    }
+    EXPECT_TRUE(sawOld && sawNew) << "kills before and after the copy was committed";
+}
+
+// Rebuilds in a folder that fills up, one run a step from 1 on, until one finds room enough:
+// `run` makes the file to rebuild, runs a rebuild at its step and gives what it said and the
+// folder it left the file in. Each run leaves the file whole with every record and nothing beside
+// it; rebuilt when it said so, otherwise exactly as it was, the reason the full disk.
+void rebuildUntilThereIsRoom(const std::function<std::pair<std::string, std::string>(int)>& run) {
+    bool failed = false;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const Sample before = makeFileToRebuild();
+        const std::string bytes = fileBytes("TSTITM");
+        const auto [said, folder] = run(step);
+        const std::string file = folder + "TSTITM";
+        EXPECT_EQ(sqlText(file, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rowsOf(file), before.rows);
+        EXPECT_FALSE(fs::exists(file + ".rebuilt"));
+        EXPECT_FALSE(fs::exists(file + "-journal"));
+        if (said == "rebuilt") {
+            EXPECT_EQ(schemaOf(file), Rebuilt);
+            break;
+        }
+        failed = true;
+        EXPECT_NE(said.find("database or disk is full"), std::string::npos) << said;
+        EXPECT_TRUE(fileBytes(file) == bytes) << "a failed rebuild left the file as it was";
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_TRUE(failed);
+}
+
+// Every write that would make a file longer fails from the step's on.
+TEST_F(Files, ARebuildInAFolderThatFillsUpLeavesTheFileAsItWasWhenItSaysSo) {
+    rebuildUntilThereIsRoom([](int step) {
+        Helper helper("rebuild-full", {std::to_string(step)});
+        std::string said = helper.line();
+        EXPECT_EQ(helper.wait(), 0);
+        return std::make_pair(said, std::string());
+    });
+}
+
+// The same in a real folder that is full: a small file system of its own (in a mount namespace),
+// with room for the file and `step` pages besides.
+TEST_F(Files, ARebuildInAFullFileSystemLeavesTheFileAsItWasWhenItSaysSo) {
+    if (!canUnshare())
+        GTEST_SKIP() << "no mount namespace here";
+    rebuildUntilThereIsRoom([](int step) {
+        for (const char* folder : {"small", "after"}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+        const std::uintmax_t room = fs::file_size("TSTITM") + 4096 * static_cast<unsigned>(step);
+        Helper helper({"unshare", "-rm", "sh", "-c",
+                       "mount -t tmpfs -o size=$1 tmpfs small && cp TSTITM small/ && cd small && "
+                       "\"$2\" rebuild; cp -a . ../after/",
+                       "sh", std::to_string(room), Helper::path()},
+                      false);
+        std::string said = helper.line();
+        EXPECT_EQ(helper.wait(), 0);
+        return std::make_pair(said, std::string("after/"));
+    });
+}
+
+// Between building the new file (the old one's write lock held) and copying it over (the lock
+// taken again), another station may write: its change stays, and the rebuild says it gave up.
+TEST_F(Files, AStationWritingWhileTheRebuildChangesLocksKeepsItsChangeAndTheRebuildSaysSo) {
+    const Sample before = makeFileToRebuild();
+    Helper helper("rebuild-gap");
+    ASSERT_EQ(helper.line(), "ready");
+    EXPECT_TRUE(fs::exists("TSTITM.rebuilt")) << "the new file is built by now";
+    sql("TSTITM", "INSERT INTO TstItm (RECORDNO, CATALOG) VALUES (5000, 'meanwhile')");
+    helper.closeInput();
+    const std::string said = helper.line();
+    EXPECT_EQ(helper.wait(), 0);
+    EXPECT_NE(said.find("failed TSTITM was changed by another station during the rebuild"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(sqlText("TSTITM", "SELECT CATALOG FROM TstItm WHERE RECORDNO = 5000"), "meanwhile");
+    EXPECT_EQ(sqlInt("TSTITM", "SELECT count(*) FROM TstItm"), 601);
+    EXPECT_EQ(schemaOf("TSTITM"), before.schema);
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
+}
+
+// An upgrade killed at each change it makes, or in a folder full from each write on, leaves the
+// older file as it was (its copy, when there is one, whole) or the upgraded one, every record in
+// it; one that fails says the disk is full and keeps no copy.
+TEST_F(Files, AnUpgradeKilledOrInAFullFolderLeavesTheOlderFileOrTheUpgradedOne) {
+    for (const char* command : {"upgrade-die", "upgrade-full"}) {
+        for (int point = 1;; ++point) {
+            SCOPED_TRACE(std::string(command) + " at " + std::to_string(point));
+            for (const char* leftover : {"TSTITM", "TSTITM-journal", "TSTITM.v1"})
+                fs::remove(leftover);
+            // Version 1 of the item file: its table neither STRICT nor with CHECKs.
+            sql("TSTITM",
+                "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                    "; PRAGMA user_version=1; CREATE TABLE TstItm (RECNO INTEGER PRIMARY KEY, "
+                    "RECORDNO INTEGER NOT NULL DEFAULT 0 COLLATE NOCASE, CATALOG TEXT NOT NULL "
+                    "DEFAULT '' COLLATE NOCASE, COSTPER INTEGER NOT NULL DEFAULT 0, TOTAL INTEGER "
+                    "NOT NULL DEFAULT 0, BOUGHT INTEGER NOT NULL DEFAULT 0, COUNT INTEGER NOT NULL "
+                    "DEFAULT 0, PAY TEXT NOT NULL DEFAULT '', NOTES TEXT NOT NULL DEFAULT ''); "
+                    "CREATE UNIQUE INDEX RECORDNOKEY ON TstItm (RECORDNO COLLATE NOCASE); CREATE "
+                    "INDEX CATKEY ON TstItm (CATALOG COLLATE NOCASE); WITH RECURSIVE n(i) AS "
+                    "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) INSERT INTO TstItm "
+                    "(RECORDNO, CATALOG, NOTES) SELECT i, 'cat' || (i % 7), 'notes' FROM n");
+            const std::string rows = rowsOf("TSTITM"), original = fileBytes("TSTITM");
+            Helper helper(command, {std::to_string(point)});
+            const std::string said = helper.line();
+            helper.wait();
+            EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(rowsOf("TSTITM"), rows);
+            const std::int64_t version = sqlInt("TSTITM", "PRAGMA user_version");
+            if (version == 1)
+                EXPECT_TRUE(fileBytes("TSTITM") == original);
+            else
+                EXPECT_EQ(version, kLayoutVersion);
+            if (fs::exists("TSTITM.v1"))
+                EXPECT_TRUE(fileBytes("TSTITM.v1") == original)
+                    << "the copy is whole when it is there";
+            else
+                EXPECT_EQ(version, 1) << "no upgrade without its copy";
+            if (said.starts_with("failed")) {
+                EXPECT_EQ(version, 1);
+                EXPECT_FALSE(fs::exists("TSTITM.v1")) << "a failed upgrade keeps no copy";
+                EXPECT_NE(said.find("database or disk is full"), std::string::npos) << said;
+                EXPECT_EQ(said.find("Invalid file"), std::string::npos) << said;
+            }
+            if (HasFailure())
+                return;
+            if (said == "opened")
+                break;
+        }
+    }
 }
 
 TEST_F(Files, RebuildOfAMissingFileFailsQuietlyWithNotFound) {

@@ -11,6 +11,17 @@
 //   die-unnamed       commits a transaction over both files and is killed once the super-journal
 //                     lists its child journals, before any of them names it
 //   open              opens the category file and prints its error: "<kind> <code> <text>"
+//   rebuild-die N     rebuilds the keys of the item file and is killed at the Nth change it makes
+//                     to any file (a write, half of which lands, a sync, a truncation, a removal)
+//   rebuild-full N    rebuilds the keys of the item file in a folder that is full from the Nth
+//                     write that would make a file longer on; prints "rebuilt" or "failed <text>"
+//   upgrade-die N / upgrade-full N
+//                     opens the item file (of an older layout), killed as rebuild-die N is or in
+//                     a folder full as rebuild-full N's; prints "opened" or "failed <text>"
+//   rebuild           rebuilds the keys of the item file; prints "rebuilt" or "failed <text>"
+//   rebuild-gap       rebuilds the keys of the item file and, once the new file is built and the
+//                     item file's write lock let go, prints "ready" and waits for a line before
+//                     it goes on
 // Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
 #include "support.h"
 
@@ -109,8 +120,14 @@ int order(Station& s, bool categoriesFirst, int rounds) {
 // ---- a VFS that kills this process at one moment of a commit over several files, or holds
 // each write lock a while once it has it ----
 
-enum class Moment { None, SecondFileWritten, SuperJournalSynced };
+enum class Moment { None, SecondFileWritten, SuperJournalSynced, NthChange, FullFromNth, Gap };
 Moment killAt = Moment::None;
+long changesLeft = 0; // NthChange: changes before the one that is killed; FullFromNth: writes
+
+// One more change to a file: whether it is the one to be killed at.
+bool killedNow() {
+    return killAt == Moment::NthChange && --changesLeft == 0;
+}
 bool slowLocks = false;
 bool superJournalOpened = false;
 sqlite3_vfs* base = nullptr;
@@ -120,6 +137,8 @@ struct KillerFile {
     sqlite3_file* real;
     bool secondFile; // the item file, written second: files are locked by name on disk
     bool superJournal;
+    int level;  // the lock it holds
+    bool wrote; // it held a write lock since it last held none
 };
 
 sqlite3_file* realOf(sqlite3_file* f) {
@@ -134,7 +153,14 @@ int killerRead(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
 }
 int killerWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
     auto* k = reinterpret_cast<KillerFile*>(f);
-    if (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile) {
+    if (killAt == Moment::FullFromNth) {
+        sqlite3_int64 size = 0;
+        if (k->real->pMethods->xFileSize(k->real, &size) == SQLITE_OK && at + n > size &&
+            --changesLeft <= 0)
+            return SQLITE_FULL; // a full folder: what exists can be overwritten, nothing added
+    }
+    if (killedNow() ||
+        (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile)) {
         // Half a page reaches the file, then the station dies: a torn write inside the commit.
         k->real->pMethods->xWrite(k->real, data, n / 2, at);
         std::raise(SIGKILL);
@@ -142,10 +168,13 @@ int killerWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
     return k->real->pMethods->xWrite(k->real, data, n, at);
 }
 int killerTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (killedNow())
+        std::raise(SIGKILL);
     return realOf(f)->pMethods->xTruncate(realOf(f), size);
 }
 int killerSync(sqlite3_file* f, int flags) {
-    if (killAt == Moment::SuperJournalSynced && reinterpret_cast<KillerFile*>(f)->superJournal)
+    if (killedNow() ||
+        (killAt == Moment::SuperJournalSynced && reinterpret_cast<KillerFile*>(f)->superJournal))
         std::raise(SIGKILL);
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
@@ -154,12 +183,25 @@ int killerFileSize(sqlite3_file* f, sqlite3_int64* size) {
 }
 int killerLock(sqlite3_file* f, int level) {
     const int rc = realOf(f)->pMethods->xLock(realOf(f), level);
+    if (rc == SQLITE_OK && level >= SQLITE_LOCK_RESERVED)
+        reinterpret_cast<KillerFile*>(f)->wrote = true;
     if (slowLocks && rc == SQLITE_OK && level == SQLITE_LOCK_RESERVED)
         ::usleep(20000);
     return rc;
 }
 int killerUnlock(sqlite3_file* f, int level) {
-    return realOf(f)->pMethods->xUnlock(realOf(f), level);
+    auto* k = reinterpret_cast<KillerFile*>(f);
+    const int rc = k->real->pMethods->xUnlock(k->real, level);
+    const bool wrote = k->wrote && level == SQLITE_LOCK_NONE;
+    if (level == SQLITE_LOCK_NONE)
+        k->wrote = false;
+    if (killAt == Moment::Gap && k->secondFile && wrote) {
+        killAt = Moment::None; // the first write lock on the item file a rebuild lets go
+        ready();
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    return rc;
 }
 int killerCheckReservedLock(sqlite3_file* f, int* out) {
     return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
@@ -200,6 +242,7 @@ int killerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, 
     k->real = reinterpret_cast<sqlite3_file*>(k + 1);
     k->secondFile = name && (flags & SQLITE_OPEN_MAIN_DB) && endsWith(name, "/TSTITM");
     k->superJournal = (flags & SQLITE_OPEN_SUPER_JOURNAL) != 0;
+    k->wrote = false;
     if (k->superJournal && (flags & SQLITE_OPEN_CREATE))
         superJournalOpened = true;
     const int rc = base->xOpen(base, name, k->real, flags, outFlags);
@@ -208,6 +251,8 @@ int killerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, 
 }
 
 int killerDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (killedNow())
+        std::raise(SIGKILL);
     return base->xDelete(base, name, syncDir);
 }
 int killerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -269,12 +314,31 @@ int openCategories() {
 
 } // namespace
 
+// The item file rebuilt or opened by a station whose files fail at one moment (installKiller).
+int failingStation(const std::string& command, long n) {
+    if (command != "rebuild")
+        installKiller(command.ends_with("-full") ? Moment::FullFromNth
+                      : command == "rebuild-gap" ? Moment::Gap
+                                                 : Moment::NthChange);
+    changesLeft = n;
+    Station s;
+    const bool upgrade = command.starts_with("upgrade");
+    if (upgrade ? s.open(items()) : s.rebuildKeys(items()))
+        std::cout << (upgrade ? "opened" : "rebuilt") << std::endl;
+    else
+        std::cout << "failed " << s.lastError().text << " " << s.lastError().driverText
+                  << std::endl;
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     const std::string command = argv[1];
     if (command == "open")
         return openCategories();
+    if (command.starts_with("rebuild") || command.starts_with("upgrade"))
+        return failingStation(command, argc > 2 ? std::atol(argv[2]) : 1);
     if (command == "die-mid-commit")
         installKiller(Moment::SecondFileWritten);
     else if (command == "die-unnamed")

@@ -195,4 +195,34 @@ TEST_F(Rebuild, AFileThatCannotBeRebuiltIsPassedOverLeftAsItWasAndNamedOnceAtThe
     EXPECT_EQ(indexCount("KITEQU"), 4);
 }
 
+// What another tool stored past the program's declaration: a trigger goes with the rebuild, a
+// value the declaration does not allow leaves its file as it was, the message naming the value's
+// record and field.
+TEST_F(Rebuild, RemovesWhatWasNotDeclaredAndNamesAValuePastItsDeclaration) {
+    for (data::File file : data::AllFiles) {
+        ASSERT_TRUE(file.create()) << file.label();
+        file.close();
+    }
+    data::resetStation();
+    runSql("KITVEN", "INSERT INTO KitVen (VENDORID) VALUES ('1'); CREATE TRIGGER WIPE AFTER "
+                     "UPDATE ON KitVen BEGIN DELETE FROM KitVen; END");
+    runSql("KITEQU", "PRAGMA ignore_check_constraints=1; INSERT INTO KitEqu (RECORDNO) VALUES "
+                     "(1), (2); UPDATE KitEqu SET COSTPER = 99999999999 WHERE RECNO = 2");
+    const std::string items = bytesOf("KITEQU");
+    support::MessageBoxes boxes;
+    boxes.expect(rt::MessageDef{"Key Rebuild Error",
+                                "Error: (Invalid file: record 2: KIT:COSTPER holds 99999999999, "
+                                "declared from -9999999 to 9999999 (3)) repairing key for KITEQU. "
+                                " The file was left as it was.",
+                                rt::Icon::Exclamation, rt::ButtonOk, rt::ButtonOk},
+                 rt::ButtonOk);
+    rebuildFromTheMenu(1);
+    boxes.verify();
+    EXPECT_EQ(shown_, OneRun);
+    EXPECT_EQ(bytesOf("KITEQU"), items);
+    EXPECT_EQ(indexCount("KITVEN"), 1);
+    ASSERT_TRUE(data::KitVen.open()) << data::lastError().text;
+    data::KitVen.close();
+}
+
 } // namespace
