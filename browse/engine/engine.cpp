@@ -625,7 +625,9 @@ void Engine::alertedKey() {
             window.select(locator());
             window.feedKeys(character);
         } else if (settings_.typeAhead.kind == TypeAhead::OneCharacter) {
-            (void)settings_.typeAhead.field->set(character);
+            const TypeAhead& typeAhead = settings_.typeAhead;
+            (void)typeAhead.field->set(typeAhead.asStored ? typeAhead.asStored(character)
+                                                          : character);
             file_.forget();
             locateOnBuffer();
         }
