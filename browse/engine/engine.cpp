@@ -94,6 +94,7 @@ void Engine::start() {
         alerted.insert(rt::KeyCharacter); // printable keys reach the type-ahead
     list_->setAlertKeys(std::move(alerted));
     const Controls& c = settings_.controls;
+    window_->setCancelButton(c.close);
     if (c.select != 0) {
         window_->setControlHidden(c.select, !isLookup());
         setEnabled(c.select, isLookup());

@@ -32,6 +32,7 @@ rt::Task<> runForm(const FormSettings& settings, std::vector<rt::Binding> bindin
 rt::Task<> Form::run(std::vector<rt::Binding> bindings) {
     bindings.push_back(rt::bind(settings_.status, StatusText));
     window_ = &proc_.createWindow(settings_.window, std::move(bindings));
+    window_->setCancelButton(settings_.cancel);
     std::function<rt::Task<>()> steps = [this] { return body(); };
     co_await proc_.run(std::move(steps));
 }

@@ -151,7 +151,10 @@ QFont makeFont(const FontDef& def, const QFont& base) {
 
 bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body && event->type() == QEvent::KeyPress) {
-        const Key key = hotKeyOf(*static_cast<QKeyEvent*>(event));
+        const auto& press = *static_cast<QKeyEvent*>(event);
+        if (owner->pressKeyButton(press))
+            return true;
+        const Key key = hotKeyOf(press);
         return key != KeyNone && owner->pressHotKey(key);
     }
     if (watched != top)
@@ -598,6 +601,25 @@ std::vector<int> Window::validatedControls() const {
     return fields;
 }
 
+// Enter on a focused push button presses it (the toolkit's push buttons take only Space outside
+// a dialog); Escape presses the cancel button.
+bool Window::pressKeyButton(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QAbstractButton* button = nullptr;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (button && Window::containing(button) != this)
+            button = nullptr;
+    } else if (key.key() == Qt::Key_Escape && parts_->cancelButton != 0) {
+        button = qobject_cast<QAbstractButton*>(controlWidget(parts_->cancelButton));
+    }
+    if (!button || button->isHidden() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
 // The button whose hot key it is, shown and enabled; for Enter without one, the default button.
 bool Window::pressHotKey(Key key) {
     auto pressable = [](QAbstractButton* button) {
@@ -659,6 +681,10 @@ void Window::setDefaultButton(int number) {
     for (const auto& control : controls_)
         if (auto* button = qobject_cast<QPushButton*>(control->widget()))
             button->setDefault(control->number() == number);
+}
+
+void Window::setCancelButton(int number) {
+    parts_->cancelButton = number;
 }
 
 void Window::feedKeys(const std::string& text) {

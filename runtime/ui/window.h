@@ -33,6 +33,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 class QMdiArea;
 
@@ -110,8 +111,12 @@ public:
     void setControlPlace(int control, Rect place); // dialog units; a w or h of 0 keeps that one
     Rect controlPlace(int control) const;          // dialog units
     QWidget* controlWidget(int control) const;
-    // Enter presses the default button when no shown button has Enter for its hot key.
+    // Enter presses the focused push button; otherwise the one with Enter for its hot key, or the
+    // default button when no shown button has it.
     void setDefaultButton(int control);
+    // Escape presses this button (a form's Cancel, a browse's Close) while it is shown and enabled,
+    // so that it goes the way that button goes, to the close request and the questions it asks.
+    void setCancelButton(int control);
     // Types text into the control that has the focus, as if from the keyboard.
     void feedKeys(const std::string& text);
 
@@ -171,6 +176,7 @@ private:
     std::optional<Picture> pictureOf(int control) const;
     template <class Handle> Handle& typed(int number, const char* kind) const;
     bool pressHotKey(Key key);
+    bool pressKeyButton(const QKeyEvent& key);
     void fitScrollClient();
     void fitBesideNeighbours();
 
