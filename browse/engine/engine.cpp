@@ -448,7 +448,7 @@ void Engine::firstLoad() {
 
 void Engine::refreshWindow() {
     rt::Window& window = *window_;
-    const int focus = window.focusedControl();
+    const int focus = window.focusToKeep();
     if (proc_.RefreshPending) {
         quickScanPair();
         reloadPage();

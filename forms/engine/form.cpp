@@ -140,7 +140,7 @@ rt::Task<> Form::handle() {
 }
 
 void Form::RefreshForm() {
-    const int focus = window_->focusedControl();
+    const int focus = window_->focusToKeep();
     for (const Related& related : settings_.related) {
         const data::File file = related.index.file();
         file.clear();

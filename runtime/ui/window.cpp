@@ -323,6 +323,11 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
 
     p.top->installEventFilter(&p);
     p.body->installEventFilter(&p);
+    QObject::connect(qApp, &QApplication::focusChanged, &p, [this](QWidget*, QWidget* now) {
+        if (now && Window::containing(now) == this)
+            if (const int control = focusedControl())
+                parts_->lastFocus = control;
+    });
     QObject::connect(&p.timer, &QTimer::timeout, &p, [this] {
         if (!queue_.holds(EventKind::Timer))
             post({EventKind::Timer, 0, 0});
@@ -728,6 +733,10 @@ void Window::select(int number) {
             return;
     }
     widget->setFocus(Qt::OtherFocusReason);
+    // Remembered also while the window is not the active one and the focus cannot move yet.
+    for (const auto& control : controls_)
+        if (control->number() != 0 && control->widget() == widget)
+            parts_->lastFocus = control->number();
 }
 
 int Window::focusedControl() const {
@@ -739,6 +748,19 @@ int Window::focusedControl() const {
             (control->widget() == focus || control->widget()->isAncestorOf(focus)))
             return control->number();
     return 0;
+}
+
+int Window::focusToKeep() const {
+    if (const int focus = focusedControl())
+        return focus;
+    const Parts& p = *parts_;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && Window::containing(focus) == this)
+        return 0; // on a part of the window that is no control: it stays there
+    // Focus given to a child that is not the active one would make it active.
+    if (p.sub && p.sub->mdiArea() && p.sub->mdiArea()->activeSubWindow() != p.sub)
+        return 0;
+    return p.lastFocus;
 }
 
 void Window::setText(int number, const std::string& text) {

@@ -98,6 +98,10 @@ public:
     void display(int control);  // one control
     void select(int control);   // give it the focus
     int focusedControl() const; // 0 when the focus is on no numbered control
+    // What a refresh keeps the focus on: the control that has it, or, when the focus has gone from
+    // the window while a lookup or a message box stood over it, the control that had it last (once
+    // the window is the one in use again: an MDI child the frame's active one). 0: leave it.
+    int focusToKeep() const;
     void setText(int control, const std::string& text);
     std::string text(int control) const;
     void setControlHidden(int control, bool hidden);

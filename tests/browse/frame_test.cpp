@@ -1,17 +1,22 @@
 // The browses started from the frame: each menu item and toolbar button that starts one is
 // enabled and starts it on a thread of its own, inside the frame; the list's status-bar text
 // shows while it has the focus; the toolbar buttons are named for assistive technology.
+#include "resources/windows/form_windows.h"
 #include "resources/windows/main_windows.h"
 #include "runtime/ui/threads.h"
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 #include "tests/browse/fixture.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -41,6 +46,32 @@ protected:
         EXPECT_TRUE(runUntil([this] { return mainEnded; }));
         rt::Window::setTimerScale(1.0);
         BrowseTest::TearDown();
+    }
+    // Equ_Cat_Brw started from the menu, and Insert pressed on its list: the form, settled.
+    rt::Window* insertFromTheBrowse() {
+        support::Driver(*frame).press(MainEquipmentByCatagory);
+        rt::Window* browse = support::waitForWindow("EQU_CAT_BRW$BROWSEWINDOW");
+        if (!browse)
+            return nullptr;
+        support::Driver items(*browse);
+        items.activate();
+        EXPECT_TRUE(items.settle());
+        items.press(BrowseInsert);
+        rt::Window* form = support::waitForWindow("EQUIP_FORM$FORMWINDOW");
+        if (form)
+            EXPECT_TRUE(support::Driver(*form).settle());
+        return form;
+    }
+    // Keys as the user types them: to whatever has the focus.
+    static void typeKeys(const char* text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "typing goes nowhere";
+        QTest::keyClicks(focus, text);
+    }
+    static void keyClick(int key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the key goes nowhere";
+        QTest::keyClick(focus, Qt::Key(key));
     }
     bool mainEnded = false;
     rt::Window* frame = nullptr;
@@ -101,6 +132,70 @@ TEST_F(FromTheFrame, ToolbarButtonsAreNamedForAssistiveTechnology) {
         EXPECT_EQ(button->text(QAccessible::Name).toStdString(), name);
         EXPECT_FALSE(button->state().disabled) << name;
     }
+}
+
+// Whichever way a lookup closes, the form that called it has the focus back on the control that had
+// it: typing goes on in the form, and Tab moves within it instead of bringing the browse behind it
+// to the front.
+TEST_F(FromTheFrame, AfterALookupTheFormHasTheFocusBack) {
+    for (const char* name : {"Lens", "Tripod"})
+        addCategory(name);
+    struct Case {
+        const char* name;
+        std::function<void(support::Driver&)> close;
+        int focus;            // where it is back
+        const char* category; // what the form's field holds then
+    };
+    const std::vector<Case> cases = {
+        {"Enter", [](support::Driver&) { keyClick(Qt::Key_Return); }, windows::EquipCategoryLookup,
+         "Tripod"},
+        {"Select", [](support::Driver& d) { d.press(BrowseSelect); }, windows::EquipCategoryLookup,
+         "Tripod"},
+        {"a double click",
+         [](support::Driver& d) { d.doubleClick(BrowseList, d.highlighted(BrowseList)); },
+         windows::EquipCategoryLookup, "Tripod"},
+        {"Escape", [](support::Driver&) { keyClick(Qt::Key_Escape); }, windows::EquipCategory,
+         "Zoom"},
+        {"the close box", [](support::Driver& d) { d.window().widget()->close(); },
+         windows::EquipCategory, "Zoom"},
+    };
+    rt::Window* form = insertFromTheBrowse();
+    ASSERT_NE(form, nullptr);
+    rt::Window* browse = support::openWindow("EQU_CAT_BRW$BROWSEWINDOW");
+    QMdiArea* area = frame->mdiArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->select(windows::EquipCategory);
+        qobject_cast<QLineEdit*>(form->controlWidget(windows::EquipCategory))->clear();
+        typeKeys("Zoom");
+        keyClick(Qt::Key_Tab); // not on file: the lookup opens
+        rt::Window* lookup = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
+        ASSERT_NE(lookup, nullptr);
+        support::Driver categories(*lookup);
+        ASSERT_TRUE(categories.settle());
+        c.close(categories);
+        ASSERT_TRUE(
+            runUntil([] { return support::openWindow("CAT_LUP$BROWSEWINDOW") == nullptr; }));
+        ASSERT_TRUE(support::Driver(*form).settle());
+        EXPECT_EQ(form->focusedControl(), c.focus);
+        EXPECT_EQ(form->text(windows::EquipCategory), c.category);
+        EXPECT_EQ(area->activeSubWindow(), form->widget());
+
+        keyClick(Qt::Key_Tab);
+        EXPECT_EQ(rt::Window::containing(QApplication::focusWidget()), form) << "Tab stays";
+        EXPECT_EQ(area->activeSubWindow(), form->widget()) << "the browse stays beneath";
+        ASSERT_NE(browse, nullptr);
+        EXPECT_TRUE(browse->isInert());
+    }
+    // Typing goes on where the focus is: past the category's "..." button, the vendor number.
+    form->select(windows::EquipCategoryLookup);
+    keyClick(Qt::Key_Tab);
+    typeKeys("12");
+    EXPECT_EQ(form->text(windows::EquipVendor), "12");
+    support::MessageBoxes boxes;
+    boxes.expect("Update Cancelled", ::testing::_, rt::ButtonNo);
+    keyClick(Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([] { return support::openWindow("EQUIP_FORM$FORMWINDOW") == nullptr; }));
 }
 
 } // namespace

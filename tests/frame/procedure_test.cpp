@@ -3,6 +3,7 @@
 #include "frame/procedure.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/threads.h"
+#include "tests/support/driver.h"
 #include "tests/support/halt.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
@@ -383,6 +384,59 @@ TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     a.window->postClose();
     c.window->postClose();
     ASSERT_TRUE(runUntil([&] { return a.ended && c.ended; }));
+}
+
+// A message box takes the focus from its window while it stands; once it is answered, the
+// window's refresh gives the focus back to the control that had it.
+TEST_F(EventLoop, AfterAMessageBoxTheFocusIsBackOnItsControl) {
+    const rt::WindowDef def{
+        .name = "FocusKeeper",
+        .kind = rt::WindowKind::Ordinary,
+        .title = "FocusKeeper",
+        .place = rt::Rect{10, 10, 120, 40},
+        .controls = {{.number = 1,
+                      .kind = rt::ControlKind::Button,
+                      .place = {10, 10, 40, 14},
+                      .text = "&Ask"},
+                     {.number = 2,
+                      .kind = rt::ControlKind::Button,
+                      .place = {60, 10, 40, 14},
+                      .text = "&Other"}},
+    };
+    rt::Window* shown = nullptr;
+    bool ended = false;
+    rt::startThread([&]() -> rt::Task<> {
+        frame::Procedure proc("FocusKeeper");
+        rt::Window& window = proc.createWindow(def);
+        shown = &window;
+        co_await proc.run([&]() -> rt::Task<> {
+            proc.begin();
+            proc.showWindow(false);
+            while (co_await window.nextEvent()) {
+                if (!proc.windowEvent() && window.event() == EventKind::Accepted)
+                    co_await rt::message(
+                        {"Notice", "Done.", rt::Icon::Exclamation, rt::ButtonOk, rt::ButtonOk});
+            }
+        });
+        ended = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return shown && shown->isIdle(); }));
+    ASSERT_TRUE(runUntil([&] {
+        support::Driver(*shown).activate();
+        shown->select(2);
+        return shown->focusedControl() == 2;
+    }));
+    shown->post({EventKind::Accepted, 1, 0});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (box = openMessageBox()) != nullptr; }));
+    EXPECT_NE(shown->focusedControl(), 2) << "the box has it meanwhile";
+    box->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(runUntil([&] { return !shown->isInert() && shown->isIdle(); }));
+    support::Driver(*shown).activate(); // as the window system does once the box is gone
+    ASSERT_TRUE(support::Driver(*shown).settle());
+    EXPECT_EQ(shown->focusedControl(), 2);
+    shown->postClose();
+    ASSERT_TRUE(runUntil([&] { return ended; }));
 }
 
 } // namespace
