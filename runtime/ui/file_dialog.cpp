@@ -40,6 +40,7 @@ struct Shown {
                              resumeLater(thread, handle);
                          });
         dialog->open();
+        noteDialog(thread, dialog);
     }
     std::string await_resume() { return std::move(path); }
 };

@@ -79,6 +79,7 @@ struct Shown {
             resumeLater(thread, handle);
         });
         box->open();
+        noteDialog(thread, box);
     }
     Button await_resume() const noexcept { return answer; }
 };

@@ -150,7 +150,16 @@ QFont makeFont(const FontDef& def, const QFont& base) {
 }
 
 bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == body && event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    if ((watched == top || watched == body) && !mainWindow &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        owner->isInert()) {
+        // A click on a window whose procedure waits: it stays beneath, what it waits for comes
+        // up. (An inert frame still serves the other threads' children inside it.)
+        owner->frontWaitedFor();
+        return true;
+    }
+    if (watched == body && type == QEvent::KeyPress) {
         const auto& press = *static_cast<QKeyEvent*>(event);
         if (owner->pressKeyButton(press))
             return true;
@@ -167,7 +176,11 @@ bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
         owner->postClose();
         return true;
     case QEvent::WindowActivate:
-        if (!sub)
+        if (sub)
+            return false;
+        if (owner->isInert() && !mainWindow)
+            owner->frontWaitedFor();
+        else
             owner->post({EventKind::GainFocus, 0, 0});
         return false;
     case QEvent::WindowStateChange: {
@@ -234,7 +247,21 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         p.buildToolButtons(def_);
         p.buildStatusBar(def_);
         QObject::connect(p.mdi, &QMdiArea::subWindowActivated, &p, [](QMdiSubWindow* sub) {
-            if (Window* child = sub ? Window::containing(sub) : nullptr)
+            Window* child = sub ? Window::containing(sub) : nullptr;
+            if (!child)
+                return;
+            if (child->isInert()) {
+                // Reached by the keyboard (Ctrl+Tab, the Window menu): once the area has finished
+                // making it the active child, what it waits for goes back over it.
+                QMetaObject::invokeMethod(
+                    sub,
+                    [sub] {
+                        if (Window* waiting = Window::containing(sub);
+                            waiting && waiting->isInert())
+                            waiting->frontWaitedFor();
+                    },
+                    Qt::QueuedConnection);
+            } else
                 child->post({EventKind::GainFocus, 0, 0});
         });
         break;
@@ -482,6 +509,39 @@ void Window::setInert(bool inert) {
         p.toolstrip->setEnabled(enabled);
     } else {
         p.body->setEnabled(enabled);
+    }
+    // A press on an inert child would give the focus to its frame, which makes it the active
+    // child and raises it over what it waits for.
+    if (p.sub) {
+        if (!enabled && p.sub->focusPolicy() != Qt::NoFocus) {
+            p.subFocusPolicy = p.sub->focusPolicy();
+            p.sub->setFocusPolicy(Qt::NoFocus);
+        } else if (enabled) {
+            p.sub->setFocusPolicy(p.subFocusPolicy);
+        }
+    }
+}
+
+void Window::frontWaitedFor() {
+    if (QWidget* dialog = dialogOf(thread_)) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    Window* front = nullptr;
+    for (Window* window : registry())
+        if (window->thread_ == thread_ && !window->isHidden() && !window->isInert())
+            front = window; // the newest
+    if (!front)
+        return;
+    const Parts& f = *front->parts_;
+    if (f.sub) {
+        if (QMdiArea* area = f.sub->mdiArea())
+            area->setActiveSubWindow(f.sub);
+        f.sub->raise();
+    } else {
+        f.top->raise();
+        f.top->activateWindow();
     }
 }
 

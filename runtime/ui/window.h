@@ -62,6 +62,10 @@ public:
     // Inert windows take no input; counted, so nested calls and message boxes undo only their own.
     void setInert(bool inert);
     bool isInert() const { return inertDepth_ > 0; }
+    // What the procedure of an inert window waits for comes to the front: the dialog it asked, or
+    // its thread's newest window that takes input (the lookup over a form). A click on an inert
+    // window, or its activation, does this instead, so that it never covers what it waits for.
+    void frontWaitedFor();
 
     // --- the event loop (runtime/ui/event_queue.h)
     // co_await: true with the next event in event(), false once the loop has ended.

@@ -10,13 +10,16 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -195,6 +198,69 @@ TEST_F(FromTheFrame, AfterALookupTheFormHasTheFocusBack) {
     support::MessageBoxes boxes;
     boxes.expect("Update Cancelled", ::testing::_, rt::ButtonNo);
     keyClick(Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([] { return support::openWindow("EQUIP_FORM$FORMWINDOW") == nullptr; }));
+}
+
+// The browse that has the form open over it stays beneath it: a click on it (its title bar or its
+// greyed list), or the keyboard's way to the next window, brings the form to the front instead.
+// Over a form that asks a question, a click on the form brings the question forward.
+TEST_F(FromTheFrame, AWindowNeverCoversWhatItWaitsFor) {
+    rt::Window* form = insertFromTheBrowse();
+    ASSERT_NE(form, nullptr);
+    rt::Window* browse = support::openWindow("EQU_CAT_BRW$BROWSEWINDOW");
+    ASSERT_NE(browse, nullptr);
+    ASSERT_TRUE(browse->isInert());
+    QMdiArea* area = frame->mdiArea();
+    const auto formOnTop = [&] {
+        const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::StackingOrder);
+        return area->activeSubWindow() == form->widget() &&
+               order.indexOf(qobject_cast<QMdiSubWindow*>(form->widget())) >
+                   order.indexOf(qobject_cast<QMdiSubWindow*>(browse->widget()));
+    };
+    ASSERT_TRUE(formOnTop());
+    auto* browseList = browse->list(BrowseList).view()->viewport();
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } ways[] = {
+        {"a click on the title bar",
+         [&] { QTest::mouseClick(browse->widget(), Qt::LeftButton, {}, QPoint(40, 6)); }},
+        {"a click on the greyed list",
+         [&] { QTest::mouseClick(browseList, Qt::LeftButton, {}, QPoint(20, 20)); }},
+        {"a double click on the list",
+         [&] { QTest::mouseDClick(browseList, Qt::LeftButton, {}, QPoint(20, 20)); }},
+        {"the next window", [&] { area->activateNextSubWindow(); }},
+        {"chosen from the frame's windows",
+         [&] { area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(browse->widget())); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.act();
+        ASSERT_TRUE(support::Driver(*form).settle());
+        EXPECT_TRUE(formOnTop());
+        EXPECT_TRUE(browse->isInert());
+    }
+
+    // A real question over the form: a click on the form makes the question the active window.
+    form->select(windows::EquipModel);
+    typeKeys("x");
+    keyClick(Qt::Key_Tab);
+    ASSERT_TRUE(support::Driver(*form).settle());
+    keyClick(Qt::Key_Escape);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+                box = shown;
+        return box != nullptr;
+    }));
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == box; }));
+    frame->widget()->windowHandle()->requestActivate(); // the window system's answer to a click
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == frame->widget(); }));
+    QTest::mouseClick(form->widget(), Qt::LeftButton, {}, QPoint(40, 6));
+    EXPECT_TRUE(runUntil([&] { return QApplication::activeWindow() == box; }));
+    EXPECT_TRUE(form->isInert());
+    box->button(QMessageBox::No)->click();
     ASSERT_TRUE(runUntil([] { return support::openWindow("EQUIP_FORM$FORMWINDOW") == nullptr; }));
 }
 
