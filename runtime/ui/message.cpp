@@ -76,6 +76,10 @@ struct Shown {
             answer = clicked ? fromQt(box->standardButton(clicked)) : ButtonNone;
             if (answer == ButtonNone)
                 answer = (wanted.buttons & ButtonCancel) ? ButtonCancel : wanted.defaultButton;
+            // The keyboard goes back to the window the box stood over, also where no window
+            // manager hands it back.
+            if (QWidget* owner = box->parentWidget())
+                owner->window()->activateWindow();
             resumeLater(thread, handle);
         });
         box->open();

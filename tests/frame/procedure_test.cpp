@@ -431,9 +431,9 @@ TEST_F(EventLoop, AfterAMessageBoxTheFocusIsBackOnItsControl) {
     ASSERT_TRUE(runUntil([&] { return (box = openMessageBox()) != nullptr; }));
     EXPECT_NE(shown->focusedControl(), 2) << "the box has it meanwhile";
     box->button(QMessageBox::Ok)->click();
+    // The window is made active again (no window manager need hand it back).
+    EXPECT_TRUE(runUntil([&] { return QApplication::activeWindow() == shown->widget(); }));
     ASSERT_TRUE(runUntil([&] { return !shown->isInert() && shown->isIdle(); }));
-    support::Driver(*shown).activate(); // as the window system does once the box is gone
-    ASSERT_TRUE(support::Driver(*shown).settle());
     EXPECT_EQ(shown->focusedControl(), 2);
     shown->postClose();
     ASSERT_TRUE(runUntil([&] { return ended; }));
