@@ -37,6 +37,7 @@ struct Shown {
                              const QStringList chosen = dialog->selectedFiles();
                              if (result == QDialog::Accepted && !chosen.isEmpty())
                                  path = chosen.front().toStdString();
+                             handBackFrom(dialog);
                              resumeLater(thread, handle);
                          });
         dialog->open();

@@ -76,10 +76,7 @@ struct Shown {
             answer = clicked ? fromQt(box->standardButton(clicked)) : ButtonNone;
             if (answer == ButtonNone)
                 answer = (wanted.buttons & ButtonCancel) ? ButtonCancel : wanted.defaultButton;
-            // The keyboard goes back to the window the box stood over, also where no window
-            // manager hands it back.
-            if (QWidget* owner = box->parentWidget())
-                owner->window()->activateWindow();
+            handBackFrom(box);
             resumeLater(thread, handle);
         });
         box->open();
@@ -99,6 +96,11 @@ QWidget* ownerWidget() {
     if (!newest)
         newest = Window::frame();
     return newest ? newest->widget() : nullptr;
+}
+
+void handBackFrom(QWidget* dialog) {
+    if (QWidget* owner = dialog->parentWidget())
+        owner->window()->activateWindow();
 }
 
 void setMessageAnswerer(MessageAnswerer seam) {
