@@ -40,7 +40,9 @@ struct Shown {
                              handBackFrom(dialog);
                              resumeLater(thread, handle);
                          });
-        dialog->open();
+        // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
+        // it; only the asking thread's windows wait (they are inert meanwhile).
+        dialog->show();
         noteDialog(thread, dialog);
     }
     std::string await_resume() { return std::move(path); }

@@ -79,7 +79,9 @@ struct Shown {
             handBackFrom(box);
             resumeLater(thread, handle);
         });
-        box->open();
+        // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
+        // it; only the asking thread's windows wait (they are inert meanwhile).
+        box->show();
         noteDialog(thread, box);
     }
     Button await_resume() const noexcept { return answer; }

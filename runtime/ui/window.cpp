@@ -155,8 +155,14 @@ bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
         owner->isInert()) {
         // A click on a window whose procedure waits: it stays beneath, what it waits for comes
-        // up. (An inert frame still serves the other threads' children inside it.)
+        // up. (An inert frame still serves the other threads' children inside it.) Once more
+        // when the window manager has done with the click, which gives the keyboard to the
+        // window clicked.
         owner->frontWaitedFor();
+        QTimer::singleShot(100, this, [this] {
+            if (owner->isInert())
+                owner->frontWaitedFor();
+        });
         return true;
     }
     if (watched == body && type == QEvent::KeyPress) {

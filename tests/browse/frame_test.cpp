@@ -255,9 +255,14 @@ TEST_F(FromTheFrame, AWindowNeverCoversWhatItWaitsFor) {
         return box != nullptr;
     }));
     ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == box; }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr)
+        << "the question holds its own thread's windows only, not the whole frame";
     frame->widget()->windowHandle()->requestActivate(); // the window system's answer to a click
     ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == frame->widget(); }));
-    QTest::mouseClick(form->widget(), Qt::LeftButton, {}, QPoint(40, 6));
+    // Through the window system, as a real click comes (a box modal to the whole frame would
+    // swallow it, and keep every other thread's window in the frame from taking input).
+    QTest::mouseClick(frame->widget()->windowHandle(), Qt::LeftButton, {},
+                      form->widget()->mapTo(frame->widget(), QPoint(40, 6)));
     EXPECT_TRUE(runUntil([&] { return QApplication::activeWindow() == box; }));
     EXPECT_TRUE(form->isInert());
     box->button(QMessageBox::No)->click();
