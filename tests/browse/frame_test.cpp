@@ -61,8 +61,9 @@ protected:
         EXPECT_TRUE(items.settle());
         items.press(BrowseInsert);
         rt::Window* form = support::waitForWindow("EQUIP_FORM$FORMWINDOW");
-        if (form)
+        if (form) {
             EXPECT_TRUE(support::Driver(*form).settle());
+        }
         return form;
     }
     // Keys as the user types them: to whatever has the focus.
@@ -248,12 +249,7 @@ TEST_F(FromTheFrame, AWindowNeverCoversWhatItWaitsFor) {
     ASSERT_TRUE(support::Driver(*form).settle());
     keyClick(Qt::Key_Escape);
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
-                box = shown;
-        return box != nullptr;
-    }));
+    ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
     ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == box; }));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr)
         << "the question holds its own thread's windows only, not the whole frame";

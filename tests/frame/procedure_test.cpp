@@ -341,13 +341,6 @@ TEST_F(EventLoop, MessageBoxAnsweredThroughTheSeam) {
 
 namespace {
 
-QMessageBox* openMessageBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
 TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     Probe a, c;
     const auto defA = testWindow("BoxOwner");
@@ -370,7 +363,7 @@ TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1 && c.firstDisplays == 1; }));
     a.window->post({EventKind::Accepted, 1, 0});
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (box = openMessageBox()) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
     EXPECT_EQ(box->windowTitle(), "Update Cancelled");
     EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
     EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -428,7 +421,7 @@ TEST_F(EventLoop, AfterAMessageBoxTheFocusIsBackOnItsControl) {
     }));
     shown->post({EventKind::Accepted, 1, 0});
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (box = openMessageBox()) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
     EXPECT_NE(shown->focusedControl(), 2) << "the box has it meanwhile";
     box->button(QMessageBox::Ok)->click();
     // The window is made active again (no window manager need hand it back).

@@ -96,6 +96,26 @@ protected:
         frame->postClose();
         ASSERT_TRUE(runUntil([this] { return mainEnded_; }));
     }
+    // Main started and shown, Vend_Brw started from it and Insert pressed there: the vendor
+    // form, with a name typed.
+    rt::Window* vendorFormWithTyping() {
+        startMain();
+        EXPECT_TRUE(
+            runUntil([] { return rt::Window::frame() && !rt::Window::frame()->isHidden(); }));
+        if (!rt::Window::frame())
+            return nullptr;
+        support::Driver frame(*rt::Window::frame());
+        EXPECT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
+        frame.press(MainVendors);
+        rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
+        if (!browse)
+            return nullptr;
+        support::Driver(*browse).press(BrowseInsert);
+        rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
+        if (form)
+            support::Driver(*form).type(VendName, "Lantern Row Studio");
+        return form;
+    }
     bool mainEnded_ = false;
 };
 
@@ -154,17 +174,10 @@ TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
 // Closing the frame while a form holds unsaved typing: the form asks, and going on editing keeps
 // the application open with the typing intact; declining to save then lets the frame close.
 TEST_F(Shell, AFormThatGoesOnEditingKeepsTheFrameOpen) {
-    startMain();
-    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
-    support::Driver frame(*rt::Window::frame());
-    ASSERT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
-    frame.press(MainVendors);
-    rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
-    ASSERT_NE(browse, nullptr);
-    support::Driver(*browse).press(BrowseInsert);
-    rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
+    rt::Window* form = vendorFormWithTyping();
     ASSERT_NE(form, nullptr);
-    support::Driver(*form).type(VendName, "Lantern Row Studio");
+    rt::Window* browse = openWindow("VEND_BRW$BROWSEWINDOW");
+    ASSERT_NE(browse, nullptr);
     const auto name = [form] {
         return qobject_cast<QLineEdit*>(form->controlWidget(VendName))->text();
     };
@@ -201,27 +214,11 @@ TEST_F(Shell, AnAnswerThatClosesTheFormLetsTheExitCarryOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startMain();
-        ASSERT_TRUE(
-            runUntil([] { return rt::Window::frame() && !rt::Window::frame()->isHidden(); }));
-        support::Driver frame(*rt::Window::frame());
-        ASSERT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
-        frame.press(MainVendors);
-        rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
-        ASSERT_NE(browse, nullptr);
-        support::Driver(*browse).press(BrowseInsert);
-        rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
-        ASSERT_NE(form, nullptr);
-        support::Driver(*form).type(VendName, "Lantern Row Studio");
+        ASSERT_NE(vendorFormWithTyping(), nullptr);
 
         rt::Window::frame()->postClose();
         QMessageBox* box = nullptr;
-        ASSERT_TRUE(runUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
-                    box = shown;
-            return box != nullptr;
-        }));
+        ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
         EXPECT_EQ(box->windowTitle(), "Update Cancelled");
         support::runFor(c.after);
         EXPECT_FALSE(mainEnded_) << "the question is still open";
