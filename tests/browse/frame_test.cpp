@@ -191,6 +191,11 @@ TEST_F(FromTheFrame, AfterALookupTheFormHasTheFocusBack) {
         ASSERT_NE(browse, nullptr);
         EXPECT_TRUE(browse->isInert());
     }
+    // Tab goes round the form's own controls, never into the browse beneath it.
+    for (int press = 0; press < 40; ++press) {
+        keyClick(Qt::Key_Tab);
+        ASSERT_EQ(rt::Window::containing(QApplication::focusWidget()), form) << press;
+    }
     // Typing goes on where the focus is: past the category's "..." button, the vendor number.
     form->select(windows::EquipCategoryLookup);
     keyClick(Qt::Key_Tab);
