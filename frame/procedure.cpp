@@ -81,7 +81,7 @@ bool Procedure::windowEvent() {
 
 void Procedure::refreshStep() {
     rt::Window& win = window();
-    const int focus = win.focusedControl();
+    const int focus = win.focusToKeep();
     win.display();
     RefreshPending = false;
     if (focus != 0 && win.focusedControl() != focus)

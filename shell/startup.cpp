@@ -5,6 +5,7 @@
 #include "runtime/ui/std_actions.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "shell/instance/activate_window.h"
 #include "shell/instance/single_instance.h"
 #include "shell/procedures.h"
 
@@ -24,12 +25,7 @@ void activateRunningCopy() {
             if (!open->isHidden() && open->widget()->isWindow())
                 widget = open->widget();
     }
-    if (!widget)
-        return;
-    if (widget->isMinimized())
-        widget->showNormal();
-    widget->raise();
-    widget->activateWindow();
+    activateWindow(widget);
 }
 
 } // namespace

@@ -95,6 +95,7 @@ void Engine::start() {
         alerted.insert(rt::KeyCharacter); // printable keys reach the type-ahead
     list_->setAlertKeys(std::move(alerted));
     const Controls& c = settings_.controls;
+    window_->setCancelButton(c.close);
     if (c.select != 0) {
         window_->setControlHidden(c.select, !isLookup());
         setEnabled(c.select, isLookup());
@@ -448,7 +449,7 @@ void Engine::firstLoad() {
 
 void Engine::refreshWindow() {
     rt::Window& window = *window_;
-    const int focus = window.focusedControl();
+    const int focus = window.focusToKeep();
     if (proc_.RefreshPending) {
         quickScanPair();
         reloadPage();
@@ -626,7 +627,9 @@ void Engine::alertedKey() {
             window.select(locator());
             window.feedKeys(character);
         } else if (settings_.typeAhead.kind == TypeAhead::OneCharacter) {
-            (void)settings_.typeAhead.field->set(character);
+            const TypeAhead& typeAhead = settings_.typeAhead;
+            (void)typeAhead.field->set(typeAhead.asStored ? typeAhead.asStored(character)
+                                                          : character);
             file_.forget();
             locateOnBuffer();
         }

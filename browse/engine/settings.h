@@ -48,12 +48,16 @@ struct TypeAhead {
     };
     Kind kind = None;
     std::optional<data::TextField> field;
+    // The typed character as `field` holds its values (a vendor number right-aligned); null: as
+    // typed.
+    std::string (*asStored)(std::string_view typed) = nullptr;
 };
 inline TypeAhead locator(data::TextField field) {
     return {TypeAhead::Locator, field};
 }
-inline TypeAhead oneCharacter(data::TextField field) {
-    return {TypeAhead::OneCharacter, field};
+inline TypeAhead oneCharacter(data::TextField field,
+                              std::string (*asStored)(std::string_view) = nullptr) {
+    return {TypeAhead::OneCharacter, field, asStored};
 }
 
 // The numbers of the controls the engine works with in the browse's window; 0 for none.

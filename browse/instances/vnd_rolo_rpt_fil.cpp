@@ -3,6 +3,7 @@
 #include "browse/engine/engine.h"
 #include "browse/instances/browses.h"
 #include "browse/instances/controls.h"
+#include "data/dictionary/field_values.h"
 
 namespace browse {
 namespace {
@@ -13,7 +14,7 @@ const Settings VndRoloRptFil{
     .order = data::VEN_VENDORIDKEY,
     .row = {data::VEN_VENDORID, data::VEN_NAME, data::VEN_CONTACT},
     .controls = StandardControls,
-    .typeAhead = oneCharacter(data::VEN_VENDORID),
+    .typeAhead = oneCharacter(data::VEN_VENDORID, data::vendorIdAsStored),
     .print = frame::ProcedureId::PRINTONEROLO,
 };
 

@@ -33,6 +33,7 @@ rt::Task<> runForm(const FormSettings& settings, std::vector<rt::Binding> bindin
 rt::Task<> Form::run(std::vector<rt::Binding> bindings) {
     bindings.push_back(rt::bind(settings_.status, StatusText));
     window_ = &proc_.createWindow(settings_.window, std::move(bindings));
+    window_->setCancelButton(settings_.cancel);
     std::function<rt::Task<>()> steps = [this] { return body(); };
     co_await proc_.run(std::move(steps));
 }
@@ -140,7 +141,7 @@ rt::Task<> Form::handle() {
 }
 
 void Form::RefreshForm() {
-    const int focus = window_->focusedControl();
+    const int focus = window_->focusToKeep();
     // Typing still in its control goes into the buffer first: the redisplay must not wipe it.
     window_->takeTyping();
     for (const Related& related : settings_.related) {

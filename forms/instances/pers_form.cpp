@@ -29,6 +29,7 @@ rt::Task<> Pers_Form() {
                                             });
     co_await proc.run([&]() -> rt::Task<> {
         proc.begin(); // the request is not taken
+        window.setCancelButton(PersCancel);
         co_await proc.openFiles(KitPer);
         proc.showWindow();
         // Record number 1; a file whose first record has another number (record numbers are not

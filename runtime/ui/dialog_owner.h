@@ -7,4 +7,8 @@ namespace rt {
 
 QWidget* ownerWidget();
 
+// A dialog is answered: the keyboard goes back to the window it stood over, also where no window
+// manager hands it back.
+void handBackFrom(QWidget* dialog);
+
 } // namespace rt

@@ -11,13 +11,6 @@
 #include <memory>
 
 namespace rt {
-namespace {
-
-// A window cycled the close-down the frame sent it (a form whose user chose to go on editing).
-bool closeDownRefused = false;
-
-} // namespace
-
 void EventQueue::post(Event event) {
     if (loopEnded_)
         return;
@@ -68,8 +61,6 @@ void EventQueue::applyDefaultAction() {
     if (!cycled_ &&
         (current_.kind == EventKind::CloseRequest || current_.kind == EventKind::CloseDown))
         loopEnded_ = true;
-    if (cycled_ && current_.kind == EventKind::CloseDown)
-        closeDownRefused = true;
     cycled_ = true;
 }
 
@@ -130,37 +121,58 @@ bool EventQueue::mustCloseDownOthers() const {
     return owner_.definition().kind == WindowKind::AppFrame && !othersClosedDown_;
 }
 
-// A window that refuses (its user goes on editing), or is still up once the wait is over (a
-// question waiting for its answer), keeps the frame open: the application does not end under a
-// form whose typing is not saved yet.
+// The others are waited for while they close: a form's question stays open as long as its user
+// takes to answer it, and a save it leads to runs. The close is called off as soon as a window
+// that was told is back waiting for its user (going on editing, a lookup the save opened), so
+// that the application does not end under a form whose typing is not saved yet. Once every
+// window is gone, the chains are given a moment to end.
 void EventQueue::closeDownOthers(std::coroutine_handle<> handle) {
-    closeDownRefused = false;
     for (Window* other : Window::openWindows())
         if (other != &owner_ && !other->isClosed())
             other->post({EventKind::CloseDown, 0, 0});
     const ThreadId thread = currentThread();
     auto* poll = new QTimer(owner_.widget());
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, started, thread, handle] {
-        // A procedure that does not end (waiting for an answer elsewhere) is not waited for long.
-        if (!closeDownRefused && liveThreads() > 1 && started->elapsed() < 3000)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (closeDownRefused || othersStillUp()) {
+    auto allGone = std::make_shared<QElapsedTimer>();
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, allGone, thread, handle] {
+        if (othersStillUp()) {
+            if (!anotherBackWithItsUser())
+                return;
+            poll->stop();
+            poll->deleteLater();
             keepOpen(thread, handle);
             return;
         }
+        if (!allGone->isValid())
+            allGone->start();
+        if (liveThreads() > 1 && allGone->elapsed() < 3000)
+            return;
+        poll->stop();
+        poll->deleteLater();
         othersClosedDown_ = true;
         resumeLater(thread, handle);
     });
     poll->start(10);
 }
 
+namespace {
+
+// Shown, whether or not the frame it is in shows (the frame is still hidden behind the splash).
+bool up(const Window& window) {
+    return !window.isClosed() && !window.widget()->isHidden();
+}
+
+} // namespace
+
 bool EventQueue::othersStillUp() const {
     for (const Window* other : Window::openWindows())
-        if (other != &owner_ && !other->isClosed() && !other->isHidden())
+        if (other != &owner_ && up(*other))
+            return true;
+    return false;
+}
+
+bool EventQueue::anotherBackWithItsUser() const {
+    for (const Window* other : Window::openWindows())
+        if (other != &owner_ && up(*other) && other->isIdle() && !other->isInert())
             return true;
     return false;
 }
@@ -171,7 +183,6 @@ void EventQueue::keepOpen(ThreadId thread, std::coroutine_handle<> handle) {
     for (Window* other : Window::openWindows())
         if (other != &owner_)
             other->discardEvents(EventKind::CloseDown);
-    closeDownRefused = false;
     loopEnded_ = false;
     waiter_ = handle;
     waiterThread_ = thread;

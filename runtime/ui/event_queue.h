@@ -50,6 +50,7 @@ private:
     bool mustCloseDownOthers() const;
     void closeDownOthers(std::coroutine_handle<> handle);
     bool othersStillUp() const;
+    bool anotherBackWithItsUser() const;
     void keepOpen(ThreadId thread, std::coroutine_handle<> handle);
 
     Window& owner_;

@@ -37,9 +37,13 @@ struct Shown {
                              const QStringList chosen = dialog->selectedFiles();
                              if (result == QDialog::Accepted && !chosen.isEmpty())
                                  path = chosen.front().toStdString();
+                             handBackFrom(dialog);
                              resumeLater(thread, handle);
                          });
-        dialog->open();
+        // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
+        // it; only the asking thread's windows wait (they are inert meanwhile).
+        dialog->show();
+        noteDialog(thread, dialog);
     }
     std::string await_resume() { return std::move(path); }
 };

@@ -76,9 +76,13 @@ struct Shown {
             answer = clicked ? fromQt(box->standardButton(clicked)) : ButtonNone;
             if (answer == ButtonNone)
                 answer = (wanted.buttons & ButtonCancel) ? ButtonCancel : wanted.defaultButton;
+            handBackFrom(box);
             resumeLater(thread, handle);
         });
-        box->open();
+        // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
+        // it; only the asking thread's windows wait (they are inert meanwhile).
+        box->show();
+        noteDialog(thread, box);
     }
     Button await_resume() const noexcept { return answer; }
 };
@@ -94,6 +98,11 @@ QWidget* ownerWidget() {
     if (!newest)
         newest = Window::frame();
     return newest ? newest->widget() : nullptr;
+}
+
+void handBackFrom(QWidget* dialog) {
+    if (QWidget* owner = dialog->parentWidget())
+        owner->window()->activateWindow();
 }
 
 void setMessageAnswerer(MessageAnswerer seam) {

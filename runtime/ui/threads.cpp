@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -133,6 +135,31 @@ void detachWindow(ThreadId thread, Window* window) {
         return;
     auto& list = found->second;
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
+}
+
+namespace {
+
+std::map<ThreadId, QPointer<QWidget>>& dialogs() {
+    static std::map<ThreadId, QPointer<QWidget>> shown;
+    return shown;
+}
+
+} // namespace
+
+void noteDialog(ThreadId thread, QWidget* dialog) {
+    dialogs()[thread] = dialog;
+}
+
+QWidget* dialogOf(ThreadId thread) {
+    auto found = dialogs().find(thread);
+    if (found == dialogs().end())
+        return nullptr;
+    QWidget* dialog = found->second.data();
+    if (!dialog || !dialog->isVisible()) {
+        dialogs().erase(found);
+        return nullptr;
+    }
+    return dialog;
 }
 
 InertScope::InertScope() : thread_(currentThread()) {

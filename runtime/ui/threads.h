@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace rt {
 
 class Window;
@@ -54,6 +56,11 @@ public:
 // The windows a chain has open, oldest first (the last is the one it works with).
 void attachWindow(ThreadId thread, Window* window);
 void detachWindow(ThreadId thread, Window* window);
+
+// The dialog a chain waits for while it is up (a message box, a file dialog): what comes to the
+// front when the user turns to one of the chain's inert windows. Forgotten once it is gone.
+void noteDialog(ThreadId thread, QWidget* dialog);
+QWidget* dialogOf(ThreadId thread);
 
 // Makes every window of the current chain inert for the life of the object (a call or a message
 // box), then gives them back and hands the newest one a gained-focus event.

@@ -152,8 +152,26 @@ QFont makeFont(const FontDef& def, const QFont& base) {
 }
 
 bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == body && event->type() == QEvent::KeyPress) {
-        const Key key = hotKeyOf(*static_cast<QKeyEvent*>(event));
+    const QEvent::Type type = event->type();
+    if ((watched == top || watched == body) && !mainWindow &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        owner->isInert()) {
+        // A click on a window whose procedure waits: it stays beneath, what it waits for comes
+        // up. (An inert frame still serves the other threads' children inside it.) Once more
+        // when the window manager has done with the click, which gives the keyboard to the
+        // window clicked.
+        owner->frontWaitedFor();
+        QTimer::singleShot(100, this, [this] {
+            if (owner->isInert())
+                owner->frontWaitedFor();
+        });
+        return true;
+    }
+    if (watched == body && type == QEvent::KeyPress) {
+        const auto& press = *static_cast<QKeyEvent*>(event);
+        if (owner->pressKeyButton(press))
+            return true;
+        const Key key = hotKeyOf(press);
         return key != KeyNone && owner->pressHotKey(key);
     }
     if (watched != top)
@@ -166,7 +184,11 @@ bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
         owner->postClose();
         return true;
     case QEvent::WindowActivate:
-        if (!sub)
+        if (sub)
+            return false;
+        if (owner->isInert() && !mainWindow)
+            owner->frontWaitedFor();
+        else
             owner->post({EventKind::GainFocus, 0, 0});
         return false;
     case QEvent::WindowStateChange: {
@@ -234,7 +256,21 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         p.buildToolButtons(def_);
         p.buildStatusBar(def_);
         QObject::connect(p.mdi, &QMdiArea::subWindowActivated, &p, [](QMdiSubWindow* sub) {
-            if (Window* child = sub ? Window::containing(sub) : nullptr)
+            Window* child = sub ? Window::containing(sub) : nullptr;
+            if (!child)
+                return;
+            if (child->isInert()) {
+                // Reached by the keyboard (Ctrl+Tab, the Window menu): once the area has finished
+                // making it the active child, what it waits for goes back over it.
+                QMetaObject::invokeMethod(
+                    sub,
+                    [sub] {
+                        if (Window* waiting = Window::containing(sub);
+                            waiting && waiting->isInert())
+                            waiting->frontWaitedFor();
+                    },
+                    Qt::QueuedConnection);
+            } else
                 child->post({EventKind::GainFocus, 0, 0});
         });
         break;
@@ -323,6 +359,11 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
 
     p.top->installEventFilter(&p);
     p.body->installEventFilter(&p);
+    QObject::connect(qApp, &QApplication::focusChanged, &p, [this](QWidget*, QWidget* now) {
+        if (now && Window::containing(now) == this)
+            if (const int control = focusedControl())
+                parts_->lastFocus = control;
+    });
     QObject::connect(&p.timer, &QTimer::timeout, &p, [this] {
         if (!queue_.holds(EventKind::Timer))
             post({EventKind::Timer, 0, 0});
@@ -479,6 +520,39 @@ void Window::setInert(bool inert) {
         p.toolstrip->setEnabled(enabled);
     } else {
         p.body->setEnabled(enabled);
+    }
+    // A press on an inert child would give the focus to its frame, which makes it the active
+    // child and raises it over what it waits for.
+    if (p.sub) {
+        if (!enabled && p.sub->focusPolicy() != Qt::NoFocus) {
+            p.subFocusPolicy = p.sub->focusPolicy();
+            p.sub->setFocusPolicy(Qt::NoFocus);
+        } else if (enabled) {
+            p.sub->setFocusPolicy(p.subFocusPolicy);
+        }
+    }
+}
+
+void Window::frontWaitedFor() {
+    if (QWidget* dialog = dialogOf(thread_)) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    Window* front = nullptr;
+    for (Window* window : registry())
+        if (window->thread_ == thread_ && !window->isHidden() && !window->isInert())
+            front = window; // the newest
+    if (!front)
+        return;
+    const Parts& f = *front->parts_;
+    if (f.sub) {
+        if (QMdiArea* area = f.sub->mdiArea())
+            area->setActiveSubWindow(f.sub);
+        f.sub->raise();
+    } else {
+        f.top->raise();
+        f.top->activateWindow();
     }
 }
 
@@ -670,6 +744,25 @@ std::vector<int> Window::validatedControls() const {
     return fields;
 }
 
+// Enter on a focused push button presses it (the toolkit's push buttons take only Space outside
+// a dialog); Escape presses the cancel button.
+bool Window::pressKeyButton(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QAbstractButton* button = nullptr;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (button && Window::containing(button) != this)
+            button = nullptr;
+    } else if (key.key() == Qt::Key_Escape && parts_->cancelButton != 0) {
+        button = qobject_cast<QAbstractButton*>(controlWidget(parts_->cancelButton));
+    }
+    if (!button || button->isHidden() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
 // The button whose hot key it is, shown and enabled; for Enter without one, the default button.
 bool Window::pressHotKey(Key key) {
     auto pressable = [](QAbstractButton* button) {
@@ -733,6 +826,10 @@ void Window::setDefaultButton(int number) {
             button->setDefault(control->number() == number);
 }
 
+void Window::setCancelButton(int number) {
+    parts_->cancelButton = number;
+}
+
 void Window::feedKeys(const std::string& text) {
     QWidget* target = QApplication::focusWidget();
     if (!target || Window::containing(target) != this)
@@ -774,6 +871,10 @@ void Window::select(int number) {
             return;
     }
     widget->setFocus(Qt::OtherFocusReason);
+    // Remembered also while the window is not the active one and the focus cannot move yet.
+    for (const auto& control : controls_)
+        if (control->number() != 0 && control->widget() == widget)
+            parts_->lastFocus = control->number();
 }
 
 int Window::focusedControl() const {
@@ -785,6 +886,19 @@ int Window::focusedControl() const {
             (control->widget() == focus || control->widget()->isAncestorOf(focus)))
             return control->number();
     return 0;
+}
+
+int Window::focusToKeep() const {
+    if (const int focus = focusedControl())
+        return focus;
+    const Parts& p = *parts_;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && Window::containing(focus) == this)
+        return 0; // on a part of the window that is no control: it stays there
+    // Focus given to a child that is not the active one would make it active.
+    if (p.sub && p.sub->mdiArea() && p.sub->mdiArea()->activeSubWindow() != p.sub)
+        return 0;
+    return p.lastFocus;
 }
 
 void Window::setText(int number, const std::string& text) {

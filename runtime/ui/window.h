@@ -33,6 +33,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 class QMdiArea;
 
@@ -61,6 +62,10 @@ public:
     // Inert windows take no input; counted, so nested calls and message boxes undo only their own.
     void setInert(bool inert);
     bool isInert() const { return inertDepth_ > 0; }
+    // What the procedure of an inert window waits for comes to the front: the dialog it asked, or
+    // its thread's newest window that takes input (the lookup over a form). A click on an inert
+    // window, or its activation, does this instead, so that it never covers what it waits for.
+    void frontWaitedFor();
 
     // --- the event loop (runtime/ui/event_queue.h)
     // co_await: true with the next event in event(), false once the loop has ended.
@@ -103,6 +108,10 @@ public:
     void display(int control);  // one control
     void select(int control);   // give it the focus
     int focusedControl() const; // 0 when the focus is on no numbered control
+    // What a refresh keeps the focus on: the control that has it, or, when the focus has gone from
+    // the window while a lookup or a message box stood over it, the control that had it last (once
+    // the window is the one in use again: an MDI child the frame's active one). 0: leave it.
+    int focusToKeep() const;
     void setText(int control, const std::string& text);
     std::string text(int control) const;
     void setControlHidden(int control, bool hidden);
@@ -116,8 +125,12 @@ public:
     void setControlPlace(int control, Rect place); // dialog units; a w or h of 0 keeps that one
     Rect controlPlace(int control) const;          // dialog units
     QWidget* controlWidget(int control) const;
-    // Enter presses the default button when no shown button has Enter for its hot key.
+    // Enter presses the focused push button; otherwise the one with Enter for its hot key, or the
+    // default button when no shown button has it.
     void setDefaultButton(int control);
+    // Escape presses this button (a form's Cancel, a browse's Close) while it is shown and enabled,
+    // so that it goes the way that button goes, to the close request and the questions it asks.
+    void setCancelButton(int control);
     // Types text into the control that has the focus, as if from the keyboard.
     void feedKeys(const std::string& text);
 
@@ -179,6 +192,7 @@ private:
     std::optional<Picture> pictureOf(int control) const;
     template <class Handle> Handle& typed(int number, const char* kind) const;
     bool pressHotKey(Key key);
+    bool pressKeyButton(const QKeyEvent& key);
     void fitScrollClient();
     void fitBesideNeighbours();
 

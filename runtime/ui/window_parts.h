@@ -49,6 +49,9 @@ struct Window::Parts : QObject {
     QFont font;
     double ux = 1, uy = 1;
     bool closingForReal = false;
+    int cancelButton = 0; // Escape presses it
+    int lastFocus = 0;    // the numbered control that had the focus last
+    Qt::FocusPolicy subFocusPolicy = Qt::StrongFocus; // an MDI child's own, while it is inert
     bool maximizedWhenHidden = false;
     std::string title; // as set; the platform may be shown a stand-in for an empty one
     // From the outer frame's corner to the top widget's as the window left the normal state (a

@@ -2,6 +2,7 @@
 // lookups and the rolodex browse. A value that matches, one that falls between keys, one beyond the
 // last; where the aimed-at record stands; the entry's length; characters that do not accumulate.
 #include "browse/instances/browses.h"
+#include "data/dictionary/field_values.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
@@ -171,18 +172,30 @@ TEST_F(Locate, TheMakeLookupShowsFifteenOfTwentyCharactersAndReturnsAll) {
     EXPECT_EQ(MOD_MAKE.get(result.record), longMake);
 }
 
-// The rolodex browse jumps on a vendor number's first character.
+// The rolodex browse jumps on a vendor number's first character, placed as the file holds vendor
+// numbers (right-aligned in their four characters): a digit finds the vendor of that number, or
+// the next one after it.
 TEST_F(Locate, TheRolodexBrowseJumpsOnAVendorNumber) {
-    for (const char* id : {"1001", "2001", "2002", "3001"})
-        addVendor(id, std::string("Vendor ") + id);
+    for (const int number : {1, 2, 4, 12, 40, 100})
+        addVendor(*vendorIdText(number), "Vendor " + std::to_string(number));
     rt::Window* window = start(browse::Vnd_Rolo_Rpt_Fil, "VND_ROLO_RPT_FIL$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
     support::Driver browse(*window);
-    browse.key(BrowseList, Qt::Key_2, Qt::NoModifier, "2");
-    ASSERT_TRUE(browse.settle());
-    EXPECT_EQ(browse.highlighted(BrowseList), 2);
-    const rt::AsThread as(window->thread());
-    EXPECT_EQ(VEN_VENDORID.get(), "2001");
+    struct Case {
+        const char* typed;
+        int vendor; // the number highlighted
+    };
+    for (const Case& c : std::vector<Case>{{"4", 4}, {"1", 1}, {"3", 4}, {"9", 12}, {"2", 2}}) {
+        SCOPED_TRACE(c.typed);
+        browse.key(BrowseList, Qt::Key_unknown, Qt::NoModifier, c.typed);
+        ASSERT_TRUE(browse.settle());
+        const int row = browse.highlighted(BrowseList);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(browse.rows(BrowseList).at(std::size_t(row - 1)).at(1),
+                  "Vendor " + std::to_string(c.vendor));
+        const rt::AsThread as(window->thread());
+        EXPECT_EQ(VEN_VENDORID.get(), *vendorIdText(c.vendor));
+    }
 }
 
 } // namespace

@@ -65,6 +65,10 @@ TEST_F(Lookups, ThePrimedValueIsHighlightedAndSelectReturnsTheRecord) {
          [](support::Driver& d) { d.key(BrowseList, Qt::Key_Return); }, frame::ResponseCompleted},
         {"Close cancels", "Lens", "Lens", [](support::Driver& d) { d.press(BrowseClose); },
          frame::ResponseCancelled},
+        {"Enter on the focused Close button presses Close, not Select", "Lens", "Lens",
+         [](support::Driver& d) { d.key(BrowseClose, Qt::Key_Return); }, frame::ResponseCancelled},
+        {"Escape does what Close does", "Lens", "Lens",
+         [](support::Driver& d) { d.key(BrowseList, Qt::Key_Escape); }, frame::ResponseCancelled},
         {"the system menu's close cancels", "Lens", "Lens",
          [](support::Driver& d) { d.window().widget()->close(); }, frame::ResponseCancelled},
     };
@@ -118,25 +122,41 @@ TEST_F(Lookups, AnEmptyFilesSelectCompletesWithAClearedBuffer) {
 }
 
 // Categories are added where they are chosen: Insert works in the lookup, and closing it with
-// the system menu right after a completed insert returns the new category.
+// the system menu right after a completed insert returns the new category. Escape does what Close
+// does: cancelled, whatever the insert answered.
 TEST_F(Lookups, TheSystemMenuCloseAfterAnInsertReturnsTheNewRecord) {
+    const struct {
+        const char* name;
+        const char* added;
+        std::function<void(support::Driver&)> close;
+        std::int32_t response;
+    } cases[] = {
+        {"the system menu", "Macro", [](support::Driver& d) { d.window().widget()->close(); },
+         frame::ResponseCompleted},
+        {"Escape", "Micro", [](support::Driver& d) { d.key(BrowseList, Qt::Key_Escape); },
+         frame::ResponseCancelled},
+    };
     FormLog log;
     support::Wired form(frame::ProcedureId::Cat_Form,
                         [&] { return updateForm(KitCat, {CAT_CATALOG}, log); });
-    support::Driver lookup = call("Lens");
-    lookup.press(BrowseInsert);
-    rt::Window* formWindow = support::waitForWindow("UPDATE$FORM");
-    ASSERT_NE(formWindow, nullptr);
-    support::Driver(*formWindow).type(1, "Macro");
-    support::Driver(*formWindow).press(FormOk);
-    ASSERT_TRUE(runUntil([] { return support::openWindows("UPDATE$FORM").empty(); }));
-    ASSERT_TRUE(lookup.settle());
-    EXPECT_EQ(log.request, frame::RequestInsert);
-    EXPECT_EQ(highlightedName(lookup), "Macro");
-    lookup.window().widget()->close();
-    ASSERT_TRUE(runUntil([&] { return result.done; }));
-    EXPECT_EQ(result.response, frame::ResponseCompleted);
-    EXPECT_EQ(CAT_CATALOG.get(result.record), "Macro");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        result = {};
+        support::Driver lookup = call("Lens");
+        lookup.press(BrowseInsert);
+        rt::Window* formWindow = support::waitForWindow("UPDATE$FORM");
+        ASSERT_NE(formWindow, nullptr);
+        support::Driver(*formWindow).type(1, c.added);
+        support::Driver(*formWindow).press(FormOk);
+        ASSERT_TRUE(runUntil([] { return support::openWindows("UPDATE$FORM").empty(); }));
+        ASSERT_TRUE(lookup.settle());
+        EXPECT_EQ(log.request, frame::RequestInsert);
+        EXPECT_EQ(highlightedName(lookup), c.added);
+        c.close(lookup);
+        ASSERT_TRUE(runUntil([&] { return result.done; }));
+        EXPECT_EQ(result.response, c.response);
+        EXPECT_EQ(CAT_CATALOG.get(result.record), c.added);
+    }
 }
 
 // Vend_Brw as the equipment form's vendor lookup: the first vendor whose number equals or

@@ -7,6 +7,7 @@
 #include "tests/forms/messages.h"
 
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -61,9 +62,19 @@ TEST_F(Engine, InsertThenCancelAsksNothingAndRemovesTheReservedRecord) {
 
 // Typing, then the close box: "Update Cancelled" (question icon, Yes/No/Cancel, No the default).
 // Yes saves as OK would; No removes the reserved record; Cancel keeps the form and the typing.
+// Escape, and Enter on the focused Cancel button, go the same way with the same question.
 TEST_F(Engine, TypingThenTheCloseBoxAsksWhetherToSave) {
     const rt::MessageDef question("Update Cancelled", SaveChangesText, rt::Icon::Question,
                                   rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonNo);
+    const struct {
+        const char* name;
+        std::function<void(Driver&)> close;
+    } ways[] = {
+        {"the close box", [](Driver& form) { form.window().widget()->close(); }},
+        {"Escape", [](Driver& form) { form.key(EquipModel, Qt::Key_Escape); }},
+        {"Enter on the focused Cancel button",
+         [](Driver& form) { form.key(EquipCancel, Qt::Key_Return); }},
+    };
     const struct {
         const char* answer;
         rt::Button button;
@@ -73,37 +84,54 @@ TEST_F(Engine, TypingThenTheCloseBoxAsksWhetherToSave) {
         {"yes", rt::ButtonYes, ResponseCompleted, true},
         {"no", rt::ButtonNo, ResponseCancelled, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
-        const Snapshot before = stored(KitEqu);
-        auto call = callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu);
-        Driver form(window(EquipWindow));
-        fillItem(form);
-        // Cancel first: the form stays open with what was typed.
-        boxes.expect(question, rt::ButtonCancel);
-        form.window().widget()->close();
-        ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-        support::runFor(std::chrono::milliseconds(50));
-        ASSERT_FALSE(call->done);
-        EXPECT_EQ(form.window().text(EquipModel), "Planar 50");
-        EXPECT_TRUE(focusedOn(form.window(), EquipCategory));
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << way.name << ", " << c.answer);
+            const Snapshot before = stored(KitEqu);
+            auto call = callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu);
+            Driver form(window(EquipWindow));
+            fillItem(form);
+            // Cancel first: the form stays open with what was typed.
+            boxes.expect(question, rt::ButtonCancel);
+            way.close(form);
+            ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
+            support::runFor(std::chrono::milliseconds(50));
+            ASSERT_FALSE(call->done);
+            EXPECT_EQ(form.window().text(EquipModel), "Planar 50");
+            EXPECT_TRUE(focusedOn(form.window(), EquipCategory));
 
-        boxes.expect(question, c.button);
-        form.window().widget()->close();
-        ASSERT_TRUE(returned(call));
-        EXPECT_EQ(call->response, c.response);
-        const Snapshot after = stored(KitEqu);
-        if (c.saved) {
-            ASSERT_EQ(after.size(), before.size() + 1);
-            const rec::Record item = after.rbegin()->second;
-            EXPECT_EQ(KIT_MODEL.get(item), "Planar 50");
-            EXPECT_EQ(KIT_VENDORID.get(item), "   1");
-            EXPECT_EQ(KIT_TOTAL.get(item), rt::Decimal::fromUnits(3750, 2));
-            EXPECT_EQ(call->buffer, item); // the browse finds the new record in the buffer
-        } else {
-            EXPECT_EQ(after, before);
+            boxes.expect(question, c.button);
+            way.close(form);
+            ASSERT_TRUE(returned(call));
+            EXPECT_EQ(call->response, c.response);
+            const Snapshot after = stored(KitEqu);
+            if (c.saved) {
+                ASSERT_EQ(after.size(), before.size() + 1);
+                const rec::Record item = after.rbegin()->second;
+                EXPECT_EQ(KIT_MODEL.get(item), "Planar 50");
+                EXPECT_EQ(KIT_VENDORID.get(item), "   1");
+                EXPECT_EQ(KIT_TOTAL.get(item), rt::Decimal::fromUnits(3750, 2));
+                EXPECT_EQ(call->buffer, item); // the browse finds the new record in the buffer
+            } else {
+                EXPECT_EQ(after, before);
+            }
         }
     }
+}
+
+// Enter on a focused push button presses it, as Space does: OK saves.
+TEST_F(Engine, EnterOnTheFocusedOkButtonSaves) {
+    auto call = callForm(ProcedureId::Cat_Form, RequestInsert, KitCat, [] { KitCat.clear(); });
+    Driver form(window(CatWindow));
+    type(form, LookupFormEntry, "Macro");
+    form.key(LookupFormOk, Qt::Key_Return);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCompleted);
+    std::set<std::string> names;
+    for (const auto& [number, record] : stored(KitCat))
+        names.insert(CAT_CATALOG.get(record));
+    EXPECT_TRUE(names.contains("Macro"));
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 // A lookup that completes fills the field but does not complete the form: closing without saving

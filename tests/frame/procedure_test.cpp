@@ -3,6 +3,7 @@
 #include "frame/procedure.h"
 #include "runtime/ui/message.h"
 #include "runtime/ui/threads.h"
+#include "tests/support/driver.h"
 #include "tests/support/halt.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
@@ -340,13 +341,6 @@ TEST_F(EventLoop, MessageBoxAnsweredThroughTheSeam) {
 
 namespace {
 
-QMessageBox* openMessageBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
 TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     Probe a, c;
     const auto defA = testWindow("BoxOwner");
@@ -369,7 +363,7 @@ TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1 && c.firstDisplays == 1; }));
     a.window->post({EventKind::Accepted, 1, 0});
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (box = openMessageBox()) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
     EXPECT_EQ(box->windowTitle(), "Update Cancelled");
     EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
     EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -383,6 +377,59 @@ TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     a.window->postClose();
     c.window->postClose();
     ASSERT_TRUE(runUntil([&] { return a.ended && c.ended; }));
+}
+
+// A message box takes the focus from its window while it stands; once it is answered, the
+// window's refresh gives the focus back to the control that had it.
+TEST_F(EventLoop, AfterAMessageBoxTheFocusIsBackOnItsControl) {
+    const rt::WindowDef def{
+        .name = "FocusKeeper",
+        .kind = rt::WindowKind::Ordinary,
+        .title = "FocusKeeper",
+        .place = rt::Rect{10, 10, 120, 40},
+        .controls = {{.number = 1,
+                      .kind = rt::ControlKind::Button,
+                      .place = {10, 10, 40, 14},
+                      .text = "&Ask"},
+                     {.number = 2,
+                      .kind = rt::ControlKind::Button,
+                      .place = {60, 10, 40, 14},
+                      .text = "&Other"}},
+    };
+    rt::Window* shown = nullptr;
+    bool ended = false;
+    rt::startThread([&]() -> rt::Task<> {
+        frame::Procedure proc("FocusKeeper");
+        rt::Window& window = proc.createWindow(def);
+        shown = &window;
+        co_await proc.run([&]() -> rt::Task<> {
+            proc.begin();
+            proc.showWindow(false);
+            while (co_await window.nextEvent()) {
+                if (!proc.windowEvent() && window.event() == EventKind::Accepted)
+                    co_await rt::message(
+                        {"Notice", "Done.", rt::Icon::Exclamation, rt::ButtonOk, rt::ButtonOk});
+            }
+        });
+        ended = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return shown && shown->isIdle(); }));
+    ASSERT_TRUE(runUntil([&] {
+        support::Driver(*shown).activate();
+        shown->select(2);
+        return shown->focusedControl() == 2;
+    }));
+    shown->post({EventKind::Accepted, 1, 0});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
+    EXPECT_NE(shown->focusedControl(), 2) << "the box has it meanwhile";
+    box->button(QMessageBox::Ok)->click();
+    // The window is made active again (no window manager need hand it back).
+    EXPECT_TRUE(runUntil([&] { return QApplication::activeWindow() == shown->widget(); }));
+    ASSERT_TRUE(runUntil([&] { return !shown->isInert() && shown->isIdle(); }));
+    EXPECT_EQ(shown->focusedControl(), 2);
+    shown->postClose();
+    ASSERT_TRUE(runUntil([&] { return ended; }));
 }
 
 } // namespace

@@ -6,15 +6,22 @@
 
 namespace {
 
-TEST(ActivateWindow, MinimisedWindowComesBackInItsNormalState) {
-    QWidget window;
-    window.showMinimized();
-    ASSERT_TRUE(window.isMinimized());
+TEST(ActivateWindow, MinimisedWindowComesBackAsItWasBeforeItWasMinimised) {
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        QWidget window;
+        if (maximised)
+            window.showMaximized();
+        else
+            window.show();
+        window.showMinimized();
+        ASSERT_TRUE(window.isMinimized());
 
-    shell::activateWindow(&window);
-    EXPECT_FALSE(window.isMinimized());
-    EXPECT_FALSE(window.isMaximized());
-    EXPECT_TRUE(window.isVisible());
+        shell::activateWindow(&window);
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_EQ(window.isMaximized(), maximised);
+        EXPECT_TRUE(window.isVisible());
+    }
 }
 
 TEST(ActivateWindow, VisibleWindowStaysAsItIs) {

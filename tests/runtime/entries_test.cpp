@@ -264,6 +264,17 @@ TEST(HotKeys, PressTheirButtonUnlessTheFocusedControlTakesTheKey) {
          {{EventKind::AlertKey, 1}}},
         {"Enter confirms the entry only", 2, Qt::Key_Return, Qt::NoModifier, {}},
         {"Delete edits the entry", 2, Qt::Key_Delete, Qt::NoModifier, {}},
+        {"Enter on a focused button presses it, not Select",
+         7,
+         Qt::Key_Return,
+         Qt::NoModifier,
+         {{EventKind::Accepted, 7}}},
+        {"Enter on the keypad, on a focused button",
+         3,
+         Qt::Key_Enter,
+         Qt::KeypadModifier,
+         {{EventKind::Accepted, 3}}},
+        {"Escape without a cancel button", 2, Qt::Key_Escape, Qt::NoModifier, {}},
     };
     std::string text;
     Running run(hotKeyWindow(), {rt::bind(2, text)});
@@ -275,9 +286,21 @@ TEST(HotKeys, PressTheirButtonUnlessTheFocusedControlTakesTheKey) {
         driver.key(c.focus, c.key, c.modifiers);
         EXPECT_EQ(run.log.takeKinds(), c.expected);
     }
+    // Escape presses the cancel button from any control, while it is shown and enabled.
+    run.window->setCancelButton(7);
+    for (const int focus : {1, 2, 4}) {
+        SCOPED_TRACE(focus);
+        driver.key(focus, Qt::Key_Escape);
+        EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, 7}}));
+    }
+    run.window->setControlDisabled(7, true);
+    driver.key(2, Qt::Key_Escape);
+    EXPECT_TRUE(run.log.takeKinds().empty());
+    run.window->setControlDisabled(7, false);
+
     run.window->setControlHidden(6, true);
     run.window->setControlDisabled(3, true);
-    driver.key(7, Qt::Key_Return);
+    driver.key(1, Qt::Key_Return);
     driver.key(7, Qt::Key_Insert);
     EXPECT_TRUE(run.log.takeKinds().empty());
     // Without a shown button of its own, Enter presses the default button.

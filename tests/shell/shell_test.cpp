@@ -17,6 +17,7 @@
 #include "tests/support/wired.h"
 #include "tests/support/work_folder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QHelpEvent>
@@ -26,6 +27,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QWidget>
 #include <QWindow>
@@ -94,6 +96,26 @@ protected:
         frame->postClose();
         ASSERT_TRUE(runUntil([this] { return mainEnded_; }));
     }
+    // Main started and shown, Vend_Brw started from it and Insert pressed there: the vendor
+    // form, with a name typed.
+    rt::Window* vendorFormWithTyping() {
+        startMain();
+        EXPECT_TRUE(
+            runUntil([] { return rt::Window::frame() && !rt::Window::frame()->isHidden(); }));
+        if (!rt::Window::frame())
+            return nullptr;
+        support::Driver frame(*rt::Window::frame());
+        EXPECT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
+        frame.press(MainVendors);
+        rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
+        if (!browse)
+            return nullptr;
+        support::Driver(*browse).press(BrowseInsert);
+        rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
+        if (form)
+            support::Driver(*form).type(VendName, "Lantern Row Studio");
+        return form;
+    }
     bool mainEnded_ = false;
 };
 
@@ -149,21 +171,13 @@ TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
     EXPECT_FALSE(rt::iniRead("BRD.INI", "About", "XPosit").empty()); // About's exit step ran
 }
 
-// Closing the frame while a form holds unsaved typing: the form asks, and going on editing (or
-// not answering at once) keeps the application open with the typing intact; declining to save
-// then lets the frame close.
+// Closing the frame while a form holds unsaved typing: the form asks, and going on editing keeps
+// the application open with the typing intact; declining to save then lets the frame close.
 TEST_F(Shell, AFormThatGoesOnEditingKeepsTheFrameOpen) {
-    startMain();
-    ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
-    support::Driver frame(*rt::Window::frame());
-    ASSERT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
-    frame.press(MainVendors);
-    rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
-    ASSERT_NE(browse, nullptr);
-    support::Driver(*browse).press(BrowseInsert);
-    rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
+    rt::Window* form = vendorFormWithTyping();
     ASSERT_NE(form, nullptr);
-    support::Driver(*form).type(VendName, "Lantern Row Studio");
+    rt::Window* browse = openWindow("VEND_BRW$BROWSEWINDOW");
+    ASSERT_NE(browse, nullptr);
     const auto name = [form] {
         return qobject_cast<QLineEdit*>(form->controlWidget(VendName))->text();
     };
@@ -184,6 +198,36 @@ TEST_F(Shell, AFormThatGoesOnEditingKeepsTheFrameOpen) {
     boxes.expect("Update Cancelled", ::testing::_, rt::ButtonNo);
     closeMain();
     EXPECT_EQ(openWindow("VEND_FORM$FORMWINDOW"), nullptr);
+}
+
+// Exit while a form holds unsaved typing: the exit waits for the form's question however long the
+// user takes, and an answer that closes the form (not saving, or saving) lets it carry on to the
+// end of the program, the browse under the form closing too.
+TEST_F(Shell, AnAnswerThatClosesTheFormLetsTheExitCarryOn) {
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        std::chrono::milliseconds after; // the user thinks it over
+    } cases[] = {
+        {"not saved, after a while", QMessageBox::No, std::chrono::milliseconds(3500)},
+        {"saved, at once", QMessageBox::Yes, std::chrono::milliseconds(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(vendorFormWithTyping(), nullptr);
+
+        rt::Window::frame()->postClose();
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
+        EXPECT_EQ(box->windowTitle(), "Update Cancelled");
+        support::runFor(c.after);
+        EXPECT_FALSE(mainEnded_) << "the question is still open";
+        box->button(c.answer)->click();
+        ASSERT_TRUE(runUntil([this] { return mainEnded_; }));
+        EXPECT_TRUE(openWindows("VEND_FORM$FORMWINDOW").empty());
+        EXPECT_TRUE(openWindows("VEND_BRW$BROWSEWINDOW").empty());
+        ASSERT_TRUE(runUntil([] { return rt::liveThreads() == 0; }));
+    }
 }
 
 // The window system keeps a window that stays in front above the others, the frame that appears

@@ -1,9 +1,18 @@
 #include "tests/support/message_boxes.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 #include <sstream>
 
 namespace support {
+
+QMessageBox* shownMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
 
 MessageBoxes::MessageBoxes() {
     rt::setMessageAnswerer([this](const rt::MessageDef& box) { return answer(box); });

@@ -17,7 +17,12 @@
 #include <string>
 #include <vector>
 
+class QMessageBox;
+
 namespace support {
+
+// A real message box on the screen now (no MessageBoxes answering), or nullptr.
+QMessageBox* shownMessageBox();
 
 class MessageBoxes {
 public:
