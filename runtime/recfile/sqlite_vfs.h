@@ -1,9 +1,10 @@
 #pragma once
 // The catalogue folder as SQLite sees it: the default VFS, with every file of one folder named by
-// its path relative to that folder. SQLite writes file names into its journals (a child journal
-// names its super-journal, a super-journal names its child journals); named relatively, they
-// resolve in the folder of whichever station reads them, whatever path that station sees the
-// folder under (another machine's mount point, another drive letter).
+// its absolute path on this station. SQLite writes file names into its journals (a child journal
+// names its super-journal, a super-journal names its child journals); absolute names are what
+// any other SQLite program recovers a commit by, from any working directory. A station that sees
+// the folder under another path (another machine's mount point) finds a journal whose name does
+// not resolve as the file of that name in the folder.
 #include <sqlite3.h>
 #include <string>
 #include <string_view>

@@ -20,9 +20,10 @@
 // Stations: the station keeps one connection in rollback-journal mode (journal_mode=DELETE); its
 // main database is the empty file BRD.STN in the folder, and each open file is attached under its
 // label, so a transaction over several files is atomic. SQLite sees the folder through a VFS of
-// the station's own that names every file of the folder by its path relative to the folder: the
-// super-journal a journal names and the journals a super-journal lists resolve in the folder of
-// whichever station recovers them, whatever path it sees the folder under. A transaction over
+// the station's own that names every file of the folder by its absolute path, so the super-journal
+// a journal names and the journals a super-journal lists resolve for any SQLite program on the
+// machine; a station that sees the folder under another path takes a journal name that does not
+// resolve as the file of that name in its folder. A transaction over
 // several files holds BRD.STN's read lock throughout; a new station that gets BRD.STN's exclusive
 // lock (no commit under way) removes the super-journals no journal names any more, which a
 // station killed early in a commit leaves. begin() locks its files ordered by name on disk,

@@ -10,6 +10,12 @@
 //                     second file (both journals name the super-journal by then)
 //   die-unnamed       commits a transaction over both files and is killed once the super-journal
 //                     lists its child journals, before any of them names it
+//   die-at-write N    changes both files in one transaction (a category "killed" added, the notes
+//                     of the first 150 items rewritten, 200 items added) and is killed at the Nth
+//                     write of its commit, that write torn in half; prints "not killed" when the
+//                     commit has fewer writes
+//   report            opens both files and prints what the die-at-write transaction left:
+//                     "killed <0|1> items <count> changed <count>", or "error ..."
 //   open              opens the category file and prints its error: "<kind> <code> <text>"
 // Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
 #include "support.h"
@@ -109,8 +115,9 @@ int order(Station& s, bool categoriesFirst, int rounds) {
 // ---- a VFS that kills this process at one moment of a commit over several files, or holds
 // each write lock a while once it has it ----
 
-enum class Moment { None, SecondFileWritten, SuperJournalSynced };
+enum class Moment { None, SecondFileWritten, SuperJournalSynced, NthWrite };
 Moment killAt = Moment::None;
+long writesLeft = -1; // NthWrite: writes of the commit still to go through whole; -1 unarmed
 bool slowLocks = false;
 bool superJournalOpened = false;
 sqlite3_vfs* base = nullptr;
@@ -136,6 +143,10 @@ int killerWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
     auto* k = reinterpret_cast<KillerFile*>(f);
     if (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile) {
         // Half a page reaches the file, then the station dies: a torn write inside the commit.
+        k->real->pMethods->xWrite(k->real, data, n / 2, at);
+        std::raise(SIGKILL);
+    }
+    if (killAt == Moment::NthWrite && writesLeft >= 0 && writesLeft-- == 0) {
         k->real->pMethods->xWrite(k->real, data, n / 2, at);
         std::raise(SIGKILL);
     }
@@ -258,6 +269,53 @@ int dieInCommit(Station& s) {
     return 1;
 }
 
+int dieAtWrite(Station& s, long n) {
+    if (!s.begin({&categories(), &items()}, 10))
+        return fail(s, "begin");
+    Cursor cat(categories()), itm(items());
+    if (!s.append(cat, category("killed")))
+        return fail(s, "append category");
+    Record r(items());
+    if (!s.setStart(itm, Cursor::kRecordOrder))
+        return fail(s, "position");
+    for (int i = 0; i < 150; ++i) {
+        if (!s.next(itm, r))
+            return fail(s, "read item");
+        must(setMemo(items(), r, "changed"));
+        if (!s.rewrite(itm, r))
+            return fail(s, "rewrite item");
+    }
+    for (int i = 0; i < 200; ++i)
+        if (!s.append(itm, item(200001 + i, "killed", std::string(300, 'n'))))
+            return fail(s, "append item");
+    writesLeft = n;
+    if (!s.commit())
+        return fail(s, "commit");
+    std::cout << "not killed" << std::endl;
+    return 0;
+}
+
+int report() {
+    Station s;
+    if (!s.open(categories()) || !s.open(items()))
+        return fail(s, "open");
+    Cursor cat(categories()), itm(items());
+    Record c = category("killed");
+    const bool killed = s.getByKey(cat, 0, c);
+    std::int64_t count = 0, changed = 0;
+    Record r(items());
+    if (!s.setStart(itm, Cursor::kRecordOrder))
+        return fail(s, "position");
+    while (s.next(itm, r)) {
+        ++count;
+        changed += r.memo == "changed";
+    }
+    if (s.lastError().kind != ErrorKind::EndOfFile)
+        return fail(s, "read");
+    std::cout << "killed " << killed << " items " << count << " changed " << changed << std::endl;
+    return 0;
+}
+
 int openCategories() {
     Station s;
     s.open(categories());
@@ -275,10 +333,14 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "open")
         return openCategories();
+    if (command == "report")
+        return report();
     if (command == "die-mid-commit")
         installKiller(Moment::SecondFileWritten);
     else if (command == "die-unnamed")
         installKiller(Moment::SuperJournalSynced);
+    else if (command == "die-at-write")
+        installKiller(Moment::NthWrite);
     else if (command.starts_with("order-"))
         installKiller(Moment::None, true);
     Station s;
@@ -292,6 +354,8 @@ int main(int argc, char** argv) {
         return loop(s);
     if (command == "die-mid-commit" || command == "die-unnamed")
         return dieInCommit(s);
+    if (command == "die-at-write")
+        return dieAtWrite(s, argc > 2 ? std::atol(argv[2]) : 0);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
     if (command == "order-cat-first" || command == "order-items-first")
         return order(s, command == "order-cat-first", rounds);
