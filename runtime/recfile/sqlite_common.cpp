@@ -1,6 +1,41 @@
 #include "runtime/recfile/sqlite_common.h"
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 namespace rec::sqlite {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When the busy wait under way on this thread began: an operation waits for one lock at a time.
+thread_local Clock::time_point waitBegan;
+
+int waitForLock(void* milliseconds, int tries) {
+    using namespace std::chrono;
+    const Clock::time_point now = Clock::now();
+    if (tries == 0)
+        waitBegan = now;
+    const auto waited = now - waitBegan;
+    if (waited >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(milliseconds)))
+        return 0;
+    // A station that has waited a while tries more often than one that just began to.
+    std::this_thread::sleep_for(waited < std::chrono::milliseconds(50) ? microseconds(1000)
+                                                                       : microseconds(200));
+    return 1;
+}
+
+} // namespace
+
+void setLockWait(sqlite3* db, int milliseconds) {
+    if (milliseconds <= 0)
+        sqlite3_busy_handler(db, nullptr, nullptr);
+    else
+        sqlite3_busy_handler(db, waitForLock,
+                             reinterpret_cast<void*>(static_cast<std::intptr_t>(milliseconds)));
+}
 
 std::string ident(std::string_view identifier) {
     return "\"" + std::string(identifier) + "\"";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -29,6 +30,11 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 // Above every valid UTF-8 text under NOCASE: 0xFF never occurs in UTF-8.
 const std::string kHighText = "\xFF";
+
+// A lock wait that ran out.
+bool isBusy(const Error& e) {
+    return e.kind == ErrorKind::Storage && (std::atoi(e.driverCode.c_str()) & 0xFF) == SQLITE_BUSY;
+}
 
 Error fromResult(sqlite3* db, int rc) {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
@@ -326,7 +332,7 @@ private:
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
                   Row& out) const;
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo) const;
-    void applyLockWait(int seconds) { sqlite3_busy_timeout(db_.get(), seconds * 1000); }
+    void applyLockWait(int seconds) { setLockWait(db_.get(), seconds * 1000); }
     // The page cache of one attached file. It lasts across read transactions while no other
     // station changes the file (SQLite checks the file's change counter at each one).
     Error setCache(const FileDecl& decl, int kib) {
@@ -399,7 +405,7 @@ Error SqliteDriver::openConnection(const char* uri, Db& out) const {
         return e;
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, defaultLockWait_ * 1000);
+    setLockWait(raw, defaultLockWait_ * 1000);
     return {};
 }
 
@@ -422,7 +428,7 @@ Error SqliteDriver::connect() {
 // (begin()), so a station that gets the station file's exclusive lock knows that no commit is
 // under way: a super-journal no journal names is then one a killed station left behind.
 void SqliteDriver::sweepSuperJournals() {
-    sqlite3_busy_timeout(db_.get(), 0); // when another station is writing, the next one sweeps
+    setLockWait(db_.get(), 0); // when another station is writing, the next one sweeps
     if (exec(db_.get(), "BEGIN EXCLUSIVE").ok()) {
         sqlite::sweepSuperJournals(*vfs_, kStationFileName);
         exec(db_.get(), "COMMIT");
@@ -918,8 +924,11 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
                   ordered.end());
     applyLockWait(std::max(0, lockWaitSeconds));
     Error e = exec(db_.get(), "BEGIN");
-    if (e.ok() && ordered.size() > 1)
+    if (e.ok() && ordered.size() > 1) {
         e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+        if (isBusy(e))
+            e.lockedFile = kStationFileName;
+    }
     for (const FileDecl* decl : ordered) {
         if (!e.ok())
             break;
@@ -930,8 +939,11 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
             break;
         }
         Use use(s);
-        if (sqlite3_step(s) != SQLITE_DONE)
+        if (sqlite3_step(s) != SQLITE_DONE) {
             e = failure(*decl, db_.get());
+            if (isBusy(e)) // the file another station holds, whichever the caller named first
+                e.lockedFile = decl->label;
+        }
     }
     if (!e.ok()) {
         exec(db_.get(), "ROLLBACK");
@@ -972,7 +984,7 @@ void SqliteDriver::setDefaultLockWait(int seconds) {
     if (db_ && !inTransaction_)
         applyLockWait(defaultLockWait_);
     if (reader_)
-        sqlite3_busy_timeout(reader_.get(), defaultLockWait_ * 1000);
+        setLockWait(reader_.get(), defaultLockWait_ * 1000);
 }
 
 std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {

@@ -2,10 +2,12 @@
 //   hold              begins a transaction on the categories, appends, waits for stdin to close
 //   spill             begins a transaction on both files and writes far more than the cache holds
 //   loop              commits transactions of one category and one item each, for ever
-//   order-cat-first N / order-items-first N
-//                     commits N transactions over both files, naming them in that order; each
-//                     write lock it gets is held a while before it goes on, so that two stations
-//                     that took their locks in opposite orders would wait on each other
+//   order-cat-first N [W S] / order-items-first N [W S]
+//                     commits N transactions over both files, naming them in that order, with
+//                     the lock wait W seconds (10 when not given), as station S (0: its records
+//                     are named apart from those of other values of S); each write lock it gets is
+//                     held a while before it goes on, so that two stations that took their locks
+//                     in opposite orders would wait on each other
 //   die-mid-commit    commits a transaction over both files and is killed while it writes the
 //                     second file (both journals name the super-journal by then)
 //   die-unnamed       commits a transaction over both files and is killed once the super-journal
@@ -59,8 +61,8 @@ int hold(Station& s) {
 
 // One transaction over both files: a category and `count` items named after it.
 int bothFiles(Station& s, const std::vector<const FileDecl*>& order, const std::string& name,
-              int firstItem, int count) {
-    if (!s.begin(order, 10))
+              int firstItem, int count, int lockWait = 10) {
+    if (!s.begin(order, lockWait))
         return fail(s, "begin");
     Cursor cat(categories()), itm(items());
     if (!s.append(cat, category(name)))
@@ -94,15 +96,15 @@ int loop(Station& s) {
     }
 }
 
-int order(Station& s, bool categoriesFirst, int rounds) {
+int order(Station& s, bool categoriesFirst, int rounds, int lockWait, int station) {
     const std::vector<const FileDecl*> files =
         categoriesFirst ? std::vector<const FileDecl*>{&categories(), &items()}
                         : std::vector<const FileDecl*>{&items(), &categories()};
     ready();
-    const std::string tag = categoriesFirst ? "cat-first-" : "items-first-";
+    const std::string tag = (categoriesFirst ? "cf" : "if") + std::to_string(station) + "-";
     for (int i = 0; i < rounds; ++i) {
         if (int rc = bothFiles(s, files, tag + std::to_string(i),
-                               (categoriesFirst ? 0 : 1000000) + i, 1);
+                               (categoriesFirst ? 0 : 1000000) + station * 10000 + i, 1, lockWait);
             rc != 0)
             return rc;
         if (!s.commit())
@@ -358,6 +360,7 @@ int main(int argc, char** argv) {
         return dieAtWrite(s, argc > 2 ? std::atol(argv[2]) : 0);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
     if (command == "order-cat-first" || command == "order-items-first")
-        return order(s, command == "order-cat-first", rounds);
+        return order(s, command == "order-cat-first", rounds, argc > 3 ? std::atoi(argv[3]) : 10,
+                     argc > 4 ? std::atoi(argv[4]) : 0);
     return 2;
 }

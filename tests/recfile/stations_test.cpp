@@ -213,6 +213,23 @@ TEST_F(Stations, OppositeLockOrdersInTwoProcessesNeverRunOutTheirLockWait) {
     EXPECT_EQ(count(a, items()), 80);
 }
 
+// Eight stations, half of them naming the files in one order and half in the other, each holding
+// every write lock a while: all of them wait for the same locks all the time. Each is served in
+// its turn within the lock wait of the guarded routines; none of them runs out of it.
+TEST_F(Stations, ManyStationsWaitingForTheSameFilesAreEachServedWithinTheirLockWait) {
+    constexpr int kStations = 8, kRounds = 20;
+    std::vector<std::unique_ptr<Helper>> stations;
+    for (int i = 0; i < kStations; ++i)
+        stations.push_back(std::make_unique<Helper>(
+            i % 2 ? "order-items-first" : "order-cat-first",
+            std::vector<std::string>{std::to_string(kRounds), "2", std::to_string(i)}));
+    for (auto& station : stations)
+        ASSERT_EQ(station->line(), "ready");
+    for (auto& station : stations)
+        EXPECT_EQ(station->line(), "done");
+    EXPECT_EQ(count(a, categories()), kStations * kRounds);
+}
+
 TEST_F(Stations, AFileOutsideTheTransactionIsReadWithoutHoldingItAndNotWritten) {
     Cursor itm(items());
     ASSERT_TRUE(a.append(itm, item(1, "one")));
