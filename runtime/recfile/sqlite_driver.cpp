@@ -317,6 +317,7 @@ private:
 
     Error folderReady();
     Error connect();
+    Error openStation(Db& out) const;
     Error openConnection(const char* uri, Db& out) const;
     Error ownConnection(const FileDecl& decl, const char* mode, Db& out);
     void sweepSuperJournals();
@@ -409,17 +410,59 @@ Error SqliteDriver::openConnection(const char* uri, Db& out) const {
     return {};
 }
 
+// A failure of the station file, named as such.
+Error stationError(Error e) {
+    e.fileName = kStationFileName;
+    return e;
+}
+
+Error stationError(const std::string& text) {
+    return stationError(storageError(SQLITE_CANTOPEN, std::string(kStationFileName) + " " + text));
+}
+
+// The station file in rollback-journal mode, its schema read: a damaged file fails here.
+Error SqliteDriver::openStation(Db& out) const {
+    Db db;
+    Error e = openConnection(kStationFileName, db);
+    if (e.ok())
+        e = exec(db.get(), "PRAGMA main.journal_mode=DELETE");
+    if (e.ok())
+        e = exec(db.get(), "SELECT count(*) FROM main.sqlite_schema");
+    if (e.ok())
+        out = std::move(db);
+    return e;
+}
+
+// The station file holds nothing but the folder's locks, so it can be made again whenever no
+// other station is at work in the folder: a folder in its place goes when it is empty, a damaged
+// file becomes an empty one. Every failure names the station file, not the data file asked for.
 Error SqliteDriver::connect() {
     if (db_)
         return {};
     if (Error e = folderReady(); !e.ok())
         return e;
+    const std::string path = vfs_->pathOf(kStationFileName);
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec)) && !fs::remove(path, ec))
+        return stationError("is a folder, not the station file" +
+                            (ec ? ": " + ec.message() : std::string()));
+    std::string why;
+    const int handle = stationFileHandle(path, why);
+    if (handle < 0 && !why.empty())
+        return stationError("cannot be opened: " + why);
     Db db;
-    if (Error e = openConnection(kStationFileName, db); !e.ok())
-        return e;
+    Error e = openStation(db);
+    const bool damaged = !e.ok() && isDamage(std::atoi(e.driverCode.c_str()));
+    if (damaged && handle >= 0 && !stationFileHeld(handle) && ::ftruncate(handle, 0) == 0)
+        e = openStation(db);
+    else if (damaged)
+        return stationError("is damaged (" + e.driverText +
+                            ") and another station is at work in the folder");
+    if (!e.ok())
+        return stationError(std::move(e));
     db_ = std::move(db);
-    if (Error e = exec(db_.get(), "PRAGMA main.journal_mode=DELETE"); !e.ok())
-        return e;
+    if (handle >= 0)
+        holdStationFile(handle);
     sweepSuperJournals();
     return {};
 }

@@ -1,12 +1,17 @@
 #include "runtime/recfile/sqlite_vfs.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rec::sqlite {
@@ -263,6 +268,63 @@ int sweepSuperJournals(const FolderVfs& vfs, std::string_view mainName) {
         if (std::filesystem::remove(vfs.pathOf(name), ec))
             ++removed;
     return removed;
+}
+
+namespace {
+
+// A byte far from those SQLite locks (from 0x40000000 on): every station holds a read lock on it
+// while it runs. Open file description locks: they belong to the handle, not to the process, so
+// no other handle's close releases them, and they conflict with other processes' locks.
+constexpr off_t kPresenceByte = 0x50000000;
+
+bool presenceLock(int handle, short type, int command) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kPresenceByte;
+    lock.l_len = 1;
+    if (::fcntl(handle, command, &lock) != 0)
+        return false;
+    return command != F_OFD_GETLK || lock.l_type == F_UNLCK;
+}
+
+} // namespace
+
+int stationFileHandle(const std::string& path, std::string& why) {
+    static std::mutex guard;
+    static std::map<std::string, int> handles;
+    const std::lock_guard<std::mutex> hold(guard);
+    if (auto it = handles.find(path); it != handles.end()) {
+        struct stat now, held;
+        if (::stat(path.c_str(), &now) == 0 && ::fstat(it->second, &held) == 0 &&
+            now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+            return it->second;
+        // The file was replaced: locks on the old one guard nothing any more, and closing its
+        // handle drops no lock on the new one.
+        ::close(it->second);
+        handles.erase(it);
+    }
+    int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (handle < 0 && errno != ENOENT) // a read-only file or share is still read
+        handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        const int error = errno;
+        struct stat st;
+        why = ::lstat(path.c_str(), &st) == 0 ? std::strerror(error) : "";
+        return -1;
+    }
+    handles.emplace(path, handle);
+    return handle;
+}
+
+bool stationFileHeld(int handle) {
+    // A lock this process would get is one no other station holds; asking fails only for a
+    // handle that is no file, which then counts as held (never made again).
+    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK);
+}
+
+void holdStationFile(int handle) {
+    presenceLock(handle, F_RDLCK, F_OFD_SETLK);
 }
 
 } // namespace rec::sqlite

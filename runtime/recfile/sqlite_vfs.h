@@ -44,4 +44,15 @@ std::string superJournalOf(const std::string& journalPath);
 // that no commit is between creating its super-journal and naming it. Returns how many went.
 int sweepSuperJournals(const FolderVfs& vfs, std::string_view mainName);
 
+// The station file of a folder as this process holds it: one handle per path for the process's
+// lifetime, never closed (closing any handle of a file drops every lock the process holds on it,
+// SQLite's own too). Missing, it is made (empty: an empty database). -1 when it cannot be opened:
+// `why` says why when the file is there, and is empty when it is missing and cannot be made.
+int stationFileHandle(const std::string& path, std::string& why);
+// Whether a station of another process is at work in the folder (it holds the file's presence
+// lock, which this process has not taken yet).
+bool stationFileHeld(int handle);
+// Marks this process as a station of the folder for as long as it runs.
+void holdStationFile(int handle);
+
 } // namespace rec::sqlite

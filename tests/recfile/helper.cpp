@@ -19,6 +19,7 @@
 //   report            opens both files and prints what the die-at-write transaction left:
 //                     "killed <0|1> items <count> changed <count>", or "error ..."
 //   open              opens the category file and prints its error: "<kind> <code> <text>"
+//   open-named        the same, printing "<the file the error names>: <text>"
 // Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
 #include "support.h"
 
@@ -318,12 +319,15 @@ int report() {
     return 0;
 }
 
-int openCategories() {
+int openCategories(bool named) {
     Station s;
     s.open(categories());
     const Error& e = s.lastError();
-    std::cout << static_cast<int>(e.kind) << " " << e.driverCode << " " << e.driverText
-              << std::endl;
+    if (named)
+        std::cout << e.fileName << ": " << e.driverText << std::endl;
+    else
+        std::cout << static_cast<int>(e.kind) << " " << e.driverCode << " " << e.driverText
+                  << std::endl;
     return 0;
 }
 
@@ -333,8 +337,8 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     const std::string command = argv[1];
-    if (command == "open")
-        return openCategories();
+    if (command == "open" || command == "open-named")
+        return openCategories(command == "open-named");
     if (command == "report")
         return report();
     if (command == "die-mid-commit")

@@ -269,6 +269,43 @@ TEST_F(Stations, OpeningAFileWaitsForNoWriterOfAnotherFile) {
     EXPECT_EQ(count(b, categories()), 0);
 }
 
+// The station file holds nothing but the folder's locks: damaged, it is made again by a station
+// that finds no other one at work in the folder; while another one is, it is named and left.
+TEST_F(Stations, ADamagedStationFileIsMadeAgainOnlyWhileNoOtherStationIsAtWork) {
+    const std::string damage(4096, '\x5a');
+    Helper other("hold");
+    ASSERT_EQ(other.line(), "ready");
+    std::ofstream(dir.path() / "BRD.STN", std::ios::binary | std::ios::trunc) << damage;
+    {
+        Station during;
+        EXPECT_FALSE(during.open(categories()));
+        EXPECT_EQ(during.lastError().kind, ErrorKind::Storage);
+        EXPECT_EQ(during.lastError().fileName, "BRD.STN");
+        EXPECT_EQ(during.lastError().driverText,
+                  "BRD.STN is damaged (file is not a database) and another station is at work in "
+                  "the folder");
+    }
+    EXPECT_EQ(fileBytes(dir.path() / "BRD.STN"), damage) << "left as it was";
+    other.closeInput();
+    EXPECT_EQ(other.wait(), 0);
+    Station after;
+    ASSERT_TRUE(after.open(categories())) << after.lastError().driverText;
+    EXPECT_NE(fileBytes(dir.path() / "BRD.STN"), damage);
+    EXPECT_EQ(sqlText((dir.path() / "BRD.STN").string(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(count(after, categories()), 0);
+}
+
+// A station file this station may not read is named, with the cause.
+TEST_F(Stations, AStationFileThatCannotBeReadIsNamed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run the opener as another user";
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir.path() / "BRD.STN", fs::perms::none);
+    Helper opener({Helper::path(), "open-named"}, true);
+    EXPECT_EQ(opener.line(), "BRD.STN: BRD.STN cannot be opened: Permission denied");
+}
+
 // The catalogue folder seen under another path by the station that recovers it.
 namespace fs = std::filesystem;
 
