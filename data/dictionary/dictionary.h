@@ -88,6 +88,7 @@ public:
     // No current record any more (position() is blank); the buffer and the reading place stay.
     void forget() const;
     bool append() const;
+    bool reserve() const; // a new record the user is filling in (station.h)
     bool rewrite() const;
     bool remove() const;
     bool duplicates() const;

@@ -159,6 +159,9 @@ void View::forget() const {
 bool View::append() const {
     return station().append(*cursor_, *record_);
 }
+bool View::reserve() const {
+    return station().reserve(*cursor_, *record_);
+}
 bool View::rewrite() const {
     return station().rewrite(*cursor_, *record_);
 }

@@ -48,7 +48,7 @@ bool reserveNewRecord(data::File file, const Numbering& numbering, rec::Record& 
         return false;
     }
     record = here.record();
-    if (here.append())
+    if (here.reserve())
         return true;
     failure = data::lastError();
     return false;

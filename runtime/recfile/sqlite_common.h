@@ -50,6 +50,10 @@ Error storageError(int code, std::string text);
 // station takes the lock as soon as it is free rather than losing it to newer waiters (SQLite's
 // own handler sleeps up to 100 ms between tries).
 void setLockWait(sqlite3* db, int milliseconds);
+// While a station begins a transaction: the station file handle through which a wait that has
+// gone on a while says so in the folder's lock queue (sqlite_vfs.h); -1 ends that and says it no
+// more.
+void queueLockWaits(int stationHandle);
 
 // SQLite's verdict that a file is damaged or is no database.
 bool isDamage(int rc);

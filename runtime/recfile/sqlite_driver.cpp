@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -284,6 +285,7 @@ public:
     Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error update(const FileDecl& decl, const Row& row) override;
     Error remove(const FileDecl& decl, std::int64_t recordNumber) override;
+    Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
     Error commit() override;
     Error rollback() override;
@@ -318,6 +320,8 @@ private:
     Error folderReady();
     Error connect();
     Error openStation(Db& out) const;
+    Error attachReservations(bool create);
+    void sweepReservations(const FileDecl& decl);
     Error openConnection(const char* uri, Db& out) const;
     Error ownConnection(const FileDecl& decl, const char* mode, Db& out);
     void sweepSuperJournals();
@@ -352,6 +356,9 @@ private:
     std::set<std::string, std::less<>> transactionFiles_; // labels
     bool inTransaction_ = false;
     int defaultLockWait_ = 5;
+    int stationHandle_ = -1; // the station file as this process holds it (sqlite_vfs.h)
+    int place_ = -1;         // this process's place among the folder's stations
+    bool reservationsAttached_ = false;
 };
 
 sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) const {
@@ -461,10 +468,175 @@ Error SqliteDriver::connect() {
     if (!e.ok())
         return stationError(std::move(e));
     db_ = std::move(db);
-    if (handle >= 0)
+    if (handle >= 0) {
         holdStationFile(handle);
+        stationHandle_ = handle;
+        place_ = stationPlace(handle);
+    }
     sweepSuperJournals();
     return {};
+}
+
+// ---- reserved records ----
+//
+// The file BRD.RSV notes every reserved record: the file's label, its record number, the place of
+// the station that reserved it and what it held then. The record and its note are written in one
+// transaction, BRD.RSV locked first (by name, as every transaction locks), and nothing else
+// writes BRD.RSV, so no station waits on another in a circle for it. A station gone (its place
+// free) leaves notes that whoever opens the file next takes away, with the records that still
+// hold what was reserved (a record the form saved is kept).
+
+constexpr const char* kReservationsFile = "BRD.RSV";
+constexpr const char* kReservations = "BrdRsv.Reserved";
+
+// What a row holds, as one text: equal rows, equal texts.
+std::string contentOf(const Row& row) {
+    std::string out;
+    for (const Value& v : row.values) {
+        if (const auto* i = std::get_if<std::int64_t>(&v))
+            out += "i" + std::to_string(*i);
+        else
+            out += "t" + std::to_string(std::get<std::string>(v).size()) + ":" +
+                   std::get<std::string>(v);
+        out += ';';
+    }
+    const std::string memo = row.memo.value_or(std::string());
+    return out + "m" + std::to_string(memo.size()) + ":" + memo;
+}
+
+// The records this process reserved, by station file handle, label and record number: a note of
+// this process's place that is not among them was left by a station that had the place before.
+std::set<std::tuple<int, std::string, std::int64_t>>& ownReservations() {
+    static std::set<std::tuple<int, std::string, std::int64_t>> reserved;
+    return reserved;
+}
+
+Error SqliteDriver::attachReservations(bool create) {
+    if (reservationsAttached_)
+        return {};
+    Stmt attach = prepare(db_.get(), "ATTACH DATABASE ?1 AS BrdRsv");
+    if (!attach)
+        return storageError(db_.get());
+    const std::string uri =
+        std::string("file:") + kReservationsFile + (create ? "?mode=rwc" : "?mode=rw");
+    sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(attach.get()) != SQLITE_DONE)
+        return storageError(db_.get());
+    reservationsAttached_ = true;
+    Error e = exec(db_.get(), "PRAGMA BrdRsv.journal_mode=DELETE");
+    if (e.ok())
+        e = exec(db_.get(), std::string("CREATE TABLE IF NOT EXISTS ") + kReservations +
+                                " (file TEXT NOT NULL, recno INTEGER NOT NULL, place INTEGER NOT "
+                                "NULL, content BLOB NOT NULL, PRIMARY KEY (file, recno))");
+    if (!e.ok()) {
+        detach(db_.get(), "BrdRsv");
+        reservationsAttached_ = false;
+    }
+    return e;
+}
+
+Error SqliteDriver::reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
+    if (inTransaction_ || place_ < 0 || !isOpen(decl))
+        return insert(decl, row, recordNumber); // no place to name it by: an ordinary record
+    if (Error e = attachReservations(true); !e.ok())
+        return e;
+    Error e = exec(db_.get(), "BEGIN");
+    if (e.ok())
+        e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+    if (e.ok())
+        e = exec(db_.get(), std::string("DELETE FROM ") + kReservations + " WHERE recno IS NULL");
+    if (e.ok())
+        e = insert(decl, row, recordNumber);
+    if (e.ok()) {
+        Stmt note = prepare(db_.get(), std::string("INSERT INTO ") + kReservations +
+                                           " VALUES (?1, ?2, ?3, ?4)");
+        const std::string content = contentOf(row);
+        if (note) {
+            sqlite3_bind_text(note.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(note.get(), 2, recordNumber);
+            sqlite3_bind_int(note.get(), 3, place_);
+            sqlite3_bind_blob(note.get(), 4, content.data(), static_cast<int>(content.size()),
+                              SQLITE_TRANSIENT);
+        }
+        if (!note || sqlite3_step(note.get()) != SQLITE_DONE)
+            e = storageError(db_.get());
+    }
+    if (e.ok())
+        e = exec(db_.get(), "COMMIT");
+    if (!e.ok()) {
+        exec(db_.get(), "ROLLBACK");
+        return e;
+    }
+    ownReservations().emplace(stationHandle_, decl.label, recordNumber);
+    return {};
+}
+
+// Takes away what stations that are gone reserved in this file and left. Any failure (another
+// station holds the file) leaves it to the next opener.
+void SqliteDriver::sweepReservations(const FileDecl& decl) {
+    if (place_ < 0 || !fs::exists(vfs_->pathOf(kReservationsFile)) ||
+        !attachReservations(false).ok())
+        return;
+    struct Left {
+        std::int64_t recno;
+        std::string content;
+    };
+    std::vector<Left> left;
+    const auto noted = [&](const char* sql, std::int64_t recno) {
+        Stmt s = prepare(db_.get(), std::string(sql));
+        if (s) {
+            sqlite3_bind_text(s.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s.get(), 2, recno);
+        }
+        return s;
+    };
+    {
+        Stmt s = noted("SELECT recno, place, content FROM BrdRsv.Reserved WHERE file = ?1", 0);
+        while (s && sqlite3_step(s.get()) == SQLITE_ROW) {
+            const std::int64_t recno = sqlite3_column_int64(s.get(), 0);
+            const int place = sqlite3_column_int(s.get(), 1);
+            const bool gone = place == place_
+                                  ? !ownReservations().contains({stationHandle_, decl.label, recno})
+                                  : !placeHeld(stationHandle_, place);
+            if (gone)
+                left.push_back(
+                    {recno,
+                     std::string(static_cast<const char*>(sqlite3_column_blob(s.get(), 2)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 2)))});
+        }
+    }
+    if (left.empty())
+        return;
+    setLockWait(db_.get(), 1000);
+    Error e = exec(db_.get(), "BEGIN");
+    if (e.ok())
+        e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+    if (e.ok())
+        e = exec(db_.get(), std::string("DELETE FROM ") + kReservations + " WHERE recno IS NULL");
+    for (const Left& l : left) {
+        if (!e.ok())
+            break;
+        // Another opener may have taken it away meanwhile: each goes once.
+        Stmt note = noted("DELETE FROM BrdRsv.Reserved WHERE file = ?1 AND recno = ?2", l.recno);
+        if (!note || sqlite3_step(note.get()) != SQLITE_DONE) {
+            e = storageError(db_.get());
+            break;
+        }
+        if (sqlite3_changes(db_.get()) == 0)
+            continue;
+        Row stored;
+        const Error read = fetch(decl, l.recno, true, stored);
+        if (read.kind == ErrorKind::NoRecord)
+            continue; // removed by its form
+        if (!read.ok()) {
+            e = read;
+            break;
+        }
+        if (contentOf(stored) == l.content)
+            e = remove(decl, l.recno);
+    }
+    exec(db_.get(), e.ok() ? "COMMIT" : "ROLLBACK");
+    applyLockWait(defaultLockWait_);
 }
 
 // Every multi-file transaction holds the station file's read lock from its start to its end
@@ -568,6 +740,7 @@ Error SqliteDriver::open(const FileDecl& decl) {
         return checked;
     }
     files_[decl.label].table = ident(decl.label) + "." + ident(decl.label);
+    sweepReservations(decl);
     return {};
 }
 
@@ -966,6 +1139,7 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
                               }),
                   ordered.end());
     applyLockWait(std::max(0, lockWaitSeconds));
+    queueLockWaits(stationHandle_);
     Error e = exec(db_.get(), "BEGIN");
     if (e.ok() && ordered.size() > 1) {
         e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
@@ -988,6 +1162,7 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
                 e.lockedFile = decl->label;
         }
     }
+    queueLockWaits(-1);
     if (!e.ok()) {
         exec(db_.get(), "ROLLBACK");
         applyLockWait(defaultLockWait_);

@@ -277,11 +277,15 @@ namespace {
 // no other handle's close releases them, and they conflict with other processes' locks.
 constexpr off_t kPresenceByte = 0x50000000;
 
-bool presenceLock(int handle, short type, int command) {
+// The lock queue's byte, then one byte per place, each held by the station of that place alone.
+constexpr off_t kQueueByte = kPresenceByte + 1;
+constexpr off_t kFirstPlaceByte = kPresenceByte + 2;
+
+bool presenceLock(int handle, short type, int command, off_t byte = kPresenceByte) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kPresenceByte;
+    lock.l_start = byte;
     lock.l_len = 1;
     if (::fcntl(handle, command, &lock) != 0)
         return false;
@@ -325,6 +329,33 @@ bool stationFileHeld(int handle) {
 
 void holdStationFile(int handle) {
     presenceLock(handle, F_RDLCK, F_OFD_SETLK);
+}
+
+bool othersWaiting(int handle) {
+    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kQueueByte);
+}
+
+void sayWaiting(int handle, bool waiting) {
+    presenceLock(handle, waiting ? F_RDLCK : F_UNLCK, F_OFD_SETLK, kQueueByte);
+}
+
+int stationPlace(int handle) {
+    static std::mutex guard;
+    static std::map<int, int> places; // by handle
+    const std::lock_guard<std::mutex> hold(guard);
+    if (auto it = places.find(handle); it != places.end())
+        return it->second;
+    for (int place = 0; place < kStationPlaces; ++place)
+        if (presenceLock(handle, F_WRLCK, F_OFD_SETLK, kFirstPlaceByte + place)) {
+            places.emplace(handle, place);
+            return place;
+        }
+    return -1;
+}
+
+bool placeHeld(int handle, int place) {
+    return place == stationPlace(handle) ||
+           !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kFirstPlaceByte + place);
 }
 
 } // namespace rec::sqlite

@@ -54,5 +54,16 @@ int stationFileHandle(const std::string& path, std::string& why);
 bool stationFileHeld(int handle);
 // Marks this process as a station of the folder for as long as it runs.
 void holdStationFile(int handle);
+// The folder's lock queue: a station that has waited a while for a lock holds the queue byte (a
+// read lock, shared with other such stations), and a station about to begin a transaction lets
+// them go first. Whether a station of another process waits; say that this one waits, or no more.
+bool othersWaiting(int handle);
+void sayWaiting(int handle, bool waiting);
+// This process's own place among the stations of the folder (0 to kStationPlaces - 1), held for
+// as long as it runs; -1 when every place is taken.
+inline constexpr int kStationPlaces = 1024;
+int stationPlace(int handle);
+// Whether the station at `place` is at work: a place of this process counts as at work.
+bool placeHeld(int handle, int place);
 
 } // namespace rec::sqlite

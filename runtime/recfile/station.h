@@ -193,6 +193,10 @@ public:
 
     // Writing. append makes the new record current (its number is cursor.recordNumber()).
     bool append(Cursor& cursor, const Record& record);
+    // Appends a new record that holds its place while the user fills it in; when this station
+    // ends without rewriting or removing it (it is killed), the next station to open the file
+    // removes it, unless it was rewritten meanwhile (outside a transaction; inside one, as append).
+    bool reserve(Cursor& cursor, const Record& record);
     bool rewrite(Cursor& cursor, const Record& record);
     bool remove(Cursor& cursor);
     // True when writing `record` would duplicate a unique key of another record than the cursor's
@@ -209,6 +213,7 @@ public:
 private:
     bool fail(Error error);
     bool succeed();
+    bool add(Cursor& cursor, const Record& record, bool reserved);
     bool readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo);
     bool follows(const Cursor& cursor, const ScannedRecord& row, Direction direction) const;
     bool fillBatch(Cursor& cursor, Direction direction, bool withMemo);

@@ -18,6 +18,12 @@
 //                     commit has fewer writes
 //   report            opens both files and prints what the die-at-write transaction left:
 //                     "killed <0|1> items <count> changed <count>", or "error ..."
+//   reserve-hold K    reserves item K as a form does when it opens, prints "ready <record number>"
+//                     and keeps it, the form open, until stdin closes; then ends without removing
+//                     it
+//   reserve-save K    reserves item K, rewrites it with the notes "saved" and ends
+//   reserve-at-write N  reserves item 1000 + N and is killed at the Nth write of it; prints
+//                     "not killed" when the reservation has fewer writes (and ends, leaving it)
 //   open              opens the category file and prints its error: "<kind> <code> <text>"
 //   open-named        the same, printing "<the file the error names>: <text>"
 // Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
@@ -298,6 +304,25 @@ int dieAtWrite(Station& s, long n) {
     return 0;
 }
 
+int reserveItem(Station& s, const std::string& command, int number) {
+    Cursor itm(items());
+    if (!s.reserve(itm, item(number, "")))
+        return fail(s, "reserve");
+    if (command == "reserve-at-write") {
+        std::cout << "not killed" << std::endl;
+        return 0;
+    }
+    if (command == "reserve-save") {
+        Record r = item(number, "saved", "saved");
+        return s.rewrite(itm, r) ? 0 : fail(s, "rewrite");
+    }
+    std::cout << "ready " << itm.recordNumber() << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 int report() {
     Station s;
     if (!s.open(categories()) || !s.open(items()))
@@ -345,7 +370,7 @@ int main(int argc, char** argv) {
         installKiller(Moment::SecondFileWritten);
     else if (command == "die-unnamed")
         installKiller(Moment::SuperJournalSynced);
-    else if (command == "die-at-write")
+    else if (command == "die-at-write" || command == "reserve-at-write")
         installKiller(Moment::NthWrite);
     else if (command.starts_with("order-"))
         installKiller(Moment::None, true);
@@ -362,6 +387,12 @@ int main(int argc, char** argv) {
         return dieInCommit(s);
     if (command == "die-at-write")
         return dieAtWrite(s, argc > 2 ? std::atol(argv[2]) : 0);
+    if (command == "reserve-at-write") {
+        writesLeft = argc > 2 ? std::atol(argv[2]) : 0;
+        return reserveItem(s, command, 1000 + int(writesLeft));
+    }
+    if (command == "reserve-hold" || command == "reserve-save")
+        return reserveItem(s, command, argc > 2 ? std::atoi(argv[2]) : 1);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
     if (command == "order-cat-first" || command == "order-items-first")
         return order(s, command == "order-cat-first", rounds, argc > 3 ? std::atoi(argv[3]) : 10,

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -434,8 +435,6 @@ TEST_F(Stations, ASuperJournalIsLeftAloneWhileAStationIsInsideATransactionOverSe
     EXPECT_FALSE(fs::exists(orphan));
 }
 
-} // namespace
-
 // A station killed at every write of a commit over both files; then the files are recovered by
 // another program: the plain sqlite3 tool started in another folder; a station in the folder
 // after the killed one saw it through a bind mount (so the names its journals hold do not exist
@@ -580,3 +579,62 @@ INSTANTIATE_TEST_SUITE_P(Recoverers, KilledCommit,
                          ::testing::Values(Recoverer::SqliteTool, Recoverer::StationElsewhere,
                                            Recoverer::StationHere),
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// A form's reserved record: a station killed at any write of its reservation, or ending with the
+// form open, leaves nothing once the next station opens the file; the records two stations still
+// at work are filling stay, and so does one its form saved.
+class Reservations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Station s;
+        createAndOpen(s, categories());
+        createAndOpen(s, items());
+    }
+    // The item numbers on file, through a station that has just opened the file.
+    std::set<std::int64_t> itemsOnFile() {
+        Station opener;
+        EXPECT_TRUE(opener.open(items())) << opener.lastError().text;
+        Cursor c(items());
+        Record r(items());
+        std::set<std::int64_t> numbers;
+        opener.setStart(c, 0);
+        while (opener.next(c, r))
+            numbers.insert(getLong(items(), r, "ITM:RECORDNO"));
+        return numbers;
+    }
+    WorkDir dir;
+};
+
+TEST_F(Reservations, WhatAGoneStationReservedIsTakenAwayOnceAndWhatLiveOnesFillStays) {
+    Helper first("reserve-hold", {"1"}), second("reserve-hold", {"2"});
+    ASSERT_TRUE(first.line().starts_with("ready "));
+    ASSERT_TRUE(second.line().starts_with("ready "));
+    {
+        Helper saved("reserve-save", {"3"});
+        ASSERT_EQ(saved.wait(), 0);
+    }
+    const std::set<std::int64_t> kept{1, 2, 3};
+    int point = 0;
+    for (;; ++point) {
+        ASSERT_LT(point, 100000) << "the reservation never ended";
+        Helper killed("reserve-at-write", {std::to_string(point)});
+        const std::string said = killed.line();
+        const int status = killed.wait();
+        EXPECT_EQ(itemsOnFile(), kept) << "killed at write " << point;
+        if (said == "not killed") {
+            EXPECT_TRUE(WIFEXITED(status)) << status;
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << point << ": " << said;
+    }
+    EXPECT_GT(point, 3) << "a reservation writes both files";
+    EXPECT_EQ(itemsOnFile(), kept) << "opened again, nothing more goes";
+    first.kill();
+    first.wait();
+    EXPECT_EQ(itemsOnFile(), (std::set<std::int64_t>{2, 3})) << "its station gone, its form's too";
+    second.kill();
+    second.wait();
+    EXPECT_EQ(itemsOnFile(), (std::set<std::int64_t>{3}));
+}
+
+} // namespace
