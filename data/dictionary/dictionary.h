@@ -89,6 +89,8 @@ public:
     void forget() const;
     bool append() const;
     bool reserve() const; // a new record the user is filling in (station.h)
+    bool beginReserving() const;
+    void endReserving() const;
     bool rewrite() const;
     bool remove() const;
     bool duplicates() const;

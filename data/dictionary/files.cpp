@@ -162,6 +162,12 @@ bool View::append() const {
 bool View::reserve() const {
     return station().reserve(*cursor_, *record_);
 }
+bool View::beginReserving() const {
+    return station().beginReserving(cursor_->decl());
+}
+void View::endReserving() const {
+    station().endReserving();
+}
 bool View::rewrite() const {
     return station().rewrite(*cursor_, *record_);
 }

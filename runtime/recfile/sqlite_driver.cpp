@@ -285,7 +285,9 @@ public:
     Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error update(const FileDecl& decl, const Row& row) override;
     Error remove(const FileDecl& decl, std::int64_t recordNumber) override;
+    Error beginReserving(const FileDecl& decl) override;
     Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
+    void endReserving() override;
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
     Error commit() override;
     Error rollback() override;
@@ -359,6 +361,7 @@ private:
     int stationHandle_ = -1; // the station file as this process holds it (sqlite_vfs.h)
     int place_ = -1;         // this process's place among the folder's stations
     bool reservationsAttached_ = false;
+    std::string reserving_; // the label of the file a reservation holds
 };
 
 sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) const {
@@ -535,18 +538,50 @@ Error SqliteDriver::attachReservations(bool create) {
     return e;
 }
 
-Error SqliteDriver::reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
-    if (inTransaction_ || place_ < 0 || !isOpen(decl))
-        return insert(decl, row, recordNumber); // no place to name it by: an ordinary record
+// Inside a transaction, or without a place to name it by, a reservation is an ordinary record.
+Error SqliteDriver::beginReserving(const FileDecl& decl) {
+    if (inTransaction_ || !reserving_.empty() || place_ < 0 || !isOpen(decl))
+        return {};
     if (Error e = attachReservations(true); !e.ok())
         return e;
+    queueLockWaits(stationHandle_);
     Error e = exec(db_.get(), "BEGIN");
     if (e.ok())
         e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
     if (e.ok())
         e = exec(db_.get(), std::string("DELETE FROM ") + kReservations + " WHERE recno IS NULL");
-    if (e.ok())
-        e = insert(decl, row, recordNumber);
+    if (e.ok()) {
+        Access access{&files_.find(decl.label)->second, db_.get(), Main};
+        sqlite3_stmt* s = access.statement(decl, LockProbe);
+        Use use(s);
+        if (!s || sqlite3_step(s) != SQLITE_DONE)
+            e = failure(decl, db_.get());
+    }
+    queueLockWaits(-1);
+    if (!e.ok()) {
+        exec(db_.get(), "ROLLBACK");
+        return e;
+    }
+    reserving_ = decl.label;
+    return {};
+}
+
+void SqliteDriver::endReserving() {
+    if (!reserving_.empty())
+        exec(db_.get(), "ROLLBACK");
+    reserving_.clear();
+}
+
+Error SqliteDriver::reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
+    if (reserving_.empty())
+        if (Error e = beginReserving(decl); !e.ok())
+            return e;
+    if (reserving_ != decl.label) {
+        endReserving();
+        return insert(decl, row, recordNumber);
+    }
+    reserving_.clear();
+    Error e = insert(decl, row, recordNumber);
     if (e.ok()) {
         Stmt note = prepare(db_.get(), std::string("INSERT INTO ") + kReservations +
                                            " VALUES (?1, ?2, ?3, ?4)");

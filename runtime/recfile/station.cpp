@@ -596,6 +596,16 @@ bool Station::reserve(Cursor& cursor, const Record& record) {
     return add(cursor, record, true);
 }
 
+bool Station::beginReserving(const FileDecl& decl) {
+    if (!checkOpen(decl))
+        return false;
+    return wrote(driver_->beginReserving(decl));
+}
+
+void Station::endReserving() {
+    driver_->endReserving();
+}
+
 bool Station::add(Cursor& cursor, const Record& record, bool reserved) {
     if (!checkOpen(cursor.decl()))
         return false;

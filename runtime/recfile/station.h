@@ -197,6 +197,10 @@ public:
     // ends without rewriting or removing it (it is killed), the next station to open the file
     // removes it, unless it was rewritten meanwhile (outside a transaction; inside one, as append).
     bool reserve(Cursor& cursor, const Record& record);
+    // Holds the file for the reservation to come, so that a number read for it meanwhile stays
+    // free; reserve ends it, or endReserving when nothing is to be added.
+    bool beginReserving(const FileDecl& decl);
+    void endReserving();
     bool rewrite(Cursor& cursor, const Record& record);
     bool remove(Cursor& cursor);
     // True when writing `record` would duplicate a unique key of another record than the cursor's
