@@ -99,7 +99,8 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
         }
         EXPECT_EQ(lines, Reservations) << "station " << s;
     }
-    EXPECT_LT(failed, Stations * Reservations / 4);
+    // Each station holds the file from its read of the last number to its new record.
+    EXPECT_EQ(failed, 0);
 
     // On file: exactly the reserved numbers, each with the record its station added.
     rec::Station reader;
