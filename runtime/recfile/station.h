@@ -29,7 +29,10 @@
 // station killed early in a commit leaves. begin() locks its files ordered by name on disk,
 // whatever order the caller names them in. While a transaction runs, a file it does not hold is
 // read on a second connection, so the read holds that file no longer than itself, and writing
-// such a file is refused (Other).
+// such a file is refused (Other). Every station holds, for as long as it runs, a shared presence
+// lock and a place of its own (one byte each, far from SQLite's) on BRD.STN: a damaged BRD.STN is
+// made again only while no other station is there, and the records a station reserved (reserve,
+// noted in BRD.RSV) are taken away by the next opener of their file once its place is free.
 //
 // What open finds (all cheap: a few small queries and both ends of every tree, about 1 ms at
 // 1,000,000 records: bench/recfile BM_OpenWithChecks, bench/catalogue BM_FirstOpen):
