@@ -552,10 +552,13 @@ Error SqliteDriver::beginReserving(const FileDecl& decl) {
         e = exec(db_.get(), std::string("DELETE FROM ") + kReservations + " WHERE recno IS NULL");
     if (e.ok()) {
         Access access{&files_.find(decl.label)->second, db_.get(), Main};
-        sqlite3_stmt* s = access.statement(decl, LockProbe);
-        Use use(s);
-        if (!s || sqlite3_step(s) != SQLITE_DONE)
-            e = failure(decl, db_.get());
+        if (sqlite3_stmt* s = access.statement(decl, LockProbe); !s) {
+            e = storageError(db_.get());
+        } else {
+            Use use(s);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                e = failure(decl, db_.get());
+        }
     }
     queueLockWaits(-1);
     if (!e.ok()) {
