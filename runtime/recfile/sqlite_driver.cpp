@@ -542,8 +542,9 @@ Error SqliteDriver::attachReservations(bool create) {
 Error SqliteDriver::beginReserving(const FileDecl& decl) {
     if (inTransaction_ || !reserving_.empty() || place_ < 0 || !isOpen(decl))
         return {};
-    if (Error e = attachReservations(true); !e.ok())
-        return e;
+    // Where BRD.RSV cannot be written, the form still gets its record.
+    if (!attachReservations(true).ok())
+        return {};
     queueLockWaits(stationHandle_);
     Error e = exec(db_.get(), "BEGIN");
     if (e.ok())
