@@ -57,7 +57,9 @@ rt::Task<void> OpenDataFile(File file) {
     }
     if (isOpenNow())
         co_return;
-    co_await ShowStandardMessage(FileAccessError, name);
+    // A failure of another file than this one (the folder's station file) names that file.
+    const std::string failed = lastError().fileName;
+    co_await ShowStandardMessage(FileAccessError, failed.empty() ? name : failed);
     rt::halt("Disk Error");
 }
 

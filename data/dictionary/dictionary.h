@@ -88,6 +88,9 @@ public:
     // No current record any more (position() is blank); the buffer and the reading place stay.
     void forget() const;
     bool append() const;
+    bool reserve() const; // a new record the user is filling in (station.h)
+    bool beginReserving() const;
+    void endReserving() const;
     bool rewrite() const;
     bool remove() const;
     bool duplicates() const;

@@ -159,6 +159,15 @@ void View::forget() const {
 bool View::append() const {
     return station().append(*cursor_, *record_);
 }
+bool View::reserve() const {
+    return station().reserve(*cursor_, *record_);
+}
+bool View::beginReserving() const {
+    return station().beginReserving(cursor_->decl());
+}
+void View::endReserving() const {
+    station().endReserving();
+}
 bool View::rewrite() const {
     return station().rewrite(*cursor_, *record_);
 }

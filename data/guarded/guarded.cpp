@@ -278,8 +278,11 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
     const bool withParents = guard.checksParents && parentsChanged(saved, edited);
     carried.clear();
     Transaction transaction(guard, withParents);
-    if (!transaction.begun())
-        return fail(failure, UpdateOperationError, label);
+    if (!transaction.begun()) {
+        // The probable cause is the file another station held, which may be another than ours.
+        const std::string locked = lastError().lockedFile;
+        return fail(failure, UpdateOperationError, locked.empty() ? std::string(label) : locked);
+    }
     if (!here.reget(position)) {
         fail(failure, UpdateOperationError, ChangedOrDeleted);
         here.record() = edited;

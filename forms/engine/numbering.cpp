@@ -39,16 +39,23 @@ rec::Error refusal(const std::string& why) {
 bool reserveNewRecord(data::File file, const Numbering& numbering, rec::Record& record,
                       rec::Error& failure) {
     const data::View here = file.here();
+    // The file is held from the read of the last number to the new record, so no other station
+    // takes the number meanwhile.
+    if (!here.beginReserving()) {
+        failure = data::lastError();
+        return false;
+    }
     const bool found = here.setEnd(numbering.key.index()) && here.previous(false);
     const rec::Record last = here.record();
     here.record() = record; // the read overwrote it
     std::string why;
     if (!numbering.next(found ? &last : nullptr, here.record(), why)) {
+        here.endReserving();
         failure = refusal(why);
         return false;
     }
     record = here.record();
-    if (here.append())
+    if (here.reserve())
         return true;
     failure = data::lastError();
     return false;

@@ -99,6 +99,16 @@ public:
     virtual Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) = 0;
     virtual Error update(const FileDecl& decl, const Row& row) = 0;
     virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
+    // A new record that holds its place while the user fills it in (outside a transaction).
+    // When the station ends without rewriting or removing it (killed), whoever opens the file
+    // after it removes the record, once; never one whose station is still at work.
+    // beginReserving holds the file for the reservation to come, so that the number the caller
+    // reads for it meanwhile stays free; reserve ends it, or endReserving when nothing is added.
+    virtual Error beginReserving(const FileDecl&) { return {}; }
+    virtual Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
+        return insert(decl, row, recordNumber);
+    }
+    virtual void endReserving() {}
 
     // Transactions over several open files, atomic across them. The lock wait (seconds) is how
     // long an operation waits for another station's lock before failing with a Storage error.

@@ -25,6 +25,10 @@ struct Error {
     std::string driverCode; // Storage: the driver's code, e.g. SQLite's extended result "5"
     std::string driverText; // Storage: the driver's text, e.g. "database is locked"
     std::string key;        // DuplicateKey: the key's user name, e.g. "Cat:CatalogKey"
+    std::string fileName;   // the name on disk of the file the failure is about when it is not
+                            // the one asked for: the station file ("BRD.STN")
+    std::string lockedFile; // a transaction that could not begin: the label of the file another
+                            // station held ("KitEqu"), or the station file's name
     std::string detail;     // why, for logs and tests (e.g. which column does not match)
 
     bool ok() const { return kind == ErrorKind::None; }

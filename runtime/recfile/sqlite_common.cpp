@@ -1,6 +1,67 @@
 #include "runtime/recfile/sqlite_common.h"
 
+#include "runtime/recfile/sqlite_vfs.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 namespace rec::sqlite {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When the busy wait under way on this thread began: an operation waits for one lock at a time.
+thread_local Clock::time_point waitBegan;
+// The station file whose lock queue a long wait joins, and whether it has.
+thread_local int queueHandle = -1;
+thread_local bool queued = false;
+constexpr auto kLongWait = std::chrono::milliseconds(50);
+
+int waitForLock(void* milliseconds, int tries) {
+    using namespace std::chrono;
+    const Clock::time_point now = Clock::now();
+    if (tries == 0)
+        waitBegan = now;
+    const auto waited = now - waitBegan;
+    if (waited >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(milliseconds)))
+        return 0;
+    // A station that has waited a while tries more often than one that just began to, and
+    // stations about to begin let it go first.
+    if (waited >= kLongWait && queueHandle >= 0 && !queued) {
+        sayWaiting(queueHandle, true);
+        queued = true;
+    }
+    std::this_thread::sleep_for(waited < kLongWait ? microseconds(1000) : microseconds(200));
+    return 1;
+}
+
+} // namespace
+
+void queueLockWaits(int stationHandle) {
+    if (stationHandle < 0) {
+        if (queued && queueHandle >= 0)
+            sayWaiting(queueHandle, false);
+        queued = false;
+        queueHandle = -1;
+        return;
+    }
+    queueHandle = stationHandle;
+    queued = false;
+    // Let the stations that have waited a while go first; after as long, wait among them.
+    const Clock::time_point began = Clock::now();
+    while (othersWaiting(stationHandle) && Clock::now() - began < kLongWait)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void setLockWait(sqlite3* db, int milliseconds) {
+    if (milliseconds <= 0)
+        sqlite3_busy_handler(db, nullptr, nullptr);
+    else
+        sqlite3_busy_handler(db, waitForLock,
+                             reinterpret_cast<void*>(static_cast<std::intptr_t>(milliseconds)));
+}
 
 std::string ident(std::string_view identifier) {
     return "\"" + std::string(identifier) + "\"";

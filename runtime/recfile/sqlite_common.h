@@ -45,6 +45,16 @@ Error exec(sqlite3* db, const std::string& sql);
 // A failure of the engine: its extended code and its text.
 Error storageError(sqlite3* db, std::string detail = {});
 Error storageError(int code, std::string text);
+// How long an operation on `db` waits for another station's lock before it fails busy. The wait
+// tries again every fraction of a millisecond, sooner the longer it has waited, so a waiting
+// station takes the lock as soon as it is free rather than losing it to newer waiters (SQLite's
+// own handler sleeps up to 100 ms between tries).
+void setLockWait(sqlite3* db, int milliseconds);
+// While a station begins a transaction: the station file handle through which a wait that has
+// gone on a while says so in the folder's lock queue (sqlite_vfs.h); -1 ends that and says it no
+// more.
+void queueLockWaits(int stationHandle);
+
 // SQLite's verdict that a file is damaged or is no database.
 bool isDamage(int rc);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -31,6 +33,11 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 // Above every valid UTF-8 text under NOCASE: 0xFF never occurs in UTF-8.
 const std::string kHighText = "\xFF";
+
+// A lock wait that ran out.
+bool isBusy(const Error& e) {
+    return e.kind == ErrorKind::Storage && (std::atoi(e.driverCode.c_str()) & 0xFF) == SQLITE_BUSY;
+}
 
 Error fromResult(sqlite3* db, int rc) {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
@@ -314,6 +321,9 @@ public:
     Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error update(const FileDecl& decl, const Row& row) override;
     Error remove(const FileDecl& decl, std::int64_t recordNumber) override;
+    Error beginReserving(const FileDecl& decl) override;
+    Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
+    void endReserving() override;
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
     Error commit() override;
     Error rollback() override;
@@ -347,6 +357,9 @@ private:
 
     Error folderReady();
     Error connect();
+    Error openStation(Db& out) const;
+    Error attachReservations(bool create);
+    void sweepReservations(const FileDecl& decl);
     Error openConnection(const char* uri, Db& out) const;
     Error ownConnection(const FileDecl& decl, const char* mode, Db& out);
     Error upgrade(const FileDecl& decl, const std::string& path);
@@ -366,7 +379,7 @@ private:
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
                   Row& out) const;
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo) const;
-    void applyLockWait(int seconds) { sqlite3_busy_timeout(db_.get(), seconds * 1000); }
+    void applyLockWait(int seconds) { setLockWait(db_.get(), seconds * 1000); }
     // The page cache of one attached file. It lasts across read transactions while no other
     // station changes the file (SQLite checks the file's change counter at each one).
     Error setCache(const FileDecl& decl, int kib) {
@@ -385,6 +398,10 @@ private:
     std::set<std::string, std::less<>> transactionFiles_; // labels
     bool inTransaction_ = false;
     int defaultLockWait_ = 5;
+    int stationHandle_ = -1; // the station file as this process holds it (sqlite_vfs.h)
+    int place_ = -1;         // this process's place among the folder's stations
+    bool reservationsAttached_ = false;
+    std::string reserving_; // the label of the file a reservation holds
 };
 
 sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) const {
@@ -439,30 +456,273 @@ Error SqliteDriver::openConnection(const char* uri, Db& out) const {
         return e;
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, defaultLockWait_ * 1000);
+    setLockWait(raw, defaultLockWait_ * 1000);
     return {};
 }
 
+// A failure of the station file, named as such.
+Error stationError(Error e) {
+    e.fileName = kStationFileName;
+    return e;
+}
+
+Error stationError(const std::string& text) {
+    return stationError(storageError(SQLITE_CANTOPEN, std::string(kStationFileName) + " " + text));
+}
+
+// The station file in rollback-journal mode, its schema read: a damaged file fails here.
+Error SqliteDriver::openStation(Db& out) const {
+    Db db;
+    Error e = openConnection(kStationFileName, db);
+    if (e.ok())
+        e = exec(db.get(), "PRAGMA main.journal_mode=DELETE");
+    if (e.ok())
+        e = exec(db.get(), "SELECT count(*) FROM main.sqlite_schema");
+    if (e.ok())
+        out = std::move(db);
+    return e;
+}
+
+// The station file holds nothing but the folder's locks, so it can be made again whenever no
+// other station is at work in the folder: a folder in its place goes when it is empty, a damaged
+// file becomes an empty one. Every failure names the station file, not the data file asked for.
 Error SqliteDriver::connect() {
     if (db_)
         return {};
     if (Error e = folderReady(); !e.ok())
         return e;
+    const std::string path = vfs_->pathOf(kStationFileName);
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec)) && !fs::remove(path, ec))
+        return stationError("is a folder, not the station file" +
+                            (ec ? ": " + ec.message() : std::string()));
+    std::string why;
+    const int handle = stationFileHandle(path, why);
+    if (handle < 0 && !why.empty())
+        return stationError("cannot be opened: " + why);
     Db db;
-    if (Error e = openConnection(kStationFileName, db); !e.ok())
-        return e;
+    Error e = openStation(db);
+    const bool damaged = !e.ok() && isDamage(std::atoi(e.driverCode.c_str()));
+    if (damaged && handle >= 0 && !stationFileHeld(handle) && ::ftruncate(handle, 0) == 0)
+        e = openStation(db);
+    else if (damaged)
+        return stationError("is damaged (" + e.driverText +
+                            ") and another station is at work in the folder");
+    if (!e.ok())
+        return stationError(std::move(e));
     db_ = std::move(db);
-    if (Error e = exec(db_.get(), "PRAGMA main.journal_mode=DELETE"); !e.ok())
-        return e;
+    if (handle >= 0) {
+        holdStationFile(handle);
+        stationHandle_ = handle;
+        place_ = stationPlace(handle);
+    }
     sweepSuperJournals();
     return {};
+}
+
+// ---- reserved records ----
+//
+// The file BRD.RSV notes every reserved record: the file's label, its record number, the place of
+// the station that reserved it and what it held then. The record and its note are written in one
+// transaction, BRD.RSV locked first (by name, as every transaction locks), and nothing else
+// writes BRD.RSV, so no station waits on another in a circle for it. A station gone (its place
+// free) leaves notes that whoever opens the file next takes away, with the records that still
+// hold what was reserved (a record the form saved is kept).
+
+constexpr const char* kReservationsFile = "BRD.RSV";
+constexpr const char* kReservations = "BrdRsv.Reserved";
+
+// What a row holds, as one text: equal rows, equal texts.
+std::string contentOf(const Row& row) {
+    std::string out;
+    for (const Value& v : row.values) {
+        if (const auto* i = std::get_if<std::int64_t>(&v))
+            out += "i" + std::to_string(*i);
+        else
+            out += "t" + std::to_string(std::get<std::string>(v).size()) + ":" +
+                   std::get<std::string>(v);
+        out += ';';
+    }
+    const std::string memo = row.memo.value_or(std::string());
+    return out + "m" + std::to_string(memo.size()) + ":" + memo;
+}
+
+// The records this process reserved, by station file handle, label and record number: a note of
+// this process's place that is not among them was left by a station that had the place before.
+std::set<std::tuple<int, std::string, std::int64_t>>& ownReservations() {
+    static std::set<std::tuple<int, std::string, std::int64_t>> reserved;
+    return reserved;
+}
+
+Error SqliteDriver::attachReservations(bool create) {
+    if (reservationsAttached_)
+        return {};
+    Stmt attach = prepare(db_.get(), "ATTACH DATABASE ?1 AS BrdRsv");
+    if (!attach)
+        return storageError(db_.get());
+    const std::string uri =
+        std::string("file:") + kReservationsFile + (create ? "?mode=rwc" : "?mode=rw");
+    sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(attach.get()) != SQLITE_DONE)
+        return storageError(db_.get());
+    reservationsAttached_ = true;
+    Error e = exec(db_.get(), "PRAGMA BrdRsv.journal_mode=DELETE");
+    if (e.ok())
+        e = exec(db_.get(), std::string("CREATE TABLE IF NOT EXISTS ") + kReservations +
+                                " (file TEXT NOT NULL, recno INTEGER NOT NULL, place INTEGER NOT "
+                                "NULL, content BLOB NOT NULL, PRIMARY KEY (file, recno))");
+    if (!e.ok()) {
+        detach(db_.get(), "BrdRsv");
+        reservationsAttached_ = false;
+    }
+    return e;
+}
+
+// Inside a transaction, or without a place to name it by, a reservation is an ordinary record.
+Error SqliteDriver::beginReserving(const FileDecl& decl) {
+    if (inTransaction_ || !reserving_.empty() || place_ < 0 || !isOpen(decl))
+        return {};
+    // Where BRD.RSV cannot be written, the form still gets its record.
+    if (!attachReservations(true).ok())
+        return {};
+    queueLockWaits(stationHandle_);
+    Error e = exec(db_.get(), "BEGIN");
+    if (e.ok())
+        e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+    if (e.ok())
+        e = exec(db_.get(), std::string("DELETE FROM ") + kReservations + " WHERE recno IS NULL");
+    if (e.ok()) {
+        Access access{&files_.find(decl.label)->second, db_.get(), Main};
+        if (sqlite3_stmt* s = access.statement(decl, LockProbe); !s) {
+            e = storageError(db_.get());
+        } else {
+            Use use(s);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                e = failure(decl, db_.get());
+        }
+    }
+    queueLockWaits(-1);
+    if (!e.ok()) {
+        exec(db_.get(), "ROLLBACK");
+        return e;
+    }
+    reserving_ = decl.label;
+    return {};
+}
+
+void SqliteDriver::endReserving() {
+    if (!reserving_.empty())
+        exec(db_.get(), "ROLLBACK");
+    reserving_.clear();
+}
+
+Error SqliteDriver::reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
+    if (reserving_.empty())
+        if (Error e = beginReserving(decl); !e.ok())
+            return e;
+    if (reserving_ != decl.label) {
+        endReserving();
+        return insert(decl, row, recordNumber);
+    }
+    reserving_.clear();
+    Error e = insert(decl, row, recordNumber);
+    if (e.ok()) {
+        Stmt note = prepare(db_.get(), std::string("INSERT INTO ") + kReservations +
+                                           " VALUES (?1, ?2, ?3, ?4)");
+        const std::string content = contentOf(row);
+        if (note) {
+            sqlite3_bind_text(note.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(note.get(), 2, recordNumber);
+            sqlite3_bind_int(note.get(), 3, place_);
+            sqlite3_bind_blob(note.get(), 4, content.data(), static_cast<int>(content.size()),
+                              SQLITE_TRANSIENT);
+        }
+        if (!note || sqlite3_step(note.get()) != SQLITE_DONE)
+            e = storageError(db_.get());
+    }
+    if (e.ok())
+        e = exec(db_.get(), "COMMIT");
+    if (!e.ok()) {
+        exec(db_.get(), "ROLLBACK");
+        return e;
+    }
+    ownReservations().emplace(stationHandle_, decl.label, recordNumber);
+    return {};
+}
+
+// Takes away what stations that are gone reserved in this file and left. Any failure (another
+// station holds the file) leaves it to the next opener.
+void SqliteDriver::sweepReservations(const FileDecl& decl) {
+    if (place_ < 0 || !fs::exists(vfs_->pathOf(kReservationsFile)) ||
+        !attachReservations(false).ok())
+        return;
+    struct Left {
+        std::int64_t recno;
+        std::string content;
+    };
+    std::vector<Left> left;
+    const auto noted = [&](const char* sql, std::int64_t recno) {
+        Stmt s = prepare(db_.get(), std::string(sql));
+        if (s) {
+            sqlite3_bind_text(s.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s.get(), 2, recno);
+        }
+        return s;
+    };
+    {
+        Stmt s = noted("SELECT recno, place, content FROM BrdRsv.Reserved WHERE file = ?1", 0);
+        while (s && sqlite3_step(s.get()) == SQLITE_ROW) {
+            const std::int64_t recno = sqlite3_column_int64(s.get(), 0);
+            const int place = sqlite3_column_int(s.get(), 1);
+            const bool gone = place == place_
+                                  ? !ownReservations().contains({stationHandle_, decl.label, recno})
+                                  : !placeHeld(stationHandle_, place);
+            if (gone)
+                left.push_back(
+                    {recno,
+                     std::string(static_cast<const char*>(sqlite3_column_blob(s.get(), 2)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 2)))});
+        }
+    }
+    if (left.empty())
+        return;
+    setLockWait(db_.get(), 1000);
+    Error e = exec(db_.get(), "BEGIN");
+    if (e.ok())
+        e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+    if (e.ok())
+        e = exec(db_.get(), std::string("DELETE FROM ") + kReservations + " WHERE recno IS NULL");
+    for (const Left& l : left) {
+        if (!e.ok())
+            break;
+        // Another opener may have taken it away meanwhile: each goes once.
+        Stmt note = noted("DELETE FROM BrdRsv.Reserved WHERE file = ?1 AND recno = ?2", l.recno);
+        if (!note || sqlite3_step(note.get()) != SQLITE_DONE) {
+            e = storageError(db_.get());
+            break;
+        }
+        if (sqlite3_changes(db_.get()) == 0)
+            continue;
+        Row stored;
+        const Error read = fetch(decl, l.recno, true, stored);
+        if (read.kind == ErrorKind::NoRecord)
+            continue; // removed by its form
+        if (!read.ok()) {
+            e = read;
+            break;
+        }
+        if (contentOf(stored) == l.content)
+            e = remove(decl, l.recno);
+    }
+    exec(db_.get(), e.ok() ? "COMMIT" : "ROLLBACK");
+    applyLockWait(defaultLockWait_);
 }
 
 // Every multi-file transaction holds the station file's read lock from its start to its end
 // (begin()), so a station that gets the station file's exclusive lock knows that no commit is
 // under way: a super-journal no journal names is then one a killed station left behind.
 void SqliteDriver::sweepSuperJournals() {
-    sqlite3_busy_timeout(db_.get(), 0); // when another station is writing, the next one sweeps
+    setLockWait(db_.get(), 0); // when another station is writing, the next one sweeps
     if (exec(db_.get(), "BEGIN EXCLUSIVE").ok()) {
         sqlite::sweepSuperJournals(*vfs_, kStationFileName);
         exec(db_.get(), "COMMIT");
@@ -566,6 +826,7 @@ Error SqliteDriver::open(const FileDecl& decl) {
         return checked;
     }
     files_[decl.label].table = ident(decl.label) + "." + ident(decl.label);
+    sweepReservations(decl);
     return {};
 }
 
@@ -1149,9 +1410,13 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
                               }),
                   ordered.end());
     applyLockWait(std::max(0, lockWaitSeconds));
+    queueLockWaits(stationHandle_);
     Error e = exec(db_.get(), "BEGIN");
-    if (e.ok() && ordered.size() > 1)
+    if (e.ok() && ordered.size() > 1) {
         e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+        if (isBusy(e))
+            e.lockedFile = kStationFileName;
+    }
     for (const FileDecl* decl : ordered) {
         if (!e.ok())
             break;
@@ -1162,9 +1427,13 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
             break;
         }
         Use use(s);
-        if (sqlite3_step(s) != SQLITE_DONE)
+        if (sqlite3_step(s) != SQLITE_DONE) {
             e = failure(*decl, db_.get());
+            if (isBusy(e)) // the file another station holds, whichever the caller named first
+                e.lockedFile = decl->label;
+        }
     }
+    queueLockWaits(-1);
     if (!e.ok()) {
         exec(db_.get(), "ROLLBACK");
         applyLockWait(defaultLockWait_);
@@ -1204,7 +1473,7 @@ void SqliteDriver::setDefaultLockWait(int seconds) {
     if (db_ && !inTransaction_)
         applyLockWait(defaultLockWait_);
     if (reader_)
-        sqlite3_busy_timeout(reader_.get(), defaultLockWait_ * 1000);
+        setLockWait(reader_.get(), defaultLockWait_ * 1000);
 }
 
 std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {

@@ -1,11 +1,17 @@
 #include "runtime/recfile/sqlite_vfs.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rec::sqlite {
@@ -32,12 +38,45 @@ const char* placeName(char* room, const std::string& path) {
     return room + 4;
 }
 
+// The last component of a path.
+std::string_view lastComponent(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool exists(const char* path) {
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+}
+
+// A journal or super-journal of the folder ("KITEQU-journal", "BRD.STN-mj0A1B2C3D").
+bool isJournalName(std::string_view name) {
+    return name.ends_with("-journal") || name.find("-mj") != std::string_view::npos;
+}
+
+// Where a name SQLite hands over is on this station: a plain name is a file of the folder; a
+// journal named by a path that does not resolve here (written by a station that sees the folder
+// under another path) is the file of that name in the folder, where its journals are.
+std::string resolve(const FolderVfs& vfs, const char* name) {
+    if (FolderVfs::isFolderName(name))
+        return vfs.pathOf(name);
+    if (!name || name[0] != '/' || exists(name))
+        return name ? name : "";
+    const std::string_view last = lastComponent(name);
+    if (!isJournalName(last))
+        return name;
+    std::string here = vfs.pathOf(last);
+    return exists(here.c_str()) ? here : std::string(name);
+}
+
 int folderOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
                int* outFlags) {
     sqlite3_vfs* base = baseOf(vfs);
-    if (!FolderVfs::isFolderName(name))
+    if (!name)
         return base->xOpen(base, name, file, flags, outFlags);
-    const std::string path = folderOf(vfs).pathOf(name);
+    const std::string path = resolve(folderOf(vfs), name);
+    if (path == name)
+        return base->xOpen(base, name, file, flags, outFlags);
     if (path.size() > static_cast<std::size_t>(base->mxPathname))
         return SQLITE_CANTOPEN;
     // The default VFS keeps a pointer to the name for the file's lifetime, so the name lives in
@@ -48,27 +87,25 @@ int folderOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int 
 
 int folderDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
     sqlite3_vfs* base = baseOf(vfs);
-    if (!FolderVfs::isFolderName(name))
-        return base->xDelete(base, name, syncDir);
-    return base->xDelete(base, folderOf(vfs).pathOf(name).c_str(), syncDir);
+    return base->xDelete(base, resolve(folderOf(vfs), name).c_str(), syncDir);
 }
 
 int folderAccess(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
     sqlite3_vfs* base = baseOf(vfs);
-    if (!FolderVfs::isFolderName(name))
-        return base->xAccess(base, name, flags, result);
-    return base->xAccess(base, folderOf(vfs).pathOf(name).c_str(), flags, result);
+    return base->xAccess(base, resolve(folderOf(vfs), name).c_str(), flags, result);
 }
 
-// A file of the folder keeps its relative name: that is the name its journals record.
+// A file of the folder gets its absolute path here, so the names SQLite writes into journals
+// (the super-journal a journal names, the journals a super-journal lists) resolve for any other
+// program on this machine, whatever its working directory.
 int folderFullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
     sqlite3_vfs* base = baseOf(vfs);
     if (!FolderVfs::isFolderName(name))
         return base->xFullPathname(base, name, size, out);
-    const std::size_t length = std::strlen(name);
-    if (length + 1 > static_cast<std::size_t>(size))
+    const std::string path = folderOf(vfs).pathOf(name);
+    if (path.size() + 1 > static_cast<std::size_t>(size))
         return SQLITE_CANTOPEN;
-    std::memcpy(out, name, length + 1);
+    std::memcpy(out, path.c_str(), path.size() + 1);
     return SQLITE_OK;
 }
 
@@ -115,12 +152,6 @@ std::atomic<unsigned> vfsCount{0};
 std::uint32_t bigEndian(const unsigned char* at) {
     return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
            (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
-}
-
-// The last component of a path: journals an older build wrote name files by absolute paths.
-std::string_view lastComponent(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // The names a super-journal lists: its child journals, each ended by a zero byte.
@@ -237,6 +268,94 @@ int sweepSuperJournals(const FolderVfs& vfs, std::string_view mainName) {
         if (std::filesystem::remove(vfs.pathOf(name), ec))
             ++removed;
     return removed;
+}
+
+namespace {
+
+// A byte far from those SQLite locks (from 0x40000000 on): every station holds a read lock on it
+// while it runs. Open file description locks: they belong to the handle, not to the process, so
+// no other handle's close releases them, and they conflict with other processes' locks.
+constexpr off_t kPresenceByte = 0x50000000;
+
+// The lock queue's byte, then one byte per place, each held by the station of that place alone.
+constexpr off_t kQueueByte = kPresenceByte + 1;
+constexpr off_t kFirstPlaceByte = kPresenceByte + 2;
+
+bool presenceLock(int handle, short type, int command, off_t byte = kPresenceByte) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    if (::fcntl(handle, command, &lock) != 0)
+        return false;
+    return command != F_OFD_GETLK || lock.l_type == F_UNLCK;
+}
+
+} // namespace
+
+int stationFileHandle(const std::string& path, std::string& why) {
+    static std::mutex guard;
+    static std::map<std::string, int> handles;
+    const std::lock_guard<std::mutex> hold(guard);
+    if (auto it = handles.find(path); it != handles.end()) {
+        struct stat now, held;
+        if (::stat(path.c_str(), &now) == 0 && ::fstat(it->second, &held) == 0 &&
+            now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+            return it->second;
+        // The file was replaced: locks on the old one guard nothing any more, and closing its
+        // handle drops no lock on the new one.
+        ::close(it->second);
+        handles.erase(it);
+    }
+    int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (handle < 0 && errno != ENOENT) // a read-only file or share is still read
+        handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        const int error = errno;
+        struct stat st;
+        why = ::lstat(path.c_str(), &st) == 0 ? std::strerror(error) : "";
+        return -1;
+    }
+    handles.emplace(path, handle);
+    return handle;
+}
+
+bool stationFileHeld(int handle) {
+    // A lock this process would get is one no other station holds; asking fails only for a
+    // handle that is no file, which then counts as held (never made again).
+    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK);
+}
+
+void holdStationFile(int handle) {
+    presenceLock(handle, F_RDLCK, F_OFD_SETLK);
+}
+
+bool othersWaiting(int handle) {
+    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kQueueByte);
+}
+
+void sayWaiting(int handle, bool waiting) {
+    presenceLock(handle, waiting ? F_RDLCK : F_UNLCK, F_OFD_SETLK, kQueueByte);
+}
+
+int stationPlace(int handle) {
+    static std::mutex guard;
+    static std::map<int, int> places; // by handle
+    const std::lock_guard<std::mutex> hold(guard);
+    if (auto it = places.find(handle); it != places.end())
+        return it->second;
+    for (int place = 0; place < kStationPlaces; ++place)
+        if (presenceLock(handle, F_WRLCK, F_OFD_SETLK, kFirstPlaceByte + place)) {
+            places.emplace(handle, place);
+            return place;
+        }
+    return -1;
+}
+
+bool placeHeld(int handle, int place) {
+    return place == stationPlace(handle) ||
+           !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kFirstPlaceByte + place);
 }
 
 } // namespace rec::sqlite

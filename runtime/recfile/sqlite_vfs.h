@@ -1,9 +1,10 @@
 #pragma once
 // The catalogue folder as SQLite sees it: the default VFS, with every file of one folder named by
-// its path relative to that folder. SQLite writes file names into its journals (a child journal
-// names its super-journal, a super-journal names its child journals); named relatively, they
-// resolve in the folder of whichever station reads them, whatever path that station sees the
-// folder under (another machine's mount point, another drive letter).
+// its absolute path on this station. SQLite writes file names into its journals (a child journal
+// names its super-journal, a super-journal names its child journals); absolute names are what
+// any other SQLite program recovers a commit by, from any working directory. A station that sees
+// the folder under another path (another machine's mount point) finds a journal whose name does
+// not resolve as the file of that name in the folder.
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -42,5 +43,27 @@ std::string superJournalOf(const std::string& journalPath);
 // super-journal leaves behind. The caller must hold the lock every multi-file commit holds, so
 // that no commit is between creating its super-journal and naming it. Returns how many went.
 int sweepSuperJournals(const FolderVfs& vfs, std::string_view mainName);
+
+// The station file of a folder as this process holds it: one handle per path for the process's
+// lifetime, never closed (closing any handle of a file drops every lock the process holds on it,
+// SQLite's own too). Missing, it is made (empty: an empty database). -1 when it cannot be opened:
+// `why` says why when the file is there, and is empty when it is missing and cannot be made.
+int stationFileHandle(const std::string& path, std::string& why);
+// Whether a station of another process is at work in the folder (it holds the file's presence
+// lock, which this process has not taken yet).
+bool stationFileHeld(int handle);
+// Marks this process as a station of the folder for as long as it runs.
+void holdStationFile(int handle);
+// The folder's lock queue: a station that has waited a while for a lock holds the queue byte (a
+// read lock, shared with other such stations), and a station about to begin a transaction lets
+// them go first. Whether a station of another process waits; say that this one waits, or no more.
+bool othersWaiting(int handle);
+void sayWaiting(int handle, bool waiting);
+// This process's own place among the stations of the folder (0 to kStationPlaces - 1), held for
+// as long as it runs; -1 when every place is taken.
+inline constexpr int kStationPlaces = 1024;
+int stationPlace(int handle);
+// Whether the station at `place` is at work: a place of this process counts as at work.
+bool placeHeld(int handle, int place);
 
 } // namespace rec::sqlite

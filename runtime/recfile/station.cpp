@@ -589,13 +589,32 @@ bool Station::failWrite(const Cursor& cursor, Error error, const Row& row) {
 }
 
 bool Station::append(Cursor& cursor, const Record& record) {
+    return add(cursor, record, false);
+}
+
+bool Station::reserve(Cursor& cursor, const Record& record) {
+    return add(cursor, record, true);
+}
+
+bool Station::beginReserving(const FileDecl& decl) {
+    if (!checkOpen(decl))
+        return false;
+    return wrote(driver_->beginReserving(decl));
+}
+
+void Station::endReserving() {
+    driver_->endReserving();
+}
+
+bool Station::add(Cursor& cursor, const Record& record, bool reserved) {
     if (!checkOpen(cursor.decl()))
         return false;
     Row row;
     if (Error e = toRow(cursor.decl(), record, true, row); !e.ok())
         return fail(std::move(e));
     std::int64_t number = 0;
-    Error e = driver_->insert(cursor.decl(), row, number);
+    Error e = reserved ? driver_->reserve(cursor.decl(), row, number)
+                       : driver_->insert(cursor.decl(), row, number);
     if (!e.ok()) {
         Cursor probe(cursor.decl()); // a new record duplicates any other record
         return failWrite(probe, std::move(e), row);

@@ -21,15 +21,19 @@
 // Stations: the station keeps one connection in rollback-journal mode (journal_mode=DELETE); its
 // main database is the empty file BRD.STN in the folder, and each open file is attached under its
 // label, so a transaction over several files is atomic. SQLite sees the folder through a VFS of
-// the station's own that names every file of the folder by its path relative to the folder: the
-// super-journal a journal names and the journals a super-journal lists resolve in the folder of
-// whichever station recovers them, whatever path it sees the folder under. A transaction over
+// the station's own that names every file of the folder by its absolute path, so the super-journal
+// a journal names and the journals a super-journal lists resolve for any SQLite program on the
+// machine; a station that sees the folder under another path takes a journal name that does not
+// resolve as the file of that name in its folder. A transaction over
 // several files holds BRD.STN's read lock throughout; a new station that gets BRD.STN's exclusive
 // lock (no commit under way) removes the super-journals no journal names any more, which a
 // station killed early in a commit leaves. begin() locks its files ordered by name on disk,
 // whatever order the caller names them in. While a transaction runs, a file it does not hold is
 // read on a second connection, so the read holds that file no longer than itself, and writing
-// such a file is refused (Other).
+// such a file is refused (Other). Every station holds, for as long as it runs, a shared presence
+// lock and a place of its own (one byte each, far from SQLite's) on BRD.STN: a damaged BRD.STN is
+// made again only while no other station is there, and the records a station reserved (reserve,
+// noted in BRD.RSV) are taken away by the next opener of their file once its place is free.
 //
 // What open finds (all cheap: a few small queries and both ends of every tree, about 1 ms at
 // 1,000,000 records: bench/recfile BM_OpenWithChecks, bench/catalogue BM_FirstOpen):
@@ -198,6 +202,14 @@ public:
 
     // Writing. append makes the new record current (its number is cursor.recordNumber()).
     bool append(Cursor& cursor, const Record& record);
+    // Appends a new record that holds its place while the user fills it in; when this station
+    // ends without rewriting or removing it (it is killed), the next station to open the file
+    // removes it, unless it was rewritten meanwhile (outside a transaction; inside one, as append).
+    bool reserve(Cursor& cursor, const Record& record);
+    // Holds the file for the reservation to come, so that a number read for it meanwhile stays
+    // free; reserve ends it, or endReserving when nothing is to be added.
+    bool beginReserving(const FileDecl& decl);
+    void endReserving();
     bool rewrite(Cursor& cursor, const Record& record);
     bool remove(Cursor& cursor);
     // True when writing `record` would duplicate a unique key of another record than the cursor's
@@ -214,6 +226,7 @@ public:
 private:
     bool fail(Error error);
     bool succeed();
+    bool add(Cursor& cursor, const Record& record, bool reserved);
     bool readRun(Cursor& cursor, Direction direction, Record& record, bool withMemo);
     bool follows(const Cursor& cursor, const ScannedRecord& row, Direction direction) const;
     bool fillBatch(Cursor& cursor, Direction direction, bool withMemo);

@@ -299,6 +299,53 @@ TEST_F(OpenDataFileTest, AnyOtherFailureShowsFileAccessErrorThenDiskError) {
         << "the message names the cause";
 }
 
+// The folder's station file in a state no station leaves it in. Alone in the folder, the station
+// makes it again and opens the file asked for without a message; what it cannot make again is
+// named in the message, not the data file asked for.
+TEST_F(OpenDataFileTest, AStationFileInTheWayIsMadeAgainOrNamed) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* error; // the message's error, none when it is made again
+    };
+    const Case cases[] = {
+        {"damaged", [] { std::ofstream("BRD.STN", std::ios::binary) << std::string(3000, '\x5a'); },
+         nullptr},
+        {"a database header cut short",
+         [] { std::ofstream("BRD.STN", std::ios::binary) << std::string("SQLite format 3\0", 16); },
+         nullptr},
+        {"an empty folder", [] { fs::create_directory("BRD.STN"); }, nullptr},
+        {"a folder holding a file",
+         [] {
+             fs::create_directory("BRD.STN");
+             std::ofstream("BRD.STN/kept") << "kept";
+         },
+         "BRD.STN is a folder, not the station file: Directory not empty (14)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStation();
+        fs::remove_all("BRD.STN");
+        c.make();
+        if (!c.error) {
+            EXPECT_EQ(open(KitCat), std::nullopt);
+            EXPECT_TRUE(KitCat.isOpen());
+            EXPECT_TRUE(fs::is_regular_file("BRD.STN"));
+            EXPECT_TRUE(boxes.shown().empty());
+            continue;
+        }
+        boxes.expect("File Access Error",
+                     std::string("File (BRD.STN) could not be opened.  Error: ") + c.error + ".",
+                     ButtonOk);
+        EXPECT_EQ(open(KitCat), "Disk Error");
+        boxes.verify();
+        std::string kept;
+        std::ifstream("BRD.STN/kept") >> kept;
+        EXPECT_EQ(kept, "kept") << "what is in the folder stays";
+    }
+}
+
 TEST_F(OpenDataFileTest, AFileThatCannotBeCreatedEndsTheApplication) {
     // A dangling link: nothing is there to open, and creating through it fails.
     std::filesystem::create_symlink(dir() / "no-such-folder" / "KITPER", "KITPER");

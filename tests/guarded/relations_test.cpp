@@ -408,6 +408,8 @@ TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
     outerTransaction = false;
 
     // Another station holds the write lock of a file the transaction needs: it waits 2 seconds.
+    // An update names the file that was held as the probable cause; a delete names the file it
+    // deletes from.
     rec::Station other;
     for (File locked : {KitCat, KitEqu}) {
         ASSERT_TRUE(other.open(locked.decl()));
@@ -421,7 +423,9 @@ TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
             SCOPED_TRACE(std::string(c.what) + " while another station holds " +
                          std::string(locked.label()));
             EXPECT_EQ(save(c), 1);
-            EXPECT_EQ(shown, std::vector{expected(c, "database is locked (5)")});
+            EXPECT_EQ(shown, std::vector{c.typed ? updateError("database is locked (5)",
+                                                               std::string(locked.label()))
+                                                 : expected(c, "database is locked (5)")});
         }
         ASSERT_TRUE(other.rollback());
     }

@@ -2,15 +2,30 @@
 //   hold              begins a transaction on the categories, appends, waits for stdin to close
 //   spill             begins a transaction on both files and writes far more than the cache holds
 //   loop              commits transactions of one category and one item each, for ever
-//   order-cat-first N / order-items-first N
-//                     commits N transactions over both files, naming them in that order; each
-//                     write lock it gets is held a while before it goes on, so that two stations
-//                     that took their locks in opposite orders would wait on each other
+//   order-cat-first N [W S] / order-items-first N [W S]
+//                     commits N transactions over both files, naming them in that order, with
+//                     the lock wait W seconds (10 when not given), as station S (0: its records
+//                     are named apart from those of other values of S); each write lock it gets is
+//                     held a while before it goes on, so that two stations that took their locks
+//                     in opposite orders would wait on each other
 //   die-mid-commit    commits a transaction over both files and is killed while it writes the
 //                     second file (both journals name the super-journal by then)
 //   die-unnamed       commits a transaction over both files and is killed once the super-journal
 //                     lists its child journals, before any of them names it
+//   die-at-write N    changes both files in one transaction (a category "killed" added, the notes
+//                     of the first 150 items rewritten, 200 items added) and is killed at the Nth
+//                     write of its commit, that write torn in half; prints "not killed" when the
+//                     commit has fewer writes
+//   report            opens both files and prints what the die-at-write transaction left:
+//                     "killed <0|1> items <count> changed <count>", or "error ..."
+//   reserve-hold K    reserves item K as a form does when it opens, prints "ready <record number>"
+//                     and keeps it, the form open, until stdin closes; then ends without removing
+//                     it
+//   reserve-save K    reserves item K, rewrites it with the notes "saved" and ends
+//   reserve-at-write N  reserves item 1000 + N and is killed at the Nth write of it; prints
+//                     "not killed" when the reservation has fewer writes (and ends, leaving it)
 //   open              opens the category file and prints its error: "<kind> <code> <text>"
+//   open-named        the same, printing "<the file the error names>: <text>"
 //   rebuild-die N     rebuilds the keys of the item file and is killed at the Nth change it makes
 //                     to any file (a write, half of which lands, a sync, a truncation, a removal)
 //   rebuild-full N    rebuilds the keys of the item file in a folder that is full from the Nth
@@ -64,8 +79,8 @@ int hold(Station& s) {
 
 // One transaction over both files: a category and `count` items named after it.
 int bothFiles(Station& s, const std::vector<const FileDecl*>& order, const std::string& name,
-              int firstItem, int count) {
-    if (!s.begin(order, 10))
+              int firstItem, int count, int lockWait = 10) {
+    if (!s.begin(order, lockWait))
         return fail(s, "begin");
     Cursor cat(categories()), itm(items());
     if (!s.append(cat, category(name)))
@@ -99,15 +114,15 @@ int loop(Station& s) {
     }
 }
 
-int order(Station& s, bool categoriesFirst, int rounds) {
+int order(Station& s, bool categoriesFirst, int rounds, int lockWait, int station) {
     const std::vector<const FileDecl*> files =
         categoriesFirst ? std::vector<const FileDecl*>{&categories(), &items()}
                         : std::vector<const FileDecl*>{&items(), &categories()};
     ready();
-    const std::string tag = categoriesFirst ? "cat-first-" : "items-first-";
+    const std::string tag = (categoriesFirst ? "cf" : "if") + std::to_string(station) + "-";
     for (int i = 0; i < rounds; ++i) {
         if (int rc = bothFiles(s, files, tag + std::to_string(i),
-                               (categoriesFirst ? 0 : 1000000) + i, 1);
+                               (categoriesFirst ? 0 : 1000000) + station * 10000 + i, 1, lockWait);
             rc != 0)
             return rc;
         if (!s.commit())
@@ -120,8 +135,17 @@ int order(Station& s, bool categoriesFirst, int rounds) {
 // ---- a VFS that kills this process at one moment of a commit over several files, or holds
 // each write lock a while once it has it ----
 
-enum class Moment { None, SecondFileWritten, SuperJournalSynced, NthChange, FullFromNth, Gap };
+enum class Moment {
+    None,
+    SecondFileWritten,
+    SuperJournalSynced,
+    NthWrite,
+    NthChange,
+    FullFromNth,
+    Gap
+};
 Moment killAt = Moment::None;
+long writesLeft = -1; // NthWrite: writes of the commit still to go through whole; -1 unarmed
 long changesLeft = 0; // NthChange: changes before the one that is killed; FullFromNth: writes
 
 // One more change to a file: whether it is the one to be killed at.
@@ -160,7 +184,8 @@ int killerWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
             return SQLITE_FULL; // a full folder: what exists can be overwritten, nothing added
     }
     if (killedNow() ||
-        (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile)) {
+        (killAt == Moment::SecondFileWritten && superJournalOpened && k->secondFile) ||
+        (killAt == Moment::NthWrite && writesLeft >= 0 && writesLeft-- == 0)) {
         // Half a page reaches the file, then the station dies: a torn write inside the commit.
         k->real->pMethods->xWrite(k->real, data, n / 2, at);
         std::raise(SIGKILL);
@@ -303,12 +328,81 @@ int dieInCommit(Station& s) {
     return 1;
 }
 
-int openCategories() {
+int dieAtWrite(Station& s, long n) {
+    if (!s.begin({&categories(), &items()}, 10))
+        return fail(s, "begin");
+    Cursor cat(categories()), itm(items());
+    if (!s.append(cat, category("killed")))
+        return fail(s, "append category");
+    Record r(items());
+    if (!s.setStart(itm, Cursor::kRecordOrder))
+        return fail(s, "position");
+    for (int i = 0; i < 150; ++i) {
+        if (!s.next(itm, r))
+            return fail(s, "read item");
+        must(setMemo(items(), r, "changed"));
+        if (!s.rewrite(itm, r))
+            return fail(s, "rewrite item");
+    }
+    for (int i = 0; i < 200; ++i)
+        if (!s.append(itm, item(200001 + i, "killed", std::string(300, 'n'))))
+            return fail(s, "append item");
+    writesLeft = n;
+    if (!s.commit())
+        return fail(s, "commit");
+    std::cout << "not killed" << std::endl;
+    return 0;
+}
+
+int reserveItem(Station& s, const std::string& command, int number) {
+    Cursor itm(items());
+    if (!s.reserve(itm, item(number, "")))
+        return fail(s, "reserve");
+    if (command == "reserve-at-write") {
+        std::cout << "not killed" << std::endl;
+        return 0;
+    }
+    if (command == "reserve-save") {
+        Record r = item(number, "saved", "saved");
+        return s.rewrite(itm, r) ? 0 : fail(s, "rewrite");
+    }
+    std::cout << "ready " << itm.recordNumber() << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
+int report() {
+    Station s;
+    if (!s.open(categories()) || !s.open(items()))
+        return fail(s, "open");
+    Cursor cat(categories()), itm(items());
+    Record c = category("killed");
+    const bool killed = s.getByKey(cat, 0, c);
+    std::int64_t count = 0, changed = 0;
+    Record r(items());
+    if (!s.setStart(itm, Cursor::kRecordOrder))
+        return fail(s, "position");
+    while (s.next(itm, r)) {
+        ++count;
+        changed += r.memo == "changed";
+    }
+    if (s.lastError().kind != ErrorKind::EndOfFile)
+        return fail(s, "read");
+    std::cout << "killed " << killed << " items " << count << " changed " << changed << std::endl;
+    return 0;
+}
+
+int openCategories(bool named) {
     Station s;
     s.open(categories());
     const Error& e = s.lastError();
-    std::cout << static_cast<int>(e.kind) << " " << e.driverCode << " " << e.driverText
-              << std::endl;
+    if (named)
+        std::cout << e.fileName << ": " << e.driverText << std::endl;
+    else
+        std::cout << static_cast<int>(e.kind) << " " << e.driverCode << " " << e.driverText
+                  << std::endl;
     return 0;
 }
 
@@ -335,14 +429,18 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     const std::string command = argv[1];
-    if (command == "open")
-        return openCategories();
+    if (command == "open" || command == "open-named")
+        return openCategories(command == "open-named");
+    if (command == "report")
+        return report();
     if (command.starts_with("rebuild") || command.starts_with("upgrade"))
         return failingStation(command, argc > 2 ? std::atol(argv[2]) : 1);
     if (command == "die-mid-commit")
         installKiller(Moment::SecondFileWritten);
     else if (command == "die-unnamed")
         installKiller(Moment::SuperJournalSynced);
+    else if (command == "die-at-write" || command == "reserve-at-write")
+        installKiller(Moment::NthWrite);
     else if (command.starts_with("order-"))
         installKiller(Moment::None, true);
     Station s;
@@ -356,8 +454,17 @@ int main(int argc, char** argv) {
         return loop(s);
     if (command == "die-mid-commit" || command == "die-unnamed")
         return dieInCommit(s);
+    if (command == "die-at-write")
+        return dieAtWrite(s, argc > 2 ? std::atol(argv[2]) : 0);
+    if (command == "reserve-at-write") {
+        writesLeft = argc > 2 ? std::atol(argv[2]) : 0;
+        return reserveItem(s, command, 1000 + int(writesLeft));
+    }
+    if (command == "reserve-hold" || command == "reserve-save")
+        return reserveItem(s, command, argc > 2 ? std::atoi(argv[2]) : 1);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
     if (command == "order-cat-first" || command == "order-items-first")
-        return order(s, command == "order-cat-first", rounds);
+        return order(s, command == "order-cat-first", rounds, argc > 3 ? std::atoi(argv[3]) : 10,
+                     argc > 4 ? std::atoi(argv[4]) : 0);
     return 2;
 }

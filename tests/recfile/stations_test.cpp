@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -211,6 +214,23 @@ TEST_F(Stations, OppositeLockOrdersInTwoProcessesNeverRunOutTheirLockWait) {
     EXPECT_EQ(count(a, items()), 80);
 }
 
+// Eight stations, half of them naming the files in one order and half in the other, each holding
+// every write lock a while: all of them wait for the same locks all the time. Each is served in
+// its turn within the lock wait of the guarded routines; none of them runs out of it.
+TEST_F(Stations, ManyStationsWaitingForTheSameFilesAreEachServedWithinTheirLockWait) {
+    constexpr int kStations = 8, kRounds = 20;
+    std::vector<std::unique_ptr<Helper>> stations;
+    for (int i = 0; i < kStations; ++i)
+        stations.push_back(std::make_unique<Helper>(
+            i % 2 ? "order-items-first" : "order-cat-first",
+            std::vector<std::string>{std::to_string(kRounds), "2", std::to_string(i)}));
+    for (auto& station : stations)
+        ASSERT_EQ(station->line(), "ready");
+    for (auto& station : stations)
+        EXPECT_EQ(station->line(), "done");
+    EXPECT_EQ(count(a, categories()), kStations * kRounds);
+}
+
 TEST_F(Stations, AFileOutsideTheTransactionIsReadWithoutHoldingItAndNotWritten) {
     Cursor itm(items());
     ASSERT_TRUE(a.append(itm, item(1, "one")));
@@ -248,6 +268,43 @@ TEST_F(Stations, OpeningAFileWaitsForNoWriterOfAnotherFile) {
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     EXPECT_EQ(count(b, categories()), 0);
+}
+
+// The station file holds nothing but the folder's locks: damaged, it is made again by a station
+// that finds no other one at work in the folder; while another one is, it is named and left.
+TEST_F(Stations, ADamagedStationFileIsMadeAgainOnlyWhileNoOtherStationIsAtWork) {
+    const std::string damage(4096, '\x5a');
+    Helper other("hold");
+    ASSERT_EQ(other.line(), "ready");
+    std::ofstream(dir.path() / "BRD.STN", std::ios::binary | std::ios::trunc) << damage;
+    {
+        Station during;
+        EXPECT_FALSE(during.open(categories()));
+        EXPECT_EQ(during.lastError().kind, ErrorKind::Storage);
+        EXPECT_EQ(during.lastError().fileName, "BRD.STN");
+        EXPECT_EQ(during.lastError().driverText,
+                  "BRD.STN is damaged (file is not a database) and another station is at work in "
+                  "the folder");
+    }
+    EXPECT_EQ(fileBytes(dir.path() / "BRD.STN"), damage) << "left as it was";
+    other.closeInput();
+    EXPECT_EQ(other.wait(), 0);
+    Station after;
+    ASSERT_TRUE(after.open(categories())) << after.lastError().driverText;
+    EXPECT_NE(fileBytes(dir.path() / "BRD.STN"), damage);
+    EXPECT_EQ(sqlText((dir.path() / "BRD.STN").string(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(count(after, categories()), 0);
+}
+
+// A station file this station may not read is named, with the cause.
+TEST_F(Stations, AStationFileThatCannotBeReadIsNamed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run the opener as another user";
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir.path() / "BRD.STN", fs::perms::none);
+    Helper opener({Helper::path(), "open-named"}, true);
+    EXPECT_EQ(opener.line(), "BRD.STN: BRD.STN cannot be opened: Permission denied");
 }
 
 // The catalogue folder seen under another path by the station that recovers it.
@@ -376,6 +433,208 @@ TEST_F(Stations, ASuperJournalIsLeftAloneWhileAStationIsInsideATransactionOverSe
     Station after;
     ASSERT_TRUE(after.open(categories()));
     EXPECT_FALSE(fs::exists(orphan));
+}
+
+// A station killed at every write of a commit over both files; then the files are recovered by
+// another program: the plain sqlite3 tool started in another folder; a station in the folder
+// after the killed one saw it through a bind mount (so the names its journals hold do not exist
+// here); a station in the folder. Each leaves the whole transaction undone and both files whole.
+enum class Recoverer { SqliteTool, StationElsewhere, StationHere };
+
+void PrintTo(Recoverer r, std::ostream* os) {
+    *os << (r == Recoverer::SqliteTool         ? "SqliteTool"
+            : r == Recoverer::StationElsewhere ? "StationElsewhere"
+                                               : "StationHere");
+}
+
+// The lines a program prints.
+std::vector<std::string> output(Helper& program) {
+    std::vector<std::string> lines;
+    for (std::string line = program.line(); !line.empty(); line = program.line())
+        lines.push_back(line);
+    program.wait();
+    return lines;
+}
+
+class KilledCommit : public ::testing::TestWithParam<Recoverer> {
+protected:
+    void SetUp() override {
+        {
+            Station s;
+            createAndOpen(s, categories());
+            createAndOpen(s, items());
+            Cursor cat(categories()), itm(items());
+            ASSERT_TRUE(s.begin({&categories(), &items()}, 2));
+            ASSERT_TRUE(s.append(cat, category("before")));
+            for (int i = 1; i <= 300; ++i)
+                ASSERT_TRUE(s.append(itm, item(i, "before", "kept")));
+            ASSERT_TRUE(s.commit());
+        }
+        for (const char* file : {"TSTCAT", "TSTITM"})
+            pristine_.emplace_back(file, fileBytes(dir_.path() / file));
+    }
+    // The folder as it was before the killed transaction: its files, no journal.
+    void restore() {
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            if (entry.path().filename().string().find("-journal") != std::string::npos ||
+                entry.path().filename().string().starts_with("BRD.STN-mj"))
+                fs::remove(entry.path());
+        for (const auto& [file, bytes] : pristine_)
+            std::ofstream(dir_.path() / file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // The station killed at write `point` of its commit.
+    std::unique_ptr<Helper> writer(int point) const {
+        if (GetParam() != Recoverer::StationElsewhere)
+            return std::make_unique<Helper>("die-at-write",
+                                            std::vector<std::string>{std::to_string(point)});
+        return std::make_unique<Helper>(
+            std::vector<std::string>{"unshare", "-rm", "sh", "-c",
+                                     "mount --bind \"$1\" \"$2\" && cd \"$2\" && "
+                                     "exec \"$3\" die-at-write \"$4\"",
+                                     "sh", dir_.path().string(), mountPoint_.string(),
+                                     Helper::path(), std::to_string(point)},
+            false);
+    }
+    // What the recoverer finds: "killed <0|1> items <count> changed <count>" when both files
+    // pass their integrity check.
+    std::string recover(int point) {
+        const fs::path folder = dir_.path();
+        switch (GetParam()) {
+        case Recoverer::SqliteTool: {
+            // Either file first: the first one opened recovers the whole commit's super-journal.
+            std::vector<std::string> found;
+            std::vector<std::pair<std::string, std::string>> queries{
+                {"TSTCAT", "PRAGMA integrity_check; "
+                           "SELECT count(*) FROM TstCat WHERE CATALOG = 'killed';"},
+                {"TSTITM", "PRAGMA integrity_check; SELECT count(*) || ' ' || "
+                           "count(*) FILTER (WHERE NOTES = 'changed') FROM TstItm;"}};
+            if (point % 2)
+                std::swap(queries[0], queries[1]);
+            std::map<std::string, std::vector<std::string>> lines;
+            for (const auto& [file, sql] : queries) {
+                Helper tool({"sh", "-c", "cd / && exec sqlite3 -bail \"$1\" \"$2\" 2>&1", "sh",
+                             (folder / file).string(), sql},
+                            false);
+                lines[file] = output(tool);
+            }
+            const std::vector<std::string>& cat = lines["TSTCAT"];
+            const std::vector<std::string>& itm = lines["TSTITM"];
+            if (cat.size() != 2 || itm.size() != 2 || cat[0] != "ok" || itm[0] != "ok")
+                return "TSTCAT: " + ::testing::PrintToString(cat) +
+                       " TSTITM: " + ::testing::PrintToString(itm);
+            const std::size_t blank = itm[1].find(' ');
+            return "killed " + cat[1] + " items " + itm[1].substr(0, blank) + " changed " +
+                   itm[1].substr(blank + 1);
+        }
+        case Recoverer::StationElsewhere:
+        case Recoverer::StationHere: {
+            Helper station("report");
+            return checked(output(station));
+        }
+        }
+        return {};
+    }
+    std::string checked(const std::vector<std::string>& lines) const {
+        for (const char* file : {"TSTCAT", "TSTITM"})
+            if (const std::string check =
+                    sqlText((dir_.path() / file).string(), "PRAGMA integrity_check");
+                check != "ok")
+                return std::string(file) + ": " + check;
+        return lines.size() == 1 ? lines[0] : ::testing::PrintToString(lines);
+    }
+
+    WorkDir dir_;
+    fs::path mountPoint_ =
+        fs::temp_directory_path() / ("recfile-mount-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(std::random_device{}()));
+    std::vector<std::pair<std::string, std::string>> pristine_;
+};
+
+TEST_P(KilledCommit, AStationKilledAtAnyWriteOfACommitIsUndoneByWhoeverOpensTheFilesNext) {
+    if (GetParam() == Recoverer::StationElsewhere) {
+        if (!canUnshare())
+            GTEST_SKIP() << "no mount namespace here";
+        fs::create_directories(mountPoint_);
+    }
+    const std::string undone = "killed 0 items 300 changed 0";
+    int point = 0;
+    for (;; ++point) {
+        ASSERT_LT(point, 100000) << "the commit never ended";
+        restore();
+        const std::vector<std::string> said = output(*writer(point));
+        if (said == std::vector<std::string>{"not killed"})
+            break;
+        ASSERT_TRUE(said.empty()) << point << ": " << ::testing::PrintToString(said);
+        ASSERT_FALSE(superJournals(dir_.path()).empty())
+            << point << ": the kill is inside the commit over both files";
+        EXPECT_EQ(recover(point), undone) << "killed at write " << point;
+    }
+    EXPECT_GT(point, 20) << "a commit of this size writes many pages";
+    EXPECT_EQ(recover(point), "killed 1 items 500 changed 150") << "the commit that ended";
+    if (GetParam() == Recoverer::StationElsewhere)
+        fs::remove(mountPoint_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recoverers, KilledCommit,
+                         ::testing::Values(Recoverer::SqliteTool, Recoverer::StationElsewhere,
+                                           Recoverer::StationHere),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// A form's reserved record: a station killed at any write of its reservation, or ending with the
+// form open, leaves nothing once the next station opens the file; the records two stations still
+// at work are filling stay, and so does one its form saved.
+class Reservations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Station s;
+        createAndOpen(s, categories());
+        createAndOpen(s, items());
+    }
+    // The item numbers on file, through a station that has just opened the file.
+    std::set<std::int64_t> itemsOnFile() {
+        Station opener;
+        EXPECT_TRUE(opener.open(items())) << opener.lastError().text;
+        Cursor c(items());
+        Record r(items());
+        std::set<std::int64_t> numbers;
+        opener.setStart(c, 0);
+        while (opener.next(c, r))
+            numbers.insert(getLong(items(), r, "ITM:RECORDNO"));
+        return numbers;
+    }
+    WorkDir dir;
+};
+
+TEST_F(Reservations, WhatAGoneStationReservedIsTakenAwayOnceAndWhatLiveOnesFillStays) {
+    Helper first("reserve-hold", {"1"}), second("reserve-hold", {"2"});
+    ASSERT_TRUE(first.line().starts_with("ready "));
+    ASSERT_TRUE(second.line().starts_with("ready "));
+    {
+        Helper saved("reserve-save", {"3"});
+        ASSERT_EQ(saved.wait(), 0);
+    }
+    const std::set<std::int64_t> kept{1, 2, 3};
+    int point = 0;
+    for (;; ++point) {
+        ASSERT_LT(point, 100000) << "the reservation never ended";
+        Helper killed("reserve-at-write", {std::to_string(point)});
+        const std::string said = killed.line();
+        const int status = killed.wait();
+        EXPECT_EQ(itemsOnFile(), kept) << "killed at write " << point;
+        if (said == "not killed") {
+            EXPECT_TRUE(WIFEXITED(status)) << status;
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << point << ": " << said;
+    }
+    EXPECT_GT(point, 3) << "a reservation writes both files";
+    EXPECT_EQ(itemsOnFile(), kept) << "opened again, nothing more goes";
+    first.kill();
+    first.wait();
+    EXPECT_EQ(itemsOnFile(), (std::set<std::int64_t>{2, 3})) << "its station gone, its form's too";
+    second.kill();
+    second.wait();
+    EXPECT_EQ(itemsOnFile(), (std::set<std::int64_t>{3}));
 }
 
 } // namespace

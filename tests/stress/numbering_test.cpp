@@ -23,7 +23,8 @@ constexpr int Reservations = 60;
 
 // One station's reservations, three attempts each as PrimeNewRecord makes them; each reserved
 // number with the model that marks the record ("P<station>-<n>") goes to "reserved.<station>".
-[[noreturn]] void reserveAsStation(int station, int readFd) {
+// The station says so on `doneFd` and is at work, its forms open, until `holdFd` closes.
+[[noreturn]] void reserveAsStation(int station, int readFd, int doneFd, int holdFd) {
     char go = 0;
     (void)::read(readFd, &go, 1); // all stations start together
     std::ofstream out("reserved." + std::to_string(station));
@@ -40,6 +41,9 @@ constexpr int Reservations = 60;
         else
             out << "failed " << failure.text << std::endl;
     }
+    out.close();
+    (void)::write(doneFd, "d", 1);
+    (void)::read(holdFd, &go, 1);
     ::_exit(0);
 }
 
@@ -50,27 +54,32 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
         rec::Station creator;
         ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
     }
-    int start[2];
+    int start[2], done[2], hold[2];
     ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::pipe(hold), 0);
     std::vector<pid_t> children;
     for (int s = 0; s < Stations; ++s) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(start[1]);
+            ::close(hold[1]);
             if (!KitEqu.open())
                 ::_exit(1);
-            reserveAsStation(s, start[0]);
+            reserveAsStation(s, start[0], done[1], hold[0]);
         }
         children.push_back(pid);
     }
     ::close(start[0]);
+    ::close(hold[0]);
+    ::close(done[1]);
     ::close(start[1]); // the stations' reads return together
-    for (const pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int s = 0; s < Stations; ++s) {
+        char d = 0;
+        ASSERT_EQ(::read(done[0], &d, 1), 1);
     }
+    ::close(done[0]);
 
     std::map<std::int32_t, std::string> reserved; // number -> the model its station gave it
     int failed = 0;
@@ -90,7 +99,8 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
         }
         EXPECT_EQ(lines, Reservations) << "station " << s;
     }
-    EXPECT_LT(failed, Stations * Reservations / 4);
+    // Each station holds the file from its read of the last number to its new record.
+    EXPECT_EQ(failed, 0);
 
     // On file: exactly the reserved numbers, each with the record its station added.
     rec::Station reader;
@@ -105,6 +115,20 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.begin()->first, 1);
     EXPECT_EQ(stored.rbegin()->first, std::int32_t(stored.size())) << "no number skipped";
+
+    // The stations end with their forms still open: the next station to open the file takes
+    // away every record they reserved.
+    ::close(hold[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    rec::Station next;
+    ASSERT_TRUE(next.open(KitEqu.decl()));
+    std::int64_t left = -1;
+    ASSERT_TRUE(next.count(KitEqu.decl(), left));
+    EXPECT_EQ(left, 0);
 }
 
 } // namespace

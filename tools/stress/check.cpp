@@ -173,6 +173,11 @@ Counts check(int stations) {
                 !done ? "interrupted" : op.outcome->substr(0, op.outcome->find(' '));
             ++counts.outcomes[op.kind + " " + outcome];
             counts.interrupted += !done;
+            if (done && op.outcome->find(LockedText) != std::string::npos) {
+                ++counts.lockWaitsRunOut;
+                fault("station " + std::to_string(s) + ": " + op.kind + " " + op.argument +
+                      " ran out of its lock wait: " + *op.outcome);
+            }
             const auto lastWord = op.argument.rfind(' ');
             if (op.kind == "insert") {
                 Expected& e = expectedItems[op.argument];

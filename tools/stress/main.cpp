@@ -141,6 +141,7 @@ int parentRun(const char* self, Arguments& a) {
         std::cout << "  " << what << ": " << n << "\n";
     std::cout << "  operations interrupted by a kill: " << counts.interrupted << "\n"
               << "  blank reservations left by killed stations: " << counts.reservationsLeft << "\n"
+              << "  lock waits run out: " << counts.lockWaitsRunOut << "\n"
               << "afterwards: " << counts.items << " items, " << counts.categories
               << " categories, " << counts.makes << " makes, " << counts.vendors << " vendors\n";
     if (failed)

@@ -31,10 +31,14 @@ int nextOperation(int station);
 // The journal's file name.
 std::string journalName(int station);
 
+// What a refusal says when its lock wait ran out.
+inline constexpr const char* LockedText = "database is locked";
+
 struct Counts {
     std::map<std::string, int> outcomes; // "insert ok", "rename refused", ...
     int interrupted = 0;                 // begun, never ended: the station was killed
     int reservationsLeft = 0;            // blank reserved items a killed station left
+    int lockWaitsRunOut = 0;             // operations refused because another station held a file
     int items = 0, categories = 0, makes = 0, vendors = 0;
     std::vector<std::string> faults;
 };

@@ -35,6 +35,12 @@ private:
     int fd_;
 };
 
+// A refused step's outcome with the driver's words, which say whether a lock wait ran out.
+std::string refused(const rec::Error& error, const std::string& what = {}) {
+    return "refused " + what + error.text +
+           (error.driverText.empty() ? "" : " " + error.driverText);
+}
+
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -116,7 +122,7 @@ private:
         for (int attempt = 0; attempt < 3 && !reserved; ++attempt)
             reserved = forms::reserveNewRecord(KitEqu, forms::EquipmentNumbering, saved, failure);
         if (!reserved)
-            return end("refused numbering " + failure.text);
+            return end(refused(failure, "numbering "));
         journal_.line("R " + std::to_string(op_) + " " + std::to_string(KIT_RECORDNO.get(saved)));
         if (random_() % 100 < 15) { // the user cancels the new form at once
             forms::removeReservedRecord(KitEqu, forms::EquipmentNumbering, saved);
@@ -134,7 +140,7 @@ private:
             filled ? SaveNewEquipment(true) : rec::makeError(rec::ErrorKind::Other);
         if (!error.ok()) {
             forms::removeReservedRecord(KitEqu, forms::EquipmentNumbering, saved);
-            return end("refused " + error.text);
+            return end(refused(error));
         }
         items_.push_back(KIT_RECORDNO.get());
         end("ok");
@@ -196,7 +202,7 @@ private:
             begin("spare-category " + name);
             KitCat.clear();
             (void)CAT_CATALOG.set(name);
-            return end(KitCat.append() ? "ok" : "refused " + lastError().text);
+            return end(KitCat.append() ? "ok" : refused(lastError()));
         }
         begin("spare-vendor " + name);
         rec::Record saved(KitVen.decl());
@@ -206,10 +212,10 @@ private:
         for (int attempt = 0; attempt < 3 && !reserved; ++attempt)
             reserved = forms::reserveNewRecord(KitVen, forms::VendorNumbering, saved, failure);
         if (!reserved)
-            return end("refused numbering " + failure.text);
+            return end(refused(failure, "numbering "));
         journal_.line("R " + std::to_string(op_) + " " + VEN_VENDORID.get(saved));
         (void)VEN_NAME.set(name);
-        end(KitVen.rewrite() ? "ok" : "refused " + lastError().text);
+        end(KitVen.rewrite() ? "ok" : refused(lastError()));
     }
 
     // A shared parent (in use: refused) or one of this station's spares (deleted while unused).
