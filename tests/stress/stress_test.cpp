@@ -46,8 +46,10 @@ Outcome runStress(const fs::path& folder, int operations, int kills) {
 
 class Stress : public support::InWorkFolder {};
 
+// Long enough a run that the three kills, each after up to a third of a second, all land on a
+// running station even on a fast machine.
 TEST_F(Stress, StationsKilledAtRandomLeaveEveryCheckHolding) {
-    const Outcome run = runStress(dir() / "run", 150, 3);
+    const Outcome run = runStress(dir() / "run", 300, 3);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(", 3 killed and started again"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("insert ok: "), std::string::npos) << run.output;
