@@ -1,7 +1,10 @@
 #include "data/access/open.h"
 
 #include "data/access/messages.h"
+#include "runtime/ui/threads.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace data {
@@ -25,9 +28,54 @@ rt::Task<void> createAndOpen(File file, std::string name) {
         co_await ShowStandardMessage(FileCreationErrorOpening, name);
 }
 
+// Files whose damage is being put to the user: the reads that follow meet it again, and one
+// message is enough.
+std::array<bool, FileCount>& beingReported() {
+    static std::array<bool, FileCount> files{};
+    return files;
+}
+
+// The read that met the damage may be deep inside a step that cannot wait for an answer (a
+// page fill, a timer tick of a report), so the message comes on a chain of its own.
+void reportLater(File file, const rec::Error& error) {
+    bool& reporting = beingReported()[static_cast<std::size_t>(file.id())];
+    if (reporting)
+        return;
+    reporting = true;
+    rt::startThread([file, error]() -> rt::Task<> {
+        struct Done {
+            File file;
+            ~Done() { beingReported()[static_cast<std::size_t>(file.id())] = false; }
+        } done{file};
+        co_await ReportDamage(file, error);
+    });
+}
+
+void watchReads() {
+    static const bool watching = [] {
+        setDamageHandler(reportLater);
+        return true;
+    }();
+    (void)watching;
+}
+
 } // namespace
 
+rt::Task<void> ReportDamage(File file, rec::Error error) {
+    const std::string name(file.diskName());
+    if (error.kind == ErrorKind::InvalidFile) {
+        co_await ShowStandardMessage(InvalidFile, error, name);
+        co_return;
+    }
+    // Answering No ends the application inside the message.
+    co_await ShowStandardMessage(InvalidKey, error, name);
+    if (!file.rebuildKeys())
+        co_await ShowStandardMessage(
+            lastError().kind == ErrorKind::InvalidFile ? InvalidFile : KeyRebuildError, name);
+}
+
 rt::Task<void> OpenDataFile(File file) {
+    watchReads();
     const std::string name(file.diskName());
     file.open();
     switch (lastError().kind) {

@@ -10,7 +10,13 @@ namespace data {
 // Opens the file (read/write, shared with other stations), creating it silently when it is
 // missing and offering to rebuild a damaged key file. Returns only when the file is open; every
 // failure it cannot mend ends the application after its message.
+// Damage that a read meets after the open (InvalidFile, InvalidKeyFile) reaches the user in the
+// same way, on a chain of its own, once while it is being reported: ReportDamage.
 rt::Task<void> OpenDataFile(File file);
+
+// Damage found in an open file put to the user as at the open: an invalid file ends the
+// application after its message; an invalid key file is offered for rebuilding (No ends it).
+rt::Task<void> ReportDamage(File file, rec::Error error);
 
 // The use-count rule for one file: open it when no procedure holds it, then count one more user;
 // release counts one less and closes the file when nobody holds it any more.
