@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace support {
@@ -28,6 +29,37 @@ sqlite3_int64 firstValue(const std::string& diskName, const std::string& query,
     return value;
 }
 
+// A varint of the file format: 7 bits a byte, high bit set while more follow, the ninth byte whole.
+long long varint(const std::string& page, std::size_t& at) {
+    unsigned long long value = 0;
+    for (int i = 0; i < 9 && at < page.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(page[at++]);
+        if (i == 8)
+            return static_cast<long long>((value << 8) | byte);
+        value = (value << 7) | (byte & 0x7F);
+        if ((byte & 0x80) == 0)
+            break;
+    }
+    return static_cast<long long>(value);
+}
+
+unsigned twoBytes(const std::string& page, std::size_t at) {
+    return (unsigned(static_cast<unsigned char>(page[at])) << 8) |
+           static_cast<unsigned char>(page[at + 1]);
+}
+
+// Counts one change in the file's header (4 bytes, big-endian, at offset 24), as a writer does.
+void countChange(std::fstream& f) {
+    std::array<unsigned char, 4> counter{};
+    f.seekg(24);
+    f.read(reinterpret_cast<char*>(counter.data()), counter.size());
+    for (std::size_t i = counter.size(); i-- > 0;)
+        if (++counter[i] != 0)
+            break;
+    f.seekp(24);
+    f.write(reinterpret_cast<const char*>(counter.data()), counter.size());
+}
+
 } // namespace
 
 long long middleLeaf(const std::string& diskName, const std::string& object) {
@@ -40,6 +72,27 @@ long long middleLeaf(const std::string& diskName, const std::string& object) {
                       object);
 }
 
+std::vector<long long> middleLeafRows(const std::string& diskName, const std::string& table) {
+    const long long number = middleLeaf(diskName, table);
+    const sqlite3_int64 pageSize = firstValue(diskName, "PRAGMA page_size");
+    std::string page(static_cast<std::size_t>(pageSize), '\0');
+    std::ifstream f(diskName, std::ios::binary);
+    f.seekg((number - 1) * pageSize);
+    f.read(page.data(), pageSize);
+    std::vector<long long> rows;
+    if (!f || page[0] != 0x0D) { // a table's leaf
+        ADD_FAILURE() << "page " << number << " of " << diskName << " is not a table leaf";
+        return rows;
+    }
+    const unsigned cells = twoBytes(page, 3);
+    for (unsigned i = 0; i < cells; ++i) {
+        std::size_t at = twoBytes(page, 8 + 2 * i);
+        varint(page, at); // the payload's size
+        rows.push_back(varint(page, at));
+    }
+    return rows;
+}
+
 void breakMiddleLeaf(const std::string& diskName, const std::string& object) {
     const long long page = middleLeaf(diskName, object);
     const sqlite3_int64 pageSize = firstValue(diskName, "PRAGMA page_size");
@@ -48,15 +101,20 @@ void breakMiddleLeaf(const std::string& diskName, const std::string& object) {
     ASSERT_TRUE(f) << diskName;
     f.seekp((page - 1) * pageSize);
     f.write(std::string(100, '\xFF').data(), 100);
-    // The header's change counter: 4 bytes, big-endian, at offset 24.
-    std::array<unsigned char, 4> counter{};
-    f.seekg(24);
-    f.read(reinterpret_cast<char*>(counter.data()), counter.size());
-    for (std::size_t i = counter.size(); i-- > 0;)
-        if (++counter[i] != 0)
-            break;
-    f.seekp(24);
-    f.write(reinterpret_cast<const char*>(counter.data()), counter.size());
+    countChange(f);
+    ASSERT_TRUE(f) << diskName;
+}
+
+std::vector<char> fileBytes(const std::string& diskName) {
+    std::ifstream f(diskName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void restoreFile(const std::string& diskName, const std::vector<char>& bytes) {
+    std::fstream f(diskName, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f) << diskName;
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    countChange(f);
     ASSERT_TRUE(f) << diskName;
 }
 

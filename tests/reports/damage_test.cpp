@@ -1,0 +1,49 @@
+// Damage deep inside the equipment file met while a report reads it: the user hears of it as at
+// the open, and what was read up to the damage is neither printed, saved nor previewed.
+#include "frame/procedure_table.h"
+#include "procedures/wire.h"
+#include "tests/reports/fixture.h"
+#include "tests/support/damage.h"
+#include "tests/support/driver.h"
+#include "tests/support/halt.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace reports::testing {
+namespace {
+
+using ::testing::Eq;
+using ::testing::HasSubstr;
+
+class Damage : public ReportsTest {};
+
+TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNothing) {
+    std::vector<Item> items;
+    for (int i = 0; i < 400; ++i)
+        items.push_back({"Cat" + std::to_string(100 + i / 20), "Make", "1", "1.00"});
+    addItems(items);
+    support::breakMiddleLeaf("KITEQU", "KitEqu");
+    procedures::wireProcedures();
+    for (const rt::Button preview : {rt::ButtonNo, rt::ButtonYes}) {
+        SCOPED_TRACE(preview == rt::ButtonYes ? "preview" : "printed");
+        support::HaltCatcher halts;
+        support::MessageBoxes boxes;
+        boxes.expect("Preview", Eq(Question), preview);
+        boxes.expect("Invalid File", HasSubstr(") accessing KITEQU.  Press OK"), rt::ButtonOk);
+        // Not run(): the halt ends the report's chain before it records its response.
+        rt::startThread(frame::entry(frame::ProcedureId::PRINTCATAGORY));
+        ASSERT_TRUE(support::runUntil([&] { return rt::liveThreads() == 0; }));
+        ASSERT_TRUE(halts.text().has_value());
+        EXPECT_EQ(*halts.text(), "Invalid File!");
+        boxes.verify();
+        EXPECT_EQ(boxes.shown().size(), 2u) << "no word of a report saved";
+        EXPECT_FALSE(printedAnything());
+        EXPECT_EQ(support::openWindow("REPORTPREVIEW$WINDOW"), nullptr);
+    }
+}
+
+} // namespace
+} // namespace reports::testing
