@@ -15,11 +15,16 @@
 #include <QTextLayout>
 #include <QThreadPool>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 
 namespace rt {
 namespace {
@@ -142,6 +147,27 @@ constexpr int PagesWaiting = 16;
 // Draws print mode's pages into the printer or the PDF file on a thread of its own, in their
 // order: drawing a page costs more than laying out several, and the run's thread has 25 records
 // to lay out in every tick. The device is begun and ended on that thread too.
+// A new empty file beside `path` for the PDF while it is written, ".<name>.<pid>-<n>.part", made
+// exclusively (a name already there is passed over) with the modes any new file gets; empty when
+// none can be made. Only a whole file is renamed to the name the user gave.
+std::string makePartFile(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string stem =
+        "." + target.filename().string() + "." + std::to_string(::getpid()) + "-";
+    for (int n = 0; n < 100; ++n) {
+        const std::filesystem::path part =
+            target.parent_path() / (stem + std::to_string(n) + ".part");
+        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return part.string();
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 class PageSender {
 public:
     explicit PageSender(std::vector<ReportFonts::Face> fonts) : fonts_(std::move(fonts)) {
@@ -336,6 +362,7 @@ struct Report::Impl {
     std::unique_ptr<PageSender> device; // while it is open
     int sent = 0;
     std::string pdfFile;
+    std::string partFile; // the PDF file while it is written (makePartFile)
     std::string sentTo;
     std::string error;
 
@@ -403,6 +430,7 @@ struct Report::Impl {
     bool endDevice();
     bool close();
     void release();
+    void dropPartFile();
 };
 
 bool Report::Impl::build(const ReportDef& def, const std::vector<ReportVariable>& variables) {
@@ -780,11 +808,17 @@ bool Report::Impl::openDevice() {
         return fail("No PDF file was named for the report's pages");
     fixPaper();
     const QString printerName = toPdf ? QString() : currentSetup().printerName;
+    if (toPdf) {
+        partFile = makePartFile(pdfFile);
+        if (partFile.empty())
+            return fail("The PDF file " + pdfFile +
+                        " could not be written: " + std::strerror(errno));
+    }
     auto make = [=, this] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (toPdf) {
             printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromStdString(pdfFile));
+            printer->setOutputFileName(QString::fromStdString(partFile));
         } else {
             printer->setPrinterName(printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
                                                           : printerName);
@@ -800,9 +834,14 @@ bool Report::Impl::openDevice() {
     auto sender = std::make_unique<PageSender>(fonts.faces());
     std::string failure;
     const std::optional<QString> opened = sender->open(make, failure);
-    if (!opened)
+    if (!opened) {
+        if (toPdf) {
+            dropPartFile();
+            return fail("The PDF file " + pdfFile + " could not be written");
+        }
         return fail(failure);
-    sentTo = opened->toStdString();
+    }
+    sentTo = toPdf ? pdfFile : opened->toStdString();
     device = std::move(sender);
     return sendSpool();
 }
@@ -838,7 +877,29 @@ bool Report::Impl::sendSpool() {
 bool Report::Impl::endDevice() {
     const bool ended = device->end(sent);
     device.reset();
-    return ended || fail("The pages could not be sent to " + sentTo);
+    if (!ended) {
+        dropPartFile();
+        return fail("The pages could not be sent to " + sentTo);
+    }
+    if (partFile.empty())
+        return true;
+    // The whole file takes the user's name in one step (a file of that name is replaced).
+    std::error_code why;
+    std::filesystem::rename(partFile, pdfFile, why);
+    if (why) {
+        dropPartFile();
+        return fail("The PDF file " + pdfFile + " could not be written: " + why.message());
+    }
+    partFile.clear();
+    return true;
+}
+
+void Report::Impl::dropPartFile() {
+    if (partFile.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(partFile, ignored);
+    partFile.clear();
 }
 
 bool Report::Impl::close() {
@@ -863,6 +924,7 @@ void Report::Impl::release() {
     if (device)
         device->abort();
     device.reset();
+    dropPartFile(); // a PDF file begun and not ended
     spool.setDevice(nullptr);
     spoolFile.reset();
     spooled = 0;

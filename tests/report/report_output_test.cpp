@@ -271,6 +271,52 @@ TEST_F(ReportOutput, PagesReachTheFileInTheirOrderOrNotAtAll) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
 }
 
+// While the pages are written the PDF file is a part file of its own beside the named one: a run
+// that ends badly (given up, or the process killed) never leaves a cut file under the user's
+// name, and a file that had the name stays whole until the new one replaces it.
+TEST_F(ReportOutput, APdfFileTakesItsNameOnlyWhenItIsWhole) {
+    const std::vector<Item> items(120, Item{"One", "Item", "1.00"});
+    const auto parts = [this] {
+        return QDir(dir_.path()).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    };
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "given up");
+        const QString file = QString::fromStdString(path("whole.pdf"));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the old file");
+        }
+        {
+            rt::Report report;
+            ASSERT_TRUE(report.open(groupedList(), variables()));
+            report.setPrinterSetup(setup_);
+            report.setPdfFile(file.toStdString());
+            printItems(report, items);
+            ASSERT_GT(report.pageNumber(), 10);
+            ASSERT_EQ(parts().size(), 1) << "the pages go to a part file";
+            EXPECT_TRUE(parts()[0].startsWith(QStringLiteral(".whole.pdf.")));
+            QFile named(file);
+            ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+            EXPECT_EQ(named.readAll(), "the old file") << "untouched while the new one is written";
+            if (closed) {
+                EXPECT_TRUE(report.close()) << report.lastError();
+                EXPECT_EQ(report.sentTo(), file.toStdString()) << "the user's name, not the part's";
+            }
+        }
+        EXPECT_TRUE(parts().isEmpty());
+        if (closed) {
+            const PdfDocument pdf = readPdf(file);
+            ASSERT_GE(pdf.pages.size(), 40u);
+            EXPECT_TRUE(pdf.pages.back().find("Total 120.00"));
+        } else {
+            QFile named(file);
+            ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+            EXPECT_EQ(named.readAll(), "the old file");
+        }
+    }
+}
+
 // Area 2800 high: header A, two items and A's footer end at 2400; B's header (300) fits below
 // them, B's first item does not.
 TEST_F(ReportOutput, AGroupHeaderKeptWithItsDetailNeverStandsAloneAtAPageFoot) {
