@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QThreadPool>
@@ -18,12 +19,15 @@
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rt {
@@ -750,8 +754,9 @@ bool Report::Impl::output(const Page& finished) {
 bool Report::Impl::ensureFolder() {
     if (folder)
         return true;
-    folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                             QStringLiteral("/brindle-report-XXXXXX"));
+    // The process's id in the name: a start after a kill knows whose folder is left.
+    folder = std::make_unique<QTemporaryDir>(
+        QDir::tempPath() + QStringLiteral("/brindle-report-%1-XXXXXX").arg(::getpid()));
     if (folder->isValid())
         return true;
     folder.reset();
@@ -1034,6 +1039,32 @@ std::string Report::sentTo() const {
 }
 const std::string& Report::lastError() const {
     return impl_->error;
+}
+
+int removeAbandonedReportFolders() {
+    static const QRegularExpression ours(QStringLiteral("^brindle-report-(\\d+)-[^/]+$"));
+    const QDir temporary(QDir::tempPath());
+    int removed = 0;
+    for (const QString& name : temporary.entryList({QStringLiteral("brindle-report-*")},
+                                                   QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        const QRegularExpressionMatch match = ours.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString path = temporary.filePath(name);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue; // another user's, or not a folder: not ours to judge
+        bool isNumber = false;
+        const qint64 pid = match.captured(1).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // its process still runs (or is another user's)
+        if (QDir(path).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace rt

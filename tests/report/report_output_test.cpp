@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -271,6 +273,49 @@ TEST_F(ReportOutput, PagesReachTheFileInTheirOrderOrNotAtAll) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
 }
 
+// What a killed run leaves in the temporary folder goes at the next start; a folder of a process
+// that still runs, of another user, of another name, or a link, stays.
+TEST(ReportFolders, TheFoldersOfRunsWhoseProcessIsGoneAreRemoved) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+
+    const QDir tmp(temporary.path());
+    const auto makeFolder = [&](const QString& name) {
+        EXPECT_TRUE(tmp.mkpath(name + "/inner"));
+        QFile page(tmp.filePath(name + "/page00001.png"));
+        EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("image");
+    };
+    const QString killed = QStringLiteral("brindle-report-%1-aB3dE9").arg(gone);
+    const QString running = QStringLiteral("brindle-report-%1-xY7zQ2").arg(::getpid());
+    const QString unnamed = QStringLiteral("brindle-report-aB3dE9");
+    const QString linked = QStringLiteral("brindle-report-%1-link").arg(gone);
+    for (const QString& name : {killed, running, unnamed, QStringLiteral("elsewhere")})
+        makeFolder(name);
+    ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath(linked)));
+    QString othersKilled;
+    if (::geteuid() == 0) {
+        othersKilled = QStringLiteral("brindle-report-%1-0th3r5").arg(gone);
+        makeFolder(othersKilled);
+        ASSERT_EQ(::chown(QFile::encodeName(tmp.filePath(othersKilled)).constData(), 65534, 65534),
+                  0);
+    }
+
+    EXPECT_EQ(rt::removeAbandonedReportFolders(), 1);
+    EXPECT_FALSE(tmp.exists(killed));
+    for (const QString& kept :
+         {running, unnamed, linked, QStringLiteral("elsewhere/page00001.png"), othersKilled})
+        EXPECT_TRUE(kept.isEmpty() || QFileInfo::exists(tmp.filePath(kept))) << kept.toStdString();
+    qputenv("TMPDIR", savedTmp);
+}
+
 // While the pages are written the PDF file is a part file of its own beside the named one: a run
 // that ends badly (given up, or the process killed) never leaves a cut file under the user's
 // name, and a file that had the name stays whole until the new one replaces it.
@@ -459,6 +504,9 @@ TEST_F(ReportOutput, PreviewPagesAreImagesInAFolderThatGoesWithTheRun) {
             ASSERT_TRUE(report.endPage());
             ASSERT_EQ(queue.size(), 4u);
             folder = QFileInfo(QString::fromStdString(queue[1])).absolutePath();
+            EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(
+                QStringLiteral("brindle-report-%1-").arg(::getpid())))
+                << "a later start knows whose folder it is";
             for (std::size_t p = 1; p < queue.size(); ++p) {
                 const QImage image(QString::fromStdString(queue[p]));
                 ASSERT_FALSE(image.isNull()) << queue[p];
