@@ -36,40 +36,57 @@ protected:
     }
 };
 
-struct Scrolled {
+// A browse paged onto damage that ends the application: a damaged table page, or a damaged key
+// whose rebuild the user refuses.
+struct Ending {
     const char* name;
     rt::ProcedureEntry procedure;
     const char* window;
+    const char* damaged; // the table or the index
+    int items;
+    const char* caption;
+    const char* text; // its start
+    rt::Button answer;
+    const char* halt;
 };
 
-class DamagedTable : public Damage, public ::testing::WithParamInterface<Scrolled> {};
+class DamageEnds : public Damage, public ::testing::WithParamInterface<Ending> {};
 
-TEST_P(DamagedTable, PagingOntoItEndsTheApplicationWithTheInvalidFileMessage) {
+TEST_P(DamageEnds, PagingOntoItEndsTheApplicationAfterItsMessage) {
+    const Ending& c = GetParam();
     addVendor("0001", "Alpha Photo");
-    addItems(Items, 3, "0001");
-    support::breakMiddleLeaf("KITEQU", "KitEqu");
-    rt::Window* window = start(GetParam().procedure, GetParam().window);
+    addItems(c.items, 3, "0001");
+    support::breakMiddleLeaf("KITEQU", c.damaged);
+    rt::Window* window = start(c.procedure, c.window);
     ASSERT_NE(window, nullptr);
     support::Driver browse(*window);
 
     support::HaltCatcher halts;
     support::MessageBoxes boxes;
-    boxes.expect("Invalid File", StartsWith("Error: (Invalid file"), rt::ButtonOk);
+    boxes.expect(c.caption, StartsWith(c.text), c.answer);
     pageDownThrough(browse, boxes);
     ASSERT_TRUE(support::runUntil([&] { return halts.text().has_value(); }));
-    EXPECT_EQ(*halts.text(), "Invalid File!");
+    EXPECT_EQ(*halts.text(), c.halt);
     ASSERT_EQ(boxes.shown().size(), 1u) << "one message however often the damage is met";
-    EXPECT_THAT(boxes.shown()[0].text, HasSubstr(") accessing KITEQU.  Press OK"));
+    EXPECT_THAT(boxes.shown()[0].text, HasSubstr("KITEQU")) << "the file's name on disk";
 }
 
-INSTANTIATE_TEST_SUITE_P(Browses, DamagedTable,
-                         ::testing::Values(Scrolled{"EquipmentByCategory", browse::Equ_Cat_Brw,
-                                                    "EQU_CAT_BRW$BROWSEWINDOW"},
-                                           Scrolled{"EquipmentByMake", browse::Equ_make_Brw,
-                                                    "EQU_MAKE_BRW$BROWSEWINDOW"},
-                                           Scrolled{"CrossReference", browse::Vend_Xref_Brw,
-                                                    "VEND_XREF_BRW$BROWSEWINDOW"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr const char* InvalidFileText = "Error: (Invalid file: database disk image is malformed";
+constexpr const char* InvalidKeyText =
+    "KITEQU key file is invalid.  Do you want to rebuild the key?";
+
+INSTANTIATE_TEST_SUITE_P(
+    Browses, DamageEnds,
+    ::testing::Values(
+        Ending{"EquipmentByCategory", browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW", "KitEqu",
+               Items, "Invalid File", InvalidFileText, rt::ButtonOk, "Invalid File!"},
+        Ending{"EquipmentByMake", browse::Equ_make_Brw, "EQU_MAKE_BRW$BROWSEWINDOW", "KitEqu",
+               Items, "Invalid File", InvalidFileText, rt::ButtonOk, "Invalid File!"},
+        Ending{"CrossReference", browse::Vend_Xref_Brw, "VEND_XREF_BRW$BROWSEWINDOW", "KitEqu",
+               Items, "Invalid File", InvalidFileText, rt::ButtonOk, "Invalid File!"},
+        Ending{"KeyRebuildRefused", browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW", "EQUCATKEY",
+               ManyItems, "Invalid Key", InvalidKeyText, rt::ButtonNo, "Invalid Key!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Damage, ADamagedKeyIsOfferedForRebuildingAndTheBrowseGoesOnAfterYes) {
     addItems(ManyItems);
@@ -77,11 +94,9 @@ TEST_F(Damage, ADamagedKeyIsOfferedForRebuildingAndTheBrowseGoesOnAfterYes) {
     rt::Window* window = start(browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
     support::Driver browse(*window);
-
     support::HaltCatcher halts;
     support::MessageBoxes boxes;
-    boxes.expect("Invalid Key", "KITEQU key file is invalid.  Do you want to rebuild the key?",
-                 rt::ButtonYes);
+    boxes.expect("Invalid Key", InvalidKeyText, rt::ButtonYes);
     pageDownThrough(browse, boxes);
     support::runFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(halts.text().has_value());
@@ -95,21 +110,6 @@ TEST_F(Damage, ADamagedKeyIsOfferedForRebuildingAndTheBrowseGoesOnAfterYes) {
     EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
-TEST_F(Damage, ADamagedKeyEndsTheApplicationWhenTheRebuildIsRefused) {
-    addItems(ManyItems);
-    support::breakMiddleLeaf("KITEQU", "EQUCATKEY");
-    rt::Window* window = start(browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW");
-    ASSERT_NE(window, nullptr);
-    support::Driver browse(*window);
-
-    support::HaltCatcher halts;
-    support::MessageBoxes boxes;
-    boxes.expect("Invalid Key", StartsWith("KITEQU key file is invalid."), rt::ButtonNo);
-    pageDownThrough(browse, boxes);
-    ASSERT_TRUE(support::runUntil([&] { return halts.text().has_value(); }));
-    EXPECT_EQ(*halts.text(), "Invalid Key!");
-}
-
 // The category lookup reads its one field from the key alone, so the damage it can meet is the
 // key's.
 TEST_F(Damage, ALookupScrolledOntoADamagedKeyOffersTheRebuild) {
@@ -120,13 +120,9 @@ TEST_F(Damage, ALookupScrolledOntoADamagedKeyOffersTheRebuild) {
     ASSERT_TRUE(commitTransaction());
     support::breakMiddleLeaf("KITCAT", "CATALOGKEY");
     LookupResult result;
-    rt::startThread(
-        [&] { return callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, "", result); });
-    rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
+    rt::Window* window = openCategoryLookup(result);
     ASSERT_NE(window, nullptr);
     support::Driver lookup(*window);
-    lookup.activate();
-    ASSERT_TRUE(lookup.settle());
 
     support::HaltCatcher halts;
     support::MessageBoxes boxes;
