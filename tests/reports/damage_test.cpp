@@ -45,5 +45,32 @@ TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNo
     }
 }
 
+// A damaged key whose rebuild the user accepts: the application goes on, but the run that met
+// the damage has read only part of the file, so it prints nothing and says nothing of a report.
+TEST_F(Damage, AReportThatMeetsADamagedKeyOffersTheRebuildAndPrintsNothing) {
+    std::vector<Item> items;
+    for (int i = 0; i < 3000; ++i)
+        items.push_back({"Cat" + std::to_string(1000 + i / 3), "Make", "1", "1.00"});
+    addItems(items);
+    support::breakMiddleLeaf("KITEQU", "EQUCATKEY");
+    procedures::wireProcedures();
+    support::HaltCatcher halts;
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Invalid Key", Eq("KITEQU key file is invalid.  Do you want to rebuild the key?"),
+                 rt::ButtonYes);
+    EXPECT_EQ(run(frame::ProcedureId::PRINTCATAGORY), frame::ResponseCancelled);
+    EXPECT_FALSE(halts.text().has_value());
+    boxes.verify();
+    EXPECT_EQ(boxes.shown().size(), 2u) << "no word of a report saved";
+    EXPECT_FALSE(printedAnything());
+
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", ::testing::StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run(frame::ProcedureId::PRINTCATAGORY), frame::ResponseCompleted)
+        << "the rebuilt key reads to the end";
+    EXPECT_TRUE(printedAnything());
+}
+
 } // namespace
 } // namespace reports::testing
