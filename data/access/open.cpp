@@ -3,6 +3,7 @@
 #include "data/access/messages.h"
 #include "runtime/ui/threads.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,8 @@ void reportLater(File file, const rec::Error& error) {
     if (damage.state != Met::None)
         return;
     damage = {Met::Pending, error};
+    if (!QCoreApplication::instance())
+        return; // no event loop (a tool driving routines to their end): the caller takes it
     rt::startThread([file]() -> rt::Task<> {
         if (damageOf(file).state == Met::Pending)
             co_await reportMet(file);
