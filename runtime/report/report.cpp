@@ -153,9 +153,31 @@ constexpr int PagesWaiting = 16;
 // to lay out in every tick. The device is begun and ended on that thread too.
 // A new empty file beside `path` for the PDF while it is written, ".<name>.<pid>-<n>.part", made
 // exclusively (a name already there is passed over) with the modes any new file gets; empty when
-// none can be made. Only a whole file is renamed to the name the user gave.
+// none can be made. Only a whole file is renamed to the name the user gave. Parts that killed
+// runs left in the folder go first.
+// Part files of this user in the folder whose process is gone: what a kill left while a PDF
+// file was written there (".<name>.<pid>-<n>.part").
+void removeAbandonedPartFiles(const std::filesystem::path& folder) {
+    static const QRegularExpression part(QStringLiteral("^\\..+\\.(\\d+)-\\d+\\.part$"));
+    const QDir dir(folder.empty() ? QStringLiteral(".") : QString::fromStdString(folder.string()));
+    for (const QString& name : dir.entryList({QStringLiteral(".*.part")},
+                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = part.match(name);
+        struct stat info {};
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (!match.hasMatch() || ::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(pid_t(pid), 0) != 0 &&
+            errno == ESRCH)
+            ::unlink(path.constData());
+    }
+}
+
 std::string makePartFile(const std::string& path) {
     const std::filesystem::path target(path);
+    removeAbandonedPartFiles(target.parent_path());
     const std::string stem =
         "." + target.filename().string() + "." + std::to_string(::getpid()) + "-";
     for (int n = 0; n < 100; ++n) {

@@ -362,6 +362,30 @@ TEST_F(ReportOutput, APdfFileTakesItsNameOnlyWhenItIsWhole) {
     }
 }
 
+// The part file a killed run left beside its PDF goes when the next PDF is written into that
+// folder; a part of a process that still runs, and files of other names, stay.
+TEST_F(ReportOutput, PartFilesOfKilledRunsGoWhenTheNextPdfIsWritten) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const QString killed = QStringLiteral(".list.pdf.%1-0.part").arg(gone);
+    const QString running = QStringLiteral(".list.pdf.%1-7.part").arg(::getpid());
+    const QString others = QStringLiteral(".notes.part");
+    for (const QString& name : {killed, running, others}) {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 cut");
+    }
+    const std::vector<Item> items(3, Item{"One", "Item", "1.00"});
+    print(
+        groupedList(), [&](rt::Report& r) { printItems(r, items); }, 0, "other.pdf");
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(killed)));
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(running)));
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(others)));
+}
+
 // Area 2800 high: header A, two items and A's footer end at 2400; B's header (300) fits below
 // them, B's first item does not.
 TEST_F(ReportOutput, AGroupHeaderKeptWithItsDetailNeverStandsAloneAtAPageFoot) {
