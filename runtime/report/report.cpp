@@ -151,30 +151,35 @@ constexpr int PagesWaiting = 16;
 // Draws print mode's pages into the printer or the PDF file on a thread of its own, in their
 // order: drawing a page costs more than laying out several, and the run's thread has 25 records
 // to lay out in every tick. The device is begun and ended on that thread too.
-// A new empty file beside `path` for the PDF while it is written, ".<name>.<pid>-<n>.part", made
-// exclusively (a name already there is passed over) with the modes any new file gets; empty when
-// none can be made. Only a whole file is renamed to the name the user gave. Parts that killed
-// runs left in the folder go first.
-// Part files of this user in the folder whose process is gone: what a kill left while a PDF
-// file was written there (".<name>.<pid>-<n>.part").
+// Whether `path`, of the kind `kind` (S_IFDIR or S_IFREG, never a link), is this user's and was
+// left by process `pid`, which is gone: what a killed run leaves behind.
+bool leftByGoneProcess(const QString& path, mode_t kind, const QString& pid) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 ||
+        (info.st_mode & S_IFMT) != kind || info.st_uid != ::geteuid())
+        return false; // another user's, or of another kind: not ours to judge
+    bool isNumber = false;
+    const qint64 id = pid.toLongLong(&isNumber);
+    return isNumber && id > 0 && id <= std::numeric_limits<pid_t>::max() &&
+           ::kill(pid_t(id), 0) != 0 && errno == ESRCH;
+}
+
+// Part files in the folder that killed runs left while a PDF file was written there.
 void removeAbandonedPartFiles(const std::filesystem::path& folder) {
     static const QRegularExpression part(QStringLiteral("^\\..+\\.(\\d+)-\\d+\\.part$"));
     const QDir dir(folder.empty() ? QStringLiteral(".") : QString::fromStdString(folder.string()));
     for (const QString& name : dir.entryList({QStringLiteral(".*.part")},
                                              QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = part.match(name);
-        struct stat info {};
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        if (!match.hasMatch() || ::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid())
-            continue;
-        const qint64 pid = match.captured(1).toLongLong();
-        if (pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(pid_t(pid), 0) != 0 &&
-            errno == ESRCH)
-            ::unlink(path.constData());
+        if (match.hasMatch() && leftByGoneProcess(dir.filePath(name), S_IFREG, match.captured(1)))
+            QFile::remove(dir.filePath(name));
     }
 }
 
+// A new empty file beside `path` for the PDF while it is written, ".<name>.<pid>-<n>.part", made
+// exclusively (a name already there is passed over) with the modes any new file gets; empty when
+// none can be made. Only a whole file is renamed to the name the user gave. Parts that killed
+// runs left in the folder go first.
 std::string makePartFile(const std::string& path) {
     const std::filesystem::path target(path);
     removeAbandonedPartFiles(target.parent_path());
@@ -1070,20 +1075,9 @@ int removeAbandonedReportFolders() {
     for (const QString& name : temporary.entryList({QStringLiteral("brindle-report-*")},
                                                    QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
         const QRegularExpressionMatch match = ours.match(name);
-        if (!match.hasMatch())
-            continue;
         const QString path = temporary.filePath(name);
-        struct stat info {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            info.st_uid != ::geteuid())
-            continue; // another user's, or not a folder: not ours to judge
-        bool isNumber = false;
-        const qint64 pid = match.captured(1).toLongLong(&isNumber);
-        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-            continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue; // its process still runs (or is another user's)
-        if (QDir(path).removeRecursively())
+        if (match.hasMatch() && leftByGoneProcess(path, S_IFDIR, match.captured(1)) &&
+            QDir(path).removeRecursively())
             ++removed;
     }
     return removed;

@@ -18,13 +18,19 @@ namespace {
 using ::testing::Eq;
 using ::testing::HasSubstr;
 
-class Damage : public ReportsTest {};
+class Damage : public ReportsTest {
+protected:
+    // `count` items, `perCategory` to a category, in category order.
+    void addNumberedItems(int count, int perCategory) {
+        std::vector<Item> items;
+        for (int i = 0; i < count; ++i)
+            items.push_back({"Cat" + std::to_string(1000 + i / perCategory), "Make", "1", "1.00"});
+        addItems(items);
+    }
+};
 
 TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNothing) {
-    std::vector<Item> items;
-    for (int i = 0; i < 400; ++i)
-        items.push_back({"Cat" + std::to_string(100 + i / 20), "Make", "1", "1.00"});
-    addItems(items);
+    addNumberedItems(400, 20);
     support::breakMiddleLeaf("KITEQU", "KitEqu");
     procedures::wireProcedures();
     for (const rt::Button preview : {rt::ButtonNo, rt::ButtonYes}) {
@@ -48,10 +54,7 @@ TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNo
 // A damaged key whose rebuild the user accepts: the application goes on, but the run that met
 // the damage has read only part of the file, so it prints nothing and says nothing of a report.
 TEST_F(Damage, AReportThatMeetsADamagedKeyOffersTheRebuildAndPrintsNothing) {
-    std::vector<Item> items;
-    for (int i = 0; i < 3000; ++i)
-        items.push_back({"Cat" + std::to_string(1000 + i / 3), "Make", "1", "1.00"});
-    addItems(items);
+    addNumberedItems(3000, 3);
     support::breakMiddleLeaf("KITEQU", "EQUCATKEY");
     procedures::wireProcedures();
     support::HaltCatcher halts;
