@@ -160,8 +160,17 @@ bool leftByGoneProcess(const QString& path, mode_t kind, const QString& pid) {
         return false; // another user's, or of another kind: not ours to judge
     bool isNumber = false;
     const qint64 id = pid.toLongLong(&isNumber);
-    return isNumber && id > 0 && id <= std::numeric_limits<pid_t>::max() &&
-           ::kill(pid_t(id), 0) != 0 && errno == ESRCH;
+    if (!isNumber || id <= 0 || id > std::numeric_limits<pid_t>::max())
+        return false;
+    if (::kill(pid_t(id), 0) != 0)
+        return errno == ESRCH;
+    // A killed process whose parent has not collected it yet is gone all the same.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName >= 0 && line.mid(afterName + 1).trimmed().startsWith('Z');
 }
 
 // Part files in the folder that killed runs left while a PDF file was written there.

@@ -370,10 +370,17 @@ TEST_F(ReportOutput, PartFilesOfKilledRunsGoWhenTheNextPdfIsWritten) {
         ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
+    // A child ended and not collected yet: what a killed process is until its parent reaps it.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    ASSERT_EQ(::waitid(P_PID, id_t(zombie), nullptr, WEXITED | WNOWAIT), 0);
     const QString killed = QStringLiteral(".list.pdf.%1-0.part").arg(gone);
+    const QString uncollected = QStringLiteral(".list.pdf.%1-1.part").arg(zombie);
     const QString running = QStringLiteral(".list.pdf.%1-7.part").arg(::getpid());
     const QString others = QStringLiteral(".notes.part");
-    for (const QString& name : {killed, running, others}) {
+    for (const QString& name : {killed, uncollected, running, others}) {
         QFile file(dir_.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4 cut");
@@ -382,6 +389,8 @@ TEST_F(ReportOutput, PartFilesOfKilledRunsGoWhenTheNextPdfIsWritten) {
     print(
         groupedList(), [&](rt::Report& r) { printItems(r, items); }, 0, "other.pdf");
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath(killed)));
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(uncollected)));
+    ::waitpid(zombie, nullptr, 0);
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(running)));
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(others)));
 }
