@@ -2,6 +2,8 @@
 
 #include "resources/art.h"
 #include "runtime/help/help.h"
+#include "runtime/report/report.h"
+#include "runtime/ui/message.h"
 #include "runtime/ui/std_actions.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
@@ -11,7 +13,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace shell {
 namespace {
@@ -28,7 +34,47 @@ void activateRunningCopy() {
     activateWindow(widget);
 }
 
+// The signal's end of a pair of sockets: the handler only writes a byte, the event loop does
+// the rest.
+int terminationSocket[2] = {-1, -1};
+
+extern "C" void onTerminate(int) {
+    const char byte = 1;
+    (void)!::write(terminationSocket[0], &byte, 1);
+}
+
+// As File > Exit, without a question: every box now and from now on takes the answer that
+// leaves things as they are, so forms cancel their new records, previews and reports end.
+void endAsExit() {
+    if (rt::endingWithoutQuestions())
+        return; // already ending
+    rt::endWithoutQuestions();
+    if (rt::Window* frame = rt::Window::frame(); frame && !frame->isClosed())
+        frame->postClose();
+    else
+        QCoreApplication::exit(0);
+}
+
 } // namespace
+
+void endOnTermination() {
+    if (terminationSocket[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSocket) != 0)
+        return; // without it the system's default for SIGTERM holds
+    auto* notifier = new QSocketNotifier(terminationSocket[1], QSocketNotifier::Read,
+                                         QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte = 0;
+        (void)!::read(terminationSocket[1], &byte, 1);
+        endAsExit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
 
 int runProgram(int argc, char** argv) {
     // The program takes no arguments: the toolkit is given the program's name alone, so that
@@ -44,6 +90,8 @@ int runProgram(int argc, char** argv) {
     if (!instance.claim())
         return 0; // the running copy shows itself; this one opens nothing
 
+    rt::removeAbandonedReportFolders(); // what copies killed earlier left
+    endOnTermination();
     brindle::initArt();
     rt::help::registerHelpFile(QStringLiteral("BRD.HLP"));
     rt::installHelpKey();

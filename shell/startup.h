@@ -7,4 +7,8 @@ namespace shell {
 // only the program's name is used.
 int runProgram(int argc, char** argv);
 
+// From now on SIGTERM (the session ends, the system shuts down) ends the program as File > Exit
+// does, without asking anything. Needs the application object.
+void endOnTermination();
+
 } // namespace shell

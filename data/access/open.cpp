@@ -1,7 +1,12 @@
 #include "data/access/open.h"
 
 #include "data/access/messages.h"
+#include "runtime/ui/threads.h"
 
+#include <QCoreApplication>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace data {
@@ -25,9 +30,92 @@ rt::Task<void> createAndOpen(File file, std::string name) {
         co_await ShowStandardMessage(FileCreationErrorOpening, name);
 }
 
+// Damage met per file: a read met it and nobody has put it to the user yet (Pending), or its
+// message is up (Reporting). The reads that follow meet it again, and one message is enough.
+enum class Met { None, Pending, Reporting };
+struct Damage {
+    Met state = Met::None;
+    rec::Error error;
+};
+std::array<Damage, FileCount>& damageMet() {
+    static std::array<Damage, FileCount> files{};
+    return files;
+}
+Damage& damageOf(File file) {
+    return damageMet()[static_cast<std::size_t>(file.id())];
+}
+
+// Puts the file's damage to the user; the state is back to None however that ends.
+rt::Task<void> reportMet(File file) {
+    struct Done {
+        File file;
+        ~Done() { damageOf(file).state = Met::None; }
+    } done{file};
+    Damage& damage = damageOf(file);
+    damage.state = Met::Reporting;
+    co_await ReportDamage(file, damage.error);
+}
+
+// The read that met the damage may be deep inside a step that cannot wait for an answer (a
+// page fill, a timer tick of a report), so the message comes on a chain of its own, unless the
+// procedure that read takes it first (ReportDamageMet).
+std::uint64_t& damageCount() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
+void reportLater(File file, const rec::Error& error) {
+    ++damageCount();
+    Damage& damage = damageOf(file);
+    if (damage.state != Met::None)
+        return;
+    damage = {Met::Pending, error};
+    if (!QCoreApplication::instance())
+        return; // no event loop (a tool driving routines to their end): the caller takes it
+    rt::startThread([file]() -> rt::Task<> {
+        if (damageOf(file).state == Met::Pending)
+            co_await reportMet(file);
+    });
+}
+
+void watchReads() {
+    static const bool watching = [] {
+        setDamageHandler(reportLater);
+        return true;
+    }();
+    (void)watching;
+}
+
 } // namespace
 
+rt::Task<void> ReportDamage(File file, rec::Error error) {
+    const std::string name(file.diskName());
+    if (error.kind == ErrorKind::InvalidFile) {
+        co_await ShowStandardMessage(InvalidFile, error, name);
+        co_return;
+    }
+    // Answering No ends the application inside the message.
+    co_await ShowStandardMessage(InvalidKey, error, name);
+    if (!file.rebuildKeys())
+        co_await ShowStandardMessage(
+            lastError().kind == ErrorKind::InvalidFile ? InvalidFile : KeyRebuildError, name);
+}
+
+std::uint64_t DamageMetSoFar() {
+    return damageCount();
+}
+
+rt::Task<bool> ReportDamageMet() {
+    for (File file : AllFiles)
+        if (damageOf(file).state == Met::Pending) {
+            co_await reportMet(file);
+            co_return true;
+        }
+    co_return false;
+}
+
 rt::Task<void> OpenDataFile(File file) {
+    watchReads();
     const std::string name(file.diskName());
     file.open();
     switch (lastError().kind) {

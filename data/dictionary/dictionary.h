@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -356,6 +357,13 @@ const rec::Error& lastError();
 // Closes every file, forgets every buffer, position and use count, and drops the station, so the
 // next use starts afresh in the working directory of then (tests; a fresh start).
 void resetStation();
+
+// Damage a read meets after the file opened well (a page deep inside the table or an index that
+// the open's checks do not reach): InvalidFile or InvalidKeyFile from a positioning, a read or a
+// count. The handler hears of each such failure inside the failing call, with its error; the
+// caller still gets false and the error in lastError(). Empty: nobody listens.
+using DamageHandler = std::function<void(File file, const rec::Error& error)>;
+void setDamageHandler(DamageHandler handler);
 
 // Transactions over a list of open files.
 bool beginTransaction(std::initializer_list<File> files, int lockWaitSeconds);

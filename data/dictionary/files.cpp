@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -79,6 +80,27 @@ std::size_t at(FileId id) {
     return static_cast<std::size_t>(id);
 }
 
+DamageHandler& damageHandler() {
+    static DamageHandler handler;
+    return handler;
+}
+
+bool isDamage(rec::ErrorKind kind) {
+    return kind == rec::ErrorKind::InvalidFile || kind == rec::ErrorKind::InvalidKeyFile;
+}
+
+// A read's result, with damage it met handed to whoever listens.
+bool checked(const rec::FileDecl& decl, bool ok) {
+    if (ok || !damageHandler() || !isDamage(station().lastError().kind))
+        return ok;
+    for (File file : AllFiles)
+        if (&file.decl() == &decl) {
+            const rec::Error error = station().lastError();
+            damageHandler()(file, error);
+        }
+    return ok;
+}
+
 } // namespace
 
 rec::Station& station() {
@@ -90,6 +112,10 @@ rec::Station& station() {
 
 const rec::Error& lastError() {
     return station().lastError();
+}
+
+void setDamageHandler(DamageHandler handler) {
+    damageHandler() = std::move(handler);
 }
 
 void resetStation() {
@@ -118,31 +144,31 @@ void View::clear() const {
     rec::clearRecord(*decl_, *record_);
 }
 bool View::setStart(int key) const {
-    return station().setStart(*cursor_, key);
+    return checked(*decl_, station().setStart(*cursor_, key));
 }
 bool View::setEnd(int key) const {
-    return station().setEnd(*cursor_, key);
+    return checked(*decl_, station().setEnd(*cursor_, key));
 }
 bool View::setAtValue(int key) const {
-    return station().setAtValue(*cursor_, key, *record_);
+    return checked(*decl_, station().setAtValue(*cursor_, key, *record_));
 }
 bool View::setAtPosition(std::string_view position) const {
-    return station().setAtPosition(*cursor_, position);
+    return checked(*decl_, station().setAtPosition(*cursor_, position));
 }
 bool View::setPastPosition(std::string_view position) const {
-    return station().setPastPosition(*cursor_, position);
+    return checked(*decl_, station().setPastPosition(*cursor_, position));
 }
 bool View::next(bool withMemo) const {
-    return station().next(*cursor_, *record_, withMemo);
+    return checked(*decl_, station().next(*cursor_, *record_, withMemo));
 }
 bool View::previous(bool withMemo) const {
-    return station().previous(*cursor_, *record_, withMemo);
+    return checked(*decl_, station().previous(*cursor_, *record_, withMemo));
 }
 bool View::getByKey(int key, bool withMemo) const {
-    return station().getByKey(*cursor_, key, *record_, withMemo);
+    return checked(*decl_, station().getByKey(*cursor_, key, *record_, withMemo));
 }
 bool View::getByNumber(std::int64_t recordNumber, bool withMemo) const {
-    return station().getByNumber(*cursor_, recordNumber, *record_, withMemo);
+    return checked(*decl_, station().getByNumber(*cursor_, recordNumber, *record_, withMemo));
 }
 std::string View::position() const {
     return station().position(*cursor_);
@@ -151,7 +177,7 @@ void View::position(std::string& out) const {
     station().position(*cursor_, out);
 }
 bool View::reget(std::string_view position) const {
-    return station().reget(*cursor_, position, *record_);
+    return checked(*decl_, station().reget(*cursor_, position, *record_));
 }
 void View::forget() const {
     station().forget(*cursor_);
@@ -209,7 +235,7 @@ bool File::rebuildKeys() const {
     return station().rebuildKeys(decl());
 }
 bool File::count(std::int64_t& out) const {
-    return station().count(decl(), out);
+    return checked(decl(), station().count(decl(), out));
 }
 std::string File::sendOption(std::string_view text) const {
     return station().sendOption(decl(), text);

@@ -340,7 +340,12 @@ rt::Task<void> holdRelated(const Guard& guard, bool withParents, HeldFiles& held
 }
 
 rt::Task<std::int32_t> showFailure(std::int32_t result, StepFailure failure) {
-    if (result != 0)
+    if (result == 0)
+        co_return result;
+    // A damaged file: its own message says what went wrong. (No co_await inside a && here: g++ 12
+    // leaves such a coroutine before its first statement.)
+    const bool damaged = co_await ReportDamageMet();
+    if (!damaged)
         co_await ShowStandardMessage(failure.message, std::move(failure.error),
                                      std::move(failure.p1));
     co_return result;

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -73,6 +74,7 @@ private:
 
     bool sent_ = false; // the pages went to the printer or the file
     std::string failure_;
+    std::uint64_t damageBefore_ = data::DamageMetSoFar();
 };
 
 rt::Task<> Run::go() {
@@ -121,6 +123,12 @@ rt::Task<> Run::body() {
         }
     }
     quickScan("QUICKSCAN=off");
+    const bool reported = co_await data::ReportDamageMet();
+    if (reported || data::DamageMetSoFar() != damageBefore_) {
+        // The run stopped at a damaged page: what it read is not the report.
+        outcome_ = frame::ResponseCancelled;
+        report_.reset();
+    }
     co_await output();
     queue_.clear();
     proc_.ProcResponse = outcome_;

@@ -11,15 +11,24 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QThreadPool>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rt {
 namespace {
@@ -182,6 +191,63 @@ constexpr int PagesWaiting = 16;
 // Draws print mode's pages into the printer or the PDF file on a thread of its own, in their
 // order: drawing a page costs more than laying out several, and the run's thread has 25 records
 // to lay out in every tick. The device is begun and ended on that thread too.
+// Whether `path`, of the kind `kind` (S_IFDIR or S_IFREG, never a link), is this user's and was
+// left by process `pid`, which is gone: what a killed run leaves behind.
+bool leftByGoneProcess(const QString& path, mode_t kind, const QString& pid) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 ||
+        (info.st_mode & S_IFMT) != kind || info.st_uid != ::geteuid())
+        return false; // another user's, or of another kind: not ours to judge
+    bool isNumber = false;
+    const qint64 id = pid.toLongLong(&isNumber);
+    if (!isNumber || id <= 0 || id > std::numeric_limits<pid_t>::max())
+        return false;
+    if (::kill(pid_t(id), 0) != 0)
+        return errno == ESRCH;
+    // A killed process whose parent has not collected it yet is gone all the same.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName >= 0 && line.mid(afterName + 1).trimmed().startsWith('Z');
+}
+
+// Part files in the folder that killed runs left while a PDF file was written there.
+void removeAbandonedPartFiles(const std::filesystem::path& folder) {
+    static const QRegularExpression part(QStringLiteral("^\\..+\\.(\\d+)-\\d+\\.part$"));
+    const QDir dir(folder.empty() ? QStringLiteral(".") : QString::fromStdString(folder.string()));
+    for (const QString& name : dir.entryList({QStringLiteral(".*.part")},
+                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = part.match(name);
+        if (match.hasMatch() && leftByGoneProcess(dir.filePath(name), S_IFREG, match.captured(1)))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A new empty file beside `path` for the PDF while it is written, ".<name>.<pid>-<n>.part", made
+// exclusively (a name already there is passed over) with the modes any new file gets; empty when
+// none can be made. Only a whole file is renamed to the name the user gave. Parts that killed
+// runs left in the folder go first.
+std::string makePartFile(const std::string& path) {
+    const std::filesystem::path target(path);
+    removeAbandonedPartFiles(target.parent_path());
+    const std::string stem =
+        "." + target.filename().string() + "." + std::to_string(::getpid()) + "-";
+    for (int n = 0; n < 100; ++n) {
+        const std::filesystem::path part =
+            target.parent_path() / (stem + std::to_string(n) + ".part");
+        const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return part.string();
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 class PageSender {
 public:
     explicit PageSender(std::vector<ReportFonts::Face> fonts) : fonts_(std::move(fonts)) {
@@ -376,6 +442,7 @@ struct Report::Impl {
     std::unique_ptr<PageSender> device; // while it is open
     int sent = 0;
     std::string pdfFile;
+    std::string partFile; // the PDF file while it is written (makePartFile)
     std::string sentTo;
     std::string error;
 
@@ -466,6 +533,7 @@ struct Report::Impl {
     bool endDevice();
     bool close();
     void release();
+    void dropPartFile();
 };
 
 bool Report::Impl::build(const ReportDef& def, const std::vector<ReportVariable>& variables) {
@@ -956,8 +1024,9 @@ bool Report::Impl::output(const Page& finished) {
 bool Report::Impl::ensureFolder() {
     if (folder)
         return true;
-    folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                             QStringLiteral("/brindle-report-XXXXXX"));
+    // The process's id in the name: a start after a kill knows whose folder is left.
+    folder = std::make_unique<QTemporaryDir>(
+        QDir::tempPath() + QStringLiteral("/brindle-report-%1-XXXXXX").arg(::getpid()));
     if (folder->isValid())
         return true;
     folder.reset();
@@ -1014,11 +1083,17 @@ bool Report::Impl::openDevice() {
         return fail("No PDF file was named for the report's pages");
     fixPaper();
     const QString printerName = toPdf ? QString() : currentSetup().printerName;
+    if (toPdf) {
+        partFile = makePartFile(pdfFile);
+        if (partFile.empty())
+            return fail("The PDF file " + pdfFile +
+                        " could not be written: " + std::strerror(errno));
+    }
     auto make = [=, this] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (toPdf) {
             printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromStdString(pdfFile));
+            printer->setOutputFileName(QString::fromStdString(partFile));
         } else {
             printer->setPrinterName(printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
                                                           : printerName);
@@ -1034,9 +1109,14 @@ bool Report::Impl::openDevice() {
     auto sender = std::make_unique<PageSender>(fonts.faces());
     std::string failure;
     const std::optional<QString> opened = sender->open(make, failure);
-    if (!opened)
+    if (!opened) {
+        if (toPdf) {
+            dropPartFile();
+            return fail("The PDF file " + pdfFile + " could not be written");
+        }
         return fail(failure);
-    sentTo = opened->toStdString();
+    }
+    sentTo = toPdf ? pdfFile : opened->toStdString();
     device = std::move(sender);
     return sendSpool();
 }
@@ -1072,7 +1152,29 @@ bool Report::Impl::sendSpool() {
 bool Report::Impl::endDevice() {
     const bool ended = device->end(sent);
     device.reset();
-    return ended || fail("The pages could not be sent to " + sentTo);
+    if (!ended) {
+        dropPartFile();
+        return fail("The pages could not be sent to " + sentTo);
+    }
+    if (partFile.empty())
+        return true;
+    // The whole file takes the user's name in one step (a file of that name is replaced).
+    std::error_code why;
+    std::filesystem::rename(partFile, pdfFile, why);
+    if (why) {
+        dropPartFile();
+        return fail("The PDF file " + pdfFile + " could not be written: " + why.message());
+    }
+    partFile.clear();
+    return true;
+}
+
+void Report::Impl::dropPartFile() {
+    if (partFile.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(partFile, ignored);
+    partFile.clear();
 }
 
 bool Report::Impl::close() {
@@ -1097,6 +1199,7 @@ void Report::Impl::release() {
     if (device)
         device->abort();
     device.reset();
+    dropPartFile(); // a PDF file begun and not ended
     spool.setDevice(nullptr);
     spoolFile.reset();
     spooled = 0;
@@ -1206,6 +1309,21 @@ std::string Report::sentTo() const {
 }
 const std::string& Report::lastError() const {
     return impl_->error;
+}
+
+int removeAbandonedReportFolders() {
+    static const QRegularExpression ours(QStringLiteral("^brindle-report-(\\d+)-[^/]+$"));
+    const QDir temporary(QDir::tempPath());
+    int removed = 0;
+    for (const QString& name : temporary.entryList({QStringLiteral("brindle-report-*")},
+                                                   QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        const QRegularExpressionMatch match = ours.match(name);
+        const QString path = temporary.filePath(name);
+        if (match.hasMatch() && leftByGoneProcess(path, S_IFDIR, match.captured(1)) &&
+            QDir(path).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace rt

@@ -101,4 +101,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Removes the report folders of the temporary folder ("brindle-report-<pid>-...") that belong to
+// this user and whose process is gone: what a run killed left (preview images, spooled pages).
+// Called once at start; the number removed.
+int removeAbandonedReportFolders();
+
 } // namespace rt

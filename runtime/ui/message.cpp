@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace rt {
 namespace {
@@ -18,6 +21,17 @@ namespace {
 MessageAnswerer& answerer() {
     static MessageAnswerer seam;
     return seam;
+}
+
+bool& quiet() {
+    static bool ending = false;
+    return ending;
+}
+
+// The boxes on screen now, so that an end without questions can answer them.
+std::vector<QPointer<QMessageBox>>& openBoxes() {
+    static std::vector<QPointer<QMessageBox>> boxes;
+    return boxes;
 }
 
 HaltHandler& haltHandler() {
@@ -74,13 +88,17 @@ struct Shown {
         QObject::connect(box, &QMessageBox::finished, box, [this, box, thread, handle](int) {
             QAbstractButton* clicked = box->clickedButton();
             answer = clicked ? fromQt(box->standardButton(clicked)) : ButtonNone;
-            if (answer == ButtonNone)
+            if (quiet())
+                answer = answerWithoutAsking(wanted);
+            else if (answer == ButtonNone)
                 answer = (wanted.buttons & ButtonCancel) ? ButtonCancel : wanted.defaultButton;
             handBackFrom(box);
             resumeLater(thread, handle);
         });
         // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
         // it; only the asking thread's windows wait (they are inert meanwhile).
+        std::erase_if(openBoxes(), [](const QPointer<QMessageBox>& b) { return b.isNull(); });
+        openBoxes().emplace_back(box);
         box->show();
         noteDialog(thread, box);
     }
@@ -88,6 +106,28 @@ struct Shown {
 };
 
 } // namespace
+
+// A question whose own default is No ("save the changes?") is answered No; otherwise Cancel
+// (nothing started), else No, else OK.
+Button answerWithoutAsking(const MessageDef& box) {
+    if (box.defaultButton == ButtonNo)
+        return ButtonNo;
+    for (const Button leaveAsItIs : {ButtonCancel, ButtonNo, ButtonOk})
+        if (box.buttons & leaveAsItIs)
+            return leaveAsItIs;
+    return box.defaultButton;
+}
+
+void endWithoutQuestions() {
+    quiet() = true;
+    for (const QPointer<QMessageBox>& box : std::exchange(openBoxes(), {}))
+        if (box)
+            box->reject(); // answered as above when it finishes
+}
+
+bool endingWithoutQuestions() {
+    return quiet();
+}
 
 QWidget* ownerWidget() {
     const ThreadId thread = currentThread();
@@ -110,6 +150,8 @@ void setMessageAnswerer(MessageAnswerer seam) {
 }
 
 Task<Button> message(MessageDef wanted) {
+    if (quiet())
+        co_return answerWithoutAsking(wanted);
     if (answerer())
         co_return answerer()(wanted);
     InertScope inert;

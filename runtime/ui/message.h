@@ -40,6 +40,14 @@ struct MessageDef {
 // Shows the box and waits (co_await) for the user's answer.
 Task<Button> message(MessageDef box);
 
+// The application ends without asking anything (the session ends, the system shuts down): from
+// now on every box is answered at once, and those on screen are answered now, with the answer
+// that leaves things as they are: No where that is the box's default ("save the changes?"),
+// otherwise Cancel, else No, else OK.
+void endWithoutQuestions();
+bool endingWithoutQuestions();
+Button answerWithoutAsking(const MessageDef& box);
+
 // Test seam: while set, every message box is answered by this function instead of a person (it
 // sees the box exactly as it would have been shown). An empty function removes the seam.
 using MessageAnswerer = std::function<Button(const MessageDef&)>;

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -10,6 +11,10 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
@@ -47,12 +52,60 @@ QString fileSafe(const QString& text) {
     return safe.left(kMaxDisplayChars - 9) + u'-' + QString::fromLatin1(digest);
 }
 
-QString runtimeDirectory() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return dir;
+// A folder may hold the socket only when it belongs to this user and nobody else can write into
+// it: whoever can could put a socket of their own there first and answer for the running copy.
+// lstat: a link to a folder elsewhere is not the folder it names.
+QString whyNotPrivate(const QString& dir) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(dir).constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("not a folder");
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to user %1").arg(info.st_uid);
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("others can write into it");
+    return {};
+}
+
+// The user's runtime folder, else Qt's fallback for it, else a folder of our own in the temporary
+// folder; each only when it is private. Empty, with the reasons in `why`, when none is.
+QString privateDirectory(QString& why) {
+    QStringList refused;
+    const auto isPrivate = [&refused](const QString& dir) {
+        const QString reason = whyNotPrivate(dir);
+        if (!reason.isEmpty())
+            refused << dir + QStringLiteral(": ") + reason;
+        return reason.isEmpty();
+    };
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && isPrivate(xdg))
+        return xdg;
+    // Qt makes its fallback (and mends the mode of a folder of the user's); checked all the same.
+    const QString qt = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!qt.isEmpty() && isPrivate(qt))
+        return qt;
+    const QString own = QDir::tempPath() + QStringLiteral("/brindle-%1").arg(::geteuid());
+    (void)::mkdir(QFile::encodeName(own).constData(), 0700); // one that is there is checked
+    if (isPrivate(own))
+        return own;
+    why = refused.join(QStringLiteral("; "));
+    return {};
+}
+
+// The user at the other end of a connected local socket; -1 when the system does not say.
+long long peerUser(qintptr descriptor) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (descriptor < 0 ||
+        ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        size != sizeof peer)
+        return -1;
+    return peer.uid;
+}
+
+bool sameUser(const QLocalSocket& socket) {
+    return peerUser(socket.socketDescriptor()) == ::geteuid();
 }
 
 // Short steady retries: a start that loses the race waits milliseconds, not QLockFile's
@@ -83,7 +136,14 @@ void drop(QLocalSocket* socket) {
 } // namespace
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
-    : QObject(parent), name_(std::move(name)), serverPath_(runtimeDirectory() + u'/' + name_) {}
+    : QObject(parent), name_(std::move(name)) {
+    const QString dir = privateDirectory(noFolder_);
+    if (!dir.isEmpty())
+        serverPath_ = dir + u'/' + name_;
+}
+
+SingleInstance::SingleInstance(QString name, const QString& folder, QObject* parent)
+    : QObject(parent), name_(std::move(name)), serverPath_(folder + u'/' + name_) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -111,6 +171,11 @@ bool SingleInstance::claim() {
     error_.clear();
     if (isListening())
         return true;
+    if (serverPath_.isEmpty()) {
+        // Without a private folder nobody can be reached safely: this copy runs on its own.
+        error_ = tr("No private folder for the start-up socket (%1).").arg(noFolder_);
+        return true;
+    }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         switch (claimOnce()) {
         case Outcome::Running:
@@ -139,6 +204,12 @@ SingleInstance::Outcome SingleInstance::claimOnce() {
     if (socket.waitForConnected(kConnectMs)) {
         if (locked)
             lock.unlock();
+        if (!sameUser(socket)) {
+            // Not a copy of ours, whatever it would answer: this copy runs, without the socket.
+            socket.abort();
+            error_ = tr("The start-up socket %1 is held by another user.").arg(serverPath());
+            return Outcome::Running;
+        }
         return askRunningCopy(socket);
     }
     switch (socket.error()) {
@@ -193,6 +264,10 @@ void SingleInstance::acceptRequests() {
 }
 
 void SingleInstance::watchRequest(QLocalSocket* socket) {
+    if (!sameUser(*socket)) {
+        drop(socket); // only the user's own starts may bring this copy forward
+        return;
+    }
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
     QTimer::singleShot(kRequestWaitMs, socket, [socket] { drop(socket); });

@@ -16,7 +16,12 @@ class SingleInstance : public QObject {
 public:
     // `name` is a file name inside the user's runtime directory; the default is derived from the
     // user and the display, so each desktop has its own running copy.
+    // The folder is the user's runtime folder when it is private to the user (theirs, writable by
+    // nobody else), else Qt's fallback for it, else "brindle-<uid>" in the temporary folder, each
+    // checked; without any, the copy runs on its own and errorString() says why.
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
+    // The socket in `folder`, taken as given (tests); who listens there is still checked.
+    SingleInstance(QString name, const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     static QString defaultName();
@@ -24,11 +29,13 @@ public:
     static QString nameFor(uint uid, const QString& display);
 
     // true: this process is the running copy (and listens for later starts, unless
-    // errorString() says why it could not). false: a running copy was found and asked to
+    // errorString() says why it could not: no private folder, or the socket held by a listener
+    // of another user, which is never asked). false: a running copy was found and asked to
     // activate itself; the caller must end at once.
     bool claim();
 
     QString name() const { return name_; }
+    // Empty when no private folder was found.
     QString serverPath() const { return serverPath_; }
     QString lockPath() const;
     bool isListening() const;
@@ -50,6 +57,7 @@ private:
 
     QString name_;
     QString serverPath_;
+    QString noFolder_; // why no folder was private enough
     QString error_;
     QLocalServer* server_ = nullptr;
 };

@@ -120,6 +120,18 @@ rt::Task<> callLookup(frame::ProcedureId lookup, TextField key, std::string valu
     result.done = true;
 }
 
+rt::Window* openCategoryLookup(LookupResult& result) {
+    rt::startThread(
+        [&result] { return callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, "", result); });
+    rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
+    if (!window)
+        return nullptr;
+    support::Driver lookup(*window);
+    lookup.activate();
+    EXPECT_TRUE(lookup.settle());
+    return window;
+}
+
 // --- the fixture -------------------------------------------------------------------------------
 
 void BrowseTest::SetUp() {

@@ -75,6 +75,9 @@ struct LookupResult {
 };
 rt::Task<> callLookup(frame::ProcedureId lookup, data::TextField key, std::string value,
                       LookupResult& result);
+// The category lookup called so with nothing primed, on a thread of its own: its window, active
+// and settled (nullptr and a failure when it does not open).
+rt::Window* openCategoryLookup(LookupResult& result);
 
 class BrowseTest : public support::InWorkFolder {
 protected:

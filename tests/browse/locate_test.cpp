@@ -117,13 +117,9 @@ TEST_F(Locate, TheCategoryLookupJumpsOnEveryCharacter) {
         addCategory(name);
     support::Wired lookupWired(frame::ProcedureId::Cat_Lup, browse::Cat_Lup);
     LookupResult result;
-    rt::startThread(
-        [&] { return callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, "", result); });
-    rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
+    rt::Window* window = openCategoryLookup(result);
     ASSERT_NE(window, nullptr);
     support::Driver lookup(*window);
-    lookup.activate();
-    ASSERT_TRUE(lookup.settle());
     auto highlightedName = [&] {
         return lookup.rows(BrowseList).at(std::size_t(lookup.highlighted(BrowseList) - 1)).at(0);
     };

@@ -309,5 +309,30 @@ TEST(ErrorDescription, IsAtMost150CharactersWithoutSplittingOne) {
     EXPECT_EQ(d, std::string(149, 'x') + "\xC3\xA9");
 }
 
+// Ending without questions (SIGTERM) answers each box with what leaves things as they are: a
+// form's "save the changes?" No (its new record goes), a delete or a retry Cancel.
+TEST(EndingWithoutQuestions, EveryBoxTakesTheAnswerThatLeavesThingsAsTheyAre) {
+    const struct {
+        StandardMessage message;
+        rt::Button answer;
+    } cases[] = {
+        {UpdateCancelled, ButtonNo},
+        {ConfirmDelete, ButtonCancel},
+        {AutoIncrementError, ButtonCancel},
+        {RecordUpdateErrorChanging, ButtonCancel},
+        {RecordUpdateErrorDeleting, ButtonCancel},
+        {FileAccessError, ButtonOk},
+        {DuplicateKeyError, ButtonOk},
+    };
+    for (const auto& c : cases) {
+        const rt::MessageDef box = assembleMessage(catalogueEntry(c.message), "KITEQU", "", true);
+        EXPECT_EQ(rt::answerWithoutAsking(box), c.answer) << box.caption;
+    }
+    const rt::MessageDef preview("Preview", "Do you wish to PREVIEW this Report?",
+                                 rt::Icon::Question, ButtonYes | ButtonNo | ButtonCancel,
+                                 ButtonYes);
+    EXPECT_EQ(rt::answerWithoutAsking(preview), ButtonCancel) << "no report is started";
+}
+
 } // namespace
 } // namespace data

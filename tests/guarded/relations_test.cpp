@@ -500,32 +500,53 @@ std::map<std::int64_t, std::string> itemLinks() {
     return out;
 }
 
+// Damage a relation scan meets is put to the user as the damaged key it is, with the offer to
+// rebuild it, instead of the routine's own error; the routine fails and changes nothing, and the
+// rebuilt key reads again.
 TEST_F(Relations, AScanThatCannotReadFailsTheRoutineInsteadOfPassing) {
+    rt::setMessageAnswerer([this](const rt::MessageDef& box) {
+        EXPECT_FALSE(station().inTransaction()) << "no lock may be held while the user reads";
+        shown.push_back(box);
+        return box.caption == "Invalid Key" ? rt::ButtonYes : rt::ButtonOk;
+    });
     const auto links = itemLinks();
-    damageEquipmentKeys();
     const Snapshot categories = stored(KitCat);
     const Snapshot vendors = stored(KitVen);
-    // Damage found at a read is reported as the damaged key it is.
-    const std::string malformed = "Invalid key file: database disk image is malformed (4)";
-
-    rec::Record saved = readAsForm(CAT_CATALOG, "Lens");
-    ASSERT_TRUE(CAT_CATALOG.set("Lenses"));
-    EXPECT_EQ(call(GuardedUpdate_KitCat(saved)), 1);
-    EXPECT_EQ(shown, std::vector{updateError(malformed, "KitEqu")});
-
-    readAsForm(CAT_CATALOG, "Lens");
-    EXPECT_EQ(call(GuardedDelete_KitCat()), 1);
-    EXPECT_EQ(shown, std::vector{deleteError(malformed, "KitCat")});
-
-    saved = readAsForm(VEN_VENDORID, "1");
-    ASSERT_TRUE(VEN_VENDORID.set("6"));
-    EXPECT_EQ(call(GuardedUpdate_KitVen(saved)), 1);
-    EXPECT_EQ(shown, std::vector{updateError(malformed, "KitEqu")});
-    EXPECT_EQ(VEN_VENDORID.get(), "1");
-
-    EXPECT_EQ(stored(KitCat), categories);
-    EXPECT_EQ(stored(KitVen), vendors);
-    EXPECT_EQ(itemLinks(), links);
+    const struct {
+        const char* what;
+        std::function<std::int32_t()> routine;
+    } cases[] = {
+        {"a category renamed",
+         [this] {
+             rec::Record saved = readAsForm(CAT_CATALOG, "Lens");
+             EXPECT_TRUE(CAT_CATALOG.set("Lenses"));
+             return call(GuardedUpdate_KitCat(saved));
+         }},
+        {"a category deleted",
+         [this] {
+             readAsForm(CAT_CATALOG, "Lens");
+             return call(GuardedDelete_KitCat());
+         }},
+        {"a vendor renumbered",
+         [this] {
+             rec::Record saved = readAsForm(VEN_VENDORID, "1");
+             EXPECT_TRUE(VEN_VENDORID.set("6"));
+             return call(GuardedUpdate_KitVen(saved));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        damageEquipmentKeys();
+        EXPECT_EQ(c.routine(), 1);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Invalid Key");
+        EXPECT_EQ(shown[0].text, "KITEQU key file is invalid.  Do you want to rebuild the key?");
+        EXPECT_EQ(stored(KitCat), categories);
+        EXPECT_EQ(stored(KitVen), vendors);
+        EXPECT_EQ(itemLinks(), links);
+        KitEqu.clear();
+        EXPECT_TRUE(KitEqu.setStart(KIT_EQUCATKEY) && KitEqu.next()) << "the key was rebuilt";
+    }
 }
 
 } // namespace

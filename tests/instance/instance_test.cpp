@@ -4,14 +4,23 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -233,6 +242,165 @@ TEST_F(InstanceTest, StartDuringTheRunningCopysExitBecomesTheRunningCopy) {
     connection->abort();
 
     EXPECT_EQ(next->outcome(), QStringLiteral("running"));
+}
+
+// Another user's folders and listeners, made as root: the user "nobody" owns them.
+constexpr uid_t kOtherUser = 65534;
+
+// Environment values put back at the end of a test.
+class SavedEnv {
+public:
+    explicit SavedEnv(std::vector<const char*> names) {
+        for (const char* name : names)
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    }
+    ~SavedEnv() {
+        for (const auto& [name, set, value] : saved_)
+            set ? qputenv(name, value) : qunsetenv(name);
+    }
+
+private:
+    struct Value {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Value> saved_;
+};
+
+QString folderOf(const QString& path) {
+    return QString::fromStdString(std::filesystem::path(path.toStdString()).parent_path());
+}
+
+// The socket's folder, wherever the runtime folders point, is one nobody but the user can write
+// into; when there is none, the copy runs on its own rather than share a folder others can take.
+TEST(InstanceFolder, IsOnlyEverAFolderOfTheUsersOwn) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's folders needs root";
+    const SavedEnv env({"XDG_RUNTIME_DIR", "TMPDIR"});
+    const QString user = qEnvironmentVariable("USER", QStringLiteral("root"));
+    struct Case {
+        const char* what;
+        std::function<void(const QString& tmp)> make; // inside the temporary folder `tmp`
+        bool withXdg;                                 // XDG_RUNTIME_DIR = tmp + "/xdg"
+        QString expected; // relative to tmp; "*": any private one; empty: none
+    };
+    const auto folder = [](const QString& path, mode_t mode, uid_t owner) {
+        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+    };
+    const QString qtRuntime = QStringLiteral("/runtime-") + user;
+    const QString own = QStringLiteral("/brindle-%1").arg(::geteuid());
+    const std::vector<Case> cases = {
+        {"a private runtime folder", [&](const QString& t) { folder(t + "/xdg", 0700, 0); }, true,
+         QStringLiteral("/xdg")},
+        {"the runtime folder another user's",
+         [&](const QString& t) { folder(t + "/xdg", 0700, kOtherUser); }, true,
+         QStringLiteral("*")},
+        {"the runtime folder writable by all",
+         [&](const QString& t) { folder(t + "/xdg", 0777, 0); }, true, QStringLiteral("*")},
+        {"no runtime folder, Qt's fallback another user's",
+         [&](const QString& t) { folder(t + qtRuntime, 0700, kOtherUser); }, false, own},
+        {"no runtime folder, Qt's fallback the user's",
+         [&](const QString& t) { folder(t + qtRuntime, 0700, 0); }, false, qtRuntime},
+        {"every folder another user's",
+         [&](const QString& t) {
+             folder(t + qtRuntime, 0700, kOtherUser);
+             folder(t + own, 0700, kOtherUser);
+         },
+         false, QString()},
+        {"the own folder a link to a folder elsewhere",
+         [&](const QString& t) {
+             folder(t + qtRuntime, 0700, kOtherUser);
+             folder(t + "/elsewhere", 0700, 0);
+             ASSERT_EQ(::symlink(QFile::encodeName(t + "/elsewhere").constData(),
+                                 QFile::encodeName(t + own).constData()),
+                       0);
+         },
+         false, QString()},
+    };
+    const QString base = QDir::tempPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp(base + QStringLiteral("/instance-folder-XXXXXX"));
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0); // as /tmp is
+        c.make(tmp.path());
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        if (c.withXdg)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path() + "/xdg"));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        shell::SingleInstance instance(QStringLiteral("brindle-folder-test"));
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(instance.serverPath().isEmpty()) << instance.serverPath().toStdString();
+            EXPECT_TRUE(instance.claim()) << "the copy runs";
+            EXPECT_FALSE(instance.isListening());
+            EXPECT_TRUE(instance.errorString().contains(QStringLiteral("No private folder")))
+                << instance.errorString().toStdString();
+            continue;
+        }
+        if (c.expected != QStringLiteral("*"))
+            EXPECT_EQ(folderOf(instance.serverPath()).toStdString(),
+                      (tmp.path() + c.expected).toStdString());
+        ASSERT_TRUE(instance.claim());
+        EXPECT_TRUE(instance.isListening()) << instance.errorString().toStdString();
+        const struct stat info = statOf(folderOf(instance.serverPath()));
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_EQ(info.st_mode & 077, 0u);
+    }
+}
+
+// A listener of another user, in a folder everyone can write into, answering "ok" to anything:
+// it is never asked, and this copy runs.
+TEST(InstanceFolder, AListenerOfAnotherUserIsNeverTrusted) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a process of another user needs root";
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+    const QString name = QStringLiteral("brindle-taken");
+    const QByteArray path = QFile::encodeName(shared.path() + u'/' + name);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // Only plain system calls here: this is a copy of a process with threads.
+        if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            ::_exit(2);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::chmod(path.constData(), 0777) != 0 || ::listen(listener, 8) != 0)
+            ::_exit(3);
+        (void)::write(ready[1], "r", 1);
+        for (;;) {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            char buffer[64];
+            (void)::read(peer, buffer, sizeof buffer);
+            (void)::write(peer, "ok\n", 3);
+            ::close(peer);
+        }
+    }
+    ::close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1) << "the other user's listener did not start";
+    ::close(ready[0]);
+
+    shell::SingleInstance instance(name, shared.path());
+    EXPECT_TRUE(instance.claim()) << "an answer from another user does not end this copy";
+    EXPECT_FALSE(instance.isListening());
+    EXPECT_TRUE(instance.errorString().contains(QStringLiteral("another user")))
+        << instance.errorString().toStdString();
+
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }
 
 TEST(InstanceName, IsTheUserAndTheDisplayMadeSafeForAFileName) {

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -269,6 +271,128 @@ TEST_F(ReportOutput, PagesReachTheFileInTheirOrderOrNotAtAll) {
         EXPECT_GT(report.pageNumber(), 1);
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+}
+
+// What a killed run leaves in the temporary folder goes at the next start; a folder of a process
+// that still runs, of another user, of another name, or a link, stays.
+TEST(ReportFolders, TheFoldersOfRunsWhoseProcessIsGoneAreRemoved) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+
+    const QDir tmp(temporary.path());
+    const auto makeFolder = [&](const QString& name) {
+        EXPECT_TRUE(tmp.mkpath(name + "/inner"));
+        QFile page(tmp.filePath(name + "/page00001.png"));
+        EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("image");
+    };
+    const QString killed = QStringLiteral("brindle-report-%1-aB3dE9").arg(gone);
+    const QString running = QStringLiteral("brindle-report-%1-xY7zQ2").arg(::getpid());
+    const QString unnamed = QStringLiteral("brindle-report-aB3dE9");
+    const QString linked = QStringLiteral("brindle-report-%1-link").arg(gone);
+    for (const QString& name : {killed, running, unnamed, QStringLiteral("elsewhere")})
+        makeFolder(name);
+    ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath(linked)));
+    QString othersKilled;
+    if (::geteuid() == 0) {
+        othersKilled = QStringLiteral("brindle-report-%1-0th3r5").arg(gone);
+        makeFolder(othersKilled);
+        ASSERT_EQ(::chown(QFile::encodeName(tmp.filePath(othersKilled)).constData(), 65534, 65534),
+                  0);
+    }
+
+    EXPECT_EQ(rt::removeAbandonedReportFolders(), 1);
+    EXPECT_FALSE(tmp.exists(killed));
+    for (const QString& kept :
+         {running, unnamed, linked, QStringLiteral("elsewhere/page00001.png"), othersKilled})
+        EXPECT_TRUE(kept.isEmpty() || QFileInfo::exists(tmp.filePath(kept))) << kept.toStdString();
+    qputenv("TMPDIR", savedTmp);
+}
+
+// While the pages are written the PDF file is a part file of its own beside the named one: a run
+// that ends badly (given up, or the process killed) never leaves a cut file under the user's
+// name, and a file that had the name stays whole until the new one replaces it.
+TEST_F(ReportOutput, APdfFileTakesItsNameOnlyWhenItIsWhole) {
+    const std::vector<Item> items(120, Item{"One", "Item", "1.00"});
+    const auto parts = [this] {
+        return QDir(dir_.path()).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    };
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "given up");
+        const QString file = QString::fromStdString(path("whole.pdf"));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the old file");
+        }
+        {
+            rt::Report report;
+            ASSERT_TRUE(report.open(groupedList(), variables()));
+            report.setPrinterSetup(setup_);
+            report.setPdfFile(file.toStdString());
+            printItems(report, items);
+            ASSERT_GT(report.pageNumber(), 10);
+            ASSERT_EQ(parts().size(), 1) << "the pages go to a part file";
+            EXPECT_TRUE(parts()[0].startsWith(QStringLiteral(".whole.pdf.")));
+            QFile named(file);
+            ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+            EXPECT_EQ(named.readAll(), "the old file") << "untouched while the new one is written";
+            if (closed) {
+                EXPECT_TRUE(report.close()) << report.lastError();
+                EXPECT_EQ(report.sentTo(), file.toStdString()) << "the user's name, not the part's";
+            }
+        }
+        EXPECT_TRUE(parts().isEmpty());
+        if (closed) {
+            const PdfDocument pdf = readPdf(file);
+            ASSERT_GE(pdf.pages.size(), 40u);
+            EXPECT_TRUE(pdf.pages.back().find("Total 120.00"));
+        } else {
+            QFile named(file);
+            ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+            EXPECT_EQ(named.readAll(), "the old file");
+        }
+    }
+}
+
+// The part file a killed run left beside its PDF goes when the next PDF is written into that
+// folder; a part of a process that still runs, and files of other names, stay.
+TEST_F(ReportOutput, PartFilesOfKilledRunsGoWhenTheNextPdfIsWritten) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    // A child ended and not collected yet: what a killed process is until its parent reaps it.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    ASSERT_EQ(::waitid(P_PID, id_t(zombie), nullptr, WEXITED | WNOWAIT), 0);
+    const QString killed = QStringLiteral(".list.pdf.%1-0.part").arg(gone);
+    const QString uncollected = QStringLiteral(".list.pdf.%1-1.part").arg(zombie);
+    const QString running = QStringLiteral(".list.pdf.%1-7.part").arg(::getpid());
+    const QString others = QStringLiteral(".notes.part");
+    for (const QString& name : {killed, uncollected, running, others}) {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 cut");
+    }
+    const std::vector<Item> items(3, Item{"One", "Item", "1.00"});
+    print(
+        groupedList(), [&](rt::Report& r) { printItems(r, items); }, 0, "other.pdf");
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(killed)));
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(uncollected)));
+    ::waitpid(zombie, nullptr, 0);
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(running)));
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(others)));
 }
 
 // Area 2800 high: header A, two items and A's footer end at 2400; B's header (300) fits below
@@ -535,6 +659,9 @@ TEST_F(ReportOutput, PreviewPagesAreImagesInAFolderThatGoesWithTheRun) {
             ASSERT_TRUE(report.endPage());
             ASSERT_EQ(queue.size(), 4u);
             folder = QFileInfo(QString::fromStdString(queue[1])).absolutePath();
+            EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(
+                QStringLiteral("brindle-report-%1-").arg(::getpid())))
+                << "a later start knows whose folder it is";
             for (std::size_t p = 1; p < queue.size(); ++p) {
                 const QImage image(QString::fromStdString(queue[p]));
                 ASSERT_FALSE(image.isNull()) << queue[p];

@@ -5,7 +5,10 @@
 namespace support {
 
 HaltCatcher::HaltCatcher() {
-    rt::setHaltHandler([](const std::string& text) { throw Halted{text}; });
+    rt::setHaltHandler([this](const std::string& text) {
+        text_ = text;
+        throw Halted{text};
+    });
 }
 
 HaltCatcher::~HaltCatcher() {

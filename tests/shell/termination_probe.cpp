@@ -1,0 +1,79 @@
+// The program as it starts, with an equipment form (a new record reserved, something typed) and a
+// report preview open; then it waits for SIGTERM. Prints "ready" once both are up, and "asked:
+// <caption>" for any box put to the user (answered Cancel, which would keep the form open).
+// Usage: termination_probe FOLDER
+#include "data/dictionary/dictionary.h"
+#include "frame/call.h"
+#include "frame/procedure_table.h"
+#include "runtime/ui/message.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+#include "shell/launch_table.h"
+#include "shell/procedures.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+rt::Window* openWindow(const char* definition) {
+    for (rt::Window* window : rt::Window::openWindows())
+        if (!window->isClosed() && window->definition().name == definition)
+            return window;
+    return nullptr;
+}
+
+rt::Task<> insertItem() {
+    frame::CallRequest = frame::RequestInsert;
+    data::KitEqu.clear();
+    co_await frame::entry(frame::ProcedureId::Equip_Form)();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || !QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
+        return 2;
+    QApplication app(argc, argv);
+    shell::wireProcedures();
+    shell::endOnTermination();
+    rt::setMessageAnswerer([](const rt::MessageDef& box) {
+        if (box.caption == "Preview")
+            return rt::ButtonYes;
+        std::printf("asked: %s\n", box.caption.c_str());
+        std::fflush(stdout);
+        return rt::ButtonCancel;
+    });
+    rt::startMainThread([]() -> rt::Task<> {
+        co_await shell::Main();
+        rt::stopScheduling();
+        QCoreApplication::exit(0);
+    });
+
+    enum class Step { Frame, Open, Typed } step = Step::Frame;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        rt::Window* frame = rt::Window::frame();
+        if (step == Step::Frame && frame && !frame->isHidden()) {
+            rt::startThread(insertItem);
+            rt::startThread(frame::entry(frame::ProcedureId::PRINTCATAGORY));
+            step = Step::Open;
+        } else if (step == Step::Open) {
+            rt::Window* form = openWindow("EQUIP_FORM$FORMWINDOW");
+            if (!form || !form->isIdle() || !openWindow("REPORTPREVIEW$WINDOW"))
+                return;
+            {
+                const rt::AsThread asForm(form->thread());
+                (void)data::KIT_MODEL.set("typed, not saved");
+            }
+            step = Step::Typed;
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    });
+    poll.start(20);
+    return app.exec();
+}
