@@ -15,7 +15,8 @@ function(brindle_library target)
   brindle_warnings(${target})
 endfunction()
 
-# One GoogleTest executable, registered with CTest case by case; headless Qt.
+# One GoogleTest executable, registered with CTest case by case and labelled with its target's
+# name (`ctest -L '^test_report$'` runs one program's tests); headless Qt.
 function(brindle_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -23,6 +24,6 @@ function(brindle_test target)
   brindle_warnings(${target})
   include(GoogleTest)
   gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${target}
     DISCOVERY_TIMEOUT 60)
 endfunction()

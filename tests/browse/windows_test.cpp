@@ -192,6 +192,9 @@ TEST_F(Windows, ListsAndButtonsTellAssistiveTechnologyWhatTheyShow) {
     const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers.front()->text(QAccessible::Name).toStdString(), "Model");
+    // Qt makes header cells for the asker and keeps none: handed to its cache to be deleted.
+    for (QAccessibleInterface* header : headers)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     ASSERT_EQ(cells->selectedRowCount(), 1);
     EXPECT_EQ(cells->selectedRows().front(), 0);
 

@@ -238,20 +238,28 @@ rt::Window& FormTest::window(const char* definition) {
 }
 
 void FormTest::settle(const rt::Window& window) {
+    settle(support::WindowWatch(window));
+}
+
+void FormTest::settle(const support::WindowWatch& watch) {
     EXPECT_TRUE(support::runUntil([&] {
-        return window.isClosed() || window.isInert() || window.isIdle();
-    })) << window.definition().name
+        const rt::Window* open = watch.get();
+        return !open || open->isClosed() || open->isInert() || open->isIdle();
+    })) << watch.name()
         << " is still busy";
 }
 
+// Watched from before the input: a form that closes is destroyed by its procedure on the way out.
 void FormTest::type(support::Driver& form, int control, std::string_view text) {
+    const support::WindowWatch watch(form.window());
     form.type(control, text);
-    settle(form.window());
+    settle(watch);
 }
 
 void FormTest::press(support::Driver& form, int control) {
+    const support::WindowWatch watch(form.window());
     form.press(control);
-    settle(form.window());
+    settle(watch);
 }
 
 void FormTest::pressAccessibly(const rt::Window& window, int control) {

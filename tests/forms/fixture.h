@@ -100,8 +100,9 @@ protected:
     // The open window of that definition, waited for; its driver.
     rt::Window& window(const char* definition);
     // Lets the window's procedure handle what was sent to it: until it waits for its next event
-    // again, has called another procedure (a lookup) or has closed.
+    // again, has called another procedure (a lookup) or has closed (and may be gone).
     void settle(const rt::Window& window);
+    void settle(const support::WindowWatch& watch);
     // Types into an entry and lets the form take it; presses a button and lets the form handle it.
     void type(support::Driver& form, int control, std::string_view text);
     void press(support::Driver& form, int control);

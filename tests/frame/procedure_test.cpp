@@ -117,6 +117,24 @@ TEST_F(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
     EXPECT_EQ(probe.closeRequests, 2);
 }
 
+// A procedure destroys its window on the way out: a driver waiting on it comes to rest when the
+// window goes, and reads nothing of it once it is gone.
+TEST_F(EventLoop, ADriverSettlesOnAWindowThatItsProcedureClosesAndDestroys) {
+    Probe probe;
+    const auto def = testWindow("Closer");
+    auto closeOnOk = [](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+        if (window.event() == EventKind::Accepted)
+            window.postClose();
+        co_return;
+    };
+    rt::startThread([&] { return counted(probe, def, closeOnOk); });
+    ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
+    support::Driver driver(*probe.window);
+    driver.press(1);
+    EXPECT_TRUE(driver.settle());
+    EXPECT_TRUE(probe.ended);
+}
+
 // However the procedure ends, its exit step runs once: the files are released once (another holder
 // keeps KitCat, so a second release would show) and the response is handed back.
 TEST_F(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {

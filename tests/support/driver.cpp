@@ -77,10 +77,12 @@ void Driver::activate() {
 
 bool Driver::settle() {
     // Twice at rest with the loop run between: what the pass posted to Qt has come back too.
+    const WindowWatch watch(window_);
     int calm = 0;
     return runUntil([&] {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        calm = window_.isIdle() || window_.isClosed() ? calm + 1 : 0;
+        const rt::Window* window = watch.get();
+        calm = !window || window->isIdle() || window->isClosed() ? calm + 1 : 0;
         return calm >= 3;
     });
 }

@@ -9,7 +9,9 @@
 //     browse.press(CloseButton);
 #include "runtime/ui/window.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,25 @@ std::vector<rt::Window*> openWindows(std::string_view definition);
 // Runs the event loop until such a window is open; fails the test and gives nullptr if none opens.
 rt::Window* waitForWindow(std::string_view definition);
 
+// A window that its procedure may close and destroy while the test waits (a procedure owns its
+// windows and destroys them on the way out): read through get(), which is nullptr once it is gone.
+//
+//     const support::WindowWatch form(window);
+//     runUntil([&] { return !form.get() || form.get()->isIdle(); });
+class WindowWatch {
+public:
+    // Its top-level widget goes with it, inside its destructor.
+    explicit WindowWatch(const rt::Window& window)
+        : window_(window), top_(window.widget()), name_(window.definition().name) {}
+    const rt::Window* get() const { return top_ ? &window_ : nullptr; }
+    const std::string& name() const { return name_; } // its definition's, also once it is gone
+
+private:
+    const rt::Window& window_;
+    QPointer<QWidget> top_;
+    std::string name_;
+};
+
 class Driver {
 public:
     explicit Driver(rt::Window& window) : window_(window) {}
@@ -30,7 +51,8 @@ public:
     // Makes the window the one the user works in (keyboard input goes there).
     void activate();
     // Lets the window's procedure handle everything it has been given, up to waiting for its next
-    // event; false when it does not come to rest.
+    // event or closing the window; false when it does not come to rest. Once the window is closed
+    // it may be destroyed: the driver is not to be used any more.
     bool settle();
 
     // Presses button n (a tool button, check box or radio too; a frame's menu item is chosen).
