@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace rt {
@@ -354,7 +356,43 @@ void Window::buildControls() {
         controls_.push_back(std::move(control));
     }
     fitBesideNeighbours();
+    alignRows();
     fitScrollClient();
+}
+
+// A line of text on the row of a field (its prompt, a name shown beside it, a status line beside
+// the buttons) stands as high as the field with its text centred, so that both share a baseline.
+void Window::alignRows() {
+    auto isLine = [](ControlKind kind) {
+        return kind == ControlKind::Prompt || kind == ControlKind::String ||
+               kind == ControlKind::Text;
+    };
+    auto isField = [](ControlKind kind) {
+        return kind == ControlKind::Entry || kind == ControlKind::DropList ||
+               kind == ControlKind::Spin || kind == ControlKind::Button;
+    };
+    for (const auto& line : controls_) {
+        const ControlDef& def = line->definition();
+        auto* label = qobject_cast<QLabel*>(line->widget());
+        if (!isLine(def.kind) || !label)
+            continue;
+        const Control* partner = nullptr;
+        for (const auto& field : controls_) {
+            const ControlDef& f = field->definition();
+            if (isField(f.kind) && f.place.y == def.place.y && f.place.x != def.place.x &&
+                field->widget()->parentWidget() == label->parentWidget() &&
+                (!partner || std::abs(f.place.x - def.place.x) <
+                                 std::abs(partner->definition().place.x - def.place.x)))
+                partner = field.get();
+        }
+        if (!partner)
+            continue;
+        const QRect beside = partner->widget()->geometry();
+        if (beside.height() <= label->height())
+            continue;
+        label->setGeometry(label->x(), beside.y(), label->width(), beside.height());
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    }
 }
 
 // A field given only a position stops short of the next control shown on its row, as the
@@ -374,6 +412,12 @@ void Window::fitBesideNeighbours() {
         for (const auto& other : controls_) {
             const ControlDef& o = other->definition();
             const QRect r = other->widget()->geometry();
+            if (frames(o.kind) && other->widget()->parentWidget() == widget->parentWidget() &&
+                r.contains(own.topLeft())) {
+                // Inside a frame: short of its border.
+                right = std::min(right, r.right() - parts_->px(2));
+                continue;
+            }
             if (other == control || frames(o.kind) || (o.attrs & AttrHidden) ||
                 other->widget()->parentWidget() != widget->parentWidget() || r.x() <= own.x() ||
                 r.top() > own.bottom() || r.bottom() < own.top())
@@ -413,6 +457,8 @@ void Window::show() {
     }
     if (!shownOnce_ && (!def_.place || def_.placedByPlatform) && !parts_->sub)
         centreOverOwner();
+    if (!shownOnce_ && parts_->sub)
+        growFrameToHold();
     parts_->top->show();
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -431,6 +477,42 @@ void Window::centreOverOwner() {
                                 : QRect(0, 0, 800, 600);
     const QSize size = parts_->body->hint.isValid() ? parts_->body->hint : parts_->top->sizeHint();
     parts_->top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+// A child that does not fit the frame's client area makes the frame grow, within the screen,
+// before it is shown: a form opens whole rather than clipped behind scroll bars.
+void Window::growFrameToHold() {
+    Window* owner = frame();
+    QMdiArea* area = parts_->sub->mdiArea();
+    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen())
+        return;
+    const QRect child = parts_->sub->geometry();
+    const QSize room = area->maximumViewportSize();
+    const QSize lacking(std::max(0, child.right() + 1 - room.width()),
+                        std::max(0, child.bottom() + 1 - room.height()));
+    if (lacking.width() == 0 && lacking.height() == 0)
+        return;
+    QWidget* top = owner->widget();
+    const QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QSize decoration = top->frameGeometry().size() - top->size();
+    const QSize most = avail.size() - decoration;
+    const QSize size = (top->size() + lacking).boundedTo(most);
+    if (size == top->size())
+        return;
+    // Grown past the screen's right or bottom edge, the frame moves back inside it.
+    QPoint corner = top->frameGeometry().topLeft();
+    corner.setX(std::max(
+        avail.left(), std::min(corner.x(), avail.right() + 1 - size.width() - decoration.width())));
+    corner.setY(std::max(avail.top(), std::min(corner.y(), avail.bottom() + 1 - size.height() -
+                                                               decoration.height())));
+    top->resize(size);
+    if (corner != top->frameGeometry().topLeft())
+        top->move(corner);
+    if (QLayout* layout = top->layout())
+        layout->activate();
 }
 
 void Window::setHidden(bool hidden) {

@@ -163,6 +163,7 @@ private:
     void buildControls();
     void showAll();
     void centreOverOwner();
+    void growFrameToHold();
     void raise(const Event& event);
     void takeValue(const Event& event);
     void handOver(const Event& event);
@@ -173,6 +174,7 @@ private:
     bool pressHotKey(Key key);
     void fitScrollClient();
     void fitBesideNeighbours();
+    void alignRows();
 
     WindowDef def_;
     std::vector<Binding> bindings_;

@@ -74,7 +74,10 @@ public:
     bool validated() const override { return !w_->isReadOnly(); }
     void setText(const std::string& text) override { showValue(text); }
     std::string text() const override { return std::to_string(w_->value()); }
-    void setReadOnly(bool readOnly) override { w_->setReadOnly(readOnly); }
+    void setReadOnly(bool readOnly) override {
+        w_->setReadOnly(readOnly);
+        showReadOnly(w_, readOnly);
+    }
     void setUpperBound(int high) override {
         w_->range_.high = high;
         w_->update();
