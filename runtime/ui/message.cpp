@@ -3,11 +3,16 @@
 #include "runtime/ui/dialog_owner.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/window_parts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +53,74 @@ Button fromQt(int button) {
     return ButtonNone;
 }
 
+// A message box as wide as its caption needs, title bar buttons included, within the screen: the
+// toolkit measures the caption in a face smaller than a window manager's title bar.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        fitCaption();
+    }
+    bool event(QEvent* e) override {
+        const bool handled = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::FontChange)
+            fitCaption();
+        return handled;
+    }
+
+private:
+    void fitCaption() {
+        const QScreen* screen = this->screen();
+        if (!screen || !isVisible())
+            return;
+        QFont face = QApplication::font("QMdiSubWindowTitleBar");
+        face.setBold(true);
+        face.setPointSizeF(std::max(face.pointSizeF(), font().pointSizeF()) * 1.25);
+        const int buttons = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int wanted = std::min(QFontMetrics(face).horizontalAdvance(windowTitle()) + buttons,
+                                    screen->availableGeometry().width());
+        if (width() < wanted)
+            setFixedWidth(wanted);
+    }
+};
+
+// The face of the windows the box speaks for.
+QFont faceOf(QWidget* owner) {
+    if (owner)
+        if (const Window* window = Window::containing(owner))
+            return window->widget()->font();
+    if (const Window* frame = Window::frame())
+        return frame->widget()->font();
+    return makeFont(FontDef{"Times New Roman", 9}, QApplication::font());
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageDef& wanted, QWidget* owner) {
+    auto box = std::make_unique<Box>(owner);
+    box->setWindowFlag(Qt::Window);
+    box->setWindowModality(Qt::NonModal);
+    box->setFont(faceOf(owner));
+    box->setWindowTitle(QString::fromStdString(wanted.caption));
+    box->setText(QString::fromStdString(wanted.text));
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(wanted.icon == Icon::Question      ? QMessageBox::Question
+                 : wanted.icon == Icon::Information ? QMessageBox::Information
+                                                    : QMessageBox::Warning);
+    QMessageBox::StandardButtons buttons;
+    for (const auto& pair : ButtonMap)
+        if (wanted.buttons & pair.ours)
+            buttons |= pair.qt;
+    box->setStandardButtons(buttons);
+    box->setDefaultButton(toQt(wanted.defaultButton));
+    return box;
+}
+
+namespace {
+
 // Shows the box without a nested event loop and resumes the waiting chain with the answer.
 struct Shown {
     const MessageDef& wanted;
@@ -55,21 +128,8 @@ struct Shown {
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        auto* box = new QMessageBox(ownerWidget());
-        box->setWindowFlag(Qt::Window);
-        box->setWindowModality(Qt::NonModal);
+        QMessageBox* box = makeMessageBox(wanted, ownerWidget()).release();
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowTitle(QString::fromStdString(wanted.caption));
-        box->setText(QString::fromStdString(wanted.text));
-        box->setIcon(wanted.icon == Icon::Question      ? QMessageBox::Question
-                     : wanted.icon == Icon::Information ? QMessageBox::Information
-                                                        : QMessageBox::Warning);
-        QMessageBox::StandardButtons buttons;
-        for (const auto& pair : ButtonMap)
-            if (wanted.buttons & pair.ours)
-                buttons |= pair.qt;
-        box->setStandardButtons(buttons);
-        box->setDefaultButton(toQt(wanted.defaultButton));
         const ThreadId thread = currentThread();
         QObject::connect(box, &QMessageBox::finished, box, [this, box, thread, handle](int) {
             QAbstractButton* clicked = box->clickedButton();
@@ -121,8 +181,11 @@ void halt(const std::string& text) {
     stopScheduling();
     const QString platform = QGuiApplication::platformName();
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != "offscreen" &&
-        platform != "minimal")
-        QMessageBox::critical(nullptr, QStringLiteral("Brindle"), QString::fromStdString(text));
+        platform != "minimal") {
+        const auto box = makeMessageBox({"Brindle", text}, ownerWidget());
+        box->setIcon(QMessageBox::Critical);
+        box->exec(); // the end: nothing else runs any more
+    }
     std::_Exit(3);
 }
 

@@ -291,7 +291,9 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     if (!def_.icon.empty())
         setIcon(def_.icon);
     if (p.top != p.sub) {
-        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+        if (def_.minimizeBox)
+            flags |= Qt::WindowMinimizeButtonHint;
         if (def_.systemMenu)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (def_.maximizeBox)

@@ -6,6 +6,7 @@
 #include "resources/windows/logo_windows.h"
 #include "resources/windows/main_windows.h"
 #include "resources/windows/report_windows.h"
+#include "runtime/ui/message.h"
 #include "runtime/ui/window.h"
 #include "tests/support/run.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -299,6 +301,80 @@ TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
         }
         child->close();
         frame->close();
+    }
+}
+
+// The splash and About show a picture: no minimise or maximise box; a window to work in keeps them.
+TEST(WindowsFit, SplashAndAboutHaveNoMinimiseOrMaximiseBox) {
+    struct Case {
+        const rt::WindowDef* def;
+        bool minimise, maximise;
+    };
+    const std::vector<Case> cases = {
+        {&windows::SPLASH_WINDOW, false, false},
+        {&windows::ABOUT_WINDOW, false, false},
+        {&windows::PERS_FORM_WINDOW, true, false},
+        {&windows::REPORTPREVIEW_WINDOW, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.def->name);
+        auto window = rt::Window::create(*c.def);
+        const Qt::WindowFlags flags = window->widget()->windowFlags();
+        EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), c.minimise);
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximise);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    }
+}
+
+// A message box speaks in its window's face, shows its whole text within the screen and is wide
+// enough for its caption.
+TEST(WindowsFit, MessageBoxesUseTheWindowsFaceAndShowTextAndCaptionWhole) {
+    std::string words;
+    while (words.size() < 1500)
+        words += "the record was changed by another station ";
+    struct Case {
+        const char* name;
+        rt::MessageDef box;
+    };
+    const std::vector<Case> cases = {
+        {"a short caption over a short text", {"Brindle", "File not found"}},
+        {"a long caption over a short text",
+         {"Record Changed/Deleted by Another Station", "Retry?", rt::Icon::Question,
+          rt::ButtonYes | rt::ButtonNo, rt::ButtonYes}},
+        {"a long text", {"Record Update Error", words}},
+        {"a long text without a blank", {"Invalid Date", std::string(3000, '9')}},
+    };
+    auto owner = rt::Window::create(windows::PERS_FORM_WINDOW);
+    owner->show();
+    const QFont face = owner->widget()->font();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto box = rt::makeMessageBox(c.box, owner->client());
+        box->show();
+        support::runFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(box->font().family(), face.family());
+        EXPECT_EQ(box->font().pointSizeF(), face.pointSizeF());
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->width(), screen.width()) << "wraps inside the screen";
+        // A window manager's title bar holds the caption, in bold, beside the window's icon and
+        // three buttons.
+        QFont title = face;
+        title.setBold(true);
+        const int besideIt = 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_GE(box->width(),
+                  QFontMetrics(title).horizontalAdvance(box->windowTitle()) + besideIt)
+            << "room for the whole caption";
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), c.box.text);
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << "every line of the text shows";
+        } else {
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()),
+                      label->contentsRect().width());
+        }
+        box->close();
     }
 }
 
