@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -152,6 +153,12 @@ QFont makeFont(const FontDef& def, const QFont& base) {
 }
 
 bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
+    if (toolstrip && watched->parent() == toolstrip &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::ShowToParent ||
+         event->type() == QEvent::HideToParent)) {
+        owner->flowToolbar();
+        return false;
+    }
     if (watched == body && event->type() == QEvent::KeyPress) {
         const Key key = hotKeyOf(*static_cast<QKeyEvent*>(event));
         return key != KeyNone && owner->pressHotKey(key);
@@ -324,6 +331,9 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
 
     p.top->installEventFilter(&p);
     p.body->installEventFilter(&p);
+    if (p.toolstrip)
+        for (QWidget* onStrip : p.toolstrip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            onStrip->installEventFilter(&p);
     QObject::connect(&p.timer, &QTimer::timeout, &p, [this] {
         if (!queue_.holds(EventKind::Timer))
             post({EventKind::Timer, 0, 0});
@@ -359,7 +369,30 @@ void Window::buildControls() {
     }
     fitBesideNeighbours();
     alignRows();
+    flowToolbar();
     fitScrollClient();
+}
+
+// A toolbar control that grows to hold what it shows (a spin box's largest number, a page count)
+// moves the ones after it along, rather than running under them.
+void Window::flowToolbar() {
+    Parts& p = *parts_;
+    if (!p.toolstrip)
+        return;
+    std::vector<std::pair<int, QWidget*>> byPlace;
+    for (const auto& control : controls_)
+        if (control->widget()->parentWidget() == p.toolstrip)
+            byPlace.push_back({p.px(control->definition().place.x), control->widget()});
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    int right = -1;
+    for (const auto& [defined, widget] : byPlace) {
+        const int x = right < 0 ? defined : std::max(defined, right + p.px(2));
+        if (widget->x() != x)
+            widget->move(x, widget->y());
+        if (!widget->isHidden())
+            right = std::max(right, x + widget->width() - 1);
+    }
 }
 
 // A line of text on the row of a field (its prompt, a name shown beside it, a status line beside
@@ -438,6 +471,10 @@ Window::~Window() {
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     parts_->top->removeEventFilter(parts_.get());
     parts_->body->removeEventFilter(parts_.get());
+    if (parts_->toolstrip)
+        for (QWidget* onStrip :
+             parts_->toolstrip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            onStrip->removeEventFilter(parts_.get());
     if (parts_->sub) {
         if (QMdiArea* area = parts_->sub->mdiArea())
             area->removeSubWindow(parts_->sub);
@@ -743,6 +780,33 @@ void Window::setDefaultButton(int number) {
     for (const auto& control : controls_)
         if (auto* button = qobject_cast<QPushButton*>(control->widget()))
             button->setDefault(control->number() == number);
+}
+
+void Window::setAlertKeys(const std::vector<Key>& keys) {
+    static const std::map<Key, std::vector<QKeySequence>> sequences = {
+        {KeyPageUp, {QKeySequence(Qt::Key_PageUp)}},
+        {KeyPageDown, {QKeySequence(Qt::Key_PageDown)}},
+        {KeyCtrlHome, {QKeySequence(Qt::CTRL | Qt::Key_Home)}},
+        {KeyCtrlEnd, {QKeySequence(Qt::CTRL | Qt::Key_End)}},
+        {KeyPlus, {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}},
+        {KeyMinus, {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
+    };
+    for (QShortcut* old : parts_->top->findChildren<QShortcut*>(QStringLiteral("alertKey")))
+        delete old;
+    for (const Key key : keys) {
+        const auto found = sequences.find(key);
+        if (found == sequences.end())
+            continue;
+        for (const QKeySequence& sequence : found->second) {
+            auto* shortcut = new QShortcut(sequence, parts_->top);
+            shortcut->setObjectName(QStringLiteral("alertKey"));
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, parts_.get(), [this, key] {
+                if (!isInert())
+                    post({EventKind::AlertKey, 0, int(key)});
+            });
+        }
+    }
 }
 
 void Window::feedKeys(const std::string& text) {

@@ -112,6 +112,10 @@ public:
     QWidget* controlWidget(int control) const;
     // Enter presses the default button when no shown button has Enter for its hot key.
     void setDefaultButton(int control);
+    // While the window is active, these keys raise AlertKey (control 0, the key in Event::code)
+    // instead of what the control with the focus would do with them; a key typed into an entry
+    // stays the entry's.
+    void setAlertKeys(const std::vector<Key>& keys);
     // Types text into the control that has the focus, as if from the keyboard.
     void feedKeys(const std::string& text);
 
@@ -175,6 +179,7 @@ private:
     void fitScrollClient();
     void fitBesideNeighbours();
     void alignRows();
+    void flowToolbar();
 
     WindowDef def_;
     std::vector<Binding> bindings_;

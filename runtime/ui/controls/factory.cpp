@@ -124,6 +124,8 @@ std::unique_ptr<Control> makeControl(const ControlDef& def, Site& site) {
             widget->resize(widget->width(), site.py(def.place.h));
         widget->move(site.px(def.place.x), site.py(def.place.y));
     }
+    if (def.kind == ControlKind::Spin && widget->width() < widget->minimumSizeHint().width())
+        widget->resize(widget->minimumSizeHint().width(), widget->height()); // its value whole
     if (def.attrs & AttrHidden)
         widget->hide();
     if (def.attrs & AttrDisabled)
