@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -376,6 +377,34 @@ TEST(WindowsFit, MessageBoxesUseTheWindowsFaceAndShowTextAndCaptionWhole) {
         }
         box->close();
     }
+}
+
+// A frame's caption ("Address", "Format") sits on its top border, not above the box.
+TEST(WindowsFit, FrameCaptionsSitOnTheirBorder) {
+    const std::vector<Built> built = buildEveryWindow();
+    int captions = 0;
+    for (const Built& b : built)
+        for (const rt::ControlDef& def : b.def->controls) {
+            if ((def.kind != ControlKind::Group && def.kind != ControlKind::Option) ||
+                def.text.empty() || def.number == 0)
+                continue;
+            SCOPED_TRACE(b.def->name + " " + def.text);
+            auto* box = qobject_cast<QGroupBox*>(b.window->controlWidget(def.number));
+            ASSERT_NE(box, nullptr);
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = box->title();
+            option.lineWidth = 1;
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxFrame, box);
+            const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, box);
+            EXPECT_GT(frame.top(), label.top()) << "the border runs through the caption";
+            EXPECT_LT(frame.top(), label.bottom()) << "the border runs through the caption";
+            ++captions;
+        }
+    EXPECT_GT(captions, 0);
 }
 
 } // namespace

@@ -113,6 +113,8 @@ std::unique_ptr<Control> makeCheckBox(const ControlDef& def, Site& site) {
 
 std::unique_ptr<Control> makeOption(const ControlDef& def, Site& site) {
     auto* box = new QGroupBox(qs(def.text), site.parent);
+    box->setFont(site.font);
+    captionOnBorder(box);
     box->setFocusPolicy(Qt::NoFocus);
     auto option = std::make_unique<Option>(def, box, site.raise);
     site.option = option.get();
