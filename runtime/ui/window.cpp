@@ -431,7 +431,9 @@ void Window::alignRows() {
 }
 
 // A field given only a position stops short of the next control shown on its row, as the
-// definitions place them (a prompt after an entry), rather than running under it.
+// definitions place them (a prompt after an entry), rather than running under it. Fitted again
+// whenever a control is shown or hidden: rows that take turns in one place (the options window's
+// filters) each fit beside their own controls.
 void Window::fitBesideNeighbours() {
     auto frames = [](ControlKind kind) {
         return kind == ControlKind::Group || kind == ControlKind::Option ||
@@ -442,7 +444,10 @@ void Window::fitBesideNeighbours() {
         if (def.place.w != 0 || (def.kind != ControlKind::Entry && def.kind != ControlKind::String))
             continue;
         QWidget* widget = control->widget();
-        const QRect own = widget->geometry();
+        auto natural = naturalWidths_.find(control.get());
+        if (natural == naturalWidths_.end())
+            natural = naturalWidths_.emplace(control.get(), widget->width()).first;
+        const QRect own(widget->pos(), QSize(natural->second, widget->height()));
         int right = own.right();
         for (const auto& other : controls_) {
             const ControlDef& o = other->definition();
@@ -453,14 +458,13 @@ void Window::fitBesideNeighbours() {
                 right = std::min(right, r.right() - parts_->px(2));
                 continue;
             }
-            if (other == control || frames(o.kind) || (o.attrs & AttrHidden) ||
+            if (other == control || frames(o.kind) || other->widget()->isHidden() ||
                 other->widget()->parentWidget() != widget->parentWidget() || r.x() <= own.x() ||
                 r.top() > own.bottom() || r.bottom() < own.top())
                 continue;
             right = std::min(right, r.x() - parts_->px(2)); // two units apart
         }
-        if (right < own.right())
-            widget->resize(std::max(8, right - own.x() + 1), own.height());
+        widget->resize(std::max(8, right - own.x() + 1), own.height());
     }
 }
 
@@ -874,8 +878,11 @@ std::string Window::text(int number) const {
 }
 
 void Window::setControlHidden(int number, bool hidden) {
-    if (QWidget* widget = controlWidget(number))
+    QWidget* widget = controlWidget(number);
+    if (widget && widget->isHidden() != hidden) {
         widget->setVisible(!hidden);
+        fitBesideNeighbours();
+    }
     fitScrollClient();
 }
 

@@ -194,6 +194,7 @@ private:
     int timer_ = 0;
     std::string entryError_;
     std::map<int, std::string> refused_; // by control: refusals of values handed over when raised
+    std::map<const Control*, int> naturalWidths_; // fields given no width, before fitting
 };
 
 } // namespace rt

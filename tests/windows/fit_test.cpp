@@ -142,7 +142,7 @@ TEST(WindowsFit, EveryEntryHoldsItsFontAndItsPromptSharesItsBaseline) {
 
 // Controls a user reads or works: none may cover another, leave its window or run past the
 // frame it starts in.
-TEST(WindowsFit, NoControlCoversAnotherOrLeavesItsWindowOrItsFrame) {
+void expectNothingCovered(const rt::WindowDef& def, const rt::Window& w) {
     auto worked = [](ControlKind kind) {
         return kind == ControlKind::Entry || kind == ControlKind::DropList ||
                kind == ControlKind::Spin || kind == ControlKind::Button ||
@@ -153,40 +153,58 @@ TEST(WindowsFit, NoControlCoversAnotherOrLeavesItsWindowOrItsFrame) {
     auto frames = [](ControlKind kind) {
         return kind == ControlKind::Group || kind == ControlKind::Option;
     };
+    const auto& defs = def.controls;
+    const double ux = rt::Window::unitsX(def.font);
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        QWidget* a = defs[i].number ? w.controlWidget(defs[i].number) : nullptr;
+        if (!a || !shown(w, defs[i]) || !worked(defs[i].kind))
+            continue;
+        SCOPED_TRACE("control " + std::to_string(defs[i].number));
+        const QRect ra = a->geometry();
+        const QWidget* room = a->parentWidget();
+        if (!def.scrollable && room == w.client()) {
+            EXPECT_GE(ra.left(), 0);
+            EXPECT_GE(ra.top(), 0);
+            EXPECT_LE(ra.right() + 4 * ux, room->width()) << "at or past the window's edge";
+            EXPECT_LE(ra.bottom(), room->height());
+        }
+        for (std::size_t j = 0; j < defs.size(); ++j) {
+            QWidget* o = defs[j].number ? w.controlWidget(defs[j].number) : nullptr;
+            if (!o || j == i || !shown(w, defs[j]) || o->parentWidget() != room)
+                continue;
+            const QRect ro = o->geometry();
+            if (frames(defs[j].kind)) {
+                if (ro.contains(ra.topLeft())) {
+                    EXPECT_LT(ra.right(), ro.right())
+                        << "runs past the frame it starts in (" << defs[j].number << ")";
+                }
+            } else if (j > i && worked(defs[j].kind)) {
+                EXPECT_FALSE(ra.intersects(ro)) << "overlaps control " << defs[j].number;
+            }
+        }
+    }
+}
+
+TEST(WindowsFit, NoControlCoversAnotherOrLeavesItsWindowOrItsFrame) {
     const std::vector<Built> built = buildEveryWindow();
     for (const Built& b : built) {
         SCOPED_TRACE(b.def->name);
-        const rt::Window& w = *b.window;
-        const auto& defs = b.def->controls;
-        const double ux = rt::Window::unitsX(b.def->font);
-        for (std::size_t i = 0; i < defs.size(); ++i) {
-            QWidget* a = defs[i].number ? w.controlWidget(defs[i].number) : nullptr;
-            if (!a || !shown(w, defs[i]) || !worked(defs[i].kind))
-                continue;
-            SCOPED_TRACE("control " + std::to_string(defs[i].number));
-            const QRect ra = a->geometry();
-            const QWidget* room = a->parentWidget();
-            if (!b.def->scrollable && room == w.client()) {
-                EXPECT_GE(ra.left(), 0);
-                EXPECT_GE(ra.top(), 0);
-                EXPECT_LE(ra.right() + 4 * ux, room->width()) << "at or past the window's edge";
-                EXPECT_LE(ra.bottom(), room->height());
-            }
-            for (std::size_t j = 0; j < defs.size(); ++j) {
-                QWidget* o = defs[j].number ? w.controlWidget(defs[j].number) : nullptr;
-                if (!o || j == i || !shown(w, defs[j]) || o->parentWidget() != room)
-                    continue;
-                const QRect ro = o->geometry();
-                if (frames(defs[j].kind)) {
-                    if (ro.contains(ra.topLeft())) {
-                        EXPECT_LT(ra.right(), ro.right())
-                            << "runs past the frame it starts in (" << defs[j].number << ")";
-                    }
-                } else if (j > i && worked(defs[j].kind)) {
-                    EXPECT_FALSE(ra.intersects(ro)) << "overlaps control " << defs[j].number;
-                }
-            }
-        }
+        expectNothingCovered(*b.def, *b.window);
+    }
+    // The options window shows one filter row at a time, each in the same place.
+    using namespace windows;
+    const std::vector<std::vector<int>> rows = {
+        {ChooseCategoryPrompt, ChooseCategoryEntry, ChooseCategoryButton},
+        {ChooseMakePrompt, ChooseMakeEntry, ChooseMakeButton},
+        {ChooseVendorPrompt, ChooseVendorEntry, ChooseVendorButton, ChooseVendorName},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("the options window's filter row of control " + std::to_string(row[1]));
+        auto window = rt::Window::create(CHOOSE_EQP_RPT_WINDOW);
+        window->show();
+        for (int control : row)
+            window->setControlHidden(control, false);
+        expectNothingCovered(CHOOSE_EQP_RPT_WINDOW, *window);
     }
 }
 

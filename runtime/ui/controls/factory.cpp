@@ -49,7 +49,7 @@ std::unique_ptr<Control> build(const ControlDef& def, Site& site) {
 // Fields stop this many dialog units short of the window's right edge, as far as the forms' left
 // margins.
 constexpr int EdgeMargin = 6;
-constexpr int ShortCode = 4;
+constexpr int ShortCode = 2; // a state: "MN"
 
 QColor qcolor(const Color& c) {
     return QColor(c.r, c.g, c.b);
@@ -65,7 +65,7 @@ void fitToPicture(QWidget* widget, const ControlDef& def, const Site& site) {
         characters = 18; // "September 30, 2026"
     if (characters <= 0)
         return;
-    // An average character is four dialog units across; a short code (a state, a vendor number)
+    // An average character is four dialog units across; a short code (a state)
     // holds as many of the widest capitals, which averages would cut ("MN").
     const int frame = def.kind == ControlKind::Entry ? 8 : 0;
     int text = site.px(4 * characters);
