@@ -317,9 +317,10 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     if (place.w > 0 && place.h > 0) {
         const QSize size(p.px(place.w), p.py(place.h));
         p.body->hint = size;
-        if (def_.kind == WindowKind::AppFrame)
+        if (def_.kind == WindowKind::AppFrame) {
             p.mainWindow->resize(size);
-        else if (!def_.resizable)
+            p.unsized = p.mainWindow->size();
+        } else if (!def_.resizable)
             p.body->setFixedSize(size);
         else
             p.body->resize(size);
@@ -523,11 +524,13 @@ void Window::centreOverOwner() {
 }
 
 // A child that does not fit the frame's client area makes the frame grow, within the screen,
-// before it is shown: a form opens whole rather than clipped behind scroll bars.
+// before it is shown: a form opens whole rather than clipped behind scroll bars. A frame the user
+// sized, or that took a stored place, keeps its size.
 void Window::growFrameToHold() {
     Window* owner = frame();
     QMdiArea* area = parts_->sub->mdiArea();
-    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen())
+    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen() ||
+        owner->widget()->size() != owner->parts_->unsized)
         return;
     const QRect child = parts_->sub->geometry();
     const QSize room = area->maximumViewportSize();
@@ -552,6 +555,7 @@ void Window::growFrameToHold() {
     corner.setY(std::max(avail.top(), std::min(corner.y(), avail.bottom() + 1 - size.height() -
                                                                decoration.height())));
     top->resize(size);
+    owner->parts_->unsized = top->size();
     if (corner != top->frameGeometry().topLeft())
         top->move(corner);
     if (QLayout* layout = top->layout())

@@ -268,12 +268,14 @@ TEST(WindowsFit, ReadOnlyFieldsLookReadOnlyAndTabPassesThem) {
 }
 
 // The frame opens at its defined size, smaller than the equipment form: opening the form makes
-// the frame grow to hold it whole, before the form is shown, and never past the screen.
+// the frame grow to hold it whole, before the form is shown, and never past the screen; a size
+// the user gave the frame stands.
 TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
     struct Case {
         const char* name;
         rt::WindowDef child;
-        bool whole; // the child fits the screen
+        bool whole;  // the child fits the screen
+        QSize sized; // the frame given this size first (by the user, or from BRD.INI)
     };
     rt::WindowDef huge = windows::EQUIP_FORM_FORMWINDOW;
     huge.place = rt::Rect{1, 2, 3000, 2000};
@@ -281,12 +283,15 @@ TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
         {"the equipment form", windows::EQUIP_FORM_FORMWINDOW, true},
         {"the vendor form", windows::VEND_FORM_FORMWINDOW, true},
         {"a form larger than the screen", huge, false},
+        {"a frame the user sized", windows::EQUIP_FORM_FORMWINDOW, true, QSize(500, 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto frame = rt::Window::create(windows::MAIN_APPFRAME);
         frame->show();
         support::runFor(std::chrono::milliseconds(20));
+        if (c.sized.isValid())
+            frame->widget()->resize(c.sized);
         const QSize before = frame->widget()->size();
         auto child = rt::Window::create(c.child);
         QRect shownAt;
@@ -311,7 +316,9 @@ TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
         sub->removeEventFilter(&watch);
         const QRect screen = frame->widget()->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(frame->widget()->frameGeometry())) << "inside the screen";
-        if (c.whole) {
+        if (c.sized.isValid()) {
+            EXPECT_EQ(frame->widget()->size(), c.sized) << "the user's size stands";
+        } else if (c.whole) {
             EXPECT_LE(shownAt.right() + 1, roomWhenShown.width()) << "whole when shown";
             EXPECT_LE(shownAt.bottom() + 1, roomWhenShown.height()) << "whole when shown";
             EXPECT_GT(frame->widget()->height(), before.height());
@@ -321,6 +328,25 @@ TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
         child->close();
         frame->close();
     }
+}
+
+// Grown once for a smaller form, the frame grows again for a larger one.
+TEST(WindowsFit, TheFrameGrowsAgainForALargerChild) {
+    auto frame = rt::Window::create(windows::MAIN_APPFRAME);
+    frame->show();
+    for (const rt::WindowDef* def :
+         {&windows::VEND_FORM_FORMWINDOW, &windows::EQUIP_FORM_FORMWINDOW}) {
+        SCOPED_TRACE(def->name);
+        auto child = rt::Window::create(*def);
+        child->show();
+        support::runFor(std::chrono::milliseconds(20));
+        const QRect at = child->widget()->geometry();
+        const QSize room = frame->mdiArea()->maximumViewportSize();
+        EXPECT_LE(at.right() + 1, room.width());
+        EXPECT_LE(at.bottom() + 1, room.height());
+        child->close();
+    }
+    frame->close();
 }
 
 // The splash and About show a picture: no minimise or maximise box; a window to work in keeps them.
