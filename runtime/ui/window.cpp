@@ -115,6 +115,39 @@ public:
     }
 };
 
+// A window's alerted keys come before what the control with the focus would do with them (a spin
+// box's line takes Ctrl+End and Page Up for itself otherwise): the control is not let claim them.
+class AlertKeysFirst : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        const Window* window = Window::containing(static_cast<QWidget*>(watched));
+        if (!window)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers =
+            key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        for (const QShortcut* shortcut :
+             window->widget()->findChildren<QShortcut*>(QStringLiteral("alertKey"))) {
+            const QKeyCombination wanted = shortcut->key()[0];
+            if (wanted.key() == key->key() &&
+                (wanted.keyboardModifiers() & ~Qt::KeypadModifier) == modifiers)
+                return true; // left unclaimed: the window's shortcut takes it
+        }
+        return false;
+    }
+};
+
+void putAlertKeysFirst() {
+    static AlertKeysFirst* first = nullptr;
+    if (first)
+        return;
+    first = new AlertKeysFirst;
+    first->setParent(qApp);
+    qApp->installEventFilter(first);
+}
+
 void showPopupsInWindowFaces() {
     static PopupFaces* faces = nullptr;
     if (faces)
@@ -799,6 +832,7 @@ void Window::setAlertKeys(const std::vector<Key>& keys) {
         {KeyPlus, {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}},
         {KeyMinus, {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
     };
+    putAlertKeysFirst();
     for (QShortcut* old : parts_->top->findChildren<QShortcut*>(QStringLiteral("alertKey")))
         delete old;
     for (const Key key : keys) {

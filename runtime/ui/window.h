@@ -113,8 +113,7 @@ public:
     // Enter presses the default button when no shown button has Enter for its hot key.
     void setDefaultButton(int control);
     // While the window is active, these keys raise AlertKey (control 0, the key in Event::code)
-    // instead of what the control with the focus would do with them; a key typed into an entry
-    // stays the entry's.
+    // instead of what the control with the focus would do with them.
     void setAlertKeys(const std::vector<Key>& keys);
     // Types text into the control that has the focus, as if from the keyboard.
     void feedKeys(const std::string& text);

@@ -268,8 +268,11 @@ TEST_F(ReportPreview, PageKeysTurnThePagesAndPlusAndMinusZoom) {
     rt::Window* window = open(3);
     ASSERT_NE(window, nullptr);
     Driver preview(*window);
+    // The focus by turns on a button and in the page spin, whose line would take Page Up, Ctrl+End
+    // and the signs for itself.
+    int presses = 0;
     auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        window->select(PreviewExit);
+        window->select(presses++ % 2 ? PreviewPage : PreviewExit);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
         support::runFor(std::chrono::milliseconds(30));
     };
