@@ -80,7 +80,10 @@ public:
         const QAbstractButton* chosen = group_->checkedButton();
         return chosen ? choiceText(chosen) : std::string();
     }
-    void setText(const std::string& text) override { box_->setTitle(qs(text)); }
+    void setText(const std::string& text) override {
+        box_->setTitle(qs(text));
+        captionOnBorder(box_);
+    }
     std::string text() const override { return box_->title().toStdString(); }
 
 private:

@@ -19,7 +19,10 @@ public:
 class Group final : public Control {
 public:
     Group(const ControlDef& def, QGroupBox* box) : Control(def, box), box_(box) {}
-    void setText(const std::string& text) override { box_->setTitle(qs(text)); }
+    void setText(const std::string& text) override {
+        box_->setTitle(qs(text));
+        captionOnBorder(box_);
+    }
     std::string text() const override { return box_->title().toStdString(); }
 
 private:
@@ -39,7 +42,8 @@ std::unique_ptr<Control> makeBox(const ControlDef& def, Site& site) {
 }
 
 void captionOnBorder(QGroupBox* box) {
-    const int half = (QFontMetrics(box->font()).height() + 1) / 2;
+    // A frame without a caption starts at its top.
+    const int half = box->title().isEmpty() ? 0 : (QFontMetrics(box->font()).height() + 1) / 2;
     box->setStyleSheet(
         QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
                        " margin-top: %1px; }"
