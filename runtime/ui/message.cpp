@@ -8,9 +8,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +65,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        fitScreen();
         fitCaption();
     }
     bool event(QEvent* e) override {
@@ -72,6 +76,51 @@ protected:
     }
 
 private:
+    // A text taller than the screen scrolls inside the box, which stays on the screen.
+    void fitScreen() {
+        const QScreen* screen = this->screen();
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!screen || !grid || !label)
+            return;
+        const QRect room = screen->availableGeometry();
+        if (frameGeometry().height() <= room.height()) {
+            keepOn(room);
+            return;
+        }
+        const int index = grid->indexOf(label);
+        if (scrolls_ || index < 0)
+            return;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        grid->removeWidget(label);
+        auto* scroller = new QScrollArea(this);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setWidgetResizable(true);
+        const int labelWidth = label->width();
+        scroller->setWidget(label);
+        scroller->setMinimumWidth(labelWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        scroller->setFixedHeight(room.height() / 2);
+        grid->addWidget(scroller, row, column, rows, columns);
+        scrolls_ = true;
+        grid->activate();
+        setFixedSize(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                     grid->totalHeightForWidth(width()));
+        keepOn(room);
+    }
+
+    // Centred over its window, as far as the screen lets it.
+    void keepOn(const QRect& room) {
+        const QRect frame = frameGeometry();
+        const QPoint corner(std::clamp(frame.x(), room.left(),
+                                       std::max(room.left(), room.right() + 1 - frame.width())),
+                            std::clamp(frame.y(), room.top(),
+                                       std::max(room.top(), room.bottom() + 1 - frame.height())));
+        if (corner != frame.topLeft())
+            move(pos() + corner - frame.topLeft());
+    }
+
     void fitCaption() {
         const QScreen* screen = this->screen();
         if (!screen || !isVisible())
@@ -85,6 +134,8 @@ private:
         if (width() < wanted)
             setFixedWidth(wanted);
     }
+
+    bool scrolls_ = false;
 };
 
 // The face of the windows the box speaks for.

@@ -388,6 +388,8 @@ TEST(WindowsFit, MessageBoxesUseTheWindowsFaceAndShowTextAndCaptionWhole) {
           rt::ButtonYes | rt::ButtonNo, rt::ButtonYes}},
         {"a long text", {"Record Update Error", words}},
         {"a long text without a blank", {"Invalid Date", std::string(3000, '9')}},
+        {"a text taller than the screen",
+         {"Record Update Error", words + words + words + words + words + words + words}},
     };
     auto owner = rt::Window::create(windows::PERS_FORM_WINDOW);
     owner->show();
@@ -401,6 +403,9 @@ TEST(WindowsFit, MessageBoxesUseTheWindowsFaceAndShowTextAndCaptionWhole) {
         EXPECT_EQ(box->font().pointSizeF(), face.pointSizeF());
         const QRect screen = box->screen()->availableGeometry();
         EXPECT_LE(box->width(), screen.width()) << "wraps inside the screen";
+        EXPECT_LE(box->frameGeometry().height(), screen.height()) << "stays on the screen";
+        EXPECT_GE(box->frameGeometry().top(), screen.top());
+        EXPECT_LE(box->frameGeometry().bottom(), screen.bottom());
         // A window manager's title bar holds the caption, in bold, beside the window's icon and
         // three buttons.
         QFont title = face;
