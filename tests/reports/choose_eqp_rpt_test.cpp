@@ -316,7 +316,7 @@ TEST_F(ChooseEqpRpt, TheVendorNameIsTheEnteredVendorsAfterTheLookUpCloses) {
         if (c.byButton)
             options.press(ChooseVendorButton);
         EXPECT_TRUE(runUntil([&] { return vendors.calls == 1; }));
-        support::runFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(options.settle());
         EXPECT_EQ(window_->text(ChooseVendorName), c.name);
     }
 }

@@ -274,7 +274,7 @@ TEST_F(ReportPreview, PageKeysTurnThePagesAndPlusAndMinusZoom) {
     auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         window->select(presses++ % 2 ? PreviewPage : PreviewExit);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-        support::runFor(std::chrono::milliseconds(30));
+        EXPECT_TRUE(preview.settle());
     };
     const int fitted = number(*window, PreviewZoom);
     press(Qt::Key_Minus);
