@@ -11,8 +11,10 @@
 #include "tests/support/run.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -454,6 +457,32 @@ TEST(WindowsFit, FrameCaptionsSitOnTheirBorder) {
             ++captions;
         }
     EXPECT_GT(captions, 0);
+}
+
+// The columns of a drop list over rows show their headings whole.
+TEST(WindowsFit, DropListColumnsShowTheirHeadingsWhole) {
+    const std::vector<Built> built = buildEveryWindow();
+    int headings = 0;
+    for (const Built& b : built)
+        for (const rt::ControlDef& def : b.def->controls) {
+            if (def.kind != ControlKind::DropList || def.format.empty() || def.number == 0)
+                continue;
+            SCOPED_TRACE(b.def->name);
+            auto* box = qobject_cast<QComboBox*>(b.window->controlWidget(def.number));
+            ASSERT_NE(box, nullptr);
+            auto* view = qobject_cast<QTableView*>(box->view());
+            ASSERT_NE(view, nullptr);
+            const QHeaderView* header = view->horizontalHeader();
+            const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+            for (int column = 0; column < box->model()->columnCount(); ++column) {
+                const QString heading = box->model()->headerData(column, Qt::Horizontal).toString();
+                SCOPED_TRACE(heading.toStdString());
+                EXPECT_GE(view->columnWidth(column),
+                          QFontMetrics(header->font()).horizontalAdvance(heading) + margins);
+                ++headings;
+            }
+        }
+    EXPECT_GT(headings, 0);
 }
 
 } // namespace
