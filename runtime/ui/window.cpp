@@ -139,22 +139,22 @@ public:
     }
 };
 
-void putAlertKeysFirst() {
-    static AlertKeysFirst* first = nullptr;
-    if (first)
+// One filter of its kind over every object of the program, from the first call on.
+template <class Filter> void filterEverythingOnce() {
+    static Filter* filter = nullptr;
+    if (filter)
         return;
-    first = new AlertKeysFirst;
-    first->setParent(qApp);
-    qApp->installEventFilter(first);
+    filter = new Filter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void putAlertKeysFirst() {
+    filterEverythingOnce<AlertKeysFirst>();
 }
 
 void showPopupsInWindowFaces() {
-    static PopupFaces* faces = nullptr;
-    if (faces)
-        return;
-    faces = new PopupFaces;
-    faces->setParent(qApp);
-    qApp->installEventFilter(faces);
+    filterEverythingOnce<PopupFaces>();
 }
 
 // Window managers put the program's name in a title bar given no text; a blank is a title that
