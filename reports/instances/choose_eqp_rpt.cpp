@@ -106,8 +106,14 @@ rt::Task<bool> lookUp(const FilterRow& row) {
     frame::CallRequest = frame::RequestSelect;
     frame::CallResponse = frame::ResponseNone;
     co_await frame::call(row.lookup);
-    if (frame::CallResponse != frame::ResponseCompleted)
+    if (frame::CallResponse != frame::ResponseCompleted) {
+        // The browse read other records through the buffer; what it shows beside the entry (the
+        // vendor's name) is the entered value's record again, or nothing when there is none.
+        row.key.file().clear();
+        if (row.keyField.set(*row.value))
+            (void)row.key.file().getByKey(row.key, false);
         co_return false;
+    }
     *row.value = row.keyField.get();
     co_return true;
 }

@@ -53,6 +53,7 @@ private:
     void goTo(int n);
     void applyZoom();
     void timer();
+    void key(int key);
 
     const PageQueue& queue_;
     frame::Procedure proc_;
@@ -79,6 +80,8 @@ rt::Task<> Preview::body() {
     rt::Window& w = *window_;
     w.setText(PreviewPageOf, "of  " + std::to_string(pages()));
     w.setControlHidden(PreviewImage, true);
+    w.setAlertKeys({rt::KeyPageUp, rt::KeyPageDown, rt::KeyCtrlHome, rt::KeyCtrlEnd, rt::KeyPlus,
+                    rt::KeyMinus});
     proc_.showWindow(false);
     while (co_await w.nextEvent()) {
         const int control = w.control();
@@ -90,6 +93,9 @@ rt::Task<> Preview::body() {
             break;
         case rt::EventKind::Timer:
             timer();
+            break;
+        case rt::EventKind::AlertKey:
+            key(w.current().code);
             break;
         case rt::EventKind::NewSelection:
             if (control == PreviewZoom)
@@ -211,6 +217,49 @@ void Preview::applyZoom() {
     zoomPercent_ = zoom_;
     w.display(PreviewZoom);
     w.display(PreviewPage);
+}
+
+// Page Down shows the rest of a page taller than the view before it turns to the next page, Page
+// Up the part above before the previous page; + and - zoom by the zoom spin's steps.
+void Preview::key(int key) {
+    rt::Window& w = *window_;
+    const rt::Rect view = w.scrollPosition();
+    const int pageBottom = w.controlPlace(PreviewFrame).h;
+    const int step = std::max(1, w.spin(PreviewZoom).range().step);
+    switch (key) {
+    case rt::KeyPageDown:
+        if (view.y + view.h < pageBottom - 1) // a unit left over is rounding
+            w.scrollTo(view.x, view.y + view.h);
+        else if (page_ < pages()) {
+            goTo(page_ + 1);
+            w.scrollTo(view.x, 0);
+        }
+        break;
+    case rt::KeyPageUp:
+        if (view.y > 0)
+            w.scrollTo(view.x, std::max(0, view.y - view.h));
+        else if (page_ > 1) {
+            goTo(page_ - 1);
+            w.scrollTo(view.x, pageBottom); // its end, where reading back goes on
+        }
+        break;
+    case rt::KeyCtrlHome:
+    case rt::KeyCtrlEnd:
+        goTo(key == rt::KeyCtrlHome ? 1 : pages());
+        w.scrollTo(view.x, 0);
+        break;
+    case rt::KeyPlus:
+    case rt::KeyMinus: {
+        // To the next step of the spin's scale (a fitted 116 goes to 120 or 115).
+        const int next =
+            key == rt::KeyPlus ? (zoom_ / step + 1) * step : ((zoom_ + step - 1) / step - 1) * step;
+        zoom_ = std::clamp(next, MinZoom, MaxZoom);
+        applyZoom();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void Preview::timer() {

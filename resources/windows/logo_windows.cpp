@@ -19,6 +19,7 @@ rt::WindowDef logoWindow(const char* name, bool withButton) {
         .font = {"Times New Roman", 9},
         .helpContext = "~IDH_ABOUT",
         .timer = 50,
+        .minimizeBox = false,        // a picture to look at, not a window to keep
         .staysInFront = !withButton, // the splash, over the frame that appears while it is up
     };
     auto& c = def.controls;

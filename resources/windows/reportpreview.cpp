@@ -28,8 +28,9 @@ const rt::WindowDef REPORTPREVIEW_WINDOW = {
                 .inToolbar(),
             iconButton(PreviewNextPage, {102, 1, 14, 14}, "NEXTPAGE.ICO", "Next page").inToolbar(),
             iconButton(PreviewLastPage, {118, 1, 10, 14}, "LASTPAGE.ICO", "Last page").inToolbar(),
-            spin(PreviewPage, {130, 1, 22, 14}, "n3", {1, 1, 1}).named("Page").inToolbar(),
-            text(PreviewPageOf, {154, 4, 24, 10}, "of  1").inToolbar(),
+            // Any page number a report can reach; the box widens with its upper bound.
+            spin(PreviewPage, {130, 1, 22, 14}, "n7", {1, 1, 1}).named("Page").inToolbar(),
+            text(PreviewPageOf, {154, 4, 0, 10}, "of  1").inToolbar(),
             iconButton(PreviewPrint, {180, 1, 14, 14}, "PRINTIT.ICO", "Print the report")
                 .inToolbar(),
             iconButton(PreviewExit, {198, 1, 14, 14}, "EXIT.ICO", "Leave without printing")

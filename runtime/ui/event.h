@@ -35,6 +35,13 @@ enum Key : int {
     KeyCtrlEnter = 4,
     KeyCharacter = 5, // any printable character; ListControl::lastCharacter() says which
     KeyEnter = 6,
+    // Keys a window can alert (Window::setAlertKeys), whichever of its controls has the focus.
+    KeyPageUp = 7,
+    KeyPageDown = 8,
+    KeyCtrlHome = 9,
+    KeyCtrlEnd = 10,
+    KeyPlus = 11,
+    KeyMinus = 12,
 };
 
 struct Event {

@@ -3,12 +3,20 @@
 #include "runtime/ui/dialog_owner.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/window_parts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,6 +70,122 @@ Button fromQt(int button) {
     return ButtonNone;
 }
 
+// A message box as wide as its caption needs, title bar buttons included, within the screen: the
+// toolkit measures the caption in a face smaller than a window manager's title bar.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        fitScreen();
+        fitCaption();
+    }
+    bool event(QEvent* e) override {
+        const bool handled = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::FontChange)
+            fitCaption();
+        return handled;
+    }
+
+private:
+    // A text taller than the screen scrolls inside the box, which stays on the screen.
+    void fitScreen() {
+        const QScreen* screen = this->screen();
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!screen || !grid || !label)
+            return;
+        const QRect room = screen->availableGeometry();
+        if (frameGeometry().height() <= room.height()) {
+            keepOn(room);
+            return;
+        }
+        const int index = grid->indexOf(label);
+        if (scrolls_ || index < 0)
+            return;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        grid->removeWidget(label);
+        auto* scroller = new QScrollArea(this);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setWidgetResizable(true);
+        const int labelWidth = label->width();
+        scroller->setWidget(label);
+        scroller->setMinimumWidth(labelWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        scroller->setFixedHeight(room.height() / 2);
+        grid->addWidget(scroller, row, column, rows, columns);
+        scrolls_ = true;
+        grid->activate();
+        setFixedSize(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                     grid->totalHeightForWidth(width()));
+        keepOn(room);
+    }
+
+    // Centred over its window, as far as the screen lets it.
+    void keepOn(const QRect& room) {
+        const QRect frame = frameGeometry();
+        const QPoint corner(std::clamp(frame.x(), room.left(),
+                                       std::max(room.left(), room.right() + 1 - frame.width())),
+                            std::clamp(frame.y(), room.top(),
+                                       std::max(room.top(), room.bottom() + 1 - frame.height())));
+        if (corner != frame.topLeft())
+            move(pos() + corner - frame.topLeft());
+    }
+
+    void fitCaption() {
+        const QScreen* screen = this->screen();
+        if (!screen || !isVisible())
+            return;
+        QFont face = QApplication::font("QMdiSubWindowTitleBar");
+        face.setBold(true);
+        face.setPointSizeF(std::max(face.pointSizeF(), font().pointSizeF()) * 1.25);
+        const int buttons = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int wanted = std::min(QFontMetrics(face).horizontalAdvance(windowTitle()) + buttons,
+                                    screen->availableGeometry().width());
+        if (width() < wanted)
+            setFixedWidth(wanted);
+    }
+
+    bool scrolls_ = false;
+};
+
+// The face of the windows the box speaks for.
+QFont faceOf(QWidget* owner) {
+    if (owner)
+        if (const Window* window = Window::containing(owner))
+            return window->widget()->font();
+    if (const Window* frame = Window::frame())
+        return frame->widget()->font();
+    return makeFont(FontDef{"Times New Roman", 9}, QApplication::font());
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageDef& wanted, QWidget* owner) {
+    auto box = std::make_unique<Box>(owner);
+    box->setWindowFlag(Qt::Window);
+    box->setWindowModality(Qt::NonModal);
+    box->setFont(faceOf(owner));
+    box->setWindowTitle(QString::fromStdString(wanted.caption));
+    box->setText(QString::fromStdString(wanted.text));
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(wanted.icon == Icon::Question      ? QMessageBox::Question
+                 : wanted.icon == Icon::Information ? QMessageBox::Information
+                                                    : QMessageBox::Warning);
+    QMessageBox::StandardButtons buttons;
+    for (const auto& pair : ButtonMap)
+        if (wanted.buttons & pair.ours)
+            buttons |= pair.qt;
+    box->setStandardButtons(buttons);
+    box->setDefaultButton(toQt(wanted.defaultButton));
+    return box;
+}
+
+namespace {
+
 // Shows the box without a nested event loop and resumes the waiting chain with the answer.
 struct Shown {
     const MessageDef& wanted;
@@ -69,21 +193,8 @@ struct Shown {
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        auto* box = new QMessageBox(ownerWidget());
-        box->setWindowFlag(Qt::Window);
-        box->setWindowModality(Qt::NonModal);
+        QMessageBox* box = makeMessageBox(wanted, ownerWidget()).release();
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowTitle(QString::fromStdString(wanted.caption));
-        box->setText(QString::fromStdString(wanted.text));
-        box->setIcon(wanted.icon == Icon::Question      ? QMessageBox::Question
-                     : wanted.icon == Icon::Information ? QMessageBox::Information
-                                                        : QMessageBox::Warning);
-        QMessageBox::StandardButtons buttons;
-        for (const auto& pair : ButtonMap)
-            if (wanted.buttons & pair.ours)
-                buttons |= pair.qt;
-        box->setStandardButtons(buttons);
-        box->setDefaultButton(toQt(wanted.defaultButton));
         const ThreadId thread = currentThread();
         QObject::connect(box, &QMessageBox::finished, box, [this, box, thread, handle](int) {
             QAbstractButton* clicked = box->clickedButton();
@@ -172,8 +283,11 @@ void halt(const std::string& text) {
     stopScheduling();
     const QString platform = QGuiApplication::platformName();
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != "offscreen" &&
-        platform != "minimal")
-        QMessageBox::critical(nullptr, QStringLiteral("Brindle"), QString::fromStdString(text));
+        platform != "minimal") {
+        const auto box = makeMessageBox({"Brindle", text}, ownerWidget());
+        box->setIcon(QMessageBox::Critical);
+        box->exec(); // the end: nothing else runs any more
+    }
     std::_Exit(3);
 }
 

@@ -4,8 +4,12 @@
 #include "runtime/ui/task.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+
+class QMessageBox;
+class QWidget;
 
 namespace rt {
 
@@ -36,6 +40,10 @@ struct MessageDef {
     Button defaultButton = ButtonOk;
     friend bool operator==(const MessageDef&, const MessageDef&) = default;
 };
+
+// The box as the user sees it, over `owner` (none: the frame) and in its window's face; not shown
+// yet. Its text wraps within the screen, and it is wide enough for its whole caption.
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageDef& wanted, QWidget* owner);
 
 // Shows the box and waits (co_await) for the user's answer.
 Task<Button> message(MessageDef box);

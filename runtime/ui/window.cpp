@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,10 +25,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace rt {
@@ -114,13 +117,46 @@ public:
     }
 };
 
-void showPopupsInWindowFaces() {
-    static PopupFaces* faces = nullptr;
-    if (faces)
+// A window's alerted keys come before what the control with the focus would do with them (a spin
+// box's line takes Ctrl+End and Page Up for itself otherwise): the control is not let claim them.
+class AlertKeysFirst : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        const Window* window = Window::containing(static_cast<QWidget*>(watched));
+        if (!window)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers =
+            key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        for (const QShortcut* shortcut :
+             window->widget()->findChildren<QShortcut*>(QStringLiteral("alertKey"))) {
+            const QKeyCombination wanted = shortcut->key()[0];
+            if (wanted.key() == key->key() &&
+                (wanted.keyboardModifiers() & ~Qt::KeypadModifier) == modifiers)
+                return true; // left unclaimed: the window's shortcut takes it
+        }
+        return false;
+    }
+};
+
+// One filter of its kind over every object of the program, from the first call on.
+template <class Filter> void filterEverythingOnce() {
+    static Filter* filter = nullptr;
+    if (filter)
         return;
-    faces = new PopupFaces;
-    faces->setParent(qApp);
-    qApp->installEventFilter(faces);
+    filter = new Filter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void putAlertKeysFirst() {
+    filterEverythingOnce<AlertKeysFirst>();
+}
+
+void showPopupsInWindowFaces() {
+    filterEverythingOnce<PopupFaces>();
 }
 
 // Window managers put the program's name in a title bar given no text; a blank is a title that
@@ -153,6 +189,11 @@ QFont makeFont(const FontDef& def, const QFont& base) {
 
 bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (toolstrip && watched->parent() == toolstrip &&
+        (type == QEvent::Resize || type == QEvent::ShowToParent || type == QEvent::HideToParent)) {
+        owner->flowToolbar();
+        return false;
+    }
     if ((watched == top || watched == body) && !mainWindow &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
         owner->isInert()) {
@@ -328,7 +369,9 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     if (!def_.icon.empty())
         setIcon(def_.icon);
     if (p.top != p.sub) {
-        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+        if (def_.minimizeBox)
+            flags |= Qt::WindowMinimizeButtonHint;
         if (def_.systemMenu)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (def_.maximizeBox)
@@ -345,9 +388,10 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     if (place.w > 0 && place.h > 0) {
         const QSize size(p.px(place.w), p.py(place.h));
         p.body->hint = size;
-        if (def_.kind == WindowKind::AppFrame)
+        if (def_.kind == WindowKind::AppFrame) {
             p.mainWindow->resize(size);
-        else if (!def_.resizable)
+            p.unsized = p.mainWindow->size();
+        } else if (!def_.resizable)
             p.body->setFixedSize(size);
         else
             p.body->resize(size);
@@ -364,6 +408,9 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
             if (const int control = focusedControl())
                 parts_->lastFocus = control;
     });
+    if (p.toolstrip)
+        for (QWidget* onStrip : p.toolstrip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            onStrip->installEventFilter(&p);
     QObject::connect(&p.timer, &QTimer::timeout, &p, [this] {
         if (!queue_.holds(EventKind::Timer))
             post({EventKind::Timer, 0, 0});
@@ -399,12 +446,73 @@ void Window::buildControls() {
         controls_.push_back(std::move(control));
     }
     fitBesideNeighbours();
+    alignRows();
+    flowToolbar();
     fitScrollClient();
     accessible::nameControls(controls_);
 }
 
+// A toolbar control that grows to hold what it shows (a spin box's largest number, a page count)
+// moves the ones after it along, rather than running under them.
+void Window::flowToolbar() {
+    Parts& p = *parts_;
+    if (!p.toolstrip)
+        return;
+    std::vector<std::pair<int, QWidget*>> byPlace;
+    for (const auto& control : controls_)
+        if (control->widget()->parentWidget() == p.toolstrip)
+            byPlace.push_back({p.px(control->definition().place.x), control->widget()});
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    int right = -1;
+    for (const auto& [defined, widget] : byPlace) {
+        const int x = right < 0 ? defined : std::max(defined, right + p.px(2));
+        if (widget->x() != x)
+            widget->move(x, widget->y());
+        if (!widget->isHidden())
+            right = std::max(right, x + widget->width() - 1);
+    }
+}
+
+// A line of text on the row of a field (its prompt, a name shown beside it, a status line beside
+// the buttons) stands as high as the field with its text centred, so that both share a baseline.
+void Window::alignRows() {
+    auto isLine = [](ControlKind kind) {
+        return kind == ControlKind::Prompt || kind == ControlKind::String ||
+               kind == ControlKind::Text;
+    };
+    auto isField = [](ControlKind kind) {
+        return kind == ControlKind::Entry || kind == ControlKind::DropList ||
+               kind == ControlKind::Spin || kind == ControlKind::Button;
+    };
+    for (const auto& line : controls_) {
+        const ControlDef& def = line->definition();
+        auto* label = qobject_cast<QLabel*>(line->widget());
+        if (!isLine(def.kind) || !label)
+            continue;
+        const Control* partner = nullptr;
+        for (const auto& field : controls_) {
+            const ControlDef& f = field->definition();
+            if (isField(f.kind) && f.place.y == def.place.y && f.place.x != def.place.x &&
+                field->widget()->parentWidget() == label->parentWidget() &&
+                (!partner || std::abs(f.place.x - def.place.x) <
+                                 std::abs(partner->definition().place.x - def.place.x)))
+                partner = field.get();
+        }
+        if (!partner)
+            continue;
+        const QRect beside = partner->widget()->geometry();
+        if (beside.height() <= label->height())
+            continue;
+        label->setGeometry(label->x(), beside.y(), label->width(), beside.height());
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    }
+}
+
 // A field given only a position stops short of the next control shown on its row, as the
-// definitions place them (a prompt after an entry), rather than running under it.
+// definitions place them (a prompt after an entry), rather than running under it. Fitted again
+// whenever a control is shown or hidden: rows that take turns in one place (the options window's
+// filters) each fit beside their own controls.
 void Window::fitBesideNeighbours() {
     auto frames = [](ControlKind kind) {
         return kind == ControlKind::Group || kind == ControlKind::Option ||
@@ -415,19 +523,27 @@ void Window::fitBesideNeighbours() {
         if (def.place.w != 0 || (def.kind != ControlKind::Entry && def.kind != ControlKind::String))
             continue;
         QWidget* widget = control->widget();
-        const QRect own = widget->geometry();
+        auto natural = naturalWidths_.find(control.get());
+        if (natural == naturalWidths_.end())
+            natural = naturalWidths_.emplace(control.get(), widget->width()).first;
+        const QRect own(widget->pos(), QSize(natural->second, widget->height()));
         int right = own.right();
         for (const auto& other : controls_) {
             const ControlDef& o = other->definition();
             const QRect r = other->widget()->geometry();
-            if (other == control || frames(o.kind) || (o.attrs & AttrHidden) ||
+            if (frames(o.kind) && other->widget()->parentWidget() == widget->parentWidget() &&
+                r.contains(own.topLeft())) {
+                // Inside a frame: short of its border.
+                right = std::min(right, r.right() - parts_->px(2));
+                continue;
+            }
+            if (other == control || frames(o.kind) || other->widget()->isHidden() ||
                 other->widget()->parentWidget() != widget->parentWidget() || r.x() <= own.x() ||
                 r.top() > own.bottom() || r.bottom() < own.top())
                 continue;
             right = std::min(right, r.x() - parts_->px(2)); // two units apart
         }
-        if (right < own.right())
-            widget->resize(std::max(8, right - own.x() + 1), own.height());
+        widget->resize(std::max(8, right - own.x() + 1), own.height());
     }
 }
 
@@ -438,6 +554,10 @@ Window::~Window() {
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     parts_->top->removeEventFilter(parts_.get());
     parts_->body->removeEventFilter(parts_.get());
+    if (parts_->toolstrip)
+        for (QWidget* onStrip :
+             parts_->toolstrip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            onStrip->removeEventFilter(parts_.get());
     if (parts_->sub) {
         if (QMdiArea* area = parts_->sub->mdiArea())
             area->removeSubWindow(parts_->sub);
@@ -459,6 +579,8 @@ void Window::show() {
     }
     if (!shownOnce_ && (!def_.place || def_.placedByPlatform) && !parts_->sub)
         centreOverOwner();
+    if (!shownOnce_ && parts_->sub)
+        growFrameToHold();
     parts_->top->show();
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -477,6 +599,45 @@ void Window::centreOverOwner() {
                                 : QRect(0, 0, 800, 600);
     const QSize size = parts_->body->hint.isValid() ? parts_->body->hint : parts_->top->sizeHint();
     parts_->top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+// A child that does not fit the frame's client area makes the frame grow, within the screen,
+// before it is shown: a form opens whole rather than clipped behind scroll bars. A frame the user
+// sized, or that took a stored place, keeps its size.
+void Window::growFrameToHold() {
+    Window* owner = frame();
+    QMdiArea* area = parts_->sub->mdiArea();
+    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen() ||
+        owner->widget()->size() != owner->parts_->unsized)
+        return;
+    const QRect child = parts_->sub->geometry();
+    const QSize room = area->maximumViewportSize();
+    const QSize lacking(std::max(0, child.right() + 1 - room.width()),
+                        std::max(0, child.bottom() + 1 - room.height()));
+    if (lacking.width() == 0 && lacking.height() == 0)
+        return;
+    QWidget* top = owner->widget();
+    const QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QSize decoration = top->frameGeometry().size() - top->size();
+    const QSize most = avail.size() - decoration;
+    const QSize size = (top->size() + lacking).boundedTo(most);
+    if (size == top->size())
+        return;
+    // Grown past the screen's right or bottom edge, the frame moves back inside it.
+    QPoint corner = top->frameGeometry().topLeft();
+    corner.setX(std::max(
+        avail.left(), std::min(corner.x(), avail.right() + 1 - size.width() - decoration.width())));
+    corner.setY(std::max(avail.top(), std::min(corner.y(), avail.bottom() + 1 - size.height() -
+                                                               decoration.height())));
+    top->resize(size);
+    owner->parts_->unsized = top->size();
+    if (corner != top->frameGeometry().topLeft())
+        top->move(corner);
+    if (QLayout* layout = top->layout())
+        layout->activate();
 }
 
 void Window::setHidden(bool hidden) {
@@ -830,6 +991,34 @@ void Window::setCancelButton(int number) {
     parts_->cancelButton = number;
 }
 
+void Window::setAlertKeys(const std::vector<Key>& keys) {
+    static const std::map<Key, std::vector<QKeySequence>> sequences = {
+        {KeyPageUp, {QKeySequence(Qt::Key_PageUp)}},
+        {KeyPageDown, {QKeySequence(Qt::Key_PageDown)}},
+        {KeyCtrlHome, {QKeySequence(Qt::CTRL | Qt::Key_Home)}},
+        {KeyCtrlEnd, {QKeySequence(Qt::CTRL | Qt::Key_End)}},
+        {KeyPlus, {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}},
+        {KeyMinus, {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
+    };
+    putAlertKeysFirst();
+    for (QShortcut* old : parts_->top->findChildren<QShortcut*>(QStringLiteral("alertKey")))
+        delete old;
+    for (const Key key : keys) {
+        const auto found = sequences.find(key);
+        if (found == sequences.end())
+            continue;
+        for (const QKeySequence& sequence : found->second) {
+            auto* shortcut = new QShortcut(sequence, parts_->top);
+            shortcut->setObjectName(QStringLiteral("alertKey"));
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, parts_.get(), [this, key] {
+                if (!isInert())
+                    post({EventKind::AlertKey, 0, int(key)});
+            });
+        }
+    }
+}
+
 void Window::feedKeys(const std::string& text) {
     QWidget* target = QApplication::focusWidget();
     if (!target || Window::containing(target) != this)
@@ -912,8 +1101,11 @@ std::string Window::text(int number) const {
 }
 
 void Window::setControlHidden(int number, bool hidden) {
-    if (QWidget* widget = controlWidget(number))
+    QWidget* widget = controlWidget(number);
+    if (widget && widget->isHidden() != hidden) {
         widget->setVisible(!hidden);
+        fitBesideNeighbours();
+    }
     fitScrollClient();
 }
 

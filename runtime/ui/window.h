@@ -131,6 +131,9 @@ public:
     // Escape presses this button (a form's Cancel, a browse's Close) while it is shown and enabled,
     // so that it goes the way that button goes, to the close request and the questions it asks.
     void setCancelButton(int control);
+    // While the window is active, these keys raise AlertKey (control 0, the key in Event::code)
+    // instead of what the control with the focus would do with them.
+    void setAlertKeys(const std::vector<Key>& keys);
     // Types text into the control that has the focus, as if from the keyboard.
     void feedKeys(const std::string& text);
 
@@ -182,6 +185,7 @@ private:
     void buildControls();
     void showAll();
     void centreOverOwner();
+    void growFrameToHold();
     void raise(const Event& event);
     void takeValue(const Event& event);
     void handOver(const Event& event);
@@ -195,6 +199,8 @@ private:
     bool pressKeyButton(const QKeyEvent& key);
     void fitScrollClient();
     void fitBesideNeighbours();
+    void alignRows();
+    void flowToolbar();
 
     WindowDef def_;
     std::vector<Binding> bindings_;
@@ -209,6 +215,7 @@ private:
     int timer_ = 0;
     std::string entryError_;
     std::map<int, std::string> refused_; // by control: refusals of values handed over when raised
+    std::map<const Control*, int> naturalWidths_; // fields given no width, before fitting
 };
 
 } // namespace rt

@@ -225,6 +225,7 @@ struct WindowDef {
     int timer = 0;           // hundredths of a second; 0 none
     bool resizable = false;
     bool maximizeBox = false;
+    bool minimizeBox = true; // top-level windows
     bool systemMenu = true;
     bool staysInFront = false; // above the program's other windows while shown (the splash)
     std::vector<ControlDef> controls;

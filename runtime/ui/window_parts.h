@@ -57,6 +57,8 @@ struct Window::Parts : QObject {
     // From the outer frame's corner to the top widget's as the window left the normal state (a
     // window manager may frame a maximised window otherwise): its normal place is read through it.
     QPoint normalFrameOffset;
+    // A frame's size as long as only its definition and the children it grew for have sized it.
+    QSize unsized;
 
     int px(int dlu) const { return int(std::lround(dlu * ux)); }
     int py(int dlu) const { return int(std::lround(dlu * uy)); }

@@ -13,6 +13,8 @@
 #include "tests/support/wired.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@ struct LookupSeen {
     std::int32_t request = -1;
     std::string primed;
     std::string choose;
+    std::string browsed; // a record read through the buffer before the answer, as a page fills
 };
 
 rt::Task<> testLookup(LookupSeen* seen, data::TextField field, data::Key key) {
@@ -42,6 +45,8 @@ rt::Task<> testLookup(LookupSeen* seen, data::TextField field, data::Key key) {
     seen->primed = field.get();
     frame::CallRequest = frame::RequestNone;
     frame::CallResponse = frame::ResponseCancelled;
+    if (!seen->browsed.empty() && field.set(seen->browsed))
+        (void)key.file().getByKey(key);
     if (!seen->choose.empty() && field.set(seen->choose) && key.file().getByKey(key))
         frame::CallResponse = frame::ResponseCompleted;
     co_return;
@@ -281,7 +286,57 @@ TEST_F(ChooseEqpRpt, ATypedValueNotInTheFileOpensTheLookUp) {
             EXPECT_TRUE(runUntil([&] { return window_->focusedControl() == c.entry; }));
         }
     }
-    EXPECT_EQ(window_->text(ChooseVendorName), "Lens Shop") << "the vendor selected last";
+    EXPECT_EQ(window_->text(ChooseVendorName), "") << "vendor 7, which there is not";
+}
+
+// Beside the vendor entry stands the entered vendor's name, whatever the look-up browsed before
+// it was closed.
+TEST_F(ChooseEqpRpt, TheVendorNameIsTheEnteredVendorsAfterTheLookUpCloses) {
+    struct Case {
+        const char* typed;
+        bool byButton; // the "..." button, else the value typed
+        const char* chosen;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"999", false, "", ""},
+        {"1", true, "", "Camera World"},
+        {"999", false, "   1", "Camera World"},
+    };
+    Driver options = open();
+    options.press(ChooseFilter);
+    options.press(ChooseByVendor);
+    runUntil([&] { return !window_->isControlHidden(ChooseVendorEntry); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.byButton ? " and ..." : "") + " -> " + c.chosen);
+        vendors = {};
+        vendors.browsed = "   2";
+        vendors.choose = c.chosen;
+        options.type(ChooseVendorEntry, c.typed);
+        if (c.byButton)
+            options.press(ChooseVendorButton);
+        EXPECT_TRUE(runUntil([&] { return vendors.calls == 1; }));
+        EXPECT_TRUE(options.settle());
+        EXPECT_EQ(window_->text(ChooseVendorName), c.name);
+    }
+}
+
+// Assistive technology toggles the check box without a click: the filter row follows as it does a
+// click, both ways.
+TEST_F(ChooseEqpRpt, FilterReportToggledThroughAccessibilityShowsTheRow) {
+    open();
+    QWidget* box = window_->controlWidget(ChooseFilter);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(runUntil([&] { return !window_->isControlHidden(ChooseCategoryEntry) == on; }));
+        EXPECT_EQ(FilterSwitch, on ? 1 : 0);
+    }
 }
 
 TEST_F(ChooseEqpRpt, TheDotButtonsOpenTheLookUpsAtTheValue) {

@@ -12,7 +12,11 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QSpinBox>
+#include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <filesystem>
@@ -336,6 +340,121 @@ TEST_F(ReportPreview, AnUnreadableFirstPageTakesItsSizeFromTheNextOne) {
     EXPECT_NEAR(image.h, natural.h * number(*window, PreviewZoom) / 100.0, 3);
     preview.press(PreviewExit);
     EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+// Page Up and Page Down turn the pages, reading a page taller than the view to its end first;
+// Ctrl+Home and Ctrl+End go to the first and last page; + and - zoom by the spin's steps. The keys
+// work whichever toolbar control has the focus.
+TEST_F(ReportPreview, PageKeysTurnThePagesAndPlusAndMinusZoom) {
+    rt::Window* window = open(3);
+    ASSERT_NE(window, nullptr);
+    Driver preview(*window);
+    // The focus by turns on a button and in the page spin, whose line would take Page Up, Ctrl+End
+    // and the signs for itself.
+    int presses = 0;
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        window->select(presses++ % 2 ? PreviewPage : PreviewExit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        EXPECT_TRUE(preview.settle());
+    };
+    const int fitted = number(*window, PreviewZoom);
+    press(Qt::Key_Minus);
+    const int below = ((fitted + 4) / 5 - 1) * 5; // the step below the fitted zoom
+    EXPECT_EQ(number(*window, PreviewZoom), below);
+    press(Qt::Key_Plus);
+    press(Qt::Key_Plus);
+    EXPECT_EQ(number(*window, PreviewZoom), below + 10);
+
+    ASSERT_TRUE(zoomTo(preview, "200", 200));
+    ASSERT_LT(window->scrollPosition().h, window->controlPlace(PreviewFrame).h)
+        << "a page taller than the view";
+    int downs = 0;
+    while (shownPage(*window) == 1 && downs < 20) {
+        const int before = window->scrollPosition().y;
+        press(Qt::Key_PageDown);
+        ++downs;
+        if (shownPage(*window) == 1) {
+            EXPECT_GT(window->scrollPosition().y, before) << "scrolls while there is more below";
+        }
+    }
+    EXPECT_GT(downs, 1) << "the page was read to its end before turning";
+    EXPECT_EQ(shownPage(*window), 2);
+    EXPECT_EQ(number(*window, PreviewPage), 2);
+    EXPECT_EQ(window->scrollPosition().y, 0) << "the next page from its top";
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(shownPage(*window), 1);
+    EXPECT_GT(window->scrollPosition().y, 0) << "back at the end of the page before";
+
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    };
+    for (const Case c :
+         {Case{Qt::Key_End, Qt::ControlModifier, 3}, Case{Qt::Key_PageDown, Qt::NoModifier, 3},
+          Case{Qt::Key_Home, Qt::ControlModifier, 1}, Case{Qt::Key_PageUp, Qt::NoModifier, 1}}) {
+        SCOPED_TRACE(c.key);
+        press(c.key, c.modifiers);
+        if (c.key == Qt::Key_PageDown) // from the top of the last page down to its end
+            while (window->scrollPosition().y + window->scrollPosition().h <
+                   window->controlPlace(PreviewFrame).h - 1)
+                press(Qt::Key_PageDown);
+        EXPECT_EQ(shownPage(*window), c.page);
+        EXPECT_EQ(number(*window, PreviewPage), c.page);
+    }
+    preview.press(PreviewExit);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+// A report of many pages: the page spin, its "of" text and the zoom spin show their numbers whole,
+// side by side, and a typed page number of five digits goes to that page.
+TEST_F(ReportPreview, ThePageSpinAndItsCountHoldEveryPageNumber) {
+    for (const int pages : {1432, 123456}) {
+        SCOPED_TRACE(pages);
+        support::WorkFolder folder;
+        queue_.clear();
+        ended_ = {};
+        makePages(1);
+        queue_.resize(std::size_t(pages), queue_.front());
+        rt::startThread([this] { return previewing(&queue_, &ended_); });
+        rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+        ASSERT_NE(window, nullptr);
+        runUntil([&] { return !window->isControlHidden(PreviewImage); });
+        settle(*window);
+        Driver preview(*window);
+        preview.press(PreviewLastPage);
+        EXPECT_TRUE(runUntil([&] { return number(*window, PreviewPage) == pages; }));
+        preview.type(PreviewPage, std::to_string(pages - 232));
+        EXPECT_TRUE(runUntil([&] { return number(*window, PreviewPage) == pages - 232; }));
+        preview.type(PreviewPage, "1200");
+        EXPECT_TRUE(runUntil([&] { return number(*window, PreviewPage) == 1200; }));
+
+        auto* page = qobject_cast<QSpinBox*>(window->controlWidget(PreviewPage));
+        auto* zoom = qobject_cast<QSpinBox*>(window->controlWidget(PreviewZoom));
+        auto* of = qobject_cast<QLabel*>(window->controlWidget(PreviewPageOf));
+        ASSERT_TRUE(page && zoom && of);
+        const std::string count = "of  " + std::to_string(pages);
+        EXPECT_EQ(of->text().toStdString(), count);
+        EXPECT_GE(of->contentsRect().width(),
+                  QFontMetrics(of->font()).horizontalAdvance(of->text()));
+        auto holds = [](QSpinBox* spin, const QString& widest) {
+            const QLineEdit* edit = spin->findChild<QLineEdit*>();
+            return edit &&
+                   edit->width() - 4 >= QFontMetrics(edit->font()).horizontalAdvance(widest);
+        };
+        EXPECT_TRUE(holds(page, QString::number(pages)));
+        EXPECT_TRUE(holds(zoom, QStringLiteral("250")));
+        // Side by side on the toolbar, none under another.
+        std::vector<QWidget*> bar;
+        for (int control = PreviewFitWidth; control <= PreviewExit; ++control)
+            bar.push_back(window->controlWidget(control));
+        for (std::size_t i = 0; i < bar.size(); ++i)
+            for (std::size_t j = i + 1; j < bar.size(); ++j)
+                EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry()))
+                    << "toolbar controls " << i + 1 << " and " << j + 1 << " overlap";
+        preview.press(PreviewExit);
+        EXPECT_EQ(response(), frame::ResponseCancelled);
+    }
 }
 
 } // namespace

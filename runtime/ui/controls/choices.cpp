@@ -1,5 +1,6 @@
 // Check boxes and option groups with their radio buttons.
-//   check box: bound to a whole number, 1 checked and 0 not; a click raises Accepted.
+//   check box: bound to a whole number, 1 checked and 0 not; a change of its state by the user or
+//   by assistive technology raises Accepted.
 //   option: the radios that follow it in the definition are its choices; its variable holds the
 //   chosen radio's text (without its '&'); a click on another radio raises Accepted.
 #include "runtime/ui/controls/site.h"
@@ -79,7 +80,10 @@ public:
         const QAbstractButton* chosen = group_->checkedButton();
         return chosen ? choiceText(chosen) : std::string();
     }
-    void setText(const std::string& text) override { box_->setTitle(qs(text)); }
+    void setText(const std::string& text) override {
+        box_->setTitle(qs(text));
+        captionOnBorder(box_);
+    }
     std::string text() const override { return box_->title().toStdString(); }
 
 private:
@@ -104,12 +108,16 @@ private:
 std::unique_ptr<Control> makeCheckBox(const ControlDef& def, Site& site) {
     auto* box = new QCheckBox(qs(def.text), site.parent);
     auto raise = site.raise;
-    QObject::connect(box, &QCheckBox::clicked, box, [raise] { raise(EventKind::Accepted, 0); });
+    // Toggled, not clicked: assistive technology toggles a check box without a click. Redisplays
+    // set it with its signals blocked.
+    QObject::connect(box, &QCheckBox::toggled, box, [raise] { raise(EventKind::Accepted, 0); });
     return std::make_unique<CheckBox>(def, box);
 }
 
 std::unique_ptr<Control> makeOption(const ControlDef& def, Site& site) {
     auto* box = new QGroupBox(qs(def.text), site.parent);
+    box->setFont(site.font);
+    captionOnBorder(box);
     box->setFocusPolicy(Qt::NoFocus);
     auto option = std::make_unique<Option>(def, box, site.raise);
     site.option = option.get();

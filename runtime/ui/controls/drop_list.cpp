@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 
 namespace rt::controls {
 namespace {
@@ -115,9 +116,15 @@ std::unique_ptr<Control> makeDropList(const ControlDef& def, Site& site) {
     box->setModel(model);
     box->setView(view);
     showColumns(view, *model, site.ux);
+    // Each column at least as wide as its heading ("Vendorid" in 16 units is cut otherwise).
     int width = 0;
-    for (const ColumnDef& column : model->columns())
-        width += site.px(column.width);
+    for (std::size_t i = 0; i < model->columns().size(); ++i) {
+        const int column =
+            std::max(site.px(model->columns()[i].width),
+                     model->hasHeadings() ? view->horizontalHeader()->sectionSizeHint(int(i)) : 0);
+        view->setColumnWidth(int(i), column);
+        width += column;
+    }
     view->setMinimumWidth(width + view->verticalScrollBar()->sizeHint().width());
     QObject::connect(box, &QComboBox::activated, box,
                      [raise] { raise(EventKind::NewSelection, 0); });

@@ -97,7 +97,10 @@ public:
     bool validated() const override { return !edit_->isReadOnly(); }
     void setText(const std::string& text) override { edit_->setText(qs(text)); }
     std::string text() const override { return edit_->text().toStdString(); }
-    void setReadOnly(bool readOnly) override { edit_->setReadOnly(readOnly); }
+    void setReadOnly(bool readOnly) override {
+        edit_->setReadOnly(readOnly);
+        showReadOnly(edit_, readOnly);
+    }
 
 private:
     QLineEdit* edit_;

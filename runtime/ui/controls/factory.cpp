@@ -2,7 +2,9 @@
 // attributes.
 #include "runtime/ui/controls/site.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QWidget>
 
 namespace rt::controls {
@@ -44,6 +46,11 @@ std::unique_ptr<Control> build(const ControlDef& def, Site& site) {
     return makeLabel(def, site);
 }
 
+// Fields stop this many dialog units short of the window's right edge, as far as the forms' left
+// margins.
+constexpr int EdgeMargin = 6;
+constexpr int ShortCode = 2; // a state: "MN"
+
 QColor qcolor(const Color& c) {
     return QColor(c.r, c.g, c.b);
 }
@@ -58,15 +65,32 @@ void fitToPicture(QWidget* widget, const ControlDef& def, const Site& site) {
         characters = 18; // "September 30, 2026"
     if (characters <= 0)
         return;
-    // An average character is four dialog units across.
+    // An average character is four dialog units across; a short code (a state)
+    // holds as many of the widest capitals, which averages would cut ("MN").
     const int frame = def.kind == ControlKind::Entry ? 8 : 0;
-    int width = site.px(4 * characters) + frame;
+    int text = site.px(4 * characters);
+    if (characters <= ShortCode && site.picture && site.picture->kind == Picture::Kind::Text)
+        text = std::max(
+            text,
+            QFontMetrics(widget->font()).horizontalAdvance(QString(characters, QLatin1Char('M'))));
+    int width = text + frame;
     if (site.room > 0)
-        width = std::min(width, site.room - site.px(def.place.x) - 2);
+        width = std::min(width, site.room - site.px(def.place.x) - site.px(EdgeMargin));
     widget->resize(std::max(width, 8), widget->height());
 }
 
 } // namespace
+
+void showReadOnly(QWidget* field, bool readOnly) {
+    QPalette palette = field->palette();
+    const QPalette standard = QApplication::palette(field);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QPalette::ColorRole face = readOnly ? QPalette::Window : QPalette::Base;
+        palette.setColor(group, QPalette::Base, standard.color(group, face));
+    }
+    field->setPalette(palette);
+    field->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+}
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -100,6 +124,8 @@ std::unique_ptr<Control> makeControl(const ControlDef& def, Site& site) {
             widget->resize(widget->width(), site.py(def.place.h));
         widget->move(site.px(def.place.x), site.py(def.place.y));
     }
+    if (def.kind == ControlKind::Spin && widget->width() < widget->minimumSizeHint().width())
+        widget->resize(widget->minimumSizeHint().width(), widget->height()); // its value whole
     if (def.attrs & AttrHidden)
         widget->hide();
     if (def.attrs & AttrDisabled)

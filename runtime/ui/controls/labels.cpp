@@ -10,7 +10,12 @@ class Label final : public Control {
 public:
     Label(const ControlDef& def, QLabel* label) : Control(def, label), label_(label) {}
     void showValue(const std::string& value) override { label_->setText(qs(value)); }
-    void setText(const std::string& text) override { label_->setText(qs(text)); }
+    // A line given no width is as wide as what it shows ("of  14289").
+    void setText(const std::string& text) override {
+        label_->setText(qs(text));
+        if (definition().place.w == 0)
+            label_->resize(label_->sizeHint().width(), label_->height());
+    }
     std::string text() const override { return label_->text().toStdString(); }
 
 private:

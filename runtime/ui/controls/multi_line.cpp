@@ -73,7 +73,10 @@ public:
     bool validated() const override { return !edit_->isReadOnly(); }
     void setText(const std::string& text) override { showFromTop(qs(text)); }
     std::string text() const override { return edit_->toPlainText().toStdString(); }
-    void setReadOnly(bool readOnly) override { edit_->setReadOnly(readOnly); }
+    void setReadOnly(bool readOnly) override {
+        edit_->setReadOnly(readOnly);
+        showReadOnly(edit_, readOnly);
+    }
 
 private:
     // Text set while the window is shown is scrolled to keep a cursor in view that the layout has

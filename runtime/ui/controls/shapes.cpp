@@ -2,6 +2,7 @@
 #include "runtime/ui/art_path.h"
 #include "runtime/ui/controls/site.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QSvgRenderer>
@@ -18,7 +19,10 @@ public:
 class Group final : public Control {
 public:
     Group(const ControlDef& def, QGroupBox* box) : Control(def, box), box_(box) {}
-    void setText(const std::string& text) override { box_->setTitle(qs(text)); }
+    void setText(const std::string& text) override {
+        box_->setTitle(qs(text));
+        captionOnBorder(box_);
+    }
     std::string text() const override { return box_->title().toStdString(); }
 
 private:
@@ -37,8 +41,23 @@ std::unique_ptr<Control> makeBox(const ControlDef& def, Site& site) {
     return std::make_unique<Shape>(def, box);
 }
 
+void captionOnBorder(QGroupBox* box) {
+    // A frame without a caption starts at its top.
+    const int half = box->title().isEmpty() ? 0 : (QFontMetrics(box->font()).height() + 1) / 2;
+    box->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                       " margin-top: %1px; }"
+                       "QGroupBox::title { subcontrol-origin: margin;"
+                       " subcontrol-position: top left; left: %2px;"
+                       " padding: 0px 2px; }")
+            .arg(half)
+            .arg(half));
+}
+
 std::unique_ptr<Control> makeGroup(const ControlDef& def, Site& site) {
     auto* box = new QGroupBox(qs(def.text), site.parent);
+    box->setFont(site.font);
+    captionOnBorder(box);
     // Behind the controls it encloses, which are built after it; clicks go through to them.
     box->setFocusPolicy(Qt::NoFocus);
     return std::make_unique<Group>(def, box);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QGroupBox;
 class QWidget;
 
 namespace rt::controls {
@@ -57,6 +58,13 @@ std::unique_ptr<Control> makeCheckBox(const ControlDef& def, Site& site);
 std::unique_ptr<Control> makeOption(const ControlDef& def, Site& site);
 std::unique_ptr<Control> makeRadio(const ControlDef& def, Site& site);
 std::unique_ptr<Control> makeSpin(const ControlDef& def, Site& site);
+
+// A field shown but not edited looks it (the window's face behind its text) and is passed by Tab;
+// a click still puts the focus in it, to select and copy.
+void showReadOnly(QWidget* field, bool readOnly);
+
+// A group frame's caption sits on its top border, the border half the caption's height down.
+void captionOnBorder(QGroupBox* box);
 
 // The text of a control's definition as the toolkit takes it.
 QString qs(const std::string& text);

@@ -28,6 +28,13 @@ public:
     std::function<void(EventKind, int)> raise;
     SpinRange range_;
 
+    // As wide as its largest number needs, arrows included.
+    void holdWidest() {
+        const int wanted = minimumSizeHint().width();
+        if (width() < wanted)
+            resize(wanted, height());
+    }
+
     void stepBy(int steps) override {
         const int next = std::clamp(value() + steps * std::max(1, range_.step), range_.low,
                                     std::max(range_.low, range_.high));
@@ -74,9 +81,18 @@ public:
     bool validated() const override { return !w_->isReadOnly(); }
     void setText(const std::string& text) override { showValue(text); }
     std::string text() const override { return std::to_string(w_->value()); }
-    void setReadOnly(bool readOnly) override { w_->setReadOnly(readOnly); }
+    void setReadOnly(bool readOnly) override {
+        w_->setReadOnly(readOnly);
+        showReadOnly(w_, readOnly);
+    }
+    // A bound beyond what the picture shows widens the box: every page number can be typed and
+    // shown whole.
     void setUpperBound(int high) override {
         w_->range_.high = high;
+        if (high > w_->maximum()) {
+            w_->setMaximum(high);
+            w_->holdWidest();
+        }
         w_->update();
     }
     SpinRange range() const override { return w_->range_; }
