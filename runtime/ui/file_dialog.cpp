@@ -43,6 +43,8 @@ struct Shown {
         // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
         // it; only the asking thread's windows wait (they are inert meanwhile).
         dialog->show();
+        // The keyboard goes to the question, with or without a window manager to give it.
+        dialog->activateWindow();
         noteDialog(thread, dialog);
     }
     std::string await_resume() { return std::move(path); }

@@ -211,6 +211,8 @@ struct Shown {
         std::erase_if(openBoxes(), [](const QPointer<QMessageBox>& b) { return b.isNull(); });
         openBoxes().emplace_back(box);
         box->show();
+        // The keyboard goes to the question, with or without a window manager to give it.
+        box->activateWindow();
         noteDialog(thread, box);
     }
     Button await_resume() const noexcept { return answer; }
