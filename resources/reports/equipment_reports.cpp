@@ -64,7 +64,8 @@ BandDef pageHeader(Format format, Grouping grouping) {
         field(156, 521, "PER:YOURADDRESS2", "s35"),
         field(156, 677, "PER:CITY", "s20"),
         field(1458, 677, "PER:STATE", "s2"),
-        field(1667, 677, "PER:ZIPCODE", "s15"),
+        // Far enough right that a state of two wide capitals ("MN", "WY") prints whole.
+        field(1771, 677, "PER:ZIPCODE", "s15"),
         field(156, 833, "PER:COUNTRY", "s15"),
         box(0, 0, 2656, 1042),
         label(4531, 52, list ? "Equipment List" : "Packing List", {true, 14}),

@@ -546,6 +546,12 @@ TEST_F(ReportDefinitions, TextsAtFullLengthOfWideLettersStayInTheirColumns) {
         ASSERT_FALSE(pdf.pages.empty());
         expectNoOverprint(pdf, points(1042 + 5969));
         const PdfPage& page = pdf.pages[0];
+        // The owner's two-letter state prints whole between the city and the zip code.
+        bool stateWhole = false;
+        for (const auto& line : page.lines)
+            for (const auto& word : line)
+                stateWhole = stateWhole || word.text == "WW";
+        EXPECT_TRUE(stateWhole);
         const QString largest = QString::fromStdString(data::KIT_TOTAL.maximum().toString(2));
         if (list) {
             // The model ends before the date, the description before the page's edge.
