@@ -342,9 +342,10 @@ TEST(InstanceFolder, IsOnlyEverAFolderOfTheUsersOwn) {
                 << instance.errorString().toStdString();
             continue;
         }
-        if (c.expected != QStringLiteral("*"))
+        if (c.expected != QStringLiteral("*")) {
             EXPECT_EQ(folderOf(instance.serverPath()).toStdString(),
                       (tmp.path() + c.expected).toStdString());
+        }
         ASSERT_TRUE(instance.claim());
         EXPECT_TRUE(instance.isListening()) << instance.errorString().toStdString();
         const struct stat info = statOf(folderOf(instance.serverPath()));
