@@ -288,10 +288,14 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         }
         break;
     }
-    case WindowKind::Ordinary:
-        p.body = new Client(nullptr, Qt::Window);
+    case WindowKind::Ordinary: {
+        // Transient for the frame: the window manager keeps it above the frame, so a click on
+        // the frame or on a child waiting for it cannot bury it.
+        Window* owner = frame();
+        p.body = new Client(owner ? owner->parts_->mainWindow : nullptr, Qt::Window);
         p.top = p.body;
         break;
+    }
     }
     if (def_.kind != WindowKind::AppFrame) {
         if (def_.toolbarHeight > 0 || def_.scrollable) {
@@ -438,6 +442,14 @@ Window::~Window() {
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     parts_->top->removeEventFilter(parts_.get());
     parts_->body->removeEventFilter(parts_.get());
+    if (parts_->mainWindow) {
+        // The windows standing over the frame outlive it: each deletes its own widgets.
+        for (Window* window : windows) {
+            QWidget* over = window->parts_->top;
+            if (over->parentWidget() == parts_->mainWindow)
+                over->setParent(nullptr, over->windowFlags());
+        }
+    }
     if (parts_->sub) {
         if (QMdiArea* area = parts_->sub->mdiArea())
             area->removeSubWindow(parts_->sub);
