@@ -292,7 +292,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         // Transient for the frame: the window manager keeps it above the frame, so a click on
         // the frame or on a child waiting for it cannot bury it.
         Window* owner = frame();
-        p.body = new Client(owner ? owner->parts_->mainWindow : nullptr, Qt::Window);
+        p.body = new Client(owner ? owner->parts_->mainWindow : nullptr, Qt::Dialog);
         p.top = p.body;
         break;
     }
@@ -332,7 +332,9 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     if (!def_.icon.empty())
         setIcon(def_.icon);
     if (p.top != p.sub) {
-        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+        // Over the frame, a dialog: the window system makes only those transient for their parent.
+        Qt::WindowFlags flags = (p.top->parentWidget() ? Qt::Dialog : Qt::Window) |
+                                Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
         if (def_.systemMenu)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (def_.maximizeBox)

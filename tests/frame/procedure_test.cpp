@@ -376,7 +376,8 @@ TEST_F(EventLoop, AWindowOverTheFrameStaysAboveItAndComesForwardFromItsWaitingCh
         ASSERT_TRUE(runUntil([&] { return b.firstDisplays == 1 && a.window->isInert(); }));
 
         QWidget* shown = b.window->widget();
-        EXPECT_TRUE(shown->isWindow());
+        EXPECT_EQ(shown->windowType(), Qt::Dialog)
+            << "the window system makes only dialogs transient";
         EXPECT_EQ(shown->parentWidget(), frameWindow->widget());
         EXPECT_EQ(shown->windowHandle()->transientParent(), frameWindow->widget()->windowHandle());
         EXPECT_TRUE(shown->windowFlags() & Qt::WindowMinimizeButtonHint);
