@@ -96,8 +96,6 @@ public:
             return; // the typing the variable refused stays until the variable changes
         refused_ = false;
         // Setting the text it shows unchanged lays it out again; every refresh redisplays it.
-        // Typing that a refresh took as it stands (the focus came back from a menu or another
-        // window) stays to be confirmed by leaving the entry.
         const QString text = qs(value);
         if (edit_->isModified() || edit_->text() != text)
             edit_->setText(text);
