@@ -341,7 +341,10 @@ void Engine::reloadPage() {
     std::string firstBefore;
     readsAhead(pageSize());
     if (!startedEmpty) {
-        firstBefore = page_.first().RowPosition;
+        // The page starts at its first row, or later when a smaller page would leave out the
+        // record whose highlight a resize keeps: then that record ends the page.
+        const int kept = keptHighlight_.empty() ? 0 : page_.find(keptHighlight_);
+        firstBefore = page_.at(std::max(1, kept - pageSize() + 1)).RowPosition;
         file_.setAtPosition(firstBefore);
     } else {
         positionAtStart();
@@ -358,7 +361,10 @@ void Engine::reloadPage() {
     }
     if (RowsToFill != 0)
         ThumbPosition = 0;
-    settle(nullptr, startedEmpty);
+    if (!keptHighlight_.empty() && page_.find(keptHighlight_) != 0)
+        settle(&keptHighlight_, false);
+    else
+        settle(nullptr, startedEmpty); // gone meanwhile: the highlight keeps its row number
 }
 
 void Engine::locateOnBuffer() {
@@ -649,12 +655,15 @@ void Engine::locatorAccepted() {
     postNewSelection();
 }
 
-// The list shows another number of rows: the page is read again from its first row.
+// The list shows another number of rows: the page is read again from its first row, and the
+// highlight stays on its record.
 void Engine::resized() {
     if (page_.empty() || page_.rowCount() == pageSize())
         return;
+    keptHighlight_ = page_.at(highlighted()).RowPosition;
     proc_.RefreshPending = true;
     refreshWindow();
+    keptHighlight_.clear();
 }
 
 // --- buttons -----------------------------------------------------------------------------------

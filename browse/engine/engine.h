@@ -138,6 +138,7 @@ private:
     bool NewSelectionPending = false;
     bool quickScan_ = false;
     std::string savedPosition_;
+    std::string keptHighlight_; // the highlighted record's position while a resize reloads
     rec::FieldSet rowFields_ = rec::kAllFields; // the fields a row copies
 };
 

@@ -329,10 +329,14 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
         }
         break;
     }
-    case WindowKind::Ordinary:
-        p.body = new Client(nullptr, Qt::Window);
+    case WindowKind::Ordinary: {
+        // Transient for the frame: the window manager keeps it above the frame, so a click on
+        // the frame or on a child waiting for it cannot bury it.
+        Window* owner = frame();
+        p.body = new Client(owner ? owner->parts_->mainWindow : nullptr, Qt::Dialog);
         p.top = p.body;
         break;
+    }
     }
     if (def_.kind != WindowKind::AppFrame) {
         if (def_.toolbarHeight > 0 || def_.scrollable) {
@@ -369,7 +373,9 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     if (!def_.icon.empty())
         setIcon(def_.icon);
     if (p.top != p.sub) {
-        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+        // Over the frame, a dialog: the window system makes only those transient for their parent.
+        Qt::WindowFlags flags =
+            (p.top->parentWidget() ? Qt::Dialog : Qt::Window) | Qt::WindowTitleHint;
         if (def_.minimizeBox)
             flags |= Qt::WindowMinimizeButtonHint;
         if (def_.systemMenu)
@@ -558,6 +564,14 @@ Window::~Window() {
         for (QWidget* onStrip :
              parts_->toolstrip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             onStrip->removeEventFilter(parts_.get());
+    if (parts_->mainWindow) {
+        // The windows standing over the frame outlive it: each deletes its own widgets.
+        for (Window* window : windows) {
+            QWidget* over = window->parts_->top;
+            if (over->parentWidget() == parts_->mainWindow)
+                over->setParent(nullptr, over->windowFlags());
+        }
+    }
     if (parts_->sub) {
         if (QMdiArea* area = parts_->sub->mdiArea())
             area->removeSubWindow(parts_->sub);

@@ -14,8 +14,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -201,6 +203,73 @@ TEST_F(FromTheFrame, AfterALookupTheFormHasTheFocusBack) {
     keyClick(Qt::Key_Tab);
     typeKeys("12");
     EXPECT_EQ(form->text(windows::EquipVendor), "12");
+    support::MessageBoxes boxes;
+    boxes.expect("Update Cancelled", ::testing::_, rt::ButtonNo);
+    keyClick(Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([] { return support::openWindow("EQUIP_FORM$FORMWINDOW") == nullptr; }));
+}
+
+// Typing in an entry is not accepted when the focus only steps aside to the frame's menu (Alt, a
+// click on the menu bar) or to another window: no lookup opens for an unknown category, and the
+// typing is still there when the focus comes back. Tab then accepts it: the lookup opens.
+TEST_F(FromTheFrame, AMenuOrAnotherWindowDoesNotAcceptTheTyping) {
+    addCategory("Lens");
+    rt::Window* form = insertFromTheBrowse();
+    ASSERT_NE(form, nullptr);
+    QWidget* entry = form->controlWidget(windows::EquipCategory);
+    QMenuBar* bar = qobject_cast<QMainWindow*>(frame->widget())->menuBar();
+    QWidget elsewhere;
+    elsewhere.resize(120, 80);
+    const auto menuShown = [] { return QApplication::activePopupWidget() != nullptr; };
+    const struct {
+        const char* name;
+        std::function<void()> stepAside;
+        std::function<bool()> aside; // the focus has left the entry
+        std::function<void()> comeBack;
+    } ways[] = {
+        {"Alt on the menu bar", [] { keyClick(Qt::Key_Alt); },
+         [&] { return QApplication::focusWidget() == bar; }, [] { keyClick(Qt::Key_Escape); }},
+        {"a click on the menu bar",
+         [&] {
+             QTest::mouseClick(bar, Qt::LeftButton, {},
+                               bar->actionGeometry(bar->actions().at(0)).center());
+         },
+         menuShown, [] { QApplication::activePopupWidget()->close(); }},
+        {"another window",
+         [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+         },
+         [&] { return QApplication::activeWindow() == &elsewhere; },
+         [&] {
+             elsewhere.hide();
+             frame->widget()->activateWindow();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        form->select(windows::EquipCategory);
+        ASSERT_TRUE(support::Driver(*form).settle());
+        qobject_cast<QLineEdit*>(entry)->clear();
+        typeKeys("Zoom");
+        way.stepAside();
+        ASSERT_TRUE(runUntil(way.aside));
+        EXPECT_TRUE(support::Driver(*form).settle());
+        EXPECT_EQ(support::openWindow("CAT_LUP$BROWSEWINDOW"), nullptr);
+        way.comeBack();
+        ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == entry; }));
+        ASSERT_TRUE(support::Driver(*form).settle());
+        EXPECT_EQ(support::openWindow("CAT_LUP$BROWSEWINDOW"), nullptr);
+        EXPECT_EQ(form->text(windows::EquipCategory), "Zoom");
+        keyClick(Qt::Key_Tab);
+        rt::Window* lookup = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
+        ASSERT_NE(lookup, nullptr) << "Tab accepts the typing";
+        ASSERT_TRUE(support::Driver(*lookup).settle());
+        keyClick(Qt::Key_Escape);
+        ASSERT_TRUE(
+            runUntil([] { return support::openWindow("CAT_LUP$BROWSEWINDOW") == nullptr; }));
+        ASSERT_TRUE(support::Driver(*form).settle());
+    }
     support::MessageBoxes boxes;
     boxes.expect("Update Cancelled", ::testing::_, rt::ButtonNo);
     keyClick(Qt::Key_Escape);

@@ -88,6 +88,33 @@ TEST_F(Lookups, ThePrimedValueIsHighlightedAndSelectReturnsTheRecord) {
     }
 }
 
+// A lookup made smaller than its highlighted row keeps that record highlighted and in view, and
+// Select returns it.
+TEST_F(Lookups, AResizeKeepsTheHighlightedRecordForSelect) {
+    for (int i = 0; i < 40; ++i)
+        addCategory("Kind " + std::to_string(100 + i));
+    support::Driver lookup = call("");
+    rt::Window& window = lookup.window();
+    const int defined = window.list(BrowseList).visibleRows();
+    ASSERT_GT(defined, 4);
+    lookup.click(BrowseList, defined);
+    ASSERT_TRUE(lookup.settle());
+    const std::string chosen = highlightedName(lookup);
+    ASSERT_FALSE(chosen.empty());
+
+    const rt::Rect place = window.place();
+    window.resizeTo(place.w, place.h - 40);
+    ASSERT_TRUE(lookup.settle());
+    const int rows = window.list(BrowseList).visibleRows();
+    ASSERT_LT(rows, defined);
+    EXPECT_EQ(lookup.highlighted(BrowseList), rows);
+    EXPECT_EQ(highlightedName(lookup), chosen);
+    lookup.press(BrowseSelect);
+    ASSERT_TRUE(runUntil([&] { return result.done; }));
+    EXPECT_EQ(result.response, frame::ResponseCompleted);
+    EXPECT_EQ(CAT_CATALOG.get(result.record), chosen);
+}
+
 // The thread read another category last: the lookup still aims at the value put in the key.
 TEST_F(Lookups, ItAimsAtTheKeyValueWhateverTheThreadReadLast) {
     rt::startThread([this]() -> rt::Task<> {

@@ -170,6 +170,58 @@ TEST_F(Windows, TheListGrowsWithItsWindowAndThePageFollows) {
     EXPECT_EQ(support::Driver(*window).rows(BrowseList).size(), std::size_t(enlarged));
 }
 
+// A resize that changes the page's row count keeps the highlight on its record, in view: a page
+// that gets smaller than the highlighted row's number ends with that record; one that grows at
+// the end of the file (its new rows come in above) moves the highlight down with its record.
+TEST_F(Windows, AResizeKeepsTheHighlightOnItsRecord) {
+    addItems(300);
+    rt::Window* window = start(browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW");
+    ASSERT_NE(window, nullptr);
+    support::Driver browse(*window);
+    const rt::Rect place = window->place();
+    const int defined = window->list(BrowseList).visibleRows();
+    ASSERT_GT(defined, 6);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        int row;  // highlighted before the resize, counted from the page's top
+        int grow; // dialog units added to the height (a negative number shrinks it)
+        std::function<int(int rows)> rowAfter; // of the page's new row count
+    } cases[] = {
+        {"smaller than the highlight's row", [] {}, defined - 1, -60,
+         [](int rows) { return rows; }},
+        {"smaller, the highlight within it", [] {}, 2, -60, [](int) { return 2; }},
+        {"larger at the end of the file",
+         [&] { browse.key(BrowseList, Qt::Key_End, Qt::ControlModifier); }, defined - 2, 80,
+         [](int rows) { return rows - 2; }},
+        {"larger in the middle", [&] { browse.key(BrowseList, Qt::Key_PageDown); }, 3, 80,
+         [](int) { return 3; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->resizeTo(place.w, place.h);
+        ASSERT_TRUE(browse.settle());
+        browse.key(BrowseList, Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_TRUE(browse.settle());
+        c.before();
+        ASSERT_TRUE(browse.settle());
+        browse.click(BrowseList, c.row);
+        ASSERT_TRUE(browse.settle());
+        const int item = shownModels(browse).at(std::size_t(c.row - 1));
+
+        window->resizeTo(place.w, place.h + c.grow);
+        ASSERT_TRUE(browse.settle());
+        const int rows = window->list(BrowseList).visibleRows();
+        ASSERT_NE(rows, defined) << "the resize changes the page's row count";
+        const std::vector<int> shown = shownModels(browse);
+        ASSERT_EQ(shown.size(), std::size_t(rows));
+        const int row = browse.highlighted(BrowseList);
+        EXPECT_EQ(row, c.rowAfter(rows));
+        ASSERT_GE(row, 1);
+        EXPECT_EQ(shown.at(std::size_t(row - 1)), item);
+    }
+}
+
 // What assistive technology reads: the list as a table with its name, headings and rows; the
 // buttons' texts and whether they can be pressed.
 TEST_F(Windows, ListsAndButtonsTellAssistiveTechnologyWhatTheyShow) {

@@ -355,9 +355,75 @@ TEST_F(EventLoop, MessageBoxAnsweredThroughTheSeam) {
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 namespace {
+
+// A window a procedure opens over the frame (a preview, a progress window) is transient for the
+// frame, so the window manager keeps it above the frame, with the boxes it has; a click on the MDI
+// child that waits for it brings it to the front. It outlives a frame closed before it.
+TEST_F(EventLoop, AWindowOverTheFrameStaysAboveItAndComesForwardFromItsWaitingChild) {
+    auto frameWindow = rt::Window::create({.name = "TEST$FRAME",
+                                           .kind = rt::WindowKind::AppFrame,
+                                           .title = "Frame",
+                                           .place = rt::Rect{0, 0, 400, 250},
+                                           .resizable = true});
+    frameWindow->show();
+    rt::WindowDef childDef = testWindow("Options");
+    childDef.kind = rt::WindowKind::MdiChild;
+    const struct {
+        const char* name;
+        bool maximizeBox;
+    } overs[] = {{"a preview", true}, {"a progress window", false}};
+    for (const auto& over : overs) {
+        SCOPED_TRACE(over.name);
+        rt::WindowDef overDef = testWindow("Over");
+        overDef.maximizeBox = over.maximizeBox;
+        Probe a, b;
+        rt::startThread([&] {
+            return counted(a, childDef, [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+                if (window.event() == EventKind::Accepted)
+                    co_await rt::call([&] { return counted(b, overDef, nothing); });
+            });
+        });
+        ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1; }));
+        a.window->post({EventKind::Accepted, 1, 0});
+        ASSERT_TRUE(runUntil([&] { return b.firstDisplays == 1 && a.window->isInert(); }));
+
+        QWidget* shown = b.window->widget();
+        EXPECT_EQ(shown->windowType(), Qt::Dialog)
+            << "the window system makes only dialogs transient";
+        EXPECT_EQ(shown->parentWidget(), frameWindow->widget());
+        EXPECT_EQ(shown->windowHandle()->transientParent(), frameWindow->widget()->windowHandle());
+        EXPECT_TRUE(shown->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_EQ(bool(shown->windowFlags() & Qt::WindowMaximizeButtonHint), over.maximizeBox);
+
+        frameWindow->widget()->activateWindow();
+        ASSERT_TRUE(
+            runUntil([&] { return QApplication::activeWindow() == frameWindow->widget(); }));
+        QTest::mouseClick(a.window->widget(), Qt::LeftButton, {}, QPoint(30, 6));
+        EXPECT_TRUE(runUntil([&] { return QApplication::activeWindow() == shown; }));
+        EXPECT_TRUE(a.window->isInert());
+
+        b.window->postClose();
+        ASSERT_TRUE(runUntil([&] { return b.ended && !a.window->isInert(); }));
+        a.window->postClose();
+        ASSERT_TRUE(runUntil([&] { return a.ended; }));
+    }
+
+    auto left = rt::Window::create(testWindow("Left"));
+    left->show();
+    const QPointer<QWidget> leftWidget = left->widget();
+    ASSERT_EQ(leftWidget->parentWidget(), frameWindow->widget());
+    frameWindow.reset();
+    ASSERT_FALSE(leftWidget.isNull()) << "the frame took the window with it";
+    EXPECT_TRUE(leftWidget->isWindow());
+    left.reset();
+    EXPECT_TRUE(leftWidget.isNull());
+}
 
 TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
     Probe a, c;

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -96,6 +98,57 @@ TEST(Entries, TypingStopsAtThePicturesWidthAndConfirmingRaisesAccepted) {
     EXPECT_EQ(make, "Hasse");
     EXPECT_EQ(fromField, "1234");
     EXPECT_EQ(cost, *rt::Decimal::parse("1234.56")) << "what fits seven characters";
+}
+
+// The focus going to another window is not the user leaving a field: an entry, a spin box and a
+// multi-line text raise nothing then, and Tab afterwards raises Accepted once, with what was typed.
+TEST(Entries, AnotherWindowAcceptsNothingUntilTheFieldIsLeft) {
+    std::string make, notes, other;
+    std::int16_t count = 1;
+    Running run(
+        fieldsWindow({entry(1, {10, 4, 80, 12}, "s10"), spin(2, {10, 20, 30, 14}, "n3", {1, 99, 1}),
+                      multiLine(3, {100, 4, 100, 30}), entry(4, {10, 52, 80, 12}, "s10")}),
+        {rt::bind(1, make), rt::bindWhole(2, count), rt::bind(3, notes), rt::bind(4, other)});
+    support::Driver driver(*run.window);
+    QWidget elsewhere;
+    elsewhere.resize(80, 60);
+    const struct {
+        int control;
+        const char* typed;
+        std::function<bool()> taken;
+    } fields[] = {
+        {1, "Leica", [&] { return make == "Leica"; }},
+        {2, "7", [&] { return count == 7; }},
+        {3, "Spare strap", [&] { return notes == "Spare strap"; }},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.control);
+        make.clear();
+        notes.clear();
+        count = 1;
+        run.window->display();
+        ASSERT_TRUE(driver.settle());
+        run.log.takeKinds();
+        driver.activate();
+        run.window->select(field.control);
+        QWidget* widget = QApplication::focusWidget();
+        ASSERT_EQ(widget, run.window->controlWidget(field.control));
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier); // the typing replaces it
+        QTest::keyClicks(widget, field.typed);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &elsewhere; }));
+        elsewhere.hide();
+        run.window->widget()->activateWindow();
+        ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == widget; }));
+        ASSERT_TRUE(driver.settle());
+        EXPECT_EQ(run.log.takeKinds(), Kinds{}) << "nothing accepted on the step aside";
+        QTest::keyClick(widget, Qt::Key_Tab);
+        ASSERT_TRUE(driver.settle());
+        EXPECT_NE(QApplication::focusWidget(), widget) << "Tab left the field";
+        EXPECT_EQ(run.log.takeKinds(), (Kinds{{EventKind::Accepted, field.control}}));
+        EXPECT_TRUE(field.taken());
+    }
 }
 
 // A field given only a position is as wide as its picture, four dialog units a character, but

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
+#include <functional>
 
 namespace rt::controls {
 namespace {
@@ -13,8 +14,27 @@ namespace {
 class EntryEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
+    std::function<void()> raiseAccepted;
+    bool stepsAside = false; // the focus is going to a menu or another window, not leaving
+
+    // Enter or leaving confirms what was typed: Accepted once per change.
+    void confirm() {
+        if (isModified()) {
+            setModified(false);
+            raiseAccepted();
+        }
+    }
 
 protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        const bool leaves = leavesControl(event->reason());
+        stepsAside = !leaves;
+        QLineEdit::focusOutEvent(event);
+        stepsAside = false;
+        // The toolkit finishes an edit once: after a step aside it stays quiet on the real leave.
+        if (leaves)
+            confirm();
+    }
     // Enter confirms the entry and goes no further: it does not press a button's hot key too.
     void keyPressEvent(QKeyEvent* event) override {
         QLineEdit::keyPressEvent(event);
@@ -120,12 +140,10 @@ std::unique_ptr<Control> makeEntry(const ControlDef& def, Site& site) {
         edit->setMaxLength(int(longestDate())); // what its picture can show, no more
     if (site.bytes > 0)
         edit->setValidator(new ByteLimit(site.bytes, edit));
-    auto raise = site.raise;
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [raise, edit] {
-        if (edit->isModified()) {
-            edit->setModified(false);
-            raise(EventKind::Accepted, 0);
-        }
+    edit->raiseAccepted = [raise = site.raise] { raise(EventKind::Accepted, 0); };
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        if (!edit->stepsAside)
+            edit->confirm();
     });
     return std::make_unique<Entry>(def, edit);
 }

@@ -22,7 +22,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* event) override {
         QPlainTextEdit::focusOutEvent(event);
-        if (toPlainText() != accepted && left)
+        if (toPlainText() != accepted && left && leavesControl(event->reason()))
             left();
     }
 

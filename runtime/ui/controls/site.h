@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qnamespace.h>
 
 class QGroupBox;
 class QWidget;
@@ -39,6 +40,13 @@ struct Site {
     int px(int dlu) const { return int(std::lround(dlu * ux)); }
     int py(int dlu) const { return int(std::lround(dlu * uy)); }
 };
+
+// Focus taken by a menu, a popup or another window is not the user leaving a control: what they
+// typed waits for a move within the window (Tab, a click) or a button.
+inline bool leavesControl(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason &&
+           reason != Qt::ActiveWindowFocusReason;
+}
 
 // Builds the control of `def` at its place with its font and attributes.
 std::unique_ptr<Control> makeControl(const ControlDef& def, Site& site);

@@ -19,7 +19,7 @@ public:
         setValue(std::clamp(range.low, 0, widest));
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
         connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
-            if (typed_) {
+            if (typed_ && !stepsAside_) {
                 typed_ = false;
                 raise(EventKind::Accepted, 0);
             }
@@ -54,6 +54,11 @@ protected:
             enabled |= StepDownEnabled;
         return enabled;
     }
+    void focusOutEvent(QFocusEvent* event) override {
+        stepsAside_ = !leavesControl(event->reason());
+        QSpinBox::focusOutEvent(event);
+        stepsAside_ = false;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         QSpinBox::keyPressEvent(event);
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -62,6 +67,7 @@ protected:
 
 private:
     bool typed_ = false;
+    bool stepsAside_ = false; // the focus is going to a menu or another window, not leaving
 };
 
 class Spin final : public SpinBox {
