@@ -358,4 +358,22 @@ bool placeHeld(int handle, int place) {
            !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kFirstPlaceByte + place);
 }
 
+int holdWhileWritten(const std::string& path) {
+    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (handle >= 0 && !presenceLock(handle, F_WRLCK, F_OFD_SETLK)) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+bool beingWritten(const std::string& path) {
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return errno != ENOENT;
+    const bool held = !presenceLock(handle, F_WRLCK, F_OFD_GETLK);
+    ::close(handle);
+    return held;
+}
+
 } // namespace rec::sqlite

@@ -66,4 +66,11 @@ int stationPlace(int handle);
 // Whether the station at `place` is at work: a place of this process counts as at work.
 bool placeHeld(int handle, int place);
 
+// A file that a process writes beside a data file (a rebuild's new file), made at `path` and
+// locked for as long as the returned handle stays open; -1 when it cannot be made. Close the
+// handle only after the file is gone, so that no one takes a live writer's file for a dead one's.
+int holdWhileWritten(const std::string& path);
+// Whether a live process holds the file at `path` by holdWhileWritten (also when it cannot tell).
+bool beingWritten(const std::string& path);
+
 } // namespace rec::sqlite
