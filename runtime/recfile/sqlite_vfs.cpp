@@ -331,12 +331,18 @@ void holdStationFile(int handle) {
     presenceLock(handle, F_RDLCK, F_OFD_SETLK);
 }
 
-bool othersWaiting(int handle) {
-    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kQueueByte);
+// The byte of each level of the queue: the first one's, then two after the places' bytes.
+off_t queueByte(int level) {
+    return level <= 1 ? kQueueByte : kFirstPlaceByte + kStationPlaces + (level - 2);
 }
 
-void sayWaiting(int handle, bool waiting) {
-    presenceLock(handle, waiting ? F_RDLCK : F_UNLCK, F_OFD_SETLK, kQueueByte);
+bool othersWaiting(int handle, int level) {
+    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK, queueByte(level));
+}
+
+void sayWaiting(int handle, int level) {
+    for (int l = 1; l <= kWaitLevels; ++l)
+        presenceLock(handle, l <= level ? F_RDLCK : F_UNLCK, F_OFD_SETLK, queueByte(l));
 }
 
 int stationPlace(int handle) {
