@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "reports/engine/report_procedure.h"
 #include "resources/art.h"
 #include "runtime/help/help.h"
 #include "runtime/report/report.h"
@@ -90,7 +91,11 @@ int runProgram(int argc, char** argv) {
     if (!instance.claim())
         return 0; // the running copy shows itself; this one opens nothing
 
-    rt::removeAbandonedReportFolders(); // what copies killed earlier left
+    // What copies killed earlier left: report folders, and PDF part files where PDF files are
+    // suggested and in the catalogue folder (any other folder's go with its next PDF file).
+    rt::removeAbandonedReportFolders();
+    rt::removeAbandonedPartFiles(reports::suggestedPdfFolder());
+    rt::removeAbandonedPartFiles(".");
     endOnTermination();
     brindle::initArt();
     rt::help::registerHelpFile(QStringLiteral("BRD.HLP"));

@@ -329,10 +329,15 @@ std::optional<PaperChoice> paperRule(const std::string& title) {
     return std::nullopt;
 }
 
-std::string suggestedPdfPath(const std::string& title) {
+std::string suggestedPdfFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
+    return folder.toStdString();
+}
+
+std::string suggestedPdfPath(const std::string& title) {
+    const QString folder = QString::fromStdString(suggestedPdfFolder());
     const rt::CivilDate today = rt::civilDate(rt::now().today);
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02u-%02u", today.year, today.month, today.day);

@@ -63,8 +63,10 @@ struct PaperChoice {
 };
 std::optional<PaperChoice> paperRule(const std::string& title);
 
-// The suggested PDF file: "<title> <yyyy-mm-dd>.pdf" in the user's documents folder (the home
-// folder when there is none).
+// The folder PDF files are suggested in: the user's documents folder (the home folder when there
+// is none).
+std::string suggestedPdfFolder();
+// The suggested PDF file: "<title> <yyyy-mm-dd>.pdf" in that folder.
 std::string suggestedPdfPath(const std::string& title);
 
 } // namespace reports

@@ -14,26 +14,46 @@ using Clock = std::chrono::steady_clock;
 
 // When the busy wait under way on this thread began: an operation waits for one lock at a time.
 thread_local Clock::time_point waitBegan;
-// The station file whose lock queue a long wait joins, and whether it has.
+// The station file whose lock queue a long wait joins, and the level it has said.
 thread_local int queueHandle = -1;
-thread_local bool queued = false;
+thread_local int queuedLevel = 0;
 constexpr auto kLongWait = std::chrono::milliseconds(50);
+
+// How long a wait has gone on, as a level of the queue: the longer, the sooner it is served.
+int waitLevel(Clock::duration waited) {
+    using namespace std::chrono;
+    return waited >= milliseconds(900)   ? 3
+           : waited >= milliseconds(300) ? 2
+           : waited >= kLongWait         ? 1
+                                         : 0;
+}
 
 int waitForLock(void* milliseconds, int tries) {
     using namespace std::chrono;
     const Clock::time_point now = Clock::now();
     if (tries == 0)
         waitBegan = now;
-    const auto waited = now - waitBegan;
-    if (waited >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(milliseconds)))
+    const auto limit = std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(milliseconds));
+    if (now - waitBegan >= limit)
         return 0;
-    // A station that has waited a while tries more often than one that just began to, and
-    // stations about to begin let it go first.
-    if (waited >= kLongWait && queueHandle >= 0 && !queued) {
-        sayWaiting(queueHandle, true);
-        queued = true;
+    int level = waitLevel(now - waitBegan);
+    if (queueHandle >= 0 && level > queuedLevel) {
+        sayWaiting(queueHandle, level);
+        queuedLevel = level;
     }
-    std::this_thread::sleep_for(waited < kLongWait ? microseconds(1000) : microseconds(200));
+    // A station that has waited longer tries alone: a random winner among all waiters let one
+    // lose every race for the whole lock wait. This one tries again once it has waited as long
+    // (its level rises) or none waits longer.
+    while (queueHandle >= 0 && level > 0 && level < kWaitLevels &&
+           othersWaiting(queueHandle, level + 1) && Clock::now() - waitBegan < limit &&
+           waitLevel(Clock::now() - waitBegan) == level)
+        std::this_thread::sleep_for(microseconds(200));
+    level = waitLevel(Clock::now() - waitBegan);
+    if (queueHandle >= 0 && level > queuedLevel) {
+        sayWaiting(queueHandle, level);
+        queuedLevel = level;
+    }
+    std::this_thread::sleep_for(level == 0 ? microseconds(1000) : microseconds(200));
     return 1;
 }
 
@@ -41,14 +61,14 @@ int waitForLock(void* milliseconds, int tries) {
 
 void queueLockWaits(int stationHandle) {
     if (stationHandle < 0) {
-        if (queued && queueHandle >= 0)
-            sayWaiting(queueHandle, false);
-        queued = false;
+        if (queuedLevel > 0 && queueHandle >= 0)
+            sayWaiting(queueHandle, 0);
+        queuedLevel = 0;
         queueHandle = -1;
         return;
     }
     queueHandle = stationHandle;
-    queued = false;
+    queuedLevel = 0;
     // Let the stations that have waited a while go first; after as long, wait among them.
     const Clock::time_point began = Clock::now();
     while (othersWaiting(stationHandle) && Clock::now() - began < kLongWait)

@@ -360,6 +360,7 @@ private:
     Error openStation(Db& out) const;
     Error attachReservations(bool create);
     void sweepReservations(const FileDecl& decl);
+    void sweepLeftovers(const FileDecl& decl);
     Error openConnection(const char* uri, Db& out) const;
     Error ownConnection(const FileDecl& decl, const char* mode, Db& out);
     Error upgrade(const FileDecl& decl, const std::string& path);
@@ -807,6 +808,7 @@ Error SqliteDriver::open(const FileDecl& decl) {
         return e;
     if (Error e = connect(); !e.ok())
         return e;
+    sweepLeftovers(decl); // also beside a file that fails its checks: they may offer the rebuild
     if (Error e = attach(db_.get(), decl); !e.ok())
         return e;
     if (olderLayout(db_.get(), decl.label)) {
@@ -828,6 +830,34 @@ Error SqliteDriver::open(const FileDecl& decl) {
     files_[decl.label].table = ident(decl.label) + "." + ident(decl.label);
     sweepReservations(decl);
     return {};
+}
+
+// What a station killed while it rebuilt the file left beside it: the new file, which a live
+// rebuild holds locked from before it is made until it is gone (an upgrade's unfinished copy is
+// made again and renamed by the next open's upgrade). The sweep takes the file's write lock, so
+// no rebuild begins meanwhile; while another station holds the file, the next opener sweeps.
+void SqliteDriver::sweepLeftovers(const FileDecl& decl) {
+    const std::string rebuilt = vfs_->pathOf(decl.diskName + kRebuiltSuffix);
+    std::vector<std::string> left;
+    std::error_code ec;
+    const auto note = [&](const std::string& path) {
+        if (fs::is_regular_file(fs::symlink_status(path, ec)))
+            left.push_back(path);
+    };
+    note(rebuilt);
+    note(rebuilt + "-journal");
+    if (left.empty())
+        return;
+    Db db;
+    if (!ownConnection(decl, "rw", db).ok())
+        return;
+    setLockWait(db.get(), 0);
+    if (!exec(db.get(), "BEGIN IMMEDIATE").ok())
+        return;
+    if (!beingWritten(rebuilt))
+        for (const std::string& path : left)
+            fs::remove(path, ec);
+    exec(db.get(), "ROLLBACK");
 }
 
 Error SqliteDriver::close(const FileDecl& decl) {
@@ -1097,6 +1127,12 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
     // rebuild of it builds beside it.
     if (Error e = exec(db.get(), "BEGIN IMMEDIATE"); !e.ok())
         return e;
+    // What a rebuild that was killed left goes; the new file is this station's until it is gone.
+    const std::string rebuilt = vfs_->pathOf(decl.diskName + kRebuiltSuffix);
+    std::error_code ignored;
+    fs::remove(rebuilt, ignored);
+    fs::remove(rebuilt + "-journal", ignored);
+    const int building = holdWhileWritten(rebuilt);
     Error e = check.tableRead();
     if (e.kind == ErrorKind::InvalidFile)
         e = makeError(ErrorKind::InvalidFile, "the table is damaged: " + e.detail);
@@ -1110,8 +1146,9 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
     if (e.ok())
         e = replaceWith(decl, db.get(), fresh.get(), path, counter);
     fresh.reset();
-    std::error_code ignored;
-    fs::remove(vfs_->pathOf(decl.diskName + kRebuiltSuffix), ignored);
+    fs::remove(rebuilt, ignored);
+    if (building >= 0)
+        ::close(building);
     return e;
 }
 
@@ -1120,9 +1157,6 @@ Error SqliteDriver::rebuildKeys(const FileDecl& decl) {
 Error SqliteDriver::buildBeside(const FileDecl& decl, const LayoutCheck& old, sqlite3* oldDb,
                                 Db& fresh) {
     const std::string name = decl.diskName + kRebuiltSuffix;
-    std::error_code ignored;
-    fs::remove(vfs_->pathOf(name), ignored); // what a rebuild that was killed left
-    fs::remove(vfs_->pathOf(name + "-journal"), ignored);
     if (Error e = openConnection(("file:" + name + "?mode=rwc").c_str(), fresh); !e.ok())
         return e;
     sqlite3* db = fresh.get();

@@ -331,12 +331,18 @@ void holdStationFile(int handle) {
     presenceLock(handle, F_RDLCK, F_OFD_SETLK);
 }
 
-bool othersWaiting(int handle) {
-    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kQueueByte);
+// The byte of each level of the queue: the first one's, then two after the places' bytes.
+off_t queueByte(int level) {
+    return level <= 1 ? kQueueByte : kFirstPlaceByte + kStationPlaces + (level - 2);
 }
 
-void sayWaiting(int handle, bool waiting) {
-    presenceLock(handle, waiting ? F_RDLCK : F_UNLCK, F_OFD_SETLK, kQueueByte);
+bool othersWaiting(int handle, int level) {
+    return !presenceLock(handle, F_WRLCK, F_OFD_GETLK, queueByte(level));
+}
+
+void sayWaiting(int handle, int level) {
+    for (int l = 1; l <= kWaitLevels; ++l)
+        presenceLock(handle, l <= level ? F_RDLCK : F_UNLCK, F_OFD_SETLK, queueByte(l));
 }
 
 int stationPlace(int handle) {
@@ -356,6 +362,24 @@ int stationPlace(int handle) {
 bool placeHeld(int handle, int place) {
     return place == stationPlace(handle) ||
            !presenceLock(handle, F_WRLCK, F_OFD_GETLK, kFirstPlaceByte + place);
+}
+
+int holdWhileWritten(const std::string& path) {
+    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (handle >= 0 && !presenceLock(handle, F_WRLCK, F_OFD_SETLK)) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+bool beingWritten(const std::string& path) {
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return errno != ENOENT;
+    const bool held = !presenceLock(handle, F_WRLCK, F_OFD_GETLK);
+    ::close(handle);
+    return held;
 }
 
 } // namespace rec::sqlite

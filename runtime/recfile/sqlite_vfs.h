@@ -54,16 +54,26 @@ int stationFileHandle(const std::string& path, std::string& why);
 bool stationFileHeld(int handle);
 // Marks this process as a station of the folder for as long as it runs.
 void holdStationFile(int handle);
-// The folder's lock queue: a station that has waited a while for a lock holds the queue byte (a
-// read lock, shared with other such stations), and a station about to begin a transaction lets
-// them go first. Whether a station of another process waits; say that this one waits, or no more.
-bool othersWaiting(int handle);
-void sayWaiting(int handle, bool waiting);
+// The folder's lock queue: a station that has waited a while for a lock holds the queue byte of
+// each level of waiting it has reached (read locks, shared with other such stations); a station
+// about to begin a transaction lets those of level 1 go first, and a waiting one lets those of a
+// higher level than its own try alone. Whether a station of another process waits at `level` or
+// above; say up to which level this one waits (0: it waits no more).
+inline constexpr int kWaitLevels = 3;
+bool othersWaiting(int handle, int level = 1);
+void sayWaiting(int handle, int level);
 // This process's own place among the stations of the folder (0 to kStationPlaces - 1), held for
 // as long as it runs; -1 when every place is taken.
 inline constexpr int kStationPlaces = 1024;
 int stationPlace(int handle);
 // Whether the station at `place` is at work: a place of this process counts as at work.
 bool placeHeld(int handle, int place);
+
+// A file that a process writes beside a data file (a rebuild's new file), made at `path` and
+// locked for as long as the returned handle stays open; -1 when it cannot be made. Close the
+// handle only after the file is gone, so that no one takes a live writer's file for a dead one's.
+int holdWhileWritten(const std::string& path);
+// Whether a live process holds the file at `path` by holdWhileWritten (also when it cannot tell).
+bool beingWritten(const std::string& path);
 
 } // namespace rec::sqlite

@@ -213,18 +213,6 @@ bool leftByGoneProcess(const QString& path, mode_t kind, const QString& pid) {
     return afterName >= 0 && line.mid(afterName + 1).trimmed().startsWith('Z');
 }
 
-// Part files in the folder that killed runs left while a PDF file was written there.
-void removeAbandonedPartFiles(const std::filesystem::path& folder) {
-    static const QRegularExpression part(QStringLiteral("^\\..+\\.(\\d+)-\\d+\\.part$"));
-    const QDir dir(folder.empty() ? QStringLiteral(".") : QString::fromStdString(folder.string()));
-    for (const QString& name : dir.entryList({QStringLiteral(".*.part")},
-                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        const QRegularExpressionMatch match = part.match(name);
-        if (match.hasMatch() && leftByGoneProcess(dir.filePath(name), S_IFREG, match.captured(1)))
-            QFile::remove(dir.filePath(name));
-    }
-}
-
 // A new empty file beside `path` for the PDF while it is written, ".<name>.<pid>-<n>.part", made
 // exclusively (a name already there is passed over) with the modes any new file gets; empty when
 // none can be made. Only a whole file is renamed to the name the user gave. Parts that killed
@@ -1321,6 +1309,20 @@ int removeAbandonedReportFolders() {
         const QString path = temporary.filePath(name);
         if (match.hasMatch() && leftByGoneProcess(path, S_IFDIR, match.captured(1)) &&
             QDir(path).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+int removeAbandonedPartFiles(const std::filesystem::path& folder) {
+    static const QRegularExpression part(QStringLiteral("^\\..+\\.(\\d+)-\\d+\\.part$"));
+    int removed = 0;
+    const QDir dir(folder.empty() ? QStringLiteral(".") : QString::fromStdString(folder.string()));
+    for (const QString& name : dir.entryList({QStringLiteral(".*.part")},
+                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = part.match(name);
+        if (match.hasMatch() && leftByGoneProcess(dir.filePath(name), S_IFREG, match.captured(1)) &&
+            QFile::remove(dir.filePath(name)))
             ++removed;
     }
     return removed;

@@ -21,6 +21,7 @@
 #include "runtime/report/report_def.h"
 #include "runtime/report/variables.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,5 +106,8 @@ private:
 // this user and whose process is gone: what a run killed left (preview images, spooled pages).
 // Called once at start; the number removed.
 int removeAbandonedReportFolders();
+// Removes the part files (".<name>.<pid>-<n>.part") in `folder` that belong to this user and whose
+// process is gone: what a run killed while it wrote a PDF file there left. The number removed.
+int removeAbandonedPartFiles(const std::filesystem::path& folder);
 
 } // namespace rt

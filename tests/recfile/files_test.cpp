@@ -593,7 +593,16 @@ TEST_F(Files, ARebuildKilledAtAnyPointLeavesTheOldFileOrTheNewOneBothWhole) {
         if (HasFailure())
             return;
         (schemaOf("TSTITM") == Rebuilt ? sawNew : sawOld) = true;
-        // The next rebuild finishes what the killed one began, whatever it left beside the file.
+        {
+            // The next station to open the file takes away what the killed rebuild left, also
+            // when the file is the old one, which the open refuses.
+            Station opener;
+            EXPECT_EQ(opener.open(items()), schemaOf("TSTITM") == Rebuilt)
+                << opener.lastError().text;
+            EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
+            EXPECT_EQ(rowsOf("TSTITM"), before.rows);
+        }
+        // The next rebuild finishes what the killed one began.
         Station s;
         ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().text;
         EXPECT_EQ(schemaOf("TSTITM"), Rebuilt);
@@ -685,6 +694,26 @@ TEST_F(Files, AStationWritingWhileTheRebuildChangesLocksKeepsItsChangeAndTheRebu
     EXPECT_EQ(sqlText("TSTITM", "SELECT CATALOG FROM TstItm WHERE RECORDNO = 5000"), "meanwhile");
     EXPECT_EQ(sqlInt("TSTITM", "SELECT count(*) FROM TstItm"), 601);
     EXPECT_EQ(schemaOf("TSTITM"), before.schema);
+    EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
+}
+
+// A station opening the file while a live rebuild is between its two locks leaves the rebuild's
+// new file where it is, and the rebuild ends as it would have.
+TEST_F(Files, AStationOpeningTheFileDuringARebuildLeavesItsNewFile) {
+    const Sample before = makeFileToRebuild();
+    Helper helper("rebuild-gap");
+    ASSERT_EQ(helper.line(), "ready");
+    {
+        Station opener;
+        EXPECT_FALSE(opener.open(items())) << "the old file has what was not declared";
+        EXPECT_TRUE(fs::exists("TSTITM.rebuilt"));
+    }
+    helper.closeInput();
+    EXPECT_EQ(helper.line(), "rebuilt");
+    EXPECT_EQ(helper.wait(), 0);
+    EXPECT_EQ(schemaOf("TSTITM"), Rebuilt);
+    EXPECT_EQ(rowsOf("TSTITM"), before.rows);
     EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
     EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
 }

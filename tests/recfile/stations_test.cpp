@@ -1,10 +1,12 @@
 // Other stations: a second station object in this process, and a second process.
 #include "process.h"
+#include "runtime/recfile/sqlite_vfs.h"
 #include "support.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -229,6 +231,26 @@ TEST_F(Stations, ManyStationsWaitingForTheSameFilesAreEachServedWithinTheirLockW
     for (auto& station : stations)
         EXPECT_EQ(station->line(), "done");
     EXPECT_EQ(count(a, categories()), kStations * kRounds);
+}
+
+// The lock queue's levels as another station sees them: a station waiting at a level is seen at
+// that level and every lower one, never above it, and once it says it waits no more, nowhere.
+TEST(LockQueue, AWaitingStationIsSeenAtItsLevelAndBelowOnly) {
+    WorkDir dir;
+    const std::string path = (dir.path() / "BRD.STN").string();
+    const int waiting = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(waiting, 0);
+    ASSERT_GE(other, 0);
+    for (const int said : {2, 3, 1, 0, 3, 0}) {
+        SCOPED_TRACE("waits at level " + std::to_string(said));
+        rec::sqlite::sayWaiting(waiting, said);
+        for (int level = 1; level <= rec::sqlite::kWaitLevels; ++level)
+            EXPECT_EQ(rec::sqlite::othersWaiting(other, level), level <= said) << level;
+        EXPECT_FALSE(rec::sqlite::othersWaiting(waiting, 1)) << "its own wait is no other's";
+    }
+    ::close(other);
+    ::close(waiting);
 }
 
 TEST_F(Stations, AFileOutsideTheTransactionIsReadWithoutHoldingItAndNotWritten) {

@@ -363,36 +363,45 @@ TEST_F(ReportOutput, APdfFileTakesItsNameOnlyWhenItIsWhole) {
 }
 
 // The part file a killed run left beside its PDF goes when the next PDF is written into that
-// folder; a part of a process that still runs, and files of other names, stay.
-TEST_F(ReportOutput, PartFilesOfKilledRunsGoWhenTheNextPdfIsWritten) {
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    // A child ended and not collected yet: what a killed process is until its parent reaps it.
-    const pid_t zombie = ::fork();
-    if (zombie == 0)
-        ::_exit(0);
-    ASSERT_GT(zombie, 0);
-    ASSERT_EQ(::waitid(P_PID, id_t(zombie), nullptr, WEXITED | WNOWAIT), 0);
-    const QString killed = QStringLiteral(".list.pdf.%1-0.part").arg(gone);
-    const QString uncollected = QStringLiteral(".list.pdf.%1-1.part").arg(zombie);
-    const QString running = QStringLiteral(".list.pdf.%1-7.part").arg(::getpid());
-    const QString others = QStringLiteral(".notes.part");
-    for (const QString& name : {killed, uncollected, running, others}) {
-        QFile file(dir_.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4 cut");
+// folder, or when the program starts (it sweeps the folders PDF files are suggested in); a part of
+// a process that still runs, and files of other names, stay.
+TEST_F(ReportOutput, PartFilesOfKilledRunsGoWhenTheNextPdfIsWrittenOrAtStart) {
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "at start" : "next PDF");
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        ASSERT_GT(gone, 0);
+        ::waitpid(gone, nullptr, 0);
+        // A child ended and not collected yet: what a killed process is until its parent reaps it.
+        const pid_t zombie = ::fork();
+        if (zombie == 0)
+            ::_exit(0);
+        ASSERT_GT(zombie, 0);
+        ASSERT_EQ(::waitid(P_PID, id_t(zombie), nullptr, WEXITED | WNOWAIT), 0);
+        const QString killed = QStringLiteral(".list.pdf.%1-0.part").arg(gone);
+        const QString uncollected = QStringLiteral(".list.pdf.%1-1.part").arg(zombie);
+        const QString running = QStringLiteral(".list.pdf.%1-7.part").arg(::getpid());
+        const QString others = QStringLiteral(".notes.part");
+        for (const QString& name : {killed, uncollected, running, others}) {
+            QFile file(dir_.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4 cut");
+        }
+        if (atStart) {
+            EXPECT_EQ(rt::removeAbandonedPartFiles(dir_.path().toStdString()), 2);
+        } else {
+            const std::vector<Item> items(3, Item{"One", "Item", "1.00"});
+            print(
+                groupedList(), [&](rt::Report& r) { printItems(r, items); }, 0, "other.pdf");
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir_.filePath(killed)));
+        EXPECT_FALSE(QFileInfo::exists(dir_.filePath(uncollected)));
+        ::waitpid(zombie, nullptr, 0);
+        EXPECT_TRUE(QFileInfo::exists(dir_.filePath(running)));
+        EXPECT_TRUE(QFileInfo::exists(dir_.filePath(others)));
+        QFile::remove(dir_.filePath(running));
     }
-    const std::vector<Item> items(3, Item{"One", "Item", "1.00"});
-    print(
-        groupedList(), [&](rt::Report& r) { printItems(r, items); }, 0, "other.pdf");
-    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(killed)));
-    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(uncollected)));
-    ::waitpid(zombie, nullptr, 0);
-    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(running)));
-    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(others)));
 }
 
 // Area 2800 high: header A, two items and A's footer end at 2400; B's header (300) fits below
