@@ -582,6 +582,10 @@ void Window::show() {
     if (!shownOnce_ && parts_->sub)
         growFrameToHold();
     parts_->top->show();
+    // A window of its own takes the keyboard as it opens, with or without a window manager to
+    // hand it over; a child's frame already has it.
+    if (!parts_->sub)
+        parts_->top->activateWindow();
     if (!shownOnce_) {
         shownOnce_ = true;
         setTimer(timer_);
