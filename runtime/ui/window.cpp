@@ -584,8 +584,11 @@ void Window::show() {
     parts_->top->show();
     // A window of its own takes the keyboard as it opens, with or without a window manager to
     // hand it over; a child's frame already has it.
-    if (!parts_->sub)
+    if (!parts_->sub) {
+        if (QWidget* active = QApplication::activeWindow(); active && active != parts_->top)
+            parts_->openedOver = active;
         parts_->top->activateWindow();
+    }
     if (!shownOnce_) {
         shownOnce_ = true;
         setTimer(timer_);
@@ -671,7 +674,11 @@ void Window::close() {
     closed_ = true;
     parts_->timer.stop();
     parts_->closingForReal = true;
+    const bool hadKeyboard = !parts_->sub && parts_->top->isActiveWindow();
     parts_->top->hide();
+    // Without a window manager nobody else hands the keyboard back.
+    if (hadKeyboard && parts_->openedOver && parts_->openedOver->isVisible())
+        parts_->openedOver->activateWindow();
     queue_.end();
 }
 

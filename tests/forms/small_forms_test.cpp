@@ -237,8 +237,9 @@ protected:
     std::unique_ptr<Driver> form;
 };
 
-// The form takes the keyboard as it opens over the active window, with or without a window
-// manager to hand it over: typing went on into the frame's menus. Offscreen hands every shown
+// The form takes the keyboard as it opens over the active window, and gives it back as it
+// closes, with or without a window manager to hand it over: typing went on into the frame's
+// menus, or nowhere. Offscreen hands every shown
 // window the keyboard by itself, so this runs under a real X server (the test below).
 TEST_F(PersonalData, TakesTheKeyboardAsItOpens) {
     if (QGuiApplication::platformName() != "xcb")
@@ -250,8 +251,10 @@ TEST_F(PersonalData, TakesTheKeyboardAsItOpens) {
     open();
     EXPECT_TRUE(
         support::runUntil([&] { return QApplication::activeWindow() == form->window().widget(); }));
+    // Closed, it hands the keyboard back to the window it opened over.
     press(*form, PersCancel);
     closed();
+    EXPECT_TRUE(support::runUntil([&] { return QApplication::activeWindow() == &before; }));
 }
 
 // The test above, in a copy of this program on an X server of its own without a window manager.
