@@ -614,8 +614,13 @@ void Window::centreOverOwner() {
 void Window::growFrameToHold() {
     Window* owner = frame();
     QMdiArea* area = parts_->sub->mdiArea();
-    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen() ||
-        owner->widget()->size() != owner->parts_->unsized)
+    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen())
+        return;
+    // Sized by the user or a stored place: more than a unit away from its own size, which a
+    // place stored and put back may miss by a unit's rounding.
+    const Parts& o = *owner->parts_;
+    const QSize apart = owner->widget()->size() - o.unsized;
+    if (std::abs(apart.width()) > o.px(1) || std::abs(apart.height()) > o.py(1))
         return;
     const QRect child = parts_->sub->geometry();
     const QSize room = area->maximumViewportSize();
