@@ -333,6 +333,18 @@ TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
     }
 }
 
+// Opens the child in the frame and expects it whole in the frame's client area.
+void expectShownWhole(rt::Window& frame, const rt::WindowDef& def) {
+    auto child = rt::Window::create(def);
+    child->show();
+    support::runFor(std::chrono::milliseconds(20));
+    const QRect at = child->widget()->geometry();
+    const QSize room = frame.mdiArea()->maximumViewportSize();
+    EXPECT_LE(at.right() + 1, room.width());
+    EXPECT_LE(at.bottom() + 1, room.height());
+    child->close();
+}
+
 // Grown once for a smaller form, the frame grows again for a larger one.
 TEST(WindowsFit, TheFrameGrowsAgainForALargerChild) {
     auto frame = rt::Window::create(windows::MAIN_APPFRAME);
@@ -340,14 +352,7 @@ TEST(WindowsFit, TheFrameGrowsAgainForALargerChild) {
     for (const rt::WindowDef* def :
          {&windows::VEND_FORM_FORMWINDOW, &windows::EQUIP_FORM_FORMWINDOW}) {
         SCOPED_TRACE(def->name);
-        auto child = rt::Window::create(*def);
-        child->show();
-        support::runFor(std::chrono::milliseconds(20));
-        const QRect at = child->widget()->geometry();
-        const QSize room = frame->mdiArea()->maximumViewportSize();
-        EXPECT_LE(at.right() + 1, room.width());
-        EXPECT_LE(at.bottom() + 1, room.height());
-        child->close();
+        expectShownWhole(*frame, *def);
     }
     frame->close();
 }
@@ -363,14 +368,7 @@ TEST(WindowsFit, AFrameStoredAtItsDefinedSizeStillGrows) {
         frame->show();
         support::runFor(std::chrono::milliseconds(20));
         frame->resizeTo(defined.w + off.width(), defined.h + off.height());
-        auto child = rt::Window::create(windows::EQUIP_FORM_FORMWINDOW);
-        child->show();
-        support::runFor(std::chrono::milliseconds(20));
-        const QRect at = child->widget()->geometry();
-        const QSize room = frame->mdiArea()->maximumViewportSize();
-        EXPECT_LE(at.right() + 1, room.width());
-        EXPECT_LE(at.bottom() + 1, room.height());
-        child->close();
+        expectShownWhole(*frame, windows::EQUIP_FORM_FORMWINDOW);
         frame->close();
     }
 }
