@@ -34,7 +34,8 @@ rt::ReportDef vendorList() {
                       field(3542, 365, "VEN:ADDRESS2", "s35"),
                       field(3542, 521, "VEN:CITY", "s20"),
                       field(4844, 521, "VEN:STATE", "s4"),
-                      field(5156, 521, "VEN:ZIPCODE", "s15"),
+                      // Far enough right that a state of four wide capitals prints whole.
+                      field(5365, 521, "VEN:ZIPCODE", "s15"),
                       field(3542, 677, "VEN:COUNTRY", "s20"),
                   }};
     BandDef footer{.kind = BandKind::PageFooter,
@@ -60,7 +61,8 @@ rt::ReportDef rolodexCards(const char* name) {
                      field(573, 885, "VEN:ADDRESS2", "s35"),
                      field(573, 1042, "VEN:CITY", "s20"),
                      field(1875, 1042, "VEN:STATE", "s4"),
-                     field(2188, 1042, "VEN:ZIPCODE", "s15"),
+                     // Far enough right that a state of four wide capitals prints whole.
+                     field(2396, 1042, "VEN:ZIPCODE", "s15"),
                      field(573, 1198, "VEN:COUNTRY", "s20"),
                      label(573, 1354, "Phone:"),
                      field(938, 1354, "VEN:TELEPHONE", "s15"),

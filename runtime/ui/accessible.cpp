@@ -122,6 +122,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new DropListBox(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("QMdiSubWindow"))
         return new MdiChild(static_cast<QMdiSubWindow*>(widget));
+    // The frame round a list's rows and scroll bar groups them; read as a frame, it would be
+    // announced as a window of its own inside the browse.
+    if (className == QLatin1String("QFrame") &&
+        qobject_cast<QAbstractItemView*>(widget->focusProxy()))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     const Qt::WindowType type = widget->windowType();
     if (className == QLatin1String("QWidget") && (type == Qt::Window || type == Qt::Dialog))
         return new TopLevel(widget);

@@ -596,6 +596,13 @@ void Window::show() {
     if (!shownOnce_ && parts_->sub)
         growFrameToHold();
     parts_->top->show();
+    // A window of its own takes the keyboard as it opens, with or without a window manager to
+    // hand it over; a child's frame already has it.
+    if (!parts_->sub) {
+        if (QWidget* active = QApplication::activeWindow(); active && active != parts_->top)
+            parts_->openedOver = active;
+        parts_->top->activateWindow();
+    }
     if (!shownOnce_) {
         shownOnce_ = true;
         setTimer(timer_);
@@ -621,8 +628,13 @@ void Window::centreOverOwner() {
 void Window::growFrameToHold() {
     Window* owner = frame();
     QMdiArea* area = parts_->sub->mdiArea();
-    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen() ||
-        owner->widget()->size() != owner->parts_->unsized)
+    if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen())
+        return;
+    // Sized by the user or a stored place: more than a unit away from its own size, which a
+    // place stored and put back may miss by a unit's rounding.
+    const Parts& o = *owner->parts_;
+    const QSize apart = owner->widget()->size() - o.unsized;
+    if (std::abs(apart.width()) > o.px(1) || std::abs(apart.height()) > o.py(1))
         return;
     const QRect child = parts_->sub->geometry();
     const QSize room = area->maximumViewportSize();
@@ -681,7 +693,11 @@ void Window::close() {
     closed_ = true;
     parts_->timer.stop();
     parts_->closingForReal = true;
+    const bool hadKeyboard = !parts_->sub && parts_->top->isActiveWindow();
     parts_->top->hide();
+    // Without a window manager nobody else hands the keyboard back.
+    if (hadKeyboard && parts_->openedOver && parts_->openedOver->isVisible())
+        parts_->openedOver->activateWindow();
     queue_.end();
 }
 

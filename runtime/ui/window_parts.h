@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -53,6 +54,8 @@ struct Window::Parts : QObject {
     int lastFocus = 0;    // the numbered control that had the focus last
     Qt::FocusPolicy subFocusPolicy = Qt::StrongFocus; // an MDI child's own, while it is inert
     bool maximizedWhenHidden = false;
+    // A window of its own: the window that had the keyboard as it opened, which gets it back.
+    QPointer<QWidget> openedOver;
     std::string title; // as set; the platform may be shown a stand-in for an empty one
     // From the outer frame's corner to the top widget's as the window left the normal state (a
     // window manager may frame a maximised window otherwise): its normal place is read through it.

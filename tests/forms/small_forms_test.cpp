@@ -12,8 +12,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -234,6 +236,51 @@ protected:
     }
     std::unique_ptr<Driver> form;
 };
+
+// The form takes the keyboard as it opens over the active window, and gives it back as it
+// closes, with or without a window manager to hand it over: typing went on into the frame's
+// menus, or nowhere. Offscreen hands every shown
+// window the keyboard by itself, so this runs under a real X server (the test below).
+TEST_F(PersonalData, TakesTheKeyboardAsItOpens) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "run under a real X server by PersonalDataOnX";
+    QWidget before;
+    before.show();
+    before.activateWindow();
+    ASSERT_TRUE(support::runUntil([&] { return QApplication::activeWindow() == &before; }));
+    open();
+    EXPECT_TRUE(
+        support::runUntil([&] { return QApplication::activeWindow() == form->window().widget(); }));
+    // Closed, it hands the keyboard back to the window it opened over.
+    press(*form, PersCancel);
+    closed();
+    EXPECT_TRUE(support::runUntil([&] { return QApplication::activeWindow() == &before; }));
+}
+
+// The test above, in a copy of this program on an X server of its own without a window manager.
+TEST(PersonalDataOnX, TakesTheKeyboardAsItOpens) {
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!server.waitForStarted())
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(server.waitForReadyRead(20000));
+    const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_filter=PersonalData.TakesTheKeyboardAsItOpens"});
+    EXPECT_TRUE(copy.waitForFinished(120000));
+    const std::string output = copy.readAll().toStdString();
+    EXPECT_EQ(copy.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[       OK ] PersonalData.TakesTheKeyboardAsItOpens"), std::string::npos)
+        << output;
+    server.terminate();
+    server.waitForFinished();
+}
 
 // OK takes the entry being edited even when assistive technology presses it, the focus never
 // leaving the entry; typing its field cannot hold is refused in the prompt's words, and kept.

@@ -737,11 +737,23 @@ TEST_F(ReportDefinitions, VendorTextsAtFullLengthStayInsideTheRuleAndTheCard) {
     ASSERT_FALSE(list.pages.empty());
     expectNoOverprint(list, points(500 + 156 + 6250)); // the rule's end
     EXPECT_TRUE(list.pages[0].lineAt(points(1281 + 52)).contains("WWWWWWWWWW"));
+    // A state of four wide capitals prints whole between the city and the zip code.
+    auto statesWhole = [](const PdfPage& page, std::vector<double> lefts) {
+        int whole = 0;
+        for (const auto& line : page.lines)
+            for (const auto& word : line)
+                for (double left : lefts)
+                    if (word.text == "WWWW" && std::abs(word.box.left() - left) < 1.5)
+                        ++whole;
+        return whole;
+    };
+    EXPECT_EQ(statesWhole(list.pages[0], {points(500 + 4844)}), 3);
 
     const PdfDocument cards =
         print("VND_ROLO_RPT", [&](rt::Report& r) { widest(r, reportdefs::RolodexCardBand, 2); });
     ASSERT_EQ(cards.pages.size(), 1u);
     expectNoOverprint(cards, points(250 + 2 * 4000));
+    EXPECT_EQ(statesWhole(cards.pages[0], {points(250 + 1875), points(250 + 4000 + 1875)}), 2);
     for (const auto& line : cards.pages[0].lines)
         for (const auto& word : line) {
             const bool right = word.box.left() > points(250 + 4000);

@@ -205,6 +205,11 @@ TEST_F(Accessible, EveryListColumnHasAHeaderName) {
             SCOPED_TRACE(std::string(d.name) + " list " + std::to_string(c.number));
             QAccessibleInterface* table = readOf(window->controlWidget(c.number));
             ASSERT_EQ(table->role(), QAccessible::Table);
+            // The frame round the rows and their scroll bar groups them: read as a frame, it
+            // was announced as a window of its own inside the browse.
+            QWidget* frame = window->controlWidget(c.number);
+            ASSERT_NE(frame->focusProxy(), nullptr);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(frame)->role(), QAccessible::Grouping);
             const int columns = table->tableInterface()->columnCount();
             EXPECT_GT(columns, 0);
             std::vector<std::string> headers;

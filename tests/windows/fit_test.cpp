@@ -333,6 +333,18 @@ TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
     }
 }
 
+// Opens the child in the frame and expects it whole in the frame's client area.
+void expectShownWhole(rt::Window& frame, const rt::WindowDef& def) {
+    auto child = rt::Window::create(def);
+    child->show();
+    support::runFor(std::chrono::milliseconds(20));
+    const QRect at = child->widget()->geometry();
+    const QSize room = frame.mdiArea()->maximumViewportSize();
+    EXPECT_LE(at.right() + 1, room.width());
+    EXPECT_LE(at.bottom() + 1, room.height());
+    child->close();
+}
+
 // Grown once for a smaller form, the frame grows again for a larger one.
 TEST(WindowsFit, TheFrameGrowsAgainForALargerChild) {
     auto frame = rt::Window::create(windows::MAIN_APPFRAME);
@@ -340,16 +352,25 @@ TEST(WindowsFit, TheFrameGrowsAgainForALargerChild) {
     for (const rt::WindowDef* def :
          {&windows::VEND_FORM_FORMWINDOW, &windows::EQUIP_FORM_FORMWINDOW}) {
         SCOPED_TRACE(def->name);
-        auto child = rt::Window::create(*def);
-        child->show();
-        support::runFor(std::chrono::milliseconds(20));
-        const QRect at = child->widget()->geometry();
-        const QSize room = frame->mdiArea()->maximumViewportSize();
-        EXPECT_LE(at.right() + 1, room.width());
-        EXPECT_LE(at.bottom() + 1, room.height());
-        child->close();
+        expectShownWhole(*frame, *def);
     }
     frame->close();
+}
+
+// A frame put back at the place it stored when it had its defined size (one unit apart from it
+// at most, as pixels round to units) still grows for a child: stored once, the forms opened
+// clipped on every later start.
+TEST(WindowsFit, AFrameStoredAtItsDefinedSizeStillGrows) {
+    const rt::Rect defined = *windows::MAIN_APPFRAME.place;
+    for (const QSize off : {QSize(0, 0), QSize(0, 1), QSize(1, 1), QSize(-1, 0)}) {
+        SCOPED_TRACE(std::to_string(off.width()) + "," + std::to_string(off.height()));
+        auto frame = rt::Window::create(windows::MAIN_APPFRAME);
+        frame->show();
+        support::runFor(std::chrono::milliseconds(20));
+        frame->resizeTo(defined.w + off.width(), defined.h + off.height());
+        expectShownWhole(*frame, windows::EQUIP_FORM_FORMWINDOW);
+        frame->close();
+    }
 }
 
 // The splash and About show a picture: no minimise or maximise box; a window to work in keeps them.
