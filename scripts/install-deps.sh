@@ -11,6 +11,7 @@ packages=(
   libpoppler-qt6-dev libpng-dev
   libsimpleini-dev
   fonts-liberation2
+  xvfb
 )
 
 missing=()
