@@ -624,14 +624,15 @@ void Window::centreOverOwner() {
 
 // A child that does not fit the frame's client area makes the frame grow, within the screen,
 // before it is shown: a form opens whole rather than clipped behind scroll bars. A frame the user
-// sized, or that took a stored place, keeps its size.
+// sized keeps its size; one put back at a stored size grows from there, or a size stored once
+// the frame grew for a small form would clip a larger one on every later start.
 void Window::growFrameToHold() {
     Window* owner = frame();
     QMdiArea* area = parts_->sub->mdiArea();
     if (!owner || !area || owner->isMaximized() || owner->widget()->isFullScreen())
         return;
-    // Sized by the user or a stored place: more than a unit away from its own size, which a
-    // place stored and put back may miss by a unit's rounding.
+    // Sized by the user: more than a unit away from the size the program gave it, which a place
+    // stored and put back may miss by a unit's rounding.
     const Parts& o = *owner->parts_;
     const QSize apart = owner->widget()->size() - o.unsized;
     if (std::abs(apart.width()) > o.px(1) || std::abs(apart.height()) > o.py(1))
@@ -1287,6 +1288,8 @@ void Window::resizeTo(int w, int h) {
         p.top->resize(size);
         if (QWindow* handle = unframed(p.top)) // a resize hands over the inside's corner again
             handle->setFramePosition(corner);
+        if (p.mainWindow)
+            p.unsized = p.top->size(); // the program's size, a stored one too: it may grow
     }
 }
 

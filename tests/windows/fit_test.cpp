@@ -278,7 +278,7 @@ TEST(WindowsFit, TheFrameGrowsToHoldAChildWithinTheScreen) {
         const char* name;
         rt::WindowDef child;
         bool whole;  // the child fits the screen
-        QSize sized; // the frame given this size first (by the user, or from BRD.INI)
+        QSize sized; // the frame given this size first by the user
     };
     rt::WindowDef huge = windows::EQUIP_FORM_FORMWINDOW;
     huge.place = rt::Rect{1, 2, 3000, 2000};
@@ -357,12 +357,12 @@ TEST(WindowsFit, TheFrameGrowsAgainForALargerChild) {
     frame->close();
 }
 
-// A frame put back at the place it stored when it had its defined size (one unit apart from it
-// at most, as pixels round to units) still grows for a child: stored once, the forms opened
-// clipped on every later start.
-TEST(WindowsFit, AFrameStoredAtItsDefinedSizeStillGrows) {
+// A frame put back at a place it stored still grows for a child: at its defined size (one unit
+// apart from it at most, as pixels round to units), or at a size it grew to for the smaller
+// vendor form; stored once, the larger forms opened clipped on every later start.
+TEST(WindowsFit, AFramePutBackAtAStoredSizeStillGrows) {
     const rt::Rect defined = *windows::MAIN_APPFRAME.place;
-    for (const QSize off : {QSize(0, 0), QSize(0, 1), QSize(1, 1), QSize(-1, 0)}) {
+    for (const QSize off : {QSize(0, 0), QSize(0, 1), QSize(1, 1), QSize(-1, 0), QSize(0, 52)}) {
         SCOPED_TRACE(std::to_string(off.width()) + "," + std::to_string(off.height()));
         auto frame = rt::Window::create(windows::MAIN_APPFRAME);
         frame->show();
