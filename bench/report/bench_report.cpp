@@ -105,7 +105,7 @@ struct Run {
     rt::Report report;
     std::vector<std::string> queue;
     rt::DayNumber today = *rt::dayNumber({2026, 12, 22});
-    rt::Decimal grandTotal;
+    rt::DecimalSum grandTotal;
     const Sample& sample;
     std::size_t next = 0;
 
@@ -124,7 +124,7 @@ struct Run {
         const sample::Item& item = sample.items[next++ % sample.items.size()];
         load(sample, item);
         report.printBand(reportdefs::EquipmentDetailBand);
-        grandTotal = grandTotal + item.total;
+        grandTotal += item.total;
     }
     // The bands up to the end of the current page; how many there were.
     int page() {

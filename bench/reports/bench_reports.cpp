@@ -166,7 +166,7 @@ enum class Output { None, Spool, Pdf, Preview };
 // One record of a tick as the procedure handles it: the next item in category order (from the
 // start again at the end), its vendor looked up, its detail band printed into `report` when there
 // is one, its total added. False when the band could not be printed.
-bool tickRecord(rt::Report* report, rt::Decimal& total) {
+bool tickRecord(rt::Report* report, rt::DecimalSum& total) {
     if (!data::KitEqu.next())
         (void)data::KitEqu.setStart(data::KIT_EQUCATKEY), (void)data::KitEqu.next();
     data::KitVen.clear();
@@ -175,7 +175,7 @@ bool tickRecord(rt::Report* report, rt::Decimal& total) {
         data::KitVen.clear();
     if (report && !report->printBand(reportdefs::EquipmentDetailBand))
         return false;
-    total = total + data::KIT_TOTAL.get();
+    total += data::KIT_TOTAL.get();
     return true;
 }
 
@@ -184,7 +184,7 @@ bool tickRecord(rt::Report* report, rt::Decimal& total) {
 // file is.
 struct TickReport {
     rt::DayNumber today = rt::now().today;
-    rt::Decimal total;
+    rt::DecimalSum total;
     std::vector<std::string> queue;
     rt::Report report;
     TickReport() {

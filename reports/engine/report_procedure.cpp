@@ -70,7 +70,7 @@ private:
     std::int64_t tenths_ = 0;
     std::string rangeValue_;
     rt::DayNumber reportDate_ = 0;
-    rt::Decimal grandTotal_;
+    rt::DecimalSum grandTotal_; // a million of the largest totals overflow one Decimal
 
     bool sent_ = false; // the pages went to the printer or the file
     std::string failure_;
@@ -197,7 +197,7 @@ void Run::batch() {
             return;
         }
         if (p_.total)
-            grandTotal_ = grandTotal_ + p_.total->get();
+            grandTotal_ += p_.total->get();
         readAndValidate();
         if (stop_) {
             outcome_ = frame::ResponseCompleted;

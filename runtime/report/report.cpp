@@ -83,7 +83,7 @@ struct Group {
     int footer = -1;
     std::function<ReportValue()> breakOn;
     std::vector<std::function<ReportValue()>> sources; // what each running sum of the footer adds
-    std::vector<Decimal> sums;
+    std::vector<DecimalSum> sums; // wider than one Decimal: a group may hold a million totals
     bool open = false;
     std::string value; // the break value of the open group, folded
 };
@@ -594,7 +594,7 @@ bool Report::Impl::build(const ReportDef& def, const std::vector<ReportVariable>
     if (fonts.count() > 256)
         return fail(def.name + " uses more than 256 fonts");
     for (Group& g : groups)
-        g.sums.assign(g.sources.size(), Decimal());
+        g.sums.assign(g.sources.size(), DecimalSum());
     return true;
 }
 
@@ -681,11 +681,11 @@ bool Report::Impl::print(int number) {
             return false;
         group.open = true;
         group.value = value;
-        std::fill(group.sums.begin(), group.sums.end(), Decimal());
+        std::fill(group.sums.begin(), group.sums.end(), DecimalSum());
     }
     for (std::size_t i = 0; i < group.sources.size(); ++i)
         if (const auto amount = numberOf(group.sources[i]()))
-            group.sums[i] = group.sums[i] + *amount;
+            group.sums[i] += *amount;
     return place(band, extent ? &*extent : nullptr);
 }
 

@@ -18,8 +18,8 @@ struct ReportDay {
     friend bool operator==(const ReportDay&, const ReportDay&) = default;
 };
 
-// Text, an exact number (whole numbers have 0 places) or a date.
-using ReportValue = std::variant<std::string, Decimal, ReportDay>;
+// Text, an exact number (whole numbers have 0 places), a date, or a sum of many numbers.
+using ReportValue = std::variant<std::string, Decimal, ReportDay, DecimalSum>;
 
 struct ReportVariable {
     std::string name;
@@ -29,6 +29,7 @@ struct ReportVariable {
 // The caller's variables, read where they stand whenever a band that shows them prints.
 ReportVariable reportVariable(std::string name, const std::string& text);
 ReportVariable reportVariable(std::string name, const Decimal& number);
+ReportVariable reportVariable(std::string name, const DecimalSum& sum);
 ReportVariable reportDateVariable(std::string name, const DayNumber& day);
 
 // A field or memo of the data dictionary by its name ("KIT:MAKE", "KIT:NOTES"); nullopt when the
@@ -39,7 +40,7 @@ std::optional<ReportVariable> dictionaryVariable(const std::string& name);
 // wide for its picture shows whole, not as the picture's '#' marks.
 std::string displayValue(const ReportValue& value, const Picture* picture);
 
-// The value as an exact number for a running sum: a number, or text that reads as one.
-std::optional<Decimal> numberOf(const ReportValue& value);
+// The value as an exact amount for a running sum: a number or a sum, or text that reads as one.
+std::optional<DecimalSum> numberOf(const ReportValue& value);
 
 } // namespace rt

@@ -9,7 +9,8 @@ namespace {
 
 using Int = std::int64_t;
 using Magnitude = std::uint64_t;
-__extension__ using Wide = __int128; // only for the product, which may need 36 digits on the way
+__extension__ using Wide = __int128; // the product on its way, and sums of many values
+__extension__ using WideMagnitude = unsigned __int128;
 
 constexpr Int kIntMax = std::numeric_limits<Int>::max();
 constexpr Int kIntMin = std::numeric_limits<Int>::min();
@@ -33,6 +34,11 @@ Magnitude magnitudeOf(Int units) {
     return units < 0 ? Magnitude{0} - static_cast<Magnitude>(units) : static_cast<Magnitude>(units);
 }
 
+WideMagnitude magnitudeOf(Wide units) {
+    return units < 0 ? WideMagnitude{0} - static_cast<WideMagnitude>(units)
+                     : static_cast<WideMagnitude>(units);
+}
+
 int digitCount(Magnitude value) {
     int digits = 0;
     for (; value != 0; value /= 10)
@@ -53,13 +59,43 @@ std::optional<Int> scaledUp(Int units, int steps) {
 }
 
 // units / 10^steps rounded half away from zero; never overflows (the quotient is smaller).
-Int scaledDown(Int units, int steps) {
-    const Int divisor = kPowersOfTen[static_cast<std::size_t>(steps)];
-    Int quotient = units / divisor;
-    const Magnitude remainder = magnitudeOf(units % divisor);
-    if (remainder * 2 >= static_cast<Magnitude>(divisor))
+template <typename Signed> Signed scaledDown(Signed units, int steps) {
+    const Signed divisor = kPowersOfTen[static_cast<std::size_t>(steps)];
+    Signed quotient = units / divisor;
+    const auto remainder = magnitudeOf(static_cast<Signed>(units % divisor));
+    if (remainder * 2 >= static_cast<decltype(remainder)>(divisor))
         quotient += units < 0 ? -1 : 1;
     return quotient;
+}
+
+std::string digitsOf(Magnitude magnitude) {
+    return std::to_string(magnitude);
+}
+
+std::string digitsOf(WideMagnitude magnitude) {
+    std::array<char, 40> text; // 2^128 has 39 digits
+    std::size_t first = text.size();
+    do {
+        text[--first] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return std::string(text.data() + first, text.size() - first);
+}
+
+// Units at `from` places written at `places` (both within 0 .. kMaxPlaces), rounded half away
+// from zero when places shrink: "-" for negatives, never "-0.00", at least one whole digit.
+template <typename Signed> std::string textAt(Signed units, int from, int places) {
+    if (places < from)
+        units = scaledDown(units, from - places);
+    std::string digits = digitsOf(magnitudeOf(units));
+    if (places > from)
+        digits.append(static_cast<std::size_t>(places - from), '0');
+    const auto needed = static_cast<std::size_t>(places) + 1;
+    if (digits.size() < needed)
+        digits.insert(0, needed - digits.size(), '0');
+    if (places > 0)
+        digits.insert(digits.size() - static_cast<std::size_t>(places), 1, '.');
+    return units < 0 ? "-" + digits : digits;
 }
 
 std::optional<Decimal> atPlaces(const Decimal& value, int places) {
@@ -180,18 +216,38 @@ int Decimal::digitsAt(int places) const {
 }
 
 std::string Decimal::toString(int places) const {
-    places = clampPlaces(places);
-    const int from = clampPlaces(places_);
-    const Int units = places < from ? scaledDown(units_, from - places) : units_;
-    std::string digits = std::to_string(magnitudeOf(units));
-    if (places > from)
-        digits.append(static_cast<std::size_t>(places - from), '0');
-    const auto needed = static_cast<std::size_t>(places) + 1;
-    if (digits.size() < needed)
-        digits.insert(0, needed - digits.size(), '0');
-    if (places > 0)
-        digits.insert(digits.size() - static_cast<std::size_t>(places), 1, '.');
-    return units < 0 ? "-" + digits : digits;
+    return textAt(units_, clampPlaces(places_), clampPlaces(places));
+}
+
+DecimalSum& DecimalSum::operator+=(const Decimal& value) {
+    add(value.units(), clampPlaces(value.places()));
+    return *this;
+}
+
+DecimalSum& DecimalSum::operator+=(const DecimalSum& other) {
+    if (other.overflowed_)
+        overflowed_ = true;
+    else
+        add(other.units_, other.places_);
+    return *this;
+}
+
+void DecimalSum::add(Units units, int places) {
+    if (overflowed_)
+        return;
+    const int common = std::max(places_, places);
+    Units mine = 0, theirs = 0;
+    overflowed_ =
+        __builtin_mul_overflow(
+            units_, Units{kPowersOfTen[static_cast<std::size_t>(common - places_)]}, &mine) ||
+        __builtin_mul_overflow(
+            units, Units{kPowersOfTen[static_cast<std::size_t>(common - places)]}, &theirs) ||
+        __builtin_add_overflow(mine, theirs, &units_);
+    places_ = common;
+}
+
+std::string DecimalSum::toString(int places) const {
+    return overflowed_ ? std::string() : textAt(units_, places_, clampPlaces(places));
 }
 
 std::optional<Decimal> checkedAdd(const Decimal& a, const Decimal& b) {

@@ -6,6 +6,7 @@
 // digits is exact. The fields of this program need 13 digits at most. Nothing here invokes
 // undefined behaviour on overflow: the checked* functions report it as nullopt, and the operators,
 // which assume values of the program's sizes, saturate to the int64 limits instead of wrapping.
+// Sums over many records go into a DecimalSum, which is wider and says when it overflows.
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -58,6 +59,29 @@ private:
     constexpr Decimal(std::int64_t units, int places) : units_(units), places_(places) {}
     std::int64_t units_ = 0;
     int places_ = 0;
+};
+
+// A sum of many decimals, exact far beyond what one Decimal holds: its units are 128 bits (38
+// digits) at the most places of the values added, so a million of the largest 13-digit totals
+// (20 digits) stay exact to the cent. A sum that would not fit is marked overflowed and stays so;
+// it never wraps or saturates into a number that is wrong.
+class DecimalSum {
+public:
+    constexpr DecimalSum() = default;
+    DecimalSum& operator+=(const Decimal& value);
+    DecimalSum& operator+=(const DecimalSum& other);
+    bool overflowed() const { return overflowed_; }
+    int places() const { return places_; }
+    // As Decimal::toString(places) writes it; empty when overflowed.
+    std::string toString(int places) const;
+    std::string toString() const { return toString(places_); }
+
+private:
+    __extension__ using Units = __int128;
+    void add(Units units, int places);
+    Units units_ = 0;
+    int places_ = 0;
+    bool overflowed_ = false;
 };
 
 // The arithmetic with overflow reported: nullopt when the exact result does not fit an int64 at the

@@ -186,6 +186,12 @@ int daysIn(int year, unsigned month) {
     return last;
 }
 
+// Leading blanks up to `width` characters; a longer text stays whole.
+std::string rightAligned(std::string text, int width) {
+    const auto room = static_cast<std::size_t>(std::max(width, 0));
+    return text.size() >= room ? text : std::string(room - text.size(), ' ') + text;
+}
+
 } // namespace
 
 std::optional<Picture> Picture::parse(std::string_view text) {
@@ -223,9 +229,13 @@ std::string formatNumber(const Picture& picture, const Decimal& value) {
 }
 
 std::string formatNumberWhole(const Picture& picture, const Decimal& value) {
-    const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
-    std::string text = value.toString(picture.decimals);
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+    return rightAligned(value.toString(picture.decimals), picture.width);
+}
+
+std::string formatNumberWhole(const Picture& picture, const DecimalSum& sum) {
+    if (sum.overflowed())
+        return std::string(static_cast<std::size_t>(std::max(picture.width, 0)), '#');
+    return rightAligned(sum.toString(picture.decimals), picture.width);
 }
 
 std::string formatDate(const Picture&, DayNumber day) {

@@ -33,6 +33,8 @@ std::string formatNumber(const Picture& picture, const Decimal& value);
 // as '#' marks: for lists and printed pages, where a total nobody can read is worse than one that
 // stands a little wider than its column.
 std::string formatNumberWhole(const Picture& picture, const Decimal& value);
+// A sum the same way; one that overflowed shows as `width` '#' characters, never as a number.
+std::string formatNumberWhole(const Picture& picture, const DecimalSum& sum);
 // Date: blank for day 0 (and any day outside kFirstDay .. kLastDay), otherwise e.g.
 // "December 22, 2026": full month name, day without a leading zero, four-digit year.
 std::string formatDate(const Picture& picture, DayNumber day);

@@ -16,9 +16,12 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,7 +112,7 @@ protected:
             group_ = i.group;
             item_ = i.item;
             amount_ = *rt::Decimal::parse(i.amount);
-            total_ = total_ + amount_;
+            total_ += amount_;
             ASSERT_TRUE(report.printBand(2)) << report.lastError();
         }
         ASSERT_TRUE(report.printBand(4)) << report.lastError();
@@ -132,7 +135,8 @@ protected:
     QTemporaryDir dir_;
     QPrinter setup_;
     std::string group_, item_;
-    rt::Decimal amount_, total_;
+    rt::Decimal amount_;
+    rt::DecimalSum total_; // as the report procedure adds its grand total
 };
 
 TEST(ReportFonts, TheirNamesResolveToMetricCompatibleFaces) {
@@ -221,6 +225,46 @@ TEST_F(ReportOutput, RunningSumsAreExactAtAnySize) {
     EXPECT_TRUE(end.find("Sum 199999999999980.01")) << end.text().toStdString();
     EXPECT_TRUE(end.find("Sum 0.30"));
     EXPECT_TRUE(end.find("Total 199999999999980.31"));
+}
+
+// A group's sum and the total at the edges of what a million of the largest 13-digit totals add up
+// to (ten details of 100,000 of them each stand for the million), past the int64 limit of one
+// Decimal's units, and beyond what a sum holds at all: they print exactly, or say they cannot.
+TEST_F(ReportOutput, SumsPastOneDecimalPrintExactlyOrSayTheyCannot) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, int>> amounts; // amount, how many details
+        const char* sum;
+    } cases[] = {
+        {"the largest total a million times",
+         {{"9999999999999000.00", 10}},
+         "99999999999990000.00"},
+        {"its negative", {{"-9999999999999000.00", 10}}, "-99999999999990000.00"},
+        {"mixed signs", {{"9999999999999000.00", 10}, {"-0.01", 1}}, "99999999999989999.99"},
+        {"mixed signs, below zero",
+         {{"9999999999999000.00", 9}, {"-9999999999999000.00", 10}, {"0.01", 1}},
+         "-9999999999998999.99"},
+        {"every cent", {{"9999999999999999.99", 10}}, "99999999999999999.90"},
+        {"a cent past the int64 limit", {{"9223372036854775.81", 10}}, "92233720368547758.10"},
+        {"at the edge of a sum",
+         {{"999999999999999999", 170}, {"0.000000000000000001", 1}},
+         "169999999999999999830.00"},
+        {"past it",
+         {{"999999999999999999", 171}, {"0.000000000000000001", 1}},
+         "####################"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Item> items;
+        for (const auto& [amount, count] : c.amounts)
+            items.insert(items.end(), std::size_t(count), Item{"Group", "i", amount});
+        const PdfDocument pdf = print(groupedList(rt::BandAttrNone, 8000, 100),
+                                      [&](rt::Report& r) { printItems(r, items); });
+        ASSERT_TRUE(pdf.loaded);
+        const QString end = pdf.pages.back().text();
+        EXPECT_TRUE(end.contains(QString("\nSum ") + c.sum + "\n")) << end.toStdString();
+        EXPECT_TRUE(end.contains(QString("\nTotal ") + c.sum + "\n")) << end.toStdString();
+    }
 }
 
 // Pages break when the next band does not fit; header and footer on every page; page numbers
@@ -428,6 +472,12 @@ TEST_F(ReportOutput, AGroupHeaderKeptWithItsDetailNeverStandsAloneAtAPageFoot) {
 // Values through their pictures, and texts cut to their fields.
 TEST_F(ReportOutput, PicturesShowValuesAndCutTexts) {
     const std::string fifty = "Abcdefghij Klmnopqrst Uvwxyzabcd Efghijklmn Opqrstuvwx";
+    rt::DecimalSum million, overflowed;
+    for (int i = 0; i < 1000000; ++i)
+        million += *rt::Decimal::parse("99999999999.99");
+    for (int i = 0; i < 19; ++i)
+        overflowed += rt::Decimal::fromInt(std::numeric_limits<std::int64_t>::max());
+    overflowed += rt::Decimal::fromUnits(1, 18);
     struct Case {
         const char* picture;
         int width; // of the field; 0 none
@@ -446,6 +496,12 @@ TEST_F(ReportOutput, PicturesShowValuesAndCutTexts) {
         {"s5", 0, std::string("Cash   "), "Cash"},
         {"s35", 1406, fifty, "Abcdefghij Klmnopqrst Uv"}, // the characters that fit 1.406 inches
         {"", 0, std::string("as it stands"), "as it stands"},
+        {"n10.2", 0, million, "99999999999990000.00"},
+        {"s25", 0, million, "99999999999990000.00"},
+        {"", 0, million, "99999999999990000.00"},
+        {"n10.2", 0, overflowed, "##########"},
+        {"s25", 0, overflowed, "#"},
+        {"", 0, overflowed, "#"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.shown);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -166,6 +167,98 @@ TEST(DecimalArithmetic, OverflowIsReportedByCheckedFormsAndSaturatesInOperators)
     EXPECT_EQ((d(kMin, 0) - d(1, 0)).units(), kMin);
     EXPECT_EQ((d(kMax, 0) * d(-2, 0)).units(), kMin);
     EXPECT_EQ((d(kMax, 0) + d(-1, 1)).units(), kMax); // ideal sum positive, beyond int64
+}
+
+// A sum of `count` times `value` after what `start` holds.
+DecimalSum repeated(DecimalSum start, const Decimal& value, int count) {
+    for (int i = 0; i < count; ++i)
+        start += value;
+    return start;
+}
+
+struct SumCase {
+    const char* what;
+    std::vector<std::pair<Decimal, int>> terms; // value, how many times, in this order
+    int places;
+    const char* text;
+};
+
+TEST(DecimalSum, IsExactFarBeyondOneDecimal) {
+    const Decimal largest = d(9999999999999, 2); // the largest 13-digit total, 99999999999.99
+    const SumCase cases[] = {
+        {"nothing", {}, 2, "0.00"},
+        {"largest times a million", {{largest, 1000000}}, 2, "99999999999990000.00"},
+        {"its negative", {{d(-9999999999999, 2), 1000000}}, 2, "-99999999999990000.00"},
+        {"a cent more", {{largest, 1000000}, {d(1, 2), 1}}, 2, "99999999999990000.01"},
+        {"a million cents", {{d(1, 2), 1000000}}, 2, "10000.00"},
+        {"mixed signs, down to a cent",
+         {{largest, 1000000}, {d(-9999999999999, 2), 999999}, {d(-9999999999998, 2), 1}},
+         2,
+         "0.01"},
+        {"mixed signs, below zero",
+         {{largest, 3}, {d(-9999999999999, 2), 5}},
+         2,
+         "-199999999999.98"},
+        {"past the int64 limit", {{d(kMax, 2), 1}, {d(1, 2), 1}}, 2, "92233720368547758.08"},
+        {"past the int64 floor", {{d(kMin, 2), 1}, {d(-1, 2), 1}}, 2, "-92233720368547758.09"},
+        {"places grow to the most added", {{d(15, 1), 1}, {d(225, 2), 1}}, 2, "3.75"},
+        {"rounds half away from zero", {{d(25, 2), 1}}, 1, "0.3"},
+        {"and below zero", {{d(-25, 2), 1}}, 1, "-0.3"},
+        {"never minus zero", {{d(-4, 2), 1}}, 1, "0.0"},
+        {"pads places", {{d(7, 0), 1}}, 3, "7.000"},
+        {"at 18 places",
+         {{d(kMax, 18), 1}, {d(kMax, 0), 18}},
+         18,
+         "166020696663385964535.223372036854775807"},
+    };
+    for (const SumCase& c : cases) {
+        DecimalSum sum;
+        for (const auto& [value, count] : c.terms)
+            sum = repeated(sum, value, count);
+        EXPECT_FALSE(sum.overflowed()) << c.what;
+        EXPECT_EQ(sum.toString(c.places), c.text) << c.what;
+    }
+}
+
+TEST(DecimalSum, SaysWhenItNoLongerHoldsTheSumAndStaysSo) {
+    // 19 times the int64 limit at 18 places is past 2^127 units: by the addition itself, or by
+    // lifting a sum of whole numbers to the 18 places of the next value.
+    DecimalSum added = repeated({}, d(kMax, 18), 1);
+    added = repeated(added, d(kMax, 0), 18);
+    ASSERT_FALSE(added.overflowed());
+    added += d(kMax, 0);
+    EXPECT_TRUE(added.overflowed());
+
+    DecimalSum lifted = repeated({}, d(kMax, 0), 18);
+    lifted += d(1, 18);
+    EXPECT_EQ(lifted.toString(0), "166020696663385964526");
+    lifted = repeated({}, d(kMax, 0), 19);
+    ASSERT_FALSE(lifted.overflowed());
+    lifted += d(1, 18);
+    EXPECT_TRUE(lifted.overflowed());
+
+    DecimalSum below = repeated({}, d(kMin, 18), 1);
+    below = repeated(below, d(kMin, 0), 19);
+    EXPECT_TRUE(below.overflowed());
+
+    // No later value brings it back: it never shows a number.
+    added += d(kMin, 0);
+    added = repeated(added, d(-1, 0), 3);
+    EXPECT_TRUE(added.overflowed());
+    EXPECT_EQ(added.toString(2), "");
+}
+
+TEST(DecimalSum, AddsOtherSumsWithTheirOverflow) {
+    DecimalSum group = repeated({}, d(9999999999999, 2), 1000000);
+    DecimalSum total = repeated({}, d(5, 3), 1);
+    total += group;
+    total += group;
+    EXPECT_EQ(total.toString(3), "199999999999980000.005");
+    EXPECT_EQ(total.places(), 3);
+    DecimalSum broken = repeated({}, d(kMax, 0), 19);
+    broken += d(1, 18);
+    total += broken;
+    EXPECT_TRUE(total.overflowed());
 }
 
 struct PackCase {

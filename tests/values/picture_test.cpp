@@ -1,6 +1,8 @@
 #include "runtime/values/picture.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace rt {
 namespace {
@@ -91,6 +93,42 @@ TEST(FormatNumber, RightAlignsRoundsAndMarksWhatDoesNotFit) {
         SCOPED_TRACE(::testing::Message() << c.picture << " " << c.value);
         EXPECT_EQ(formatNumber(picture(c.picture), number(c.value)), c.shown);
     }
+}
+
+// A sum shows through the picture as one Decimal would, whole when wider than the picture, and
+// as the picture's '#' marks once it no longer holds the sum.
+TEST(FormatNumberWhole, ShowsSumsAsTheirDecimalsAndMarksAnOverflow) {
+    const Decimal largest = number("99999999999.99");
+    DecimalSum million;
+    for (int i = 0; i < 1000000; ++i)
+        million += largest;
+    DecimalSum small;
+    small += number("12.345");
+    DecimalSum overflowed;
+    for (int i = 0; i < 19; ++i)
+        overflowed += Decimal::fromInt(std::numeric_limits<std::int64_t>::max());
+    overflowed += Decimal::fromUnits(1, 18);
+    const struct {
+        const char* picture;
+        DecimalSum sum;
+        const char* shown;
+    } cases[] = {
+        {"n10.2", small, "     12.35"},
+        {"n10.2", DecimalSum(), "      0.00"},
+        {"n10.2", million, "99999999999990000.00"},
+        {"n20.2", million, "99999999999990000.00"},
+        {"n25.2", million, "     99999999999990000.00"},
+        {"n7", million, "99999999999990000"},
+        {"n10.2", overflowed, "##########"},
+        {"n7", overflowed, "#######"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.picture << " " << c.shown);
+        EXPECT_EQ(formatNumberWhole(picture(c.picture), c.sum), c.shown);
+    }
+    // The same text as the Decimal of the same value.
+    EXPECT_EQ(formatNumberWhole(picture("n10.2"), small),
+              formatNumberWhole(picture("n10.2"), number("12.345")));
 }
 
 TEST(FormatText, ClipsAndCutsByCharacters) {
