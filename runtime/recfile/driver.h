@@ -5,6 +5,7 @@
 #include "runtime/recfile/error.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,13 @@ struct ScanRequest {
     FieldSet fields = kAllFields;
 };
 
+class Driver;
+
+// Whether any record refers to `row` of `decl`, asked through `driver` inside the caller's
+// transaction; nothing when it cannot be told (the referring file is not open, a read failed).
+using ReferenceCheck =
+    std::function<std::optional<bool>(Driver& driver, const FileDecl& decl, const Row& row)>;
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -109,6 +117,9 @@ public:
         return insert(decl, row, recordNumber);
     }
     virtual void endReserving() {}
+    // Whether other records refer to a reserved record that its station left: such a record is
+    // kept, as an ordinary one. Empty: nothing refers to anything.
+    virtual void setReferenceCheck(ReferenceCheck) {}
 
     // Transactions over several open files, atomic across them. The lock wait (seconds) is how
     // long an operation waits for another station's lock before failing with a Storage error.

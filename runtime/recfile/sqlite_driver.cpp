@@ -324,6 +324,7 @@ public:
     Error beginReserving(const FileDecl& decl) override;
     Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     void endReserving() override;
+    void setReferenceCheck(ReferenceCheck check) override { referenced_ = std::move(check); }
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
     Error commit() override;
     Error rollback() override;
@@ -403,6 +404,7 @@ private:
     int place_ = -1;         // this process's place among the folder's stations
     bool reservationsAttached_ = false;
     std::string reserving_; // the label of the file a reservation holds
+    ReferenceCheck referenced_;
 };
 
 sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) const {
@@ -696,23 +698,28 @@ void SqliteDriver::sweepReservations(const FileDecl& decl) {
     for (const Left& l : left) {
         if (!e.ok())
             break;
+        Row stored;
+        const Error read = fetch(decl, l.recno, true, stored);
+        if (!read.ok() && read.kind != ErrorKind::NoRecord) {
+            e = read;
+            break;
+        }
+        // Still as reserved: it goes unless another station has meanwhile made a record refer
+        // to it (a blank vendor picked for an item); left to a later opener while that cannot
+        // be told. Removed by its form or saved by it: only the note goes.
+        const bool untouched = read.ok() && contentOf(stored) == l.content;
+        std::optional<bool> referenced = false;
+        if (untouched && referenced_)
+            referenced = referenced_(*this, decl, stored);
+        if (!referenced)
+            continue;
         // Another opener may have taken it away meanwhile: each goes once.
         Stmt note = noted("DELETE FROM BrdRsv.Reserved WHERE file = ?1 AND recno = ?2", l.recno);
         if (!note || sqlite3_step(note.get()) != SQLITE_DONE) {
             e = storageError(db_.get());
             break;
         }
-        if (sqlite3_changes(db_.get()) == 0)
-            continue;
-        Row stored;
-        const Error read = fetch(decl, l.recno, true, stored);
-        if (read.kind == ErrorKind::NoRecord)
-            continue; // removed by its form
-        if (!read.ok()) {
-            e = read;
-            break;
-        }
-        if (contentOf(stored) == l.content)
+        if (sqlite3_changes(db_.get()) != 0 && untouched && !*referenced)
             e = remove(decl, l.recno);
     }
     exec(db_.get(), e.ok() ? "COMMIT" : "ROLLBACK");
