@@ -361,6 +361,7 @@ private:
     Error openStation(Db& out) const;
     Error attachReservations(bool create);
     void sweepReservations(const FileDecl& decl);
+    Error removeReserved(const FileDecl& decl, std::int64_t recordNumber);
     void sweepLeftovers(const FileDecl& decl);
     Error openConnection(const char* uri, Db& out) const;
     Error ownConnection(const FileDecl& decl, const char* mode, Db& out);
@@ -724,6 +725,29 @@ void SqliteDriver::sweepReservations(const FileDecl& decl) {
     }
     exec(db_.get(), e.ok() ? "COMMIT" : "ROLLBACK");
     applyLockWait(defaultLockWait_);
+}
+
+// A record this station reserved that another station has meanwhile made a record refer to (a
+// blank vendor picked for an item) stays, as an ordinary one: asked and removed in one
+// transaction. While that cannot be told, it goes as any record does.
+Error SqliteDriver::removeReserved(const FileDecl& decl, std::int64_t recordNumber) {
+    const auto own = std::make_tuple(stationHandle_, decl.label, recordNumber);
+    Error e = exec(db_.get(), "BEGIN");
+    Row stored;
+    if (e.ok())
+        e = fetch(decl, recordNumber, false, stored);
+    if (e.ok()) {
+        ownReservations().erase(own); // its note is the sweep's now
+        if (!referenced_(*this, decl, stored).value_or(false))
+            e = remove(decl, recordNumber);
+    }
+    if (e.ok())
+        e = exec(db_.get(), "COMMIT");
+    if (!e.ok()) {
+        exec(db_.get(), "ROLLBACK");
+        ownReservations().insert(own);
+    }
+    return e;
 }
 
 // Every multi-file transaction holds the station file's read lock from its start to its end
@@ -1416,6 +1440,9 @@ Error SqliteDriver::update(const FileDecl& decl, const Row& row) {
 }
 
 Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
+    if (!inTransaction_ && referenced_ && isOpen(decl) &&
+        ownReservations().contains({stationHandle_, decl.label, recordNumber}))
+        return removeReserved(decl, recordNumber);
     Access access;
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;

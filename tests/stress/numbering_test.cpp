@@ -239,4 +239,57 @@ TEST_F(DeadReservations, AnOpenerWithoutTheItemsLeavesTheReservationsToOneThatHa
     EXPECT_FALSE(vendorOnFile(station(), reserved_[1]));
 }
 
+// A form cancelled on a new vendor removes its reserved record, unless another station has
+// meanwhile given an item that vendor; whether the form's station had the items open or not.
+class CancelledReservations : public support::InWorkFolder,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelledReservations, ACancelKeepsTheReservedVendorAnItemRefersToAndRemovesTheOther) {
+    {
+        rec::Station creator;
+        ASSERT_TRUE(creator.create(KitVen.decl())) << creator.lastError().text;
+        ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
+    }
+    const bool itemsOpen = GetParam();
+    ASSERT_TRUE(KitVen.open()) << lastError().text;
+    if (itemsOpen)
+        ASSERT_TRUE(KitEqu.open()) << lastError().text;
+    std::vector<rec::Record> reserved(2, rec::Record(KitVen.decl()));
+    for (rec::Record& r : reserved) {
+        rec::Error failure;
+        ASSERT_TRUE(forms::reserveNewRecord(KitVen, forms::VendorNumbering, r, failure))
+            << failure.text;
+    }
+    rec::Station other;
+    ASSERT_TRUE(other.open(KitEqu.decl())) << other.lastError().text;
+    rec::Cursor cursor(KitEqu.decl());
+    rec::Record item(KitEqu.decl());
+    ASSERT_TRUE(KIT_RECORDNO.set(item, 606));
+    ASSERT_TRUE(KIT_VENDORID.set(item, VEN_VENDORID.get(reserved[0])));
+    ASSERT_TRUE(other.append(cursor, item)) << other.lastError().text;
+
+    for (const rec::Record& r : reserved)
+        EXPECT_TRUE(forms::removeReservedRecord(KitVen, forms::VendorNumbering, r));
+    EXPECT_EQ(KitEqu.isOpen(), itemsOpen) << "the items are as they were";
+    // Read by the form's own station: another one in this process would take the place of the
+    // form's station for one that is gone (a process does not see its own locks).
+    const auto onFile = [](rec::Station& s, const rec::Record& r) {
+        rec::Row row;
+        return s.driver()
+            .findEqual(KitVen.decl(), VEN_VENDORIDKEY.index(), VEN_VENDORID.get(r), false, row)
+            .ok();
+    };
+    EXPECT_TRUE(onFile(station(), reserved[0])) << "item 606 keeps its vendor";
+    EXPECT_FALSE(onFile(station(), reserved[1])) << "nothing refers to it";
+
+    // Kept as an ordinary record: the station ending and the next opener leave it.
+    resetStation();
+    ASSERT_TRUE(KitEqu.open()) << lastError().text;
+    ASSERT_TRUE(KitVen.open()) << lastError().text;
+    EXPECT_TRUE(onFile(station(), reserved[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemsOpen, CancelledReservations, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Open" : "Closed"; });
+
 } // namespace
