@@ -133,15 +133,50 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
     EXPECT_EQ(left, 0);
 }
 
+// The vendor and item files, made empty.
+void makeVendorsAndItems() {
+    rec::Station creator;
+    ASSERT_TRUE(creator.create(KitVen.decl())) << creator.lastError().text;
+    ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
+}
+
+// Item 606 added by another station, with the vendor `id`.
+void giveItemTheVendor(const std::string& id) {
+    rec::Station other;
+    ASSERT_TRUE(other.open(KitEqu.decl())) << other.lastError().text;
+    rec::Cursor cursor(KitEqu.decl());
+    rec::Record item(KitEqu.decl());
+    ASSERT_TRUE(KIT_RECORDNO.set(item, 606));
+    ASSERT_TRUE(KIT_VENDORID.set(item, id));
+    ASSERT_TRUE(other.append(cursor, item)) << other.lastError().text;
+}
+
+// Read by this process's own station (with KitVen open): another one in this process would take
+// the place of that station for one that is gone (a process does not see its own locks).
+bool vendorOnFile(const std::string& id) {
+    rec::Row row;
+    return station()
+        .driver()
+        .findEqual(KitVen.decl(), VEN_VENDORIDKEY.index(), id, false, row)
+        .ok();
+}
+
+// A fresh station of this process opens the items, then the vendors.
+void reopenWithItems() {
+    resetStation();
+    ASSERT_TRUE(KitEqu.open()) << lastError().text;
+    ASSERT_TRUE(KitVen.open()) << lastError().text;
+}
+
 // A station reserves two blank vendors, as the vendor form does when it opens, and is killed
 // with the form still open; meanwhile another station gives an item the first of them.
 class DeadReservations : public support::InWorkFolder {
 protected:
     void SetUp() override {
         support::InWorkFolder::SetUp();
-        rec::Station creator;
-        ASSERT_TRUE(creator.create(KitVen.decl())) << creator.lastError().text;
-        ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
+        makeVendorsAndItems();
+        if (HasFatalFailure())
+            return;
         int said[2], hold[2];
         ASSERT_EQ(::pipe(said), 0);
         ASSERT_EQ(::pipe(hold), 0);
@@ -176,15 +211,7 @@ protected:
             reserved_.push_back(id);
         ASSERT_EQ(reserved_.size(), 2u) << "the station reserved both";
 
-        rec::Station other;
-        ASSERT_TRUE(other.open(KitEqu.decl())) << other.lastError().text;
-        ASSERT_TRUE(other.open(KitVen.decl())) << other.lastError().text;
-        EXPECT_TRUE(vendorOnFile(other, reserved_[0])) << "a live station's reservation stays";
-        rec::Cursor cursor(KitEqu.decl());
-        rec::Record item(KitEqu.decl());
-        ASSERT_TRUE(KIT_RECORDNO.set(item, 606));
-        ASSERT_TRUE(KIT_VENDORID.set(item, reserved_[0]));
-        ASSERT_TRUE(other.append(cursor, item)) << other.lastError().text;
+        giveItemTheVendor(reserved_[0]);
     }
     void TearDown() override {
         killReserver();
@@ -199,11 +226,6 @@ protected:
         reserver_ = 0;
         ::close(hold_);
     }
-    static bool vendorOnFile(rec::Station& s, const std::string& id) {
-        rec::Row row;
-        return s.driver().findEqual(KitVen.decl(), VEN_VENDORIDKEY.index(), id, false, row).ok();
-    }
-
     pid_t reserver_ = 0;
     int hold_ = -1;
     std::vector<std::string> reserved_;
@@ -211,16 +233,13 @@ protected:
 
 TEST_F(DeadReservations, TheNextOpenerKeepsAReservedVendorAnItemRefersToAndTakesAwayTheOther) {
     killReserver();
-    ASSERT_TRUE(KitEqu.open()) << lastError().text;
-    ASSERT_TRUE(KitVen.open()) << lastError().text;
-    EXPECT_TRUE(vendorOnFile(station(), reserved_[0])) << "item 606 keeps its vendor";
-    EXPECT_FALSE(vendorOnFile(station(), reserved_[1])) << "nothing refers to it";
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(reserved_[0])) << "item 606 keeps its vendor";
+    EXPECT_FALSE(vendorOnFile(reserved_[1])) << "nothing refers to it";
 
     // The kept vendor is an ordinary record now: a later opener leaves it too.
-    resetStation();
-    ASSERT_TRUE(KitEqu.open()) << lastError().text;
-    ASSERT_TRUE(KitVen.open()) << lastError().text;
-    EXPECT_TRUE(vendorOnFile(station(), reserved_[0]));
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(reserved_[0]));
     std::int64_t vendors = 0;
     ASSERT_TRUE(station().count(KitVen.decl(), vendors));
     EXPECT_EQ(vendors, 1);
@@ -229,14 +248,12 @@ TEST_F(DeadReservations, TheNextOpenerKeepsAReservedVendorAnItemRefersToAndTakes
 TEST_F(DeadReservations, AnOpenerWithoutTheItemsLeavesTheReservationsToOneThatHasThem) {
     killReserver();
     ASSERT_TRUE(KitVen.open()) << lastError().text;
-    EXPECT_TRUE(vendorOnFile(station(), reserved_[0])) << "what refers to it cannot be told";
-    EXPECT_TRUE(vendorOnFile(station(), reserved_[1]));
+    EXPECT_TRUE(vendorOnFile(reserved_[0])) << "what refers to it cannot be told";
+    EXPECT_TRUE(vendorOnFile(reserved_[1]));
 
-    resetStation();
-    ASSERT_TRUE(KitEqu.open()) << lastError().text;
-    ASSERT_TRUE(KitVen.open()) << lastError().text;
-    EXPECT_TRUE(vendorOnFile(station(), reserved_[0]));
-    EXPECT_FALSE(vendorOnFile(station(), reserved_[1]));
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(reserved_[0]));
+    EXPECT_FALSE(vendorOnFile(reserved_[1]));
 }
 
 // A form cancelled on a new vendor removes its reserved record, unless another station has
@@ -245,11 +262,7 @@ class CancelledReservations : public support::InWorkFolder,
                               public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CancelledReservations, ACancelKeepsTheReservedVendorAnItemRefersToAndRemovesTheOther) {
-    {
-        rec::Station creator;
-        ASSERT_TRUE(creator.create(KitVen.decl())) << creator.lastError().text;
-        ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
-    }
+    makeVendorsAndItems();
     const bool itemsOpen = GetParam();
     ASSERT_TRUE(KitVen.open()) << lastError().text;
     if (itemsOpen)
@@ -260,33 +273,17 @@ TEST_P(CancelledReservations, ACancelKeepsTheReservedVendorAnItemRefersToAndRemo
         ASSERT_TRUE(forms::reserveNewRecord(KitVen, forms::VendorNumbering, r, failure))
             << failure.text;
     }
-    rec::Station other;
-    ASSERT_TRUE(other.open(KitEqu.decl())) << other.lastError().text;
-    rec::Cursor cursor(KitEqu.decl());
-    rec::Record item(KitEqu.decl());
-    ASSERT_TRUE(KIT_RECORDNO.set(item, 606));
-    ASSERT_TRUE(KIT_VENDORID.set(item, VEN_VENDORID.get(reserved[0])));
-    ASSERT_TRUE(other.append(cursor, item)) << other.lastError().text;
+    giveItemTheVendor(VEN_VENDORID.get(reserved[0]));
 
     for (const rec::Record& r : reserved)
         EXPECT_TRUE(forms::removeReservedRecord(KitVen, forms::VendorNumbering, r));
     EXPECT_EQ(KitEqu.isOpen(), itemsOpen) << "the items are as they were";
-    // Read by the form's own station: another one in this process would take the place of the
-    // form's station for one that is gone (a process does not see its own locks).
-    const auto onFile = [](rec::Station& s, const rec::Record& r) {
-        rec::Row row;
-        return s.driver()
-            .findEqual(KitVen.decl(), VEN_VENDORIDKEY.index(), VEN_VENDORID.get(r), false, row)
-            .ok();
-    };
-    EXPECT_TRUE(onFile(station(), reserved[0])) << "item 606 keeps its vendor";
-    EXPECT_FALSE(onFile(station(), reserved[1])) << "nothing refers to it";
+    EXPECT_TRUE(vendorOnFile(VEN_VENDORID.get(reserved[0]))) << "item 606 keeps its vendor";
+    EXPECT_FALSE(vendorOnFile(VEN_VENDORID.get(reserved[1]))) << "nothing refers to it";
 
     // Kept as an ordinary record: the station ending and the next opener leave it.
-    resetStation();
-    ASSERT_TRUE(KitEqu.open()) << lastError().text;
-    ASSERT_TRUE(KitVen.open()) << lastError().text;
-    EXPECT_TRUE(onFile(station(), reserved[0]));
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(VEN_VENDORID.get(reserved[0])));
 }
 
 INSTANTIATE_TEST_SUITE_P(ItemsOpen, CancelledReservations, ::testing::Bool(),
