@@ -109,7 +109,8 @@ public:
     virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
     // A new record that holds its place while the user fills it in (outside a transaction).
     // When the station ends without rewriting or removing it (killed), whoever opens the file
-    // after it removes the record, once; never one whose station is still at work.
+    // after it removes the record, once; never one whose station is still at work, nor one that
+    // a record refers to (setReferenceCheck).
     // beginReserving holds the file for the reservation to come, so that the number the caller
     // reads for it meanwhile stays free; reserve ends it, or endReserving when nothing is added.
     virtual Error beginReserving(const FileDecl&) { return {}; }

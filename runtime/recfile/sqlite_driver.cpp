@@ -531,7 +531,7 @@ Error SqliteDriver::connect() {
 // transaction, BRD.RSV locked first (by name, as every transaction locks), and nothing else
 // writes BRD.RSV, so no station waits on another in a circle for it. A station gone (its place
 // free) leaves notes that whoever opens the file next takes away, with the records that still
-// hold what was reserved (a record the form saved is kept).
+// hold what was reserved (a record the form saved is kept, and so is one a record refers to).
 
 constexpr const char* kReservationsFile = "BRD.RSV";
 constexpr const char* kReservations = "BrdRsv.Reserved";
