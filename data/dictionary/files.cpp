@@ -3,6 +3,7 @@
 #include "runtime/threads/thread.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -101,12 +102,50 @@ bool checked(const rec::FileDecl& decl, bool ok) {
     return ok;
 }
 
+// A file whose records the equipment refers to: its linking field and the equipment's key on it.
+struct Referred {
+    File parent;
+    TextField parentField;
+    Key equipmentKey;
+};
+constexpr Referred ReferredByEquipment[] = {{KitCat, CAT_CATALOG, KIT_EQUCATKEY},
+                                            {KitMod, MOD_MAKE, KIT_EQUMAKEKEY},
+                                            {KitVen, VEN_VENDORID, KIT_VENDORIDKEY}};
+
+// Whether an equipment record refers to the row; asked by the record-file layer before it takes
+// away a record reserved by a station that is gone.
+std::optional<bool> referencedByEquipment(rec::Driver& driver, const rec::FileDecl& decl,
+                                          const rec::Row& row) {
+    for (const Referred& r : ReferredByEquipment) {
+        if (&r.parent.decl() != &decl)
+            continue;
+        const auto at = static_cast<std::size_t>(r.parentField.index());
+        const auto* value =
+            at < row.values.size() ? std::get_if<std::string>(&row.values[at]) : nullptr;
+        if (!value || value->empty())
+            return false; // a blank link refers to nothing
+        if (!driver.isOpen(KitEqu.decl()))
+            return std::nullopt;
+        rec::Row found;
+        const rec::Error e =
+            driver.findEqual(KitEqu.decl(), r.equipmentKey.index(), *value, false, found);
+        if (e.kind == rec::ErrorKind::NoRecord)
+            return false;
+        if (!e.ok())
+            return std::nullopt;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 rec::Station& station() {
     auto& s = process().station;
-    if (!s)
+    if (!s) {
         s = std::make_unique<rec::Station>();
+        s->setReferenceCheck(referencedByEquipment);
+    }
     return *s;
 }
 

@@ -66,7 +66,13 @@ bool removeReservedRecord(data::File file, const Numbering& numbering,
     rec::Record record = reserved;
     rec::Cursor cursor(file.decl());
     const data::View view(file.decl(), record, cursor);
-    return view.getByKey(numbering.key.index(), false) && view.remove();
+    // Another station may have given an item the blank record meanwhile: with the items open the
+    // removal can tell, and keeps it.
+    const bool itemsOpened = file != data::KitEqu && !data::KitEqu.isOpen() && data::KitEqu.open();
+    const bool removed = view.getByKey(numbering.key.index(), false) && view.remove();
+    if (itemsOpened)
+        (void)data::KitEqu.close();
+    return removed;
 }
 
 const Numbering EquipmentNumbering{data::KIT_RECORDNOKEY, nextRecordNo};

@@ -5,6 +5,7 @@
 #include "runtime/recfile/error.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,13 @@ struct ScanRequest {
     FieldSet fields = kAllFields;
 };
 
+class Driver;
+
+// Whether any record refers to `row` of `decl`, asked through `driver` inside the caller's
+// transaction; nothing when it cannot be told (the referring file is not open, a read failed).
+using ReferenceCheck =
+    std::function<std::optional<bool>(Driver& driver, const FileDecl& decl, const Row& row)>;
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -101,7 +109,8 @@ public:
     virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
     // A new record that holds its place while the user fills it in (outside a transaction).
     // When the station ends without rewriting or removing it (killed), whoever opens the file
-    // after it removes the record, once; never one whose station is still at work.
+    // after it removes the record, once; never one whose station is still at work, nor one that
+    // a record refers to (setReferenceCheck).
     // beginReserving holds the file for the reservation to come, so that the number the caller
     // reads for it meanwhile stays free; reserve ends it, or endReserving when nothing is added.
     virtual Error beginReserving(const FileDecl&) { return {}; }
@@ -109,6 +118,9 @@ public:
         return insert(decl, row, recordNumber);
     }
     virtual void endReserving() {}
+    // Whether other records refer to a reserved record that its station left: such a record is
+    // kept, as an ordinary one. Empty: nothing refers to anything.
+    virtual void setReferenceCheck(ReferenceCheck) {}
 
     // Transactions over several open files, atomic across them. The lock wait (seconds) is how
     // long an operation waits for another station's lock before failing with a Storage error.

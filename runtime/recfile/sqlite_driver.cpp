@@ -324,6 +324,7 @@ public:
     Error beginReserving(const FileDecl& decl) override;
     Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     void endReserving() override;
+    void setReferenceCheck(ReferenceCheck check) override { referenced_ = std::move(check); }
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
     Error commit() override;
     Error rollback() override;
@@ -360,6 +361,7 @@ private:
     Error openStation(Db& out) const;
     Error attachReservations(bool create);
     void sweepReservations(const FileDecl& decl);
+    Error removeReserved(const FileDecl& decl, std::int64_t recordNumber);
     void sweepLeftovers(const FileDecl& decl);
     Error openConnection(const char* uri, Db& out) const;
     Error ownConnection(const FileDecl& decl, const char* mode, Db& out);
@@ -403,6 +405,7 @@ private:
     int place_ = -1;         // this process's place among the folder's stations
     bool reservationsAttached_ = false;
     std::string reserving_; // the label of the file a reservation holds
+    ReferenceCheck referenced_;
 };
 
 sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) const {
@@ -528,7 +531,7 @@ Error SqliteDriver::connect() {
 // transaction, BRD.RSV locked first (by name, as every transaction locks), and nothing else
 // writes BRD.RSV, so no station waits on another in a circle for it. A station gone (its place
 // free) leaves notes that whoever opens the file next takes away, with the records that still
-// hold what was reserved (a record the form saved is kept).
+// hold what was reserved (a record the form saved is kept, and so is one a record refers to).
 
 constexpr const char* kReservationsFile = "BRD.RSV";
 constexpr const char* kReservations = "BrdRsv.Reserved";
@@ -696,27 +699,55 @@ void SqliteDriver::sweepReservations(const FileDecl& decl) {
     for (const Left& l : left) {
         if (!e.ok())
             break;
+        Row stored;
+        const Error read = fetch(decl, l.recno, true, stored);
+        if (!read.ok() && read.kind != ErrorKind::NoRecord) {
+            e = read;
+            break;
+        }
+        // Still as reserved: it goes unless another station has meanwhile made a record refer
+        // to it (a blank vendor picked for an item); left to a later opener while that cannot
+        // be told. Removed by its form or saved by it: only the note goes.
+        const bool untouched = read.ok() && contentOf(stored) == l.content;
+        std::optional<bool> referenced = false;
+        if (untouched && referenced_)
+            referenced = referenced_(*this, decl, stored);
+        if (!referenced)
+            continue;
         // Another opener may have taken it away meanwhile: each goes once.
         Stmt note = noted("DELETE FROM BrdRsv.Reserved WHERE file = ?1 AND recno = ?2", l.recno);
         if (!note || sqlite3_step(note.get()) != SQLITE_DONE) {
             e = storageError(db_.get());
             break;
         }
-        if (sqlite3_changes(db_.get()) == 0)
-            continue;
-        Row stored;
-        const Error read = fetch(decl, l.recno, true, stored);
-        if (read.kind == ErrorKind::NoRecord)
-            continue; // removed by its form
-        if (!read.ok()) {
-            e = read;
-            break;
-        }
-        if (contentOf(stored) == l.content)
+        if (sqlite3_changes(db_.get()) != 0 && untouched && !*referenced)
             e = remove(decl, l.recno);
     }
     exec(db_.get(), e.ok() ? "COMMIT" : "ROLLBACK");
     applyLockWait(defaultLockWait_);
+}
+
+// A record this station reserved that another station has meanwhile made a record refer to (a
+// blank vendor picked for an item) stays, as an ordinary one: asked and removed in one
+// transaction. While that cannot be told, it goes as any record does.
+Error SqliteDriver::removeReserved(const FileDecl& decl, std::int64_t recordNumber) {
+    const auto own = std::make_tuple(stationHandle_, decl.label, recordNumber);
+    Error e = exec(db_.get(), "BEGIN");
+    Row stored;
+    if (e.ok())
+        e = fetch(decl, recordNumber, false, stored);
+    if (e.ok()) {
+        ownReservations().erase(own); // its note is the sweep's now
+        if (!referenced_(*this, decl, stored).value_or(false))
+            e = remove(decl, recordNumber);
+    }
+    if (e.ok())
+        e = exec(db_.get(), "COMMIT");
+    if (!e.ok()) {
+        exec(db_.get(), "ROLLBACK");
+        ownReservations().insert(own);
+    }
+    return e;
 }
 
 // Every multi-file transaction holds the station file's read lock from its start to its end
@@ -1409,6 +1440,9 @@ Error SqliteDriver::update(const FileDecl& decl, const Row& row) {
 }
 
 Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
+    if (!inTransaction_ && referenced_ && isOpen(decl) &&
+        ownReservations().contains({stationHandle_, decl.label, recordNumber}))
+        return removeReserved(decl, recordNumber);
     Access access;
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;

@@ -206,6 +206,8 @@ public:
     // ends without rewriting or removing it (it is killed), the next station to open the file
     // removes it, unless it was rewritten meanwhile (outside a transaction; inside one, as append).
     bool reserve(Cursor& cursor, const Record& record);
+    // Asked before a reservation its station left is taken away (see Driver::setReferenceCheck).
+    void setReferenceCheck(ReferenceCheck check) { driver_->setReferenceCheck(std::move(check)); }
     // Holds the file for the reservation to come, so that a number read for it meanwhile stays
     // free; reserve ends it, or endReserving when nothing is to be added.
     bool beginReserving(const FileDecl& decl);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,5 +132,161 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
     ASSERT_TRUE(next.count(KitEqu.decl(), left));
     EXPECT_EQ(left, 0);
 }
+
+// The vendor and item files, made empty.
+void makeVendorsAndItems() {
+    rec::Station creator;
+    ASSERT_TRUE(creator.create(KitVen.decl())) << creator.lastError().text;
+    ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
+}
+
+// Item 606 added by another station, with the vendor `id`.
+void giveItemTheVendor(const std::string& id) {
+    rec::Station other;
+    ASSERT_TRUE(other.open(KitEqu.decl())) << other.lastError().text;
+    rec::Cursor cursor(KitEqu.decl());
+    rec::Record item(KitEqu.decl());
+    ASSERT_TRUE(KIT_RECORDNO.set(item, 606));
+    ASSERT_TRUE(KIT_VENDORID.set(item, id));
+    ASSERT_TRUE(other.append(cursor, item)) << other.lastError().text;
+}
+
+// Read by this process's own station (with KitVen open): another one in this process would take
+// the place of that station for one that is gone (a process does not see its own locks).
+bool vendorOnFile(const std::string& id) {
+    rec::Row row;
+    return station()
+        .driver()
+        .findEqual(KitVen.decl(), VEN_VENDORIDKEY.index(), id, false, row)
+        .ok();
+}
+
+// A fresh station of this process opens the items, then the vendors.
+void reopenWithItems() {
+    resetStation();
+    ASSERT_TRUE(KitEqu.open()) << lastError().text;
+    ASSERT_TRUE(KitVen.open()) << lastError().text;
+}
+
+// A station reserves two blank vendors, as the vendor form does when it opens, and is killed
+// with the form still open; meanwhile another station gives an item the first of them.
+class DeadReservations : public support::InWorkFolder {
+protected:
+    void SetUp() override {
+        support::InWorkFolder::SetUp();
+        makeVendorsAndItems();
+        if (HasFatalFailure())
+            return;
+        int said[2], hold[2];
+        ASSERT_EQ(::pipe(said), 0);
+        ASSERT_EQ(::pipe(hold), 0);
+        reserver_ = ::fork();
+        ASSERT_GE(reserver_, 0);
+        if (reserver_ == 0) {
+            ::close(said[0]);
+            ::close(hold[1]);
+            std::string ids;
+            for (int n = 0; n < 2 && (n > 0 || KitVen.open()); ++n) {
+                rec::Record record(KitVen.decl());
+                rec::Error failure;
+                if (forms::reserveNewRecord(KitVen, forms::VendorNumbering, record, failure))
+                    ids += VEN_VENDORID.get(record) + "\n";
+            }
+            (void)!::write(said[1], ids.data(), ids.size());
+            ::close(said[1]);
+            char go = 0;
+            (void)!::read(hold[0], &go, 1);
+            ::_exit(0);
+        }
+        ::close(said[1]);
+        ::close(hold[0]);
+        hold_ = hold[1];
+        std::string ids;
+        char c = 0;
+        while (::read(said[0], &c, 1) == 1)
+            ids += c;
+        ::close(said[0]);
+        std::istringstream in(ids);
+        for (std::string id; std::getline(in, id);)
+            reserved_.push_back(id);
+        ASSERT_EQ(reserved_.size(), 2u) << "the station reserved both";
+
+        giveItemTheVendor(reserved_[0]);
+    }
+    void TearDown() override {
+        killReserver();
+        support::InWorkFolder::TearDown();
+    }
+
+    void killReserver() {
+        if (reserver_ <= 0)
+            return;
+        ::kill(reserver_, SIGKILL);
+        ::waitpid(reserver_, nullptr, 0);
+        reserver_ = 0;
+        ::close(hold_);
+    }
+    pid_t reserver_ = 0;
+    int hold_ = -1;
+    std::vector<std::string> reserved_;
+};
+
+TEST_F(DeadReservations, TheNextOpenerKeepsAReservedVendorAnItemRefersToAndTakesAwayTheOther) {
+    killReserver();
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(reserved_[0])) << "item 606 keeps its vendor";
+    EXPECT_FALSE(vendorOnFile(reserved_[1])) << "nothing refers to it";
+
+    // The kept vendor is an ordinary record now: a later opener leaves it too.
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(reserved_[0]));
+    std::int64_t vendors = 0;
+    ASSERT_TRUE(station().count(KitVen.decl(), vendors));
+    EXPECT_EQ(vendors, 1);
+}
+
+TEST_F(DeadReservations, AnOpenerWithoutTheItemsLeavesTheReservationsToOneThatHasThem) {
+    killReserver();
+    ASSERT_TRUE(KitVen.open()) << lastError().text;
+    EXPECT_TRUE(vendorOnFile(reserved_[0])) << "what refers to it cannot be told";
+    EXPECT_TRUE(vendorOnFile(reserved_[1]));
+
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(reserved_[0]));
+    EXPECT_FALSE(vendorOnFile(reserved_[1]));
+}
+
+// A form cancelled on a new vendor removes its reserved record, unless another station has
+// meanwhile given an item that vendor; whether the form's station had the items open or not.
+class CancelledReservations : public support::InWorkFolder,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelledReservations, ACancelKeepsTheReservedVendorAnItemRefersToAndRemovesTheOther) {
+    makeVendorsAndItems();
+    const bool itemsOpen = GetParam();
+    ASSERT_TRUE(KitVen.open()) << lastError().text;
+    if (itemsOpen)
+        ASSERT_TRUE(KitEqu.open()) << lastError().text;
+    std::vector<rec::Record> reserved(2, rec::Record(KitVen.decl()));
+    for (rec::Record& r : reserved) {
+        rec::Error failure;
+        ASSERT_TRUE(forms::reserveNewRecord(KitVen, forms::VendorNumbering, r, failure))
+            << failure.text;
+    }
+    giveItemTheVendor(VEN_VENDORID.get(reserved[0]));
+
+    for (const rec::Record& r : reserved)
+        EXPECT_TRUE(forms::removeReservedRecord(KitVen, forms::VendorNumbering, r));
+    EXPECT_EQ(KitEqu.isOpen(), itemsOpen) << "the items are as they were";
+    EXPECT_TRUE(vendorOnFile(VEN_VENDORID.get(reserved[0]))) << "item 606 keeps its vendor";
+    EXPECT_FALSE(vendorOnFile(VEN_VENDORID.get(reserved[1]))) << "nothing refers to it";
+
+    // Kept as an ordinary record: the station ending and the next opener leave it.
+    reopenWithItems();
+    EXPECT_TRUE(vendorOnFile(VEN_VENDORID.get(reserved[0])));
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemsOpen, CancelledReservations, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Open" : "Closed"; });
 
 } // namespace
