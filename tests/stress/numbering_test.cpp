@@ -265,8 +265,9 @@ TEST_P(CancelledReservations, ACancelKeepsTheReservedVendorAnItemRefersToAndRemo
     makeVendorsAndItems();
     const bool itemsOpen = GetParam();
     ASSERT_TRUE(KitVen.open()) << lastError().text;
-    if (itemsOpen)
+    if (itemsOpen) {
         ASSERT_TRUE(KitEqu.open()) << lastError().text;
+    }
     std::vector<rec::Record> reserved(2, rec::Record(KitVen.decl()));
     for (rec::Record& r : reserved) {
         rec::Error failure;
