@@ -68,8 +68,12 @@ protected:
     // Opens the preview over the pages; nullptr when no window opened.
     rt::Window* open(int pages) {
         makePages(pages);
+        return openQueue();
+    }
+    // Opens the preview over the queue as it stands; nullptr when no window opened.
+    rt::Window* openQueue() {
         rt::startThread([this] { return previewing(&queue_, &ended_); });
-        if (pages == 0)
+        if (queue_.empty())
             return nullptr;
         rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
         if (window) {
@@ -281,11 +285,8 @@ TEST_F(ReportPreview, APageImageThatCannotBeReadIsReported) {
                                    " cannot be shown: its image could not be read from " +
                                    queue_[std::size_t(page - 1)] + "."),
                      rt::ButtonOk);
-    rt::startThread([this] { return previewing(&queue_, &ended_); });
-    rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+    rt::Window* window = openQueue();
     ASSERT_NE(window, nullptr);
-    runUntil([&] { return !window->isControlHidden(PreviewImage); });
-    settle(*window);
     Driver preview(*window);
     EXPECT_TRUE(boxes.shown().empty()); // page 1 reads
     // What the page's place shows: something drawn on it, or nothing.
@@ -319,12 +320,9 @@ TEST_F(ReportPreview, AnUnreadableFirstPageTakesItsSizeFromTheNextOne) {
                  ::testing::Eq("Page 1 cannot be shown: its image could not be read from " +
                                queue_[0] + "."),
                  rt::ButtonOk);
-    rt::startThread([this] { return previewing(&queue_, &ended_); });
-    rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+    rt::Window* window = openQueue();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(runUntil([&] { return boxes.allShown(); }));
-    runUntil([&] { return !window->isControlHidden(PreviewImage); });
-    settle(*window);
     EXPECT_EQ(shownPage(*window), 1);
     const rt::Rect view = window->scrollPosition();
     const rt::Rect image = window->controlPlace(PreviewImage);
@@ -416,11 +414,8 @@ TEST_F(ReportPreview, ThePageSpinAndItsCountHoldEveryPageNumber) {
         ended_ = {};
         makePages(1);
         queue_.resize(std::size_t(pages), queue_.front());
-        rt::startThread([this] { return previewing(&queue_, &ended_); });
-        rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
+        rt::Window* window = openQueue();
         ASSERT_NE(window, nullptr);
-        runUntil([&] { return !window->isControlHidden(PreviewImage); });
-        settle(*window);
         Driver preview(*window);
         preview.press(PreviewLastPage);
         EXPECT_TRUE(runUntil([&] { return number(*window, PreviewPage) == pages; }));
