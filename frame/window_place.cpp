@@ -91,6 +91,15 @@ rt::Rect roomFor(const rt::Window& window, const rt::Rect& wanted) {
     return {left, top, right - left, bottom - top};
 }
 
+void placeWithinReach(rt::Window& window, const rt::Rect& wanted) {
+    const rt::Rect present = window.place();
+    const rt::Rect place = rt::reachablePlace(wanted, roomFor(window, wanted));
+    if (place.x != present.x || place.y != present.y)
+        window.moveTo(place.x, place.y);
+    if (window.isResizable() && (place.w != present.w || place.h != present.h))
+        window.resizeTo(place.w, place.h);
+}
+
 } // namespace
 
 void RestoreWindowPlace(rt::Window& window, const std::string& file, const std::string& section) {
@@ -98,16 +107,16 @@ void RestoreWindowPlace(rt::Window& window, const std::string& file, const std::
     const bool stored = number(file, section, "XPosit") != 0;
     if (!window.isMaximized()) {
         const rt::Rect present = window.place();
-        const rt::Rect wanted = stored ? storedPlace(window, file, section, present) : present;
         // Whatever the file says, the window ends up where it can be reached.
-        const rt::Rect place = rt::reachablePlace(wanted, roomFor(window, wanted));
-        if (place.x != present.x || place.y != present.y)
-            window.moveTo(place.x, place.y);
-        if (window.isResizable() && (place.w != present.w || place.h != present.h))
-            window.resizeTo(place.w, place.h);
+        placeWithinReach(window, stored ? storedPlace(window, file, section, present) : present);
     }
     if (stored)
         applyMaximize(window, file, section);
+}
+
+void KeepWindowInReach(rt::Window& window) {
+    if (!window.isMaximized())
+        placeWithinReach(window, window.place());
 }
 
 void StoreWindowPlace(rt::Window& window, const std::string& file, const std::string& section) {

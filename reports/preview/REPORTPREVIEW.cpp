@@ -1,6 +1,7 @@
 // REPORTPREVIEW: the pages of a report run, one at a time, with zoom and page controls; print
 // answers ResponseCompleted, which tells the report to send the pages it previewed.
 #include "frame/procedure.h"
+#include "frame/window_place.h"
 #include "reports/engine/preview_call.h"
 #include "reports/preview/preview.h"
 #include "resources/windows/report_windows.h"
@@ -83,6 +84,8 @@ rt::Task<> Preview::body() {
     w.setAlertKeys({rt::KeyPageUp, rt::KeyPageDown, rt::KeyCtrlHome, rt::KeyCtrlEnd, rt::KeyPlus,
                     rt::KeyMinus});
     proc_.showWindow(false);
+    // Its defined size is larger than a small or scaled screen.
+    frame::KeepWindowInReach(w);
     while (co_await w.nextEvent()) {
         const int control = w.control();
         switch (w.event()) {

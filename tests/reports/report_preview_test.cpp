@@ -11,10 +11,12 @@
 #include "tests/support/work_folder.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QWidget>
@@ -189,6 +191,24 @@ TEST_F(ReportPreview, ThePageOpensAsWideAsTheWindowInAFrameTwoUnitsLarger) {
     preview.press(PreviewFitWidth);
     EXPECT_TRUE(runUntil([&] { return window->controlPlace(PreviewImage) == image; }));
     preview.press(PreviewExit);
+    EXPECT_EQ(response(), frame::ResponseCancelled);
+}
+
+// The window's defined size is wider and taller than a small screen (or one scaled 2x): it opens
+// inside the screen, shrunk to it, with the page fitted to what shows.
+TEST_F(ReportPreview, OpensWholeOnAScreenSmallerThanItsDefinedSize) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const rt::WindowDef& def = REPORTPREVIEW_WINDOW;
+    ASSERT_GT(rt::Window::unitsX(def.font) * def.place->w, screen.width())
+        << "the screen must be smaller than the window for this test";
+    rt::Window* window = open(2);
+    ASSERT_NE(window, nullptr);
+    const QRect outer = window->widget()->frameGeometry();
+    EXPECT_TRUE(screen.contains(outer)) << "window at " << outer.x() << "," << outer.y() << " "
+                                        << outer.width() << "x" << outer.height();
+    EXPECT_LE(window->controlPlace(PreviewFrame).w, window->scrollPosition().w)
+        << "fit width fits the window as it was shrunk";
+    Driver(*window).press(PreviewExit);
     EXPECT_EQ(response(), frame::ResponseCancelled);
 }
 
