@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -138,4 +138,4 @@ TEST_F(Damage, ALookupScrolledOntoADamagedKeyOffersTheRebuild) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 
 using namespace data;
 using support::finish;
@@ -219,4 +219,4 @@ int BrowseTest::pageSizeOf(const rt::WindowDef& def) {
     return rows;
 }
 
-} // namespace browsetest
+} // namespace browse::testing

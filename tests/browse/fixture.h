@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace browsetest {
+namespace browse::testing {
 
 using support::addCategory;
 using support::addMake;
@@ -106,4 +106,4 @@ private:
     std::unique_ptr<rt::Window> elsewhere_;
 };
 
-} // namespace browsetest
+} // namespace browse::testing

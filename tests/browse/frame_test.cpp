@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace windows;
@@ -340,4 +340,4 @@ TEST_F(FromTheFrame, AWindowNeverCoversWhatItWaitsFor) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -195,4 +195,4 @@ TEST_F(Locate, TheRolodexBrowseJumpsOnAVendorNumber) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -217,4 +217,4 @@ TEST_F(Lookups, TheVendorBrowseLooksUpAVendorNumber) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

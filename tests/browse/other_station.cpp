@@ -1,6 +1,6 @@
 #include "tests/browse/other_station.h"
 
-namespace browsetest {
+namespace browse::testing {
 
 using namespace data;
 
@@ -50,4 +50,4 @@ std::string OtherStation::add(const Item& item) {
     return station_.append(cursor_, record_) ? "" : station_.lastError().text;
 }
 
-} // namespace browsetest
+} // namespace browse::testing

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace browsetest {
+namespace browse::testing {
 
 struct Item {
     std::string category;
@@ -37,4 +37,4 @@ private:
     rec::Cursor cursor_;
 };
 
-} // namespace browsetest
+} // namespace browse::testing

@@ -13,7 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -277,4 +277,4 @@ TEST_F(Scrolling, AnEmptyFileIgnoresEveryScrollingEvent) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    browsetest::OtherStation other;
+    browse::testing::OtherStation other;
     std::string error = "unknown command";
     if (args.size() == 3 && args[0] == "add")
         error = other.add({args[1], "Elsewhere", args[2]});

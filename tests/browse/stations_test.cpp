@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -168,4 +168,4 @@ TEST_F(Stations, TwoBrowsesOfOneFileOnTwoThreadsKeepTheirOwnRows) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

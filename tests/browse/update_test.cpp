@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -256,9 +256,9 @@ TEST_F(Updates, WithoutItsUpdateProcedureTheButtonsStayDisabled) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 // The rolodex browse prints the highlighted vendor's card from its Change slot, by the button, a
@@ -313,4 +313,4 @@ TEST_F(BrowseTest, TheRolodexBrowseCannotPrintWithoutItsReport) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -271,4 +271,4 @@ TEST_F(Windows, ListsAndButtonsTellAssistiveTechnologyWhatTheyShow) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace browsetest {
+namespace browse::testing {
 namespace {
 
 using namespace data;
@@ -224,4 +224,4 @@ TEST_F(Xrefs, WithNoVendorsTheItemsOfNoVendorShow) {
 }
 
 } // namespace
-} // namespace browsetest
+} // namespace browse::testing

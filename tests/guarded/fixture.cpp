@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace data::guardedtest {
+namespace data::testing {
 
 using support::finish;
 
@@ -130,4 +130,4 @@ Snapshot GuardedTest::stored(File file) {
     return out;
 }
 
-} // namespace data::guardedtest
+} // namespace data::testing

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace data::guardedtest {
+namespace data::testing {
 
 using support::addCategory;
 using support::addMake;
@@ -79,4 +79,4 @@ protected:
     bool outerTransaction = false; // a test's own transaction is open around the call
 };
 
-} // namespace data::guardedtest
+} // namespace data::testing

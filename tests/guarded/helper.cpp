@@ -20,11 +20,11 @@ using namespace data;
 namespace {
 
 int change(const std::vector<std::string>& arguments) {
-    guardedtest::OtherChange what;
-    if (!guardedtest::fromArguments(arguments, what))
+    data::testing::OtherChange what;
+    if (!data::testing::fromArguments(arguments, what))
         return 2;
     rec::Station station;
-    const std::string error = guardedtest::changeAsAnotherStation(station, what);
+    const std::string error = data::testing::changeAsAnotherStation(station, what);
     std::cout << (error.empty() ? "done" : "error " + error) << std::endl;
     return error.empty() ? 0 : 1;
 }

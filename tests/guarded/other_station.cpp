@@ -2,7 +2,7 @@
 
 #include <exception>
 
-namespace data::guardedtest {
+namespace data::testing {
 
 std::string changeAsAnotherStation(rec::Station& station, const OtherChange& change) {
     const rec::FileDecl& decl = change.file.decl();
@@ -49,4 +49,4 @@ bool fromArguments(const std::vector<std::string>& arguments, OtherChange& chang
     return true;
 }
 
-} // namespace data::guardedtest
+} // namespace data::testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace data::guardedtest {
+namespace data::testing {
 
 struct OtherChange {
     File file = KitEqu;
@@ -27,4 +27,4 @@ std::string changeAsAnotherStation(rec::Station& station, const OtherChange& cha
 std::vector<std::string> toArguments(const OtherChange& change);
 bool fromArguments(const std::vector<std::string>& arguments, OtherChange& change);
 
-} // namespace data::guardedtest
+} // namespace data::testing

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <sqlite3.h>
 
-namespace data::guardedtest {
+namespace data::testing {
 namespace {
 
 using support::finish;
@@ -550,4 +550,4 @@ TEST_F(Relations, AScanThatCannotReadFailsTheRoutineInsteadOfPassing) {
 }
 
 } // namespace
-} // namespace data::guardedtest
+} // namespace data::testing

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace data::guardedtest {
+namespace data::testing {
 namespace {
 
 using Update = rt::Task<std::int32_t> (*)(rec::Record);
@@ -252,4 +252,4 @@ TEST_F(KilledWriter, LeavesEveryItemOfTheRenamedCategoryOrNoneChanged) {
 }
 
 } // namespace
-} // namespace data::guardedtest
+} // namespace data::testing

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace rec;
-using namespace rectest;
+using namespace rec::testing;
 
 std::vector<std::int64_t> unitsToTry(std::int64_t maximum) {
     std::vector<std::int64_t> units = {

@@ -18,7 +18,7 @@
 namespace {
 
 using namespace rec;
-using namespace rectest;
+using namespace rec::testing;
 namespace fs = std::filesystem;
 
 // Runs SQL on the file directly, as another tool would.

@@ -49,7 +49,7 @@
 #include <unistd.h>
 
 using namespace rec;
-using namespace rectest;
+using namespace rec::testing;
 
 namespace {
 

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace rec;
-using namespace rectest;
+using namespace rec::testing;
 
 class Order : public ::testing::Test {
 protected:

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace rectest {
+namespace rec::testing {
 
 std::string Helper::path() {
     return RECFILE_HELPER;
@@ -89,4 +89,4 @@ bool canUnshare() {
     return can;
 }
 
-} // namespace rectest
+} // namespace rec::testing

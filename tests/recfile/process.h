@@ -5,7 +5,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace rectest {
+namespace rec::testing {
 
 // A process with its stdin and stdout on pipes: the helper program with a command, or any
 // program. `asNobody` runs it as the user nobody (when this process may change its user).
@@ -32,4 +32,4 @@ private:
 // Whether this process can run a program in a mount namespace of its own (unshare -rm).
 bool canUnshare();
 
-} // namespace rectest
+} // namespace rec::testing

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace rec;
-using rectest::items;
+using rec::testing::items;
 
 TEST(RecordBuffer, ClearedRecordHasBlanksZerosAndPackedZeroDecimals) {
     Record r(items());
@@ -129,7 +129,7 @@ TEST(Declaration, ValidationRejectsUnsafeOrUnsoundDeclarations) {
         const char* why;
         FileDecl decl;
     };
-    auto base = [] { return rectest::categories(); };
+    auto base = [] { return rec::testing::categories(); };
     std::vector<Case> cases;
     {
         FileDecl d = base();

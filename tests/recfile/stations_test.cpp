@@ -23,7 +23,7 @@
 namespace {
 
 using namespace rec;
-using namespace rectest;
+using namespace rec::testing;
 using Clock = std::chrono::steady_clock;
 
 class Stations : public ::testing::Test {

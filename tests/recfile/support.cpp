@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace rectest {
+namespace rec::testing {
 
 using namespace rec;
 
@@ -136,4 +136,4 @@ void createAndOpen(Station& station, const FileDecl& decl) {
     }
 }
 
-} // namespace rectest
+} // namespace rec::testing

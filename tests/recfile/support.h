@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace rectest {
+namespace rec::testing {
 
 // A vendor-like file: a unique text key of 4 bytes.
 const rec::FileDecl& vendors();
@@ -45,4 +45,4 @@ rec::Record item(int number, const std::string& catalog, const std::string& note
 // Creates (when missing) and opens the file, failing the test on error.
 void createAndOpen(rec::Station& station, const rec::FileDecl& decl);
 
-} // namespace rectest
+} // namespace rec::testing

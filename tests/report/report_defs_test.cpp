@@ -14,10 +14,10 @@
 
 namespace {
 
-using report::testing::PdfDocument;
-using report::testing::PdfPage;
-using report::testing::points;
-using report::testing::readPdf;
+using support::PdfDocument;
+using support::PdfPage;
+using support::points;
+using support::readPdf;
 
 constexpr double Tolerance = 1.0; // points
 
@@ -269,7 +269,7 @@ const EquipmentCase EquipmentCases[] = {
 };
 
 // The last word of the line that `label` stands on.
-const report::testing::PdfWord* lastOnLine(const PdfPage& page, const QRectF& label) {
+const support::PdfWord* lastOnLine(const PdfPage& page, const QRectF& label) {
     for (const auto& line : page.lines)
         for (const auto& word : line)
             if (word.box.intersects(label))
@@ -484,7 +484,7 @@ std::string noteOfLines() {
 // a point), and none reaches past `right` (points).
 void expectNoOverprint(const PdfDocument& pdf, double right) {
     for (std::size_t p = 0; p < pdf.pages.size(); ++p) {
-        std::vector<report::testing::PdfWord> words;
+        std::vector<support::PdfWord> words;
         for (const auto& line : pdf.pages[p].lines)
             words.insert(words.end(), line.begin(), line.end());
         for (std::size_t i = 0; i < words.size(); ++i) {
@@ -675,7 +675,7 @@ TEST_F(ReportDefinitions, AmountsOfAnySizeNeverOverprintTheirLabels) {
             expectNoOverprint(pdf, points(1042 + 5969));
             const QString shown = QString::fromStdString(c.sum.toString(2));
             const PdfPage& page = pdf.pages[0];
-            const QImage image = report::testing::renderPdfPage(
+            const QImage image = support::renderPdfPage(
                 dir_.filePath(QString::fromStdString(def.name) + ".pdf"), 0, 144);
             ASSERT_FALSE(image.isNull());
             auto dark = [&](double x, double y) {

@@ -25,13 +25,13 @@
 
 namespace {
 
-using report::testing::PdfDocument;
-using report::testing::points;
-using report::testing::readPdf;
 using rt::BandDef;
 using rt::BandKind;
 using rt::ReportControlDef;
 using rt::ReportControlKind;
+using support::PdfDocument;
+using support::points;
+using support::readPdf;
 
 constexpr double Tolerance = 1.0; // points
 

@@ -140,18 +140,18 @@ bool ReportsTest::printedAnything() const {
     return std::filesystem::exists(pdfPath().toStdString());
 }
 
-report::testing::PdfDocument ReportsTest::printed() const {
-    return report::testing::readPdf(pdfPath());
+support::PdfDocument ReportsTest::printed() const {
+    return support::readPdf(pdfPath());
 }
 
-QString allText(const report::testing::PdfDocument& doc) {
+QString allText(const support::PdfDocument& doc) {
     QStringList pages;
     for (const auto& page : doc.pages)
         pages << page.text();
     return pages.join('\n');
 }
 
-int countOf(const report::testing::PdfDocument& doc, const QString& word) {
+int countOf(const support::PdfDocument& doc, const QString& word) {
     int n = 0;
     for (const auto& page : doc.pages)
         for (const auto& line : page.lines)
@@ -160,8 +160,7 @@ int countOf(const report::testing::PdfDocument& doc, const QString& word) {
     return n;
 }
 
-std::vector<std::string> amountsAfter(const report::testing::PdfDocument& doc,
-                                      const QString& label) {
+std::vector<std::string> amountsAfter(const support::PdfDocument& doc, const QString& label) {
     const QStringList parts = label.split(' ');
     std::vector<std::string> amounts;
     for (const auto& page : doc.pages)

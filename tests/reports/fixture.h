@@ -45,7 +45,7 @@ protected:
     std::int32_t run(frame::ProcedureId id, std::function<void()> prepare = {});
 
     // What the last run wrote to the PDF file the save dialog was answered with.
-    report::testing::PdfDocument printed() const;
+    support::PdfDocument printed() const;
     QString pdfPath() const;
     bool printedAnything() const;
 
@@ -61,11 +61,10 @@ protected:
 };
 
 // Every word of the document's pages, line by line, page by page.
-QString allText(const report::testing::PdfDocument& doc);
+QString allText(const support::PdfDocument& doc);
 // How often `word` stands on the document's pages.
-int countOf(const report::testing::PdfDocument& doc, const QString& word);
+int countOf(const support::PdfDocument& doc, const QString& word);
 // The amounts printed after `label` ("Category Total:"), in the order they stand.
-std::vector<std::string> amountsAfter(const report::testing::PdfDocument& doc,
-                                      const QString& label);
+std::vector<std::string> amountsAfter(const support::PdfDocument& doc, const QString& label);
 
 } // namespace reports::testing

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <poppler/qt6/poppler-qt6.h>
 
-namespace report::testing {
+namespace support {
 namespace {
 
 // Words whose tops are this close stand on one line.
@@ -104,4 +104,4 @@ QImage renderPdfPage(const QString& path, int page, double dpi) {
     return doc->page(page)->renderToImage(dpi, dpi);
 }
 
-} // namespace report::testing
+} // namespace support

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace report::testing {
+namespace support {
 
 // Thousandths of an inch in points.
 inline double points(int thousandths) {
@@ -48,4 +48,4 @@ PdfDocument readPdf(const QString& path);
 // Page `page` (from 0) of the PDF drawn at `dpi` dots per inch; null when it cannot be read.
 QImage renderPdfPage(const QString& path, int page, double dpi);
 
-} // namespace report::testing
+} // namespace support
