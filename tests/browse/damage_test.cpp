@@ -30,7 +30,7 @@ protected:
         for (int press = 0; press < ManyItems && boxes.shown().empty(); ++press) {
             browse.key(BrowseList, Qt::Key_PageDown);
             browse.settle();
-            support::runFor(std::chrono::milliseconds(1));
+            support::settle();
         }
         ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
     }
@@ -98,7 +98,7 @@ TEST_F(Damage, ADamagedKeyIsOfferedForRebuildingAndTheBrowseGoesOnAfterYes) {
     support::MessageBoxes boxes;
     boxes.expect("Invalid Key", InvalidKeyText, rt::ButtonYes);
     pageDownThrough(browse, boxes);
-    support::runFor(std::chrono::milliseconds(50));
+    support::settle();
     EXPECT_FALSE(halts.text().has_value());
 
     browse.key(BrowseList, Qt::Key_End, Qt::ControlModifier);

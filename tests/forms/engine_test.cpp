@@ -95,7 +95,7 @@ TEST_F(Engine, TypingThenTheCloseBoxAsksWhetherToSave) {
             boxes.expect(question, rt::ButtonCancel);
             way.close(form);
             ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-            support::runFor(std::chrono::milliseconds(50));
+            support::settle();
             ASSERT_FALSE(call->done);
             EXPECT_EQ(form.window().text(EquipModel), "Planar 50");
             EXPECT_TRUE(focusedOn(form.window(), EquipCategory));
@@ -172,7 +172,7 @@ TEST_F(Engine, AFormCalledWithNoRequestWritesNothing) {
             EXPECT_EQ(form.window().text(LookupFormStatus), "");
             type(form, LookupFormEntry, "Lenses");
             press(form, LookupFormOk);
-            support::runFor(std::chrono::milliseconds(50));
+            support::settle();
             EXPECT_FALSE(call->done);
             if (closeBox)
                 form.window().widget()->close();
@@ -234,7 +234,7 @@ TEST_F(Engine, AChangeAfterAnotherStationsChangeOrDeleteWritesNothing) {
         }
         press(form, EquipOk);
         ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-        support::runFor(std::chrono::milliseconds(50));
+        support::settle();
         ASSERT_FALSE(call->done);
         EXPECT_EQ(stored(KitEqu), theirs);
         // The form shows what is stored now, the other station's version.
@@ -330,7 +330,7 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
     type(form, LookupFormEntry, "Macro");
     press(form, LookupFormOk);
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-    support::runFor(std::chrono::milliseconds(50));
+    support::settle();
     EXPECT_FALSE(call->done);
     EXPECT_TRUE(focusedOn(form.window(), LookupFormEntry));
     EXPECT_EQ(form.window().text(LookupFormEntry), "Macro");

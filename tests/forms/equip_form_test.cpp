@@ -85,7 +85,7 @@ TEST_F(EquipForm, OnlyAValueNotOnFileOpensItsLookup) {
     Driver again(window(TestLookupWindow));
     EXPECT_EQ(makeLup.calls, 2);
     press(again, LookupClose);
-    support::runFor(std::chrono::milliseconds(100));
+    support::settle();
     EXPECT_FALSE(call->done);
     EXPECT_TRUE(focusedOn(form.window(), EquipMake));
     EXPECT_EQ(KIT_CATALOG.get(stored(KitEqu).rbegin()->second), ""); // nothing saved yet
@@ -197,7 +197,7 @@ TEST_F(EquipForm, ANumberOfItemsThatIsNoWholeNumberIsRefusedAtItsField) {
     boxes.expect("Update Equipment Record", Eq(CountRefused), rt::ButtonOk);
     press(form, EquipOk);
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-    support::runFor(std::chrono::milliseconds(50));
+    support::settle();
     EXPECT_FALSE(call->done);
     type(form, EquipCount, "00004");
     EXPECT_EQ(trimmed(form.window().text(EquipTotal)), "1200.00");
@@ -297,7 +297,7 @@ TEST_F(EquipForm, AnImpossibleDateIsRefusedSayingWhy) {
     boxes.expect("Update Equipment Record", Eq(notADate), rt::ButtonOk);
     press(form, EquipOk);
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));
-    support::runFor(std::chrono::milliseconds(50));
+    support::settle();
     EXPECT_FALSE(call->done);
     EXPECT_EQ(form.window().text(EquipDate), pasted);
     type(form, EquipDate, "3/1/2026");

@@ -86,7 +86,7 @@ TEST_F(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
     // The gain-focus event is already queued when the open-window event arrives.
     probe.window->post({EventKind::GainFocus, 0, 0});
     runUntil([&] { return probe.firstDisplays > 0; });
-    support::runFor(std::chrono::milliseconds(30));
+    support::settle();
     EXPECT_EQ(probe.firstDisplays, 1);
     // A later gain-focus is a refresh, not a first display.
     const int refreshes = probe.refreshes;
@@ -109,7 +109,7 @@ TEST_F(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
     ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
     probe.window->postClose();
     ASSERT_TRUE(runUntil([&] { return probe.closeRequests == 1; }));
-    support::runFor(std::chrono::milliseconds(30));
+    support::settle();
     EXPECT_FALSE(probe.ended);
     EXPECT_FALSE(probe.window->isHidden());
     probe.window->postClose();

@@ -240,7 +240,7 @@ TEST_F(ChooseEqpRpt, ATypedValueInTheFileStandsAsTyped) {
     options.press(ChooseFilter);
     runUntil([&] { return !window_->isControlHidden(ChooseCategoryEntry); });
     options.type(ChooseCategoryEntry, "lens");
-    support::runFor(std::chrono::milliseconds(100));
+    support::settle();
     EXPECT_EQ(categories.calls, 0) << "found: no look-up";
     EXPECT_EQ(window_->text(ChooseCategoryEntry), "lens");
     options.press(ChooseOk);

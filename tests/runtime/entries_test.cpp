@@ -277,7 +277,7 @@ TEST(MultiLine, ShowsLongTextFromItsFirstLine) {
         EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
         EXPECT_EQ(edit->textCursor().position(), 0);
         run.window->display();
-        support::runFor(std::chrono::milliseconds(20));
+        support::settle();
     }
 }
 
