@@ -4,9 +4,9 @@
 // events and never see each other's rows.
 #include "browse/instances/browses.h"
 #include "tests/browse/fixture.h"
+#include "tests/support/other_process.h"
 #include "tests/support/run.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace browse::testing {
@@ -16,15 +16,16 @@ using namespace data;
 
 constexpr const char* EquCat = "EQU_CAT_BRW$BROWSEWINDOW";
 
-// Another station in a process of its own: the helper changes the catalogue in its folder.
-std::string inAnotherProcess(const std::filesystem::path& folder, const QStringList& arguments) {
-    QProcess helper;
-    helper.setWorkingDirectory(QString::fromStdString(folder.string()));
-    helper.start(QStringLiteral(BROWSE_STATION_HELPER), arguments);
-    if (!helper.waitForFinished(60000))
-        return "the helper did not finish";
-    const QString out = QString::fromUtf8(helper.readAllStandardOutput()).trimmed();
-    return out == QLatin1String("done") ? "" : out.toStdString();
+// Another station in a process of its own: the helper changes the catalogue in the work folder.
+std::string inAnotherProcess(const std::vector<std::string>& arguments) {
+    std::vector<std::string> program{BROWSE_STATION_HELPER};
+    program.insert(program.end(), arguments.begin(), arguments.end());
+    support::OtherProcess helper(program);
+    const std::string out = helper.line();
+    helper.wait();
+    if (out.empty())
+        return "the helper ended without a word";
+    return out == "done" ? "" : out;
 }
 
 class Stations : public BrowseTest {
@@ -64,18 +65,17 @@ TEST_F(Stations, ChangesOfAnotherStationShowWhenTheBrowseRegainsTheFocus) {
          {0, -1, 900, 3, 4}},
         {"inserted in a process of its own",
          [&] {
-             return inAnotherProcess(dir(), {"add", "Cat001", QString::fromStdString(model(901))});
+             return inAnotherProcess({"add", "Cat001", model(901)});
          },
          {0, -1, 900, 3, 4, 5, 901}},
         {"changed in a process of its own",
          [&] {
-             return inAnotherProcess(dir(), {"change", QString::fromStdString(model(3)), "MODEL",
-                                             QString::fromStdString(model(903))});
+             return inAnotherProcess({"change", model(3), "MODEL", model(903)});
          },
          {0, -1, 900, 903, 4, 5, 901}},
         {"deleted in a process of its own",
          [&] {
-             return inAnotherProcess(dir(), {"delete", QString::fromStdString(model(4))});
+             return inAnotherProcess({"delete", model(4)});
          },
          {0, -1, 900, 903, 5, 901}},
     };

@@ -3,6 +3,7 @@
 #include "data/guarded/guarded.h"
 #include "tests/guarded/fixture.h"
 #include "tests/guarded/other_station.h"
+#include "tests/support/other_process.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,64 +25,6 @@ namespace data::testing {
 namespace {
 
 using Update = rt::Task<std::int32_t> (*)(rec::Record);
-
-// The helper process, started in the working directory, with its standard output on a pipe.
-class Helper {
-public:
-    explicit Helper(const std::vector<std::string>& arguments) {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        std::vector<char*> argv{const_cast<char*>(GUARDED_HELPER)};
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execv(GUARDED_HELPER, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        fromChild_ = ::fdopen(out[0], "r");
-    }
-    ~Helper() {
-        kill();
-        if (fromChild_)
-            std::fclose(fromChild_);
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-
-    // The next line it prints; empty when it ended without one.
-    std::string line() {
-        char buffer[512] = {};
-        if (!fromChild_ || !std::fgets(buffer, sizeof buffer, fromChild_))
-            return {};
-        std::string s(buffer);
-        while (!s.empty() && s.back() == '\n')
-            s.pop_back();
-        return s;
-    }
-    // Its exit status as waitpid reports it.
-    int wait() {
-        int status = -1;
-        if (pid_ > 0)
-            ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-    void kill() {
-        if (pid_ > 0)
-            ::kill(pid_, SIGKILL);
-        wait();
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* fromChild_ = nullptr;
-};
 
 // ---- conflicts ----
 
@@ -123,10 +66,10 @@ protected:
             ASSERT_EQ(changeAsAnotherStation(other, change), "");
             return;
         }
-        std::vector<std::string> arguments{"change"};
+        std::vector<std::string> program{GUARDED_HELPER, "change"};
         for (std::string& a : toArguments(change))
-            arguments.push_back(std::move(a));
-        Helper helper(arguments);
+            program.push_back(std::move(a));
+        support::OtherProcess helper(program);
         EXPECT_EQ(helper.line(), "done");
         EXPECT_EQ(helper.wait(), 0);
     }
@@ -219,7 +162,7 @@ TEST_F(KilledWriter, LeavesEveryItemOfTheRenamedCategoryOrNoneChanged) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         {
-            Helper writer({"rename-loop"});
+            support::OtherProcess writer({GUARDED_HELPER, "rename-loop"});
             ASSERT_EQ(writer.line(), "ready");
             std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
             writer.kill();

@@ -1,8 +1,8 @@
 // Opening, creating and rebuilding files, and the crafted files: which check finds each (at open,
 // at a later read, in the rebuild) and what the rebuild leaves.
-#include "process.h"
 #include "runtime/recfile/sqlite_driver.h"
 #include "support.h"
+#include "tests/support/other_process.h"
 
 #include <csignal>
 #include <filesystem>
@@ -19,6 +19,8 @@ namespace {
 
 using namespace rec;
 using namespace rec::testing;
+using support::canUnshare;
+using support::OtherProcess;
 namespace fs = std::filesystem;
 
 // Runs SQL on the file directly, as another tool would.
@@ -585,7 +587,7 @@ TEST_F(Files, ARebuildKilledAtAnyPointLeavesTheOldFileOrTheNewOneBothWhole) {
     for (int point = 1;; ++point) {
         SCOPED_TRACE("killed at change " + std::to_string(point));
         const Sample before = makeFileToRebuild();
-        Helper helper("rebuild-die", {std::to_string(point)});
+        OtherProcess helper(recfileHelper("rebuild-die", {std::to_string(point)}));
         const std::string said = helper.line();
         const int status = helper.wait();
         const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -648,7 +650,7 @@ void rebuildUntilThereIsRoom(const std::function<std::pair<std::string, std::str
 // Every write that would make a file longer fails from the step's on.
 TEST_F(Files, ARebuildInAFolderThatFillsUpLeavesTheFileAsItWasWhenItSaysSo) {
     rebuildUntilThereIsRoom([](int step) {
-        Helper helper("rebuild-full", {std::to_string(step)});
+        OtherProcess helper(recfileHelper("rebuild-full", {std::to_string(step)}));
         std::string said = helper.line();
         EXPECT_EQ(helper.wait(), 0);
         return std::make_pair(said, std::string());
@@ -666,11 +668,12 @@ TEST_F(Files, ARebuildInAFullFileSystemLeavesTheFileAsItWasWhenItSaysSo) {
             fs::create_directory(folder);
         }
         const std::uintmax_t room = fs::file_size("TSTITM") + 4096 * static_cast<unsigned>(step);
-        Helper helper({"unshare", "-rm", "sh", "-c",
-                       "mount -t tmpfs -o size=$1 tmpfs small && cp TSTITM small/ && cd small && "
-                       "\"$2\" rebuild; cp -a . ../after/",
-                       "sh", std::to_string(room), Helper::path()},
-                      false);
+        OtherProcess helper(
+            {"unshare", "-rm", "sh", "-c",
+             "mount -t tmpfs -o size=$1 tmpfs small && cp TSTITM small/ && cd small && "
+             "\"$2\" rebuild; cp -a . ../after/",
+             "sh", std::to_string(room), helperPath()},
+            false);
         std::string said = helper.line();
         EXPECT_EQ(helper.wait(), 0);
         return std::make_pair(said, std::string("after/"));
@@ -681,7 +684,7 @@ TEST_F(Files, ARebuildInAFullFileSystemLeavesTheFileAsItWasWhenItSaysSo) {
 // taken again), another station may write: its change stays, and the rebuild says it gave up.
 TEST_F(Files, AStationWritingWhileTheRebuildChangesLocksKeepsItsChangeAndTheRebuildSaysSo) {
     const Sample before = makeFileToRebuild();
-    Helper helper("rebuild-gap");
+    OtherProcess helper(recfileHelper("rebuild-gap"));
     ASSERT_EQ(helper.line(), "ready");
     EXPECT_TRUE(fs::exists("TSTITM.rebuilt")) << "the new file is built by now";
     sql("TSTITM", "INSERT INTO TstItm (RECORDNO, CATALOG) VALUES (5000, 'meanwhile')");
@@ -702,7 +705,7 @@ TEST_F(Files, AStationWritingWhileTheRebuildChangesLocksKeepsItsChangeAndTheRebu
 // new file where it is, and the rebuild ends as it would have.
 TEST_F(Files, AStationOpeningTheFileDuringARebuildLeavesItsNewFile) {
     const Sample before = makeFileToRebuild();
-    Helper helper("rebuild-gap");
+    OtherProcess helper(recfileHelper("rebuild-gap"));
     ASSERT_EQ(helper.line(), "ready");
     {
         Station opener;
@@ -740,7 +743,7 @@ TEST_F(Files, AnUpgradeKilledOrInAFullFolderLeavesTheOlderFileOrTheUpgradedOne) 
                     "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) INSERT INTO TstItm "
                     "(RECORDNO, CATALOG, NOTES) SELECT i, 'cat' || (i % 7), 'notes' FROM n");
             const std::string rows = rowsOf("TSTITM"), original = fileBytes("TSTITM");
-            Helper helper(command, {std::to_string(point)});
+            OtherProcess helper(recfileHelper(command, {std::to_string(point)}));
             const std::string said = helper.line();
             helper.wait();
             EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok");
@@ -846,11 +849,12 @@ TEST_P(ReadOnlyFiles, AreRefusedAtOpenNamingTheCause) {
     if (c.share) {
         if (!canUnshare())
             GTEST_SKIP() << "no mount namespace here";
-        Helper opener({"unshare", "-rm", "sh", "-c",
-                       "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && cd \"$1\" "
-                       "&& exec \"$2\" open",
-                       "sh", dir.path().string(), Helper::path()},
-                      false);
+        OtherProcess opener(
+            {"unshare", "-rm", "sh", "-c",
+             "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && cd \"$1\" "
+             "&& exec \"$2\" open",
+             "sh", dir.path().string(), helperPath()},
+            false);
         reply = opener.line();
     } else {
         fs::permissions("TSTCAT",
@@ -858,7 +862,7 @@ TEST_P(ReadOnlyFiles, AreRefusedAtOpenNamingTheCause) {
         const bool asNobody = ::geteuid() == 0;
         if (asNobody)
             fs::permissions(dir.path(), fs::perms::all);
-        Helper opener({Helper::path(), "open"}, asNobody);
+        OtherProcess opener({helperPath(), "open"}, asNobody);
         reply = opener.line();
     }
     const std::string expected =

@@ -1,7 +1,7 @@
 // Other stations: a second station object in this process, and a second process.
-#include "process.h"
 #include "runtime/recfile/sqlite_vfs.h"
 #include "support.h"
+#include "tests/support/other_process.h"
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +24,8 @@ namespace {
 
 using namespace rec;
 using namespace rec::testing;
+using support::canUnshare;
+using support::OtherProcess;
 using Clock = std::chrono::steady_clock;
 
 class Stations : public ::testing::Test {
@@ -139,7 +141,7 @@ TEST_F(Stations, LockWaitIsHonouredThenBusy) {
 }
 
 TEST_F(Stations, AnotherProcessHoldingTheLockMakesUsWaitThenFail) {
-    Helper helper("hold");
+    OtherProcess helper(recfileHelper("hold"));
     ASSERT_EQ(helper.line(), "ready");
     auto start = Clock::now();
     EXPECT_FALSE(a.begin({&categories(), &items()}, 1));
@@ -159,7 +161,7 @@ TEST_F(Stations, ProcessKilledInsideATransactionLeavesNeitherChange) {
     ASSERT_TRUE(b.close(categories()));
     ASSERT_TRUE(b.close(items()));
     {
-        Helper helper("spill");
+        OtherProcess helper(recfileHelper("spill"));
         ASSERT_EQ(helper.line(), "ready");
         helper.kill();
         helper.wait();
@@ -177,7 +179,7 @@ TEST_F(Stations, ProcessKilledAtAnyMomentKeepsBothFilesInStep) {
     ASSERT_TRUE(b.close(categories()));
     ASSERT_TRUE(b.close(items()));
     for (int round = 0; round < 5; ++round) {
-        Helper helper("loop");
+        OtherProcess helper(recfileHelper("loop"));
         ASSERT_EQ(helper.line(), "ready");
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + 37 * round));
         helper.kill();
@@ -206,8 +208,8 @@ TEST_F(Stations, ProcessKilledAtAnyMomentKeepsBothFilesInStep) {
 TEST_F(Stations, OppositeLockOrdersInTwoProcessesNeverRunOutTheirLockWait) {
     // Each names the two files in the other's order; both lock them in one order, so neither
     // waits for the other longer than one transaction.
-    Helper first("order-cat-first", {"40"});
-    Helper second("order-items-first", {"40"});
+    OtherProcess first(recfileHelper("order-cat-first", {"40"}));
+    OtherProcess second(recfileHelper("order-items-first", {"40"}));
     ASSERT_EQ(first.line(), "ready");
     ASSERT_EQ(second.line(), "ready");
     EXPECT_EQ(first.line(), "done");
@@ -221,11 +223,11 @@ TEST_F(Stations, OppositeLockOrdersInTwoProcessesNeverRunOutTheirLockWait) {
 // its turn within the lock wait of the guarded routines; none of them runs out of it.
 TEST_F(Stations, ManyStationsWaitingForTheSameFilesAreEachServedWithinTheirLockWait) {
     constexpr int kStations = 8, kRounds = 20;
-    std::vector<std::unique_ptr<Helper>> stations;
+    std::vector<std::unique_ptr<OtherProcess>> stations;
     for (int i = 0; i < kStations; ++i)
-        stations.push_back(std::make_unique<Helper>(
-            i % 2 ? "order-items-first" : "order-cat-first",
-            std::vector<std::string>{std::to_string(kRounds), "2", std::to_string(i)}));
+        stations.push_back(std::make_unique<OtherProcess>(
+            recfileHelper(i % 2 ? "order-items-first" : "order-cat-first",
+                          {std::to_string(kRounds), "2", std::to_string(i)})));
     for (auto& station : stations)
         ASSERT_EQ(station->line(), "ready");
     for (auto& station : stations)
@@ -296,7 +298,7 @@ TEST_F(Stations, OpeningAFileWaitsForNoWriterOfAnotherFile) {
 // that finds no other one at work in the folder; while another one is, it is named and left.
 TEST_F(Stations, ADamagedStationFileIsMadeAgainOnlyWhileNoOtherStationIsAtWork) {
     const std::string damage(4096, '\x5a');
-    Helper other("hold");
+    OtherProcess other(recfileHelper("hold"));
     ASSERT_EQ(other.line(), "ready");
     std::ofstream(dir.path() / "BRD.STN", std::ios::binary | std::ios::trunc) << damage;
     {
@@ -325,7 +327,7 @@ TEST_F(Stations, AStationFileThatCannotBeReadIsNamed) {
     namespace fs = std::filesystem;
     fs::permissions(dir.path(), fs::perms::all);
     fs::permissions(dir.path() / "BRD.STN", fs::perms::none);
-    Helper opener({Helper::path(), "open-named"}, true);
+    OtherProcess opener({helperPath(), "open-named"}, true);
     EXPECT_EQ(opener.line(), "BRD.STN: BRD.STN cannot be opened: Permission denied");
 }
 
@@ -377,13 +379,14 @@ TEST_P(Recovery, AWriterKilledInsideACommitIsRolledBackFromAnotherPath) {
             fs::temp_directory_path() / ("recfile-elsewhere-" + std::to_string(::getpid()) + "-" +
                                          std::to_string(std::random_device{}()));
         fs::create_directories(mountPoint);
-        Helper writer({"unshare", "-rm", "sh", "-c",
-                       "mount --bind \"$1\" \"$2\" && cd \"$2\" && exec \"$3\" die-mid-commit",
-                       "sh", folder.string(), mountPoint.string(), Helper::path()},
-                      false);
+        OtherProcess writer(
+            {"unshare", "-rm", "sh", "-c",
+             "mount --bind \"$1\" \"$2\" && cd \"$2\" && exec \"$3\" die-mid-commit", "sh",
+             folder.string(), mountPoint.string(), helperPath()},
+            false);
         status = writer.wait();
     } else {
-        Helper writer("die-mid-commit");
+        OtherProcess writer(recfileHelper("die-mid-commit"));
         status = writer.wait();
     }
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
@@ -428,7 +431,7 @@ TEST_F(Stations, ASuperJournalAKilledStationLeftIsRemovedByTheNextStation) {
         ASSERT_TRUE(s->close(items()));
     }
     {
-        Helper writer("die-unnamed");
+        OtherProcess writer(recfileHelper("die-unnamed"));
         const int status = writer.wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     }
@@ -470,7 +473,7 @@ void PrintTo(Recoverer r, std::ostream* os) {
 }
 
 // The lines a program prints.
-std::vector<std::string> output(Helper& program) {
+std::vector<std::string> output(OtherProcess& program) {
     std::vector<std::string> lines;
     for (std::string line = program.line(); !line.empty(); line = program.line())
         lines.push_back(line);
@@ -505,16 +508,16 @@ protected:
             std::ofstream(dir_.path() / file, std::ios::binary | std::ios::trunc) << bytes;
     }
     // The station killed at write `point` of its commit.
-    std::unique_ptr<Helper> writer(int point) const {
+    std::unique_ptr<OtherProcess> writer(int point) const {
         if (GetParam() != Recoverer::StationElsewhere)
-            return std::make_unique<Helper>("die-at-write",
-                                            std::vector<std::string>{std::to_string(point)});
-        return std::make_unique<Helper>(
+            return std::make_unique<OtherProcess>(
+                recfileHelper("die-at-write", {std::to_string(point)}));
+        return std::make_unique<OtherProcess>(
             std::vector<std::string>{"unshare", "-rm", "sh", "-c",
                                      "mount --bind \"$1\" \"$2\" && cd \"$2\" && "
                                      "exec \"$3\" die-at-write \"$4\"",
-                                     "sh", dir_.path().string(), mountPoint_.string(),
-                                     Helper::path(), std::to_string(point)},
+                                     "sh", dir_.path().string(), mountPoint_.string(), helperPath(),
+                                     std::to_string(point)},
             false);
     }
     // What the recoverer finds: "killed <0|1> items <count> changed <count>" when both files
@@ -534,9 +537,9 @@ protected:
                 std::swap(queries[0], queries[1]);
             std::map<std::string, std::vector<std::string>> lines;
             for (const auto& [file, sql] : queries) {
-                Helper tool({"sh", "-c", "cd / && exec sqlite3 -bail \"$1\" \"$2\" 2>&1", "sh",
-                             (folder / file).string(), sql},
-                            false);
+                OtherProcess tool({"sh", "-c", "cd / && exec sqlite3 -bail \"$1\" \"$2\" 2>&1",
+                                   "sh", (folder / file).string(), sql},
+                                  false);
                 lines[file] = output(tool);
             }
             const std::vector<std::string>& cat = lines["TSTCAT"];
@@ -550,7 +553,7 @@ protected:
         }
         case Recoverer::StationElsewhere:
         case Recoverer::StationHere: {
-            Helper station("report");
+            OtherProcess station(recfileHelper("report"));
             return checked(output(station));
         }
         }
@@ -628,18 +631,19 @@ protected:
 };
 
 TEST_F(Reservations, WhatAGoneStationReservedIsTakenAwayOnceAndWhatLiveOnesFillStays) {
-    Helper first("reserve-hold", {"1"}), second("reserve-hold", {"2"});
+    OtherProcess first(recfileHelper("reserve-hold", {"1"})),
+        second(recfileHelper("reserve-hold", {"2"}));
     ASSERT_TRUE(first.line().starts_with("ready "));
     ASSERT_TRUE(second.line().starts_with("ready "));
     {
-        Helper saved("reserve-save", {"3"});
+        OtherProcess saved(recfileHelper("reserve-save", {"3"}));
         ASSERT_EQ(saved.wait(), 0);
     }
     const std::set<std::int64_t> kept{1, 2, 3};
     int point = 0;
     for (;; ++point) {
         ASSERT_LT(point, 100000) << "the reservation never ended";
-        Helper killed("reserve-at-write", {std::to_string(point)});
+        OtherProcess killed(recfileHelper("reserve-at-write", {std::to_string(point)}));
         const std::string said = killed.line();
         const int status = killed.wait();
         EXPECT_EQ(itemsOnFile(), kept) << "killed at write " << point;

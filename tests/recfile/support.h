@@ -45,4 +45,17 @@ rec::Record item(int number, const std::string& catalog, const std::string& note
 // Creates (when missing) and opens the file, failing the test on error.
 void createAndOpen(rec::Station& station, const rec::FileDecl& decl);
 
+#ifdef RECFILE_HELPER
+// The helper program (helper.cpp), and its command line for one of its commands.
+inline std::string helperPath() {
+    return RECFILE_HELPER;
+}
+inline std::vector<std::string> recfileHelper(const std::string& command,
+                                              const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> program{helperPath(), command};
+    program.insert(program.end(), arguments.begin(), arguments.end());
+    return program;
+}
+#endif
+
 } // namespace rec::testing

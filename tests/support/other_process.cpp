@@ -1,26 +1,13 @@
-#include "process.h"
+#include "tests/support/other_process.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace rec::testing {
+namespace support {
 
-std::string Helper::path() {
-    return RECFILE_HELPER;
-}
-
-Helper::Helper(const std::string& command, std::vector<std::string> arguments)
-    : Helper(
-          [&] {
-              std::vector<std::string> program{path(), command};
-              program.insert(program.end(), arguments.begin(), arguments.end());
-              return program;
-          }(),
-          false) {}
-
-Helper::Helper(std::vector<std::string> program, bool asNobody) {
+OtherProcess::OtherProcess(std::vector<std::string> program, bool asNobody) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0)
         return;
@@ -46,7 +33,7 @@ Helper::Helper(std::vector<std::string> program, bool asNobody) {
     fromChild_ = ::fdopen(out[0], "r");
 }
 
-Helper::~Helper() {
+OtherProcess::~OtherProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         wait();
@@ -57,7 +44,7 @@ Helper::~Helper() {
         ::close(toChild_);
 }
 
-std::string Helper::line() {
+std::string OtherProcess::line() {
     char buf[512] = {};
     if (!fromChild_ || !std::fgets(buf, sizeof buf, fromChild_))
         return {};
@@ -67,16 +54,16 @@ std::string Helper::line() {
     return s;
 }
 
-void Helper::closeInput() {
+void OtherProcess::closeInput() {
     ::close(toChild_);
     toChild_ = -1;
 }
 
-void Helper::kill() {
+void OtherProcess::kill() {
     ::kill(pid_, SIGKILL);
 }
 
-int Helper::wait() {
+int OtherProcess::wait() {
     int status = 0;
     if (pid_ > 0)
         ::waitpid(pid_, &status, 0);
@@ -89,4 +76,4 @@ bool canUnshare() {
     return can;
 }
 
-} // namespace rec::testing
+} // namespace support
