@@ -10,8 +10,8 @@
 #include "resources/windows/browse_windows.h"
 #include "runtime/recfile/station.h"
 #include "runtime/ui/window.h"
-#include "tests/browse/other_station.h"
 #include "tests/support/driver.h"
+#include "tests/support/other_station.h"
 #include "tests/support/records.h"
 #include "tests/support/work_folder.h"
 
@@ -23,6 +23,9 @@
 #include <vector>
 
 namespace browse::testing {
+
+using support::Item;
+using support::OtherStation;
 
 using support::addCategory;
 using support::addMake;

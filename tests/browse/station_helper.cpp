@@ -3,7 +3,7 @@
 //   add <category> <model>
 //   change <model> <field> <value>
 //   delete <model>
-#include "tests/browse/other_station.h"
+#include "tests/support/other_station.h"
 
 #include <iostream>
 #include <string>
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    browse::testing::OtherStation other;
+    support::OtherStation other;
     std::string error = "unknown command";
     if (args.size() == 3 && args[0] == "add")
         error = other.add({args[1], "Elsewhere", args[2]});

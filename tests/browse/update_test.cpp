@@ -4,7 +4,6 @@
 // its new place, a deleted row gone. A procedure that is not wired leaves its buttons disabled.
 #include "browse/instances/browses.h"
 #include "tests/browse/fixture.h"
-#include "tests/browse/other_station.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"

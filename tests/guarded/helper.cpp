@@ -8,7 +8,7 @@
 #include "data/access/open.h"
 #include "data/guarded/guarded.h"
 #include "runtime/ui/message.h"
-#include "tests/guarded/other_station.h"
+#include "tests/support/other_station.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -20,11 +20,11 @@ using namespace data;
 namespace {
 
 int change(const std::vector<std::string>& arguments) {
-    data::testing::OtherChange what;
-    if (!data::testing::fromArguments(arguments, what))
+    support::OtherChange what;
+    if (!support::fromArguments(arguments, what))
         return 2;
-    rec::Station station;
-    const std::string error = data::testing::changeAsAnotherStation(station, what);
+    support::OtherStation station;
+    const std::string error = station.change(what);
     std::cout << (error.empty() ? "done" : "error " + error) << std::endl;
     return error.empty() ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 #include "data/guarded/guarded.h"
 #include "runtime/values/text.h"
 #include "tests/guarded/fixture.h"
-#include "tests/guarded/other_station.h"
+#include "tests/support/other_station.h"
 
 #include <fstream>
 #include <functional>
@@ -293,8 +293,8 @@ TEST_F(Relations, DeletingAnItemRemovesItAloneEvenAfterAnotherStationsChange) {
     const Snapshot makes = stored(KitMod);
     const Snapshot vendors = stored(KitVen);
     readItemAsForm(30);
-    rec::Station other;
-    ASSERT_EQ(changeAsAnotherStation(other, {KitEqu, 30, "KIT:MODEL", "changed meanwhile"}), "");
+    support::OtherStation other;
+    ASSERT_EQ(other.change({KitEqu, 30, "KIT:MODEL", "changed meanwhile"}), "");
     EXPECT_EQ(call(GuardedDelete_KitEqu()), 0);
     EXPECT_TRUE(shown.empty());
     items.erase(30);
@@ -308,9 +308,9 @@ TEST_F(Relations, DeletingARecordGoneMeanwhileFailsAndRemovesNothing) {
     // A category and an item that another station deleted after the forms read them.
     readAsForm(CAT_CATALOG, "Tripod");
     readItemAsForm(90);
-    rec::Station other;
+    support::OtherStation other;
     for (File f : {KitCat, KitEqu})
-        ASSERT_EQ(changeAsAnotherStation(other, {f, f.here().recordNumber(), Delete, ""}), "");
+        ASSERT_EQ(other.change({f, f.here().recordNumber(), support::Delete, ""}), "");
     const Snapshot categories = stored(KitCat);
     const Snapshot items = stored(KitEqu);
 

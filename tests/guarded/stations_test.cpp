@@ -2,8 +2,8 @@
 // second process, changing or deleting the record meanwhile, or killed while it renames.
 #include "data/guarded/guarded.h"
 #include "tests/guarded/fixture.h"
-#include "tests/guarded/other_station.h"
 #include "tests/support/other_process.h"
+#include "tests/support/other_station.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +24,10 @@
 namespace data::testing {
 namespace {
 
+using support::Delete;
+using support::Notes;
+using support::OtherChange;
+using support::toArguments;
 using Update = rt::Task<std::int32_t> (*)(rec::Record);
 
 // ---- conflicts ----
@@ -62,8 +66,8 @@ protected:
     }
     void changeMeanwhile(const OtherChange& change, Via via) {
         if (via == Via::Connection) {
-            rec::Station other;
-            ASSERT_EQ(changeAsAnotherStation(other, change), "");
+            support::OtherStation other;
+            ASSERT_EQ(other.change(change), "");
             return;
         }
         std::vector<std::string> program{GUARDED_HELPER, "change"};
