@@ -118,7 +118,7 @@ protected:
         runUntil([&] { return window_->focusedControl() == ChooseDetail; });
         // Active, and its focus event taken, before the user's first click.
         Driver(*window_).activate();
-        support::runFor(std::chrono::milliseconds(100));
+        support::settle();
         return Driver(*window_);
     }
     // Waits until the window has closed (OK or Cancel).

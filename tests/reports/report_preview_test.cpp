@@ -51,7 +51,7 @@ rt::Task<> previewing(PageQueue* queue, Ended* ended) {
 // before the test types into it, as a user's first keystroke comes after the window is active.
 void settle(rt::Window& window) {
     Driver(window).activate();
-    support::runFor(std::chrono::milliseconds(100));
+    support::settle();
 }
 
 class ReportPreview : public support::InWorkFolder {

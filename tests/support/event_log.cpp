@@ -19,7 +19,7 @@ void EventLog::start(rt::Window& window) {
 }
 
 std::vector<rt::Event> EventLog::take() {
-    runFor(std::chrono::milliseconds(30));
+    settle();
     return std::exchange(events_, {});
 }
 
