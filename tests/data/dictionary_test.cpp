@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace data {
 namespace {
+
+using namespace data;
 
 using rec::FieldType;
 
@@ -294,4 +295,3 @@ TEST_F(DictionaryFiles, AForgottenRecordHasNoPositionButTheBufferAndReadingPlace
 }
 
 } // namespace
-} // namespace data

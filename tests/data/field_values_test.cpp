@@ -9,8 +9,9 @@
 #include <random>
 #include <vector>
 
-namespace data {
 namespace {
+
+using namespace data;
 
 class VendorNumbers : public support::InWorkFolder {};
 
@@ -99,4 +100,3 @@ TEST(EquipmentTotal, ExactProductToTheCent) {
 }
 
 } // namespace
-} // namespace data

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-namespace data {
 namespace {
+
+using namespace data;
 
 using enum StandardMessage;
 using rt::ButtonCancel, rt::ButtonNo, rt::ButtonOk, rt::ButtonRetry, rt::ButtonYes;
@@ -335,4 +336,3 @@ TEST(EndingWithoutQuestions, EveryBoxTakesTheAnswerThatLeavesThingsAsTheyAre) {
 }
 
 } // namespace
-} // namespace data

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace data {
 namespace {
+
+using namespace data;
 
 namespace fs = std::filesystem;
 using rt::ButtonNo, rt::ButtonOk, rt::ButtonYes;
@@ -518,4 +519,3 @@ TEST_F(Layouts, AFileOfANewerLayoutIsRefusedSayingSoAndNeverTouched) {
 }
 
 } // namespace
-} // namespace data

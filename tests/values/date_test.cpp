@@ -4,8 +4,9 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
-namespace rt {
 namespace {
+
+using namespace rt;
 
 namespace chr = std::chrono;
 
@@ -129,4 +130,3 @@ TEST_F(ClockTest, AnEmptySourceRestoresTheLocalSystemClock) {
 }
 
 } // namespace
-} // namespace rt

@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace rt {
 namespace {
+
+using namespace rt;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -385,4 +386,3 @@ TEST(PackedDecimal, RefusesInvalidNibblesAndSizes) {
 }
 
 } // namespace
-} // namespace rt

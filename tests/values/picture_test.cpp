@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace rt {
 namespace {
+
+using namespace rt;
 
 Picture picture(const char* text) {
     const auto parsed = Picture::parse(text);
@@ -291,4 +292,3 @@ TEST(ParseDate, ReadsBackEveryRenderedDate) {
 }
 
 } // namespace
-} // namespace rt

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace rt {
 namespace {
+
+using namespace rt;
 
 TEST(Clip, RemovesTrailingBlanksOnly) {
     const std::pair<const char*, const char*> cases[] = {{"abc   ", "abc"},  {"   ", ""},
@@ -175,4 +176,3 @@ TEST(PrefixWithinCharacters, CutsAtACharacterCount) {
 }
 
 } // namespace
-} // namespace rt
