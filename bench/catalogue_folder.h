@@ -1,6 +1,6 @@
 #pragma once
 // The sample catalogues the benchmarks read: whether a folder already holds one of a given size.
-#include "data/dictionary/dictionary.h"
+#include "core/dictionary/dictionary.h"
 
 #include <cstdint>
 #include <filesystem>

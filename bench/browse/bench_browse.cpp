@@ -22,18 +22,18 @@
 //   BM_OpenFromMenu  the equipment browse chosen from the frame's menu in a fresh copy of the
 //                    program (bench_browse_open_probe) on the largest catalogue, to its first page
 //                    painted, with the process's peak resident memory, beside the frame alone.
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
+#include "app/procedures/browses/browses.h"
+#include "app/procedures/windows/browse_windows.h"
+#include "assets/art.h"
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
-#include "browse/instances/browses.h"
-#include "data/dictionary/dictionary.h"
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "resources/art.h"
-#include "resources/windows/browse_windows.h"
-#include "runtime/recfile/sqlite_driver.h"
-#include "runtime/ui/ini.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
+#include "core/dictionary/dictionary.h"
+#include "core/recfile/sqlite_driver.h"
+#include "toolkit/ini/ini.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/window.h"
 #include "tools/samplegen/sample.h"
 #include "tools/samplegen/writer.h"
 

@@ -8,15 +8,15 @@
 //
 // With the argument "frame" it chooses nothing and prints the frame's own peak (ms=0). The one-copy
 // check is left out, so that it runs beside other copies of the program on the machine.
-#include "resources/art.h"
-#include "resources/windows/browse_windows.h"
-#include "resources/windows/main_windows.h"
-#include "runtime/help/help.h"
-#include "runtime/ui/std_actions.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
-#include "shell/launch_table.h"
-#include "shell/procedures.h"
+#include "app/procedures/windows/browse_windows.h"
+#include "app/procedures/windows/main_windows.h"
+#include "app/shell/launch_table.h"
+#include "app/shell/procedures.h"
+#include "assets/art.h"
+#include "toolkit/help/help.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/std_actions.h"
+#include "toolkit/windows/window.h"
 
 #include <QAbstractItemView>
 #include <QAction>

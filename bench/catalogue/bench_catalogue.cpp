@@ -21,8 +21,8 @@
 //                     of a browse after it; the budget is 150 ms.
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
-#include "data/dictionary/dictionary.h"
-#include "runtime/recfile/sqlite_driver.h"
+#include "core/dictionary/dictionary.h"
+#include "core/recfile/sqlite_driver.h"
 #include "tools/samplegen/sample.h"
 #include "tools/samplegen/writer.h"
 

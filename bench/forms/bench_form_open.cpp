@@ -13,17 +13,17 @@
 // The catalogues come from the folder BRINDLE_BENCH_CATALOGUES names (N1000, N100000, N1000000,
 // written by build/tools/samplegen/brindle-sample), copied into the temporary folder, since every
 // open writes its file; unset, catalogues of 1,000 and 100,000 items are generated there.
-#include "data/access/open.h"
-#include "data/dictionary/dictionary.h"
-#include "data/dictionary/field_values.h"
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "procedures/wire.h"
-#include "resources/art.h"
-#include "runtime/ui/art_path.h"
-#include "runtime/ui/ini.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
+#include "app/access/open.h"
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
+#include "app/procedures/wiring/wire.h"
+#include "assets/art.h"
+#include "core/dictionary/dictionary.h"
+#include "core/dictionary/field_values.h"
+#include "toolkit/ini/ini.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/art_path.h"
+#include "toolkit/windows/window.h"
 #include "tools/samplegen/writer.h"
 
 #include <QApplication>

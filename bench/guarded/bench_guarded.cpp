@@ -6,10 +6,10 @@
 // renaming the category one way and the other in alternate iterations, so both pay for the same
 // direction and for the other's writes having emptied their page cache. Counters: floor_ms and
 // layer_ms per rename, ratio = layer / floor.
-#include "data/access/open.h"
-#include "data/guarded/guarded.h"
-#include "runtime/recfile/sqlite_driver.h"
-#include "runtime/ui/message.h"
+#include "app/access/open.h"
+#include "app/guarded/guarded.h"
+#include "core/recfile/sqlite_driver.h"
+#include "toolkit/windows/message.h"
 #include "tools/samplegen/writer.h"
 
 #include <benchmark/benchmark.h>

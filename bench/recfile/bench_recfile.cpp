@@ -2,8 +2,8 @@
 // equipment-like records. The files are built once per size under the temporary folder and
 // reused by later runs.
 #include "bench/interleave.h"
-#include "runtime/recfile/sqlite_driver.h"
-#include "runtime/recfile/station.h"
+#include "core/recfile/sqlite_driver.h"
+#include "core/recfile/station.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -11,10 +11,10 @@
 //                places straight onto the same PDF device, without the service.
 // PreviewRun previews 10,000 items and reports the resident memory before and at its peak.
 // Run with --benchmark_enable_random_interleaving=true to interleave floor and subjects.
-#include "data/dictionary/dictionary.h"
-#include "resources/reports/report_defs.h"
-#include "runtime/report/report.h"
-#include "runtime/values/picture.h"
+#include "app/procedures/report_defs/report_defs.h"
+#include "core/dictionary/dictionary.h"
+#include "core/values/picture.h"
+#include "toolkit/report/report.h"
 #include "tools/samplegen/sample.h"
 
 #include <QGuiApplication>

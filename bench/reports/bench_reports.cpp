@@ -16,19 +16,19 @@
 //   PreviewFirstPage      a 10,000-item preview from the question to its first page shown, the
 //                         part of it after the run's last record, and the resident memory before
 //                         and at its peak (the kernel's high-water mark, reset for the run).
+#include "app/procedure/call.h"
+#include "app/procedure/procedure.h"
+#include "app/procedure/procedure_table.h"
+#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/wiring/wire.h"
 #include "bench/interleave.h"
-#include "data/dictionary/dictionary.h"
-#include "frame/call.h"
-#include "frame/procedure.h"
-#include "frame/procedure_table.h"
-#include "procedures/wire.h"
-#include "resources/reports/report_defs.h"
-#include "resources/windows/report_windows.h"
-#include "runtime/report/report.h"
-#include "runtime/ui/file_dialog.h"
-#include "runtime/ui/message.h"
-#include "runtime/ui/printer.h"
-#include "runtime/ui/threads.h"
+#include "core/dictionary/dictionary.h"
+#include "toolkit/printing/printer.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/report/report.h"
+#include "toolkit/windows/file_dialog.h"
+#include "toolkit/windows/message.h"
 #include "tools/samplegen/writer.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 // Damage deep inside a file, which the open's checks do not reach, met when the user scrolls to
 // it: the browses, the cross-reference and the lookups put it to the user as the open does (an
 // invalid file ends the application after its message; a damaged key is offered for rebuilding).
-#include "browse/instances/browses.h"
-#include "runtime/ui/message.h"
+#include "app/procedures/browses/browses.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/halt.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
+#include "toolkit/windows/message.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "tests/browse/fixture.h"
 
-#include "frame/field_binding.h"
-#include "frame/procedure.h"
-#include "runtime/ui/threads.h"
+#include "app/procedure/field_binding.h"
+#include "app/procedure/procedure.h"
 #include "tests/support/run.h"
+#include "toolkit/procedures/scheduler.h"
 
 #include <QTableView>
 #include <cstdio>

@@ -3,17 +3,17 @@
 // browses started on threads of their own and driven through their windows, test update
 // procedures that insert, change and delete through the record files, lookups called as a form
 // calls them, and another station on a connection of its own.
-#include "data/access/open.h"
-#include "data/dictionary/dictionary.h"
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "resources/windows/browse_windows.h"
-#include "runtime/recfile/station.h"
-#include "runtime/ui/window.h"
+#include "app/access/open.h"
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
+#include "app/procedures/windows/browse_windows.h"
+#include "core/dictionary/dictionary.h"
+#include "core/recfile/station.h"
 #include "tests/support/driver.h"
 #include "tests/support/other_station.h"
 #include "tests/support/records.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/windows/window.h"
 
 #include <cstdint>
 #include <functional>

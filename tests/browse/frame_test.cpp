@@ -1,14 +1,14 @@
 // The browses started from the frame: each menu item and toolbar button that starts one is
 // enabled and starts it on a thread of its own, inside the frame; the list's status-bar text
 // shows while it has the focus; the toolbar buttons are named for assistive technology.
-#include "resources/windows/form_windows.h"
-#include "resources/windows/main_windows.h"
-#include "runtime/ui/threads.h"
-#include "shell/launch_table.h"
-#include "shell/procedures.h"
+#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/windows/main_windows.h"
+#include "app/shell/launch_table.h"
+#include "app/shell/procedures.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
+#include "toolkit/procedures/scheduler.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

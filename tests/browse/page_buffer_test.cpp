@@ -1,7 +1,7 @@
 // The page of a browse on its own: rows enter at one end and leave at the other when the page is
 // full, whatever size the page has now; cells outside the page read empty; rows are found by their
 // key position.
-#include "browse/engine/page_buffer.h"
+#include "core/lists/page_buffer.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

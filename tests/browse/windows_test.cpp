@@ -2,13 +2,13 @@
 // the list growing with an enlarged or maximised window, the buttons and the locator below it, the
 // page following the list's height, and the enlarged size kept in BRD.INI; what assistive
 // technology reads of the lists and buttons.
-#include "browse/instances/browses.h"
-#include "runtime/help/help.h"
-#include "runtime/ui/ini.h"
-#include "runtime/ui/std_actions.h"
+#include "app/procedures/browses/browses.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
+#include "toolkit/help/help.h"
+#include "toolkit/ini/ini.h"
+#include "toolkit/windows/std_actions.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "data/dictionary/dictionary.h"
-#include "runtime/threads/thread.h"
+#include "core/chains/chain.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/work_folder.h"
 
 #include <gtest/gtest.h>

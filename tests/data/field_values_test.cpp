@@ -1,6 +1,6 @@
 // Vendor numbers, the number of items and the total as every writer of them must hold them.
-#include "data/dictionary/dictionary.h"
-#include "data/dictionary/field_values.h"
+#include "core/dictionary/dictionary.h"
+#include "core/dictionary/field_values.h"
 #include "tests/support/work_folder.h"
 
 #include <algorithm>

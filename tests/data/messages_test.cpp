@@ -1,5 +1,5 @@
-#include "data/access/messages.h"
-#include "data/dictionary/dictionary.h"
+#include "app/access/messages.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/halt.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"

@@ -1,12 +1,12 @@
 #include "tests/forms/fixture.h"
 
-#include "data/access/open.h"
-#include "data/dictionary/field_values.h"
-#include "frame/field_binding.h"
-#include "frame/procedure.h"
-#include "procedures/wire.h"
-#include "runtime/recfile/station.h"
-#include "runtime/ui/threads.h"
+#include "app/access/open.h"
+#include "app/procedure/field_binding.h"
+#include "app/procedure/procedure.h"
+#include "app/procedures/wiring/wire.h"
+#include "core/dictionary/field_values.h"
+#include "core/recfile/station.h"
+#include "toolkit/procedures/scheduler.h"
 
 #include <QAccessible>
 #include <QWidget>

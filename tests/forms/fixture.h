@@ -2,16 +2,16 @@
 // The form tests' fixture: a small catalogue written by another station, the forms wired as the
 // program wires them, forms called with a request on a runtime thread of their own as a browse
 // calls them, test lookups standing in for the browses, and what another station reads.
-#include "data/dictionary/dictionary.h"
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "resources/windows/form_windows.h"
-#include "runtime/ui/window.h"
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
+#include "app/procedures/windows/form_windows.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/windows/window.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // The messages the forms show, as the user reads them.
-#include "runtime/ui/message.h"
+#include "toolkit/windows/message.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // Forms called from lookups called from forms: the record a form is editing stays exactly as it
 // was while a lookup and the form it calls rename its category, and while a browse of the same
 // file on another thread reads meanwhile.
-#include "data/dictionary/field_values.h"
-#include "frame/procedure.h"
-#include "resources/windows/form_windows.h"
-#include "runtime/ui/threads.h"
+#include "app/procedure/procedure.h"
+#include "app/procedures/windows/form_windows.h"
+#include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
+#include "toolkit/procedures/scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Cat_Form, Make_Form, Vend_Form and Pers_Form: titles, numbering of vendors, names that exist,
 // the personal-data record, and F1 on every form.
-#include "data/dictionary/field_values.h"
-#include "forms/instances/forms.h"
-#include "procedures/wire.h"
-#include "resources/windows/form_windows.h"
-#include "runtime/help/help.h"
-#include "runtime/ui/std_actions.h"
-#include "runtime/ui/threads.h"
+#include "app/procedures/forms/forms.h"
+#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/wiring/wire.h"
+#include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
+#include "toolkit/help/help.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/std_actions.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // Controls bound to fields of the record buffers: shown and taken through the field's picture or
 // the control's own, refused where the field cannot hold a value, and always the buffer of the
 // window's own runtime thread.
-#include "frame/field_binding.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
+#include "app/procedure/field_binding.h"
 #include "tests/support/driver.h"
 #include "tests/support/event_log.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/window.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

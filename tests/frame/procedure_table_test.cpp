@@ -1,10 +1,10 @@
 // Procedures reach each other through the table: by id, only once wired, synchronously on the
 // caller's thread.
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "runtime/ui/threads.h"
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
+#include "toolkit/procedures/scheduler.h"
 
 #include <gtest/gtest.h>
 #include <set>

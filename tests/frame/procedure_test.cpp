@@ -1,13 +1,13 @@
 // The contract of the event loop and the procedure shape: first display once, cycle, the files a
 // procedure holds, the exit step exactly once, and chains that interleave.
-#include "frame/procedure.h"
-#include "runtime/ui/message.h"
-#include "runtime/ui/threads.h"
+#include "app/procedure/procedure.h"
 #include "tests/support/driver.h"
 #include "tests/support/halt.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/message.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Window places kept in BRD.INI: what a hand-edited section restores, that no stored value can put
 // a window out of reach, and what closing a window stores.
-#include "frame/window_place.h"
-#include "runtime/ui/ini.h"
+#include "app/procedure/window_place.h"
 #include "tests/support/run.h"
+#include "toolkit/ini/ini.h"
 
 #include <QFile>
 #include <QGuiApplication>

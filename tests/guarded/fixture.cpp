@@ -1,7 +1,7 @@
 #include "tests/guarded/fixture.h"
 
-#include "data/access/open.h"
-#include "data/guarded/guarded.h"
+#include "app/access/open.h"
+#include "app/guarded/guarded.h"
 #include "tests/support/halt.h"
 
 #include <utility>

@@ -1,12 +1,12 @@
 #pragma once
 // The guarded tests' fixture: a fresh catalogue folder, the files a form holds open, message
 // boxes answered OK and recorded, and what another station reads from the files.
-#include "data/dictionary/dictionary.h"
-#include "runtime/ui/message.h"
-#include "runtime/ui/task.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/records.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/procedures/task.h"
+#include "toolkit/windows/message.h"
 
 #include <cstdint>
 #include <map>

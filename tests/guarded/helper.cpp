@@ -5,10 +5,10 @@
 //   rename-loop   renames the category "Lens" to "Optic" and back through GuardedUpdate_KitCat,
 //                 each time after a rename to the existing "Flash" that must fail; prints "ready"
 //                 after the first round and goes on until it is killed
-#include "data/access/open.h"
-#include "data/guarded/guarded.h"
-#include "runtime/ui/message.h"
+#include "app/access/open.h"
+#include "app/guarded/guarded.h"
 #include "tests/support/other_station.h"
+#include "toolkit/windows/message.h"
 
 #include <iostream>
 #include <stdexcept>

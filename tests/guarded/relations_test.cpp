@@ -1,8 +1,8 @@
 // The guarded routines on this station: cascades, restricts, the equipment's own changes, what a
 // form further up keeps, the use count, transactions that cannot begin and failed scans.
-#include "data/access/open.h"
-#include "data/guarded/guarded.h"
-#include "runtime/values/text.h"
+#include "app/access/open.h"
+#include "app/guarded/guarded.h"
+#include "core/values/text.h"
 #include "tests/guarded/fixture.h"
 #include "tests/support/other_station.h"
 

@@ -1,6 +1,6 @@
 // The guarded routines against other stations: a second station object in this process and a
 // second process, changing or deleting the record meanwhile, or killed while it renames.
-#include "data/guarded/guarded.h"
+#include "app/guarded/guarded.h"
 #include "tests/guarded/fixture.h"
 #include "tests/support/other_process.h"
 #include "tests/support/other_station.h"

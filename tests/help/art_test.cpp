@@ -1,5 +1,5 @@
 // The program's own pictures: each one is there, is valid SVG and draws something visible.
-#include "resources/art.h"
+#include "assets/art.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The help window driven as a user would: opened at contexts, contents, search and using-help,
 // following links and going back; and the bundled topics checked for broken links.
-#include "resources/art.h"
-#include "runtime/help/help.h"
-#include "runtime/help/help_index.h"
+#include "assets/art.h"
+#include "toolkit/help/help.h"
+#include "toolkit/help/help_index.h"
 
 #include <QDir>
 #include <QFile>

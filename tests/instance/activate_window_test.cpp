@@ -1,4 +1,4 @@
-#include "shell/instance/activate_window.h"
+#include "toolkit/instance/activate_window.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,7 +3,7 @@
 //   "activated" per later start until the linger time ends.
 // instance_probe hold-lock <name>
 //   takes the start-up lock of <name>, prints "locked" and waits to be killed.
-#include "shell/instance/single_instance.h"
+#include "toolkit/instance/single_instance.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

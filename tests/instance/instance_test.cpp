@@ -1,5 +1,5 @@
 // The single-instance rule between real processes: instance_probe claims as the program does.
-#include "shell/instance/single_instance.h"
+#include "toolkit/instance/single_instance.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

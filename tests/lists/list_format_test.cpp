@@ -1,5 +1,5 @@
 // Column formats as the window definitions write them, and cells shown through their pictures.
-#include "runtime/lists/list_format.h"
+#include "core/lists/list_format.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
 // Rows held as text: the order procedures put them in, and the sort of the vendor drop list.
-#include "runtime/lists/list_source.h"
+#include "core/lists/list_source.h"
 
 #include <gtest/gtest.h>
 

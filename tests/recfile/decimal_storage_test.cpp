@@ -1,6 +1,6 @@
 // Decimals stored as whole units come back as the very bytes the record buffer packed, across
 // both field sizes, signs and the limits of each.
-#include "runtime/values/decimal.h"
+#include "core/values/decimal.h"
 #include "support.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Opening, creating and rebuilding files, and the crafted files: which check finds each (at open,
 // at a later read, in the rebuild) and what the rebuild leaves.
-#include "runtime/recfile/sqlite_driver.h"
+#include "core/recfile/sqlite_driver.h"
 #include "support.h"
 #include "tests/support/other_process.h"
 

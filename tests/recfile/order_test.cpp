@@ -1,6 +1,6 @@
 // Key order and the positioning rules, read forward and backward, through real files.
-#include "runtime/recfile/sqlite_driver.h"
-#include "runtime/values/text.h"
+#include "core/recfile/sqlite_driver.h"
+#include "core/values/text.h"
 #include "support.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Record buffers: layout, limits, refusals that leave the buffer unchanged.
-#include "runtime/values/text.h"
+#include "core/values/text.h"
 #include "support.h"
 
 #include <gtest/gtest.h>

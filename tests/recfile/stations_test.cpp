@@ -1,5 +1,5 @@
 // Other stations: a second station object in this process, and a second process.
-#include "runtime/recfile/sqlite_vfs.h"
+#include "core/recfile/sqlite_vfs.h"
 #include "support.h"
 #include "tests/support/other_process.h"
 

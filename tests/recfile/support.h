@@ -1,6 +1,6 @@
 #pragma once
 // Small declarations of our own and a fresh working directory per test.
-#include "runtime/recfile/station.h"
+#include "core/recfile/station.h"
 
 #include <filesystem>
 #include <string>

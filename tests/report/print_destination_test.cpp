@@ -1,7 +1,7 @@
 // Where print mode sends its pages, as chosen in Print Setup.
-#include "runtime/report/report.h"
-#include "runtime/ui/print_setup.h"
-#include "runtime/ui/printer.h"
+#include "toolkit/printing/print_setup.h"
+#include "toolkit/printing/printer.h"
+#include "toolkit/report/report.h"
 
 #include <QDialogButtonBox>
 #include <QPrinter>

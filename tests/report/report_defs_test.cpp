@@ -1,10 +1,10 @@
 // The fifteen report definitions, printed from record buffers the way their report procedures
 // drive them, and read back from the PDF.
-#include "data/dictionary/dictionary.h"
-#include "resources/reports/report_defs.h"
-#include "runtime/report/paper.h"
-#include "runtime/report/report.h"
+#include "app/procedures/report_defs/report_defs.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/pdf_reader.h"
+#include "toolkit/report/paper.h"
+#include "toolkit/report/report.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The report output service, read back from what it really printed: PDF files through poppler,
 // and the preview's page images.
-#include "data/dictionary/dictionary.h"
-#include "runtime/report/page.h"
-#include "runtime/report/paper.h"
-#include "runtime/report/report.h"
-#include "runtime/threads/thread.h"
+#include "core/chains/chain.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/pdf_reader.h"
+#include "toolkit/report/page.h"
+#include "toolkit/report/paper.h"
+#include "toolkit/report/report.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,16 +1,16 @@
 // The report options window driven as its user would: the filter rule, typed values found and
 // not found, the look-ups, and the report each choice starts.
-#include "data/access/open.h"
-#include "frame/call.h"
-#include "procedures/wire.h"
-#include "reports/instances/report_options.h"
-#include "resources/windows/report_windows.h"
-#include "runtime/ui/std_actions.h"
-#include "runtime/ui/threads.h"
+#include "app/access/open.h"
+#include "app/procedure/call.h"
+#include "app/procedures/reports/report_options.h"
+#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/wiring/wire.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/driver.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/std_actions.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

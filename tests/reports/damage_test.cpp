@@ -1,7 +1,7 @@
 // Damage deep inside the equipment file met while a report reads it: the user hears of it as at
 // the open, and what was read up to the damage is neither printed, saved nor previewed.
-#include "frame/procedure_table.h"
-#include "procedures/wire.h"
+#include "app/procedure/procedure_table.h"
+#include "app/procedures/wiring/wire.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/driver.h"

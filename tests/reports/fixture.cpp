@@ -1,12 +1,12 @@
 #include "tests/reports/fixture.h"
 
-#include "data/access/open.h"
-#include "resources/windows/report_windows.h"
-#include "runtime/ui/printer.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
+#include "app/access/open.h"
+#include "app/procedures/windows/report_windows.h"
 #include "tests/support/records.h"
 #include "tests/support/run.h"
+#include "toolkit/printing/printer.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/window.h"
 
 #include <QPrinter>
 #include <QStringList>

@@ -1,13 +1,14 @@
 #pragma once
 // The report tests' fixture: a fresh catalogue folder, Print Setup set to a PDF file, the save
 // dialog answered with a file of the folder, the progress window's displays recorded, and report
-// procedures run on a thread of their own as the frame starts them.
-#include "data/dictionary/dictionary.h"
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "runtime/ui/file_dialog.h"
+// procedures run on a chain of their own as the frame starts them.
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/pdf_reader.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/windows/file_dialog.h"
+#include "toolkit/windows/window.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,14 +1,14 @@
 // REPORTPREVIEW driven through its toolbar as its user would, over page images of a known size.
-#include "frame/call.h"
-#include "reports/engine/preview_call.h"
-#include "reports/preview/preview.h"
-#include "resources/windows/report_windows.h"
-#include "runtime/ui/std_actions.h"
-#include "runtime/ui/threads.h"
+#include "app/procedure/call.h"
+#include "app/procedures/preview/preview.h"
+#include "app/procedures/windows/report_windows.h"
+#include "app/reports/preview_call.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/std_actions.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The save dialog as the user answers it, without the test seam: the desktop's dialog opens at
 // the suggested file, and its answer (or its cancel) reaches the procedure that asked.
-#include "runtime/ui/file_dialog.h"
-#include "runtime/ui/threads.h"
 #include "tests/support/run.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/file_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

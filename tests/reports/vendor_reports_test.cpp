@@ -1,5 +1,5 @@
 // The vendor list and the rolodex cards, run as the menu and the one-vendor browse run them.
-#include "procedures/wire.h"
+#include "app/procedures/wiring/wire.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/message_boxes.h"
 

@@ -1,14 +1,14 @@
 // What assistive technology reads of every window the program defines: each input control named
 // by its prompt (or its definition), the lookup buttons by what they look up, every list column
 // by a header name, top-level windows as frames or dialogs, MDI children shown while on screen.
-#include "resources/windows/browse_windows.h"
-#include "resources/windows/form_windows.h"
-#include "resources/windows/logo_windows.h"
-#include "resources/windows/main_windows.h"
-#include "resources/windows/report_windows.h"
-#include "runtime/help/help.h"
-#include "runtime/ui/window.h"
+#include "app/procedures/windows/browse_windows.h"
+#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/windows/logo_windows.h"
+#include "app/procedures/windows/main_windows.h"
+#include "app/procedures/windows/report_windows.h"
 #include "tests/support/run.h"
+#include "toolkit/help/help.h"
+#include "toolkit/windows/window.h"
 
 #include <QAccessible>
 #include <QComboBox>

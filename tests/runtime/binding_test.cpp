@@ -1,5 +1,5 @@
 // Variables shown and taken through their control's display picture.
-#include "runtime/ui/binding.h"
+#include "toolkit/windows/binding.h"
 
 #include <gtest/gtest.h>
 #include <string>

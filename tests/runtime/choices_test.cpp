@@ -1,9 +1,9 @@
 // Controls the user chooses with: drop lists of fixed items and over rows, check boxes, option
 // groups with their radios, and spin boxes.
-#include "runtime/ui/window.h"
 #include "tests/support/driver.h"
 #include "tests/support/event_log.h"
 #include "tests/support/run.h"
+#include "toolkit/windows/window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Fields the user types into, and what the window does with them: entries limited to their
 // picture, the validate-all pass, multi-line text, read-only entries and display strings, and the
 // hot keys of buttons.
-#include "runtime/ui/window.h"
 #include "tests/support/driver.h"
 #include "tests/support/event_log.h"
 #include "tests/support/run.h"
+#include "toolkit/windows/window.h"
 
 #include <QApplication>
 #include <QKeyEvent>

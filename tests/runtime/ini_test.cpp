@@ -1,6 +1,6 @@
 // INI files as people edit them by hand: keys match without case, and a write changes one value
 // while comments, other sections and the file's own spellings stay as they were.
-#include "runtime/ui/ini.h"
+#include "toolkit/ini/ini.h"
 
 #include <QDir>
 #include <QFile>

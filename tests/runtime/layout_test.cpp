@@ -1,11 +1,11 @@
 // How a window lays out what the definitions describe: a toolbar strip of its own, a client area
 // that scrolls, image controls the procedure places and sizes, and the status-bar text of the
 // control with the focus.
-#include "runtime/ui/window.h"
 #include "tests/support/driver.h"
 #include "tests/support/event_log.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/windows/window.h"
 
 #include <QAbstractButton>
 #include <QImage>

@@ -1,10 +1,10 @@
 // The list control as procedures meet it: one page shown through its column format, the events
 // of moving past the page, alerted keys and a thumb that stays where the procedure puts it.
-#include "runtime/ui/control.h"
-#include "runtime/ui/window.h"
 #include "tests/support/driver.h"
 #include "tests/support/event_log.h"
 #include "tests/support/run.h"
+#include "toolkit/windows/control.h"
+#include "toolkit/windows/window.h"
 
 #include <QApplication>
 #include <QHeaderView>

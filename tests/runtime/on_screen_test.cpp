@@ -1,6 +1,6 @@
 // The rule that keeps a window reachable: its size cut to the area first, then its place moved
 // inside.
-#include "runtime/ui/on_screen.h"
+#include "toolkit/screen/on_screen.h"
 
 #include <climits>
 #include <gtest/gtest.h>

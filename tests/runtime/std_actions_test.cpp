@@ -1,11 +1,11 @@
 // What the runtime does by itself: clipboard actions on the focused control, MDI arrangement,
 // and ending the application with a halt text.
-#include "runtime/ui/message.h"
-#include "runtime/ui/print_setup.h"
-#include "runtime/ui/printer.h"
-#include "runtime/ui/std_actions.h"
-#include "runtime/ui/window.h"
 #include "tests/support/run.h"
+#include "toolkit/printing/print_setup.h"
+#include "toolkit/printing/printer.h"
+#include "toolkit/windows/message.h"
+#include "toolkit/windows/std_actions.h"
+#include "toolkit/windows/window.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,14 +1,14 @@
 // Re&build Files: the progress it shows, and which files it rebuilds.
-#include "data/dictionary/dictionary.h"
-#include "resources/windows/main_windows.h"
-#include "runtime/ui/ini.h"
-#include "runtime/ui/threads.h"
-#include "shell/launch_table.h"
-#include "shell/procedures.h"
+#include "app/procedures/windows/main_windows.h"
+#include "app/shell/launch_table.h"
+#include "app/shell/procedures.h"
+#include "core/dictionary/dictionary.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/ini/ini.h"
+#include "toolkit/procedures/scheduler.h"
 
 #include <QFile>
 #include <fstream>

@@ -1,21 +1,21 @@
 // The shell as a user meets it: the splash and the frame at start-up, the clock in the status
 // bar, About, the rebuild command and the help key.
-#include "resources/windows/browse_windows.h"
-#include "resources/windows/form_windows.h"
-#include "resources/windows/logo_windows.h"
-#include "resources/windows/main_windows.h"
-#include "runtime/help/help.h"
-#include "runtime/ui/ini.h"
-#include "runtime/ui/std_actions.h"
-#include "runtime/ui/threads.h"
-#include "runtime/values/date.h"
-#include "shell/launch_table.h"
-#include "shell/procedures.h"
+#include "app/procedures/windows/browse_windows.h"
+#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/windows/logo_windows.h"
+#include "app/procedures/windows/main_windows.h"
+#include "app/shell/launch_table.h"
+#include "app/shell/procedures.h"
+#include "core/values/date.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/help/help.h"
+#include "toolkit/ini/ini.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/std_actions.h"
 
 #include <QAbstractButton>
 #include <QApplication>

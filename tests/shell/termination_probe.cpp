@@ -2,15 +2,15 @@
 // report preview open; then it waits for SIGTERM. Prints "ready" once both are up, and "asked:
 // <caption>" for any box put to the user (answered Cancel, which would keep the form open).
 // Usage: termination_probe FOLDER
-#include "data/dictionary/dictionary.h"
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "runtime/ui/message.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
-#include "shell/launch_table.h"
-#include "shell/procedures.h"
-#include "shell/startup.h"
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
+#include "app/shell/launch_table.h"
+#include "app/shell/procedures.h"
+#include "app/shell/startup.h"
+#include "core/dictionary/dictionary.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/message.h"
+#include "toolkit/windows/window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // New numbers taken by several stations at once, each in a process of its own, as the numbered
 // forms take them: no number is given twice, and each is the record its station added.
-#include "data/dictionary/dictionary.h"
-#include "data/dictionary/field_values.h"
-#include "forms/engine/form.h"
-#include "runtime/recfile/station.h"
+#include "app/forms/form.h"
+#include "core/dictionary/dictionary.h"
+#include "core/dictionary/field_values.h"
+#include "core/recfile/station.h"
 #include "tests/support/work_folder.h"
 
 #include <fstream>

@@ -1,8 +1,8 @@
 // brindle-stress at a small size: stations at work on one folder, some killed, every check holding
 // afterwards; and its check finding each kind of damage it looks for.
-#include "data/dictionary/dictionary.h"
-#include "data/dictionary/field_values.h"
-#include "runtime/recfile/station.h"
+#include "core/dictionary/dictionary.h"
+#include "core/dictionary/field_values.h"
+#include "core/recfile/station.h"
 #include "tests/support/work_folder.h"
 #include "tools/stress/stress.h"
 

@@ -7,7 +7,7 @@
 //     browse.type(LocatorEntry, "Lens");
 //     EXPECT_EQ(browse.rows(BrowseList)[0][0], "Lens");
 //     browse.press(CloseButton);
-#include "runtime/ui/window.h"
+#include "toolkit/windows/window.h"
 
 #include <QPointer>
 #include <QString>

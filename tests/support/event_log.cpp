@@ -1,7 +1,7 @@
 #include "tests/support/event_log.h"
 
-#include "runtime/ui/threads.h"
 #include "tests/support/run.h"
+#include "toolkit/procedures/scheduler.h"
 
 namespace support {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A bare loop over a window's events, for tests of the runtime's controls: every event is kept in
 // the order it came, and a pass can be made to cycle.
-#include "runtime/ui/window.h"
+#include "toolkit/windows/window.h"
 
 #include <functional>
 #include <memory>

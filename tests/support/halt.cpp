@@ -1,6 +1,6 @@
 #include "tests/support/halt.h"
 
-#include "runtime/ui/message.h"
+#include "toolkit/windows/message.h"
 
 namespace support {
 

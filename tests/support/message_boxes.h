@@ -8,7 +8,7 @@
 //     support::MessageBoxes boxes;
 //     boxes.expect("Confirm Delete", ::testing::StartsWith("You've selected"), rt::ButtonOk);
 //     ... drive the procedure ...
-#include "runtime/ui/message.h"
+#include "toolkit/windows/message.h"
 
 #include <deque>
 #include <functional>

@@ -3,8 +3,8 @@
 // in the test's process and in the helper processes of the station tests (other_process.h).
 //   support::OtherStation other;
 //   ASSERT_EQ(other.change("M0003", "MODEL", "Changed"), "");
-#include "data/dictionary/dictionary.h"
-#include "runtime/recfile/station.h"
+#include "core/dictionary/dictionary.h"
+#include "core/recfile/station.h"
 
 #include <cstdint>
 #include <string>

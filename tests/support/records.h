@@ -1,6 +1,6 @@
 #pragma once
 // Records written straight into the catalogue's files, for a test's starting state.
-#include "data/dictionary/dictionary.h"
+#include "core/dictionary/dictionary.h"
 
 #include <cstdint>
 #include <string>

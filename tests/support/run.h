@@ -1,7 +1,7 @@
 #pragma once
 // Letting the program run: the event loop until something holds, and coroutines that need no
 // event to finish.
-#include "runtime/ui/task.h"
+#include "toolkit/procedures/task.h"
 
 #include <chrono>
 #include <functional>

@@ -1,9 +1,9 @@
 // The main of every test program that needs Qt: a headless application, the program's pictures,
 // and settings kept away from the user's own.
-#include "resources/art.h"
-#include "runtime/help/help.h"
-#include "runtime/ui/art_path.h"
-#include "runtime/ui/ini.h"
+#include "assets/art.h"
+#include "toolkit/help/help.h"
+#include "toolkit/ini/ini.h"
+#include "toolkit/windows/art_path.h"
 
 #include <QApplication>
 #include <QStandardPaths>

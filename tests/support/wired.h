@@ -3,7 +3,7 @@
 // back afterwards.
 //
 //     support::Wired form(frame::ProcedureId::Equip_Form, [&] { return testForm(log); });
-#include "frame/procedure_table.h"
+#include "app/procedure/procedure_table.h"
 
 namespace support {
 

@@ -1,7 +1,7 @@
 #include "tests/support/work_folder.h"
 
-#include "data/dictionary/dictionary.h"
-#include "runtime/ui/ini.h"
+#include "core/dictionary/dictionary.h"
+#include "toolkit/ini/ini.h"
 
 #include <atomic>
 #include <chrono>

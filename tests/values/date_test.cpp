@@ -1,4 +1,4 @@
-#include "runtime/values/date.h"
+#include "core/values/date.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "runtime/values/decimal.h"
+#include "core/values/decimal.h"
 
 #include <array>
 #include <cstdint>

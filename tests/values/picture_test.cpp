@@ -1,4 +1,4 @@
-#include "runtime/values/picture.h"
+#include "core/values/picture.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

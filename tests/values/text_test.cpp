@@ -1,4 +1,4 @@
-#include "runtime/values/text.h"
+#include "core/values/text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

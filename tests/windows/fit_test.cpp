@@ -1,14 +1,14 @@
 // Every window of the program as it is built from its definition: fields tall enough for their
 // font, prompts on their field's baseline, nothing cut, overlapping or past the window's edge,
 // read-only fields that look it and are passed by Tab, and the frame growing to hold a form.
-#include "resources/windows/browse_windows.h"
-#include "resources/windows/form_windows.h"
-#include "resources/windows/logo_windows.h"
-#include "resources/windows/main_windows.h"
-#include "resources/windows/report_windows.h"
-#include "runtime/ui/message.h"
-#include "runtime/ui/window.h"
+#include "app/procedures/windows/browse_windows.h"
+#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/windows/logo_windows.h"
+#include "app/procedures/windows/main_windows.h"
+#include "app/procedures/windows/report_windows.h"
 #include "tests/support/run.h"
+#include "toolkit/windows/message.h"
+#include "toolkit/windows/window.h"
 
 #include <QApplication>
 #include <QComboBox>

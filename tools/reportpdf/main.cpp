@@ -7,17 +7,17 @@
 // -last.png. With
 // --preview-print the preview's print button is pressed after that (the previewed pages then go
 // to OUT/<procedure>.pdf). With --printer the reports go to the system's default printer.
-#include "data/dictionary/dictionary.h"
-#include "frame/call.h"
-#include "frame/procedure_table.h"
-#include "procedures/wire.h"
-#include "reports/instances/report_options.h"
-#include "resources/windows/report_windows.h"
-#include "runtime/ui/file_dialog.h"
-#include "runtime/ui/message.h"
-#include "runtime/ui/printer.h"
-#include "runtime/ui/threads.h"
-#include "runtime/ui/window.h"
+#include "app/procedure/call.h"
+#include "app/procedure/procedure_table.h"
+#include "app/procedures/reports/report_options.h"
+#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/wiring/wire.h"
+#include "core/dictionary/dictionary.h"
+#include "toolkit/printing/printer.h"
+#include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/file_dialog.h"
+#include "toolkit/windows/message.h"
+#include "toolkit/windows/window.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "tools/samplegen/sample.h"
 
-#include "data/dictionary/field_values.h"
+#include "core/dictionary/field_values.h"
 
 #include <algorithm>
 #include <array>

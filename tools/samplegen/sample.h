@@ -1,8 +1,8 @@
 #pragma once
 // The content of a sample catalogue: lookups, vendors, items and the personal record, made from a
 // seed alone so the same seed always gives the same catalogue. No storage here.
-#include "runtime/values/date.h"
-#include "runtime/values/decimal.h"
+#include "core/values/date.h"
+#include "core/values/decimal.h"
 
 #include <cstdint>
 #include <span>

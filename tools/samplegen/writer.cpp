@@ -1,6 +1,6 @@
 #include "tools/samplegen/writer.h"
 
-#include "data/dictionary/dictionary.h"
+#include "core/dictionary/dictionary.h"
 #include "tools/samplegen/sample.h"
 
 #include <limits>

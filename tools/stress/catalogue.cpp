@@ -1,6 +1,6 @@
-#include "data/dictionary/dictionary.h"
-#include "data/dictionary/field_values.h"
-#include "runtime/recfile/station.h"
+#include "core/dictionary/dictionary.h"
+#include "core/dictionary/field_values.h"
+#include "core/recfile/station.h"
 #include "tools/stress/stress.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
-#include "data/dictionary/dictionary.h"
-#include "data/dictionary/field_values.h"
-#include "runtime/recfile/station.h"
-#include "runtime/values/text.h"
+#include "core/dictionary/dictionary.h"
+#include "core/dictionary/field_values.h"
+#include "core/recfile/station.h"
+#include "core/values/text.h"
 #include "tools/stress/stress.h"
 
 #include <fstream>

@@ -1,9 +1,9 @@
-#include "data/access/open.h"
-#include "data/dictionary/dictionary.h"
-#include "data/dictionary/field_values.h"
-#include "data/guarded/guarded.h"
-#include "forms/engine/form.h"
-#include "runtime/ui/message.h"
+#include "app/access/open.h"
+#include "app/forms/form.h"
+#include "app/guarded/guarded.h"
+#include "core/dictionary/dictionary.h"
+#include "core/dictionary/field_values.h"
+#include "toolkit/windows/message.h"
 #include "tools/stress/stress.h"
 
 #include <algorithm>

@@ -1,0 +1,36 @@
+#include "app/forms/form.h"
+#include "app/guarded/guarded.h"
+#include "app/procedure/field_binding.h"
+#include "app/procedures/forms/forms.h"
+#include "app/procedures/windows/form_windows.h"
+
+namespace forms {
+namespace {
+
+using namespace windows;
+
+const FormSettings& settings() {
+    static const FormSettings form{
+        .name = "Cat_Form",
+        .window = CAT_FORM_FORMWINDOW,
+        .primary = data::KitCat,
+        .files = {data::KitCat},
+        .duplicateKey = "Cat:CatalogKey",
+        .update = data::GuardedUpdate_KitCat,
+        .remove = data::GuardedDelete_KitCat,
+        .firstEntry = LookupFormEntry,
+        .ok = LookupFormOk,
+        .cancel = LookupFormCancel,
+        .status = LookupFormStatus,
+    };
+    return form;
+}
+
+} // namespace
+
+rt::Task<> Cat_Form() {
+    std::vector<rt::Binding> bindings{frame::bind(LookupFormEntry, data::CAT_CATALOG)};
+    co_await runForm(settings(), std::move(bindings));
+}
+
+} // namespace forms

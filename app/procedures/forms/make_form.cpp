@@ -1,0 +1,48 @@
+#include "app/forms/form.h"
+#include "app/guarded/guarded.h"
+#include "app/procedure/field_binding.h"
+#include "app/procedures/forms/forms.h"
+#include "app/procedures/windows/form_windows.h"
+
+namespace forms {
+namespace {
+
+using namespace windows;
+
+const FormSettings& settings() {
+    static const FormSettings form{
+        .name = "Make_Form",
+        .window = MAKE_FORM_FORMWINDOW,
+        .primary = data::KitMod,
+        .files = {data::KitMod},
+        .duplicateKey = "Mod:MakeKey",
+        .update = data::GuardedUpdate_KitMod,
+        .remove = data::GuardedDelete_KitMod,
+        .firstEntry = LookupFormEntry,
+        .ok = LookupFormOk,
+        .cancel = LookupFormCancel,
+        .status = LookupFormStatus,
+    };
+    return form;
+}
+
+// The title names the make being updated, as it was read: "Update Make  (Nikon)", or
+// "Update Make  (New)" for a new one.
+void nameTheMake(Form& form) {
+    std::string title = MAKE_FORM_FORMWINDOW.title;
+    if (form.request() == frame::RequestInsert)
+        title += "  (New)";
+    else if (form.request() == frame::RequestChange)
+        title += "  (" + data::MOD_MAKE.get(form.savedRecord()) + ")";
+    form.window().setTitle(title);
+}
+
+} // namespace
+
+rt::Task<> Make_Form() {
+    std::vector<rt::Binding> bindings{frame::bind(LookupFormEntry, data::MOD_MAKE)};
+    FormHooks hooks{.shown = nameTheMake};
+    co_await runForm(settings(), std::move(bindings), std::move(hooks));
+}
+
+} // namespace forms

@@ -1,0 +1,81 @@
+#include "app/access/messages.h"
+#include "app/procedure/field_binding.h"
+#include "app/procedure/procedure.h"
+#include "app/procedures/forms/forms.h"
+#include "app/procedures/windows/form_windows.h"
+#include "toolkit/windows/message.h"
+
+namespace forms {
+
+using namespace windows;
+using data::KitPer;
+
+// The single personal-data record, record number 1 of KitPer, whatever the request. It asks
+// nothing about unsaved typing, and always answers ResponseCancelled. A rewrite that fails is
+// reported and the form stays open with the typing, instead of closing as if it had been stored.
+rt::Task<> Pers_Form() {
+    using frame::bind;
+    frame::Procedure proc("Pers_Form");
+    rt::Window& window =
+        proc.createWindow(PERS_FORM_WINDOW, {
+                                                bind(PersCompany, data::PER_YOURCOMPANY),
+                                                bind(PersName, data::PER_YOURNAME),
+                                                bind(PersAddress1, data::PER_YOURADDRESS1),
+                                                bind(PersAddress2, data::PER_YOURADDRESS2),
+                                                bind(PersCity, data::PER_CITY),
+                                                bind(PersState, data::PER_STATE),
+                                                bind(PersZipCode, data::PER_ZIPCODE),
+                                                bind(PersCountry, data::PER_COUNTRY),
+                                            });
+    co_await proc.run([&]() -> rt::Task<> {
+        proc.begin(); // the request is not taken
+        window.setCancelButton(PersCancel);
+        co_await proc.openFiles(KitPer);
+        proc.showWindow();
+        // Record number 1; a file whose first record has another number (record numbers are not
+        // given twice, so one deleted by another tool never comes back) its first record; a new,
+        // empty file a blank record, added now and current from then on.
+        if (!KitPer.getByNumber(1) &&
+            !(KitPer.here().setStart(rec::Cursor::kRecordOrder) && KitPer.next())) {
+            KitPer.clear();
+            KitPer.append();
+        }
+        while (co_await window.nextEvent()) {
+            switch (window.event()) {
+            case rt::EventKind::OpenWindow:
+                if (!proc.FirstDisplayDone) {
+                    window.display();
+                    proc.FirstDisplayDone = true;
+                }
+                window.select(PersCompany);
+                break;
+            case rt::EventKind::GainFocus:
+                proc.FirstDisplayDone = true;
+                window.takeTyping(); // the redisplay must not wipe typing still in its entry
+                proc.refreshStep();
+                break;
+            case rt::EventKind::Accepted:
+                if (window.control() == PersCancel) {
+                    window.postClose();
+                } else if (window.control() == PersOk) {
+                    // The entry being edited first, whatever pressed OK.
+                    if (const int field = window.takeTyping()) {
+                        co_await rt::message(rt::MessageDef(window.title(), window.entryError()));
+                        window.select(field);
+                    } else if (KitPer.rewrite()) {
+                        window.postClose();
+                    } else {
+                        co_await data::ShowStandardMessage(
+                            data::StandardMessage::UpdateOperationError, data::lastError(),
+                            "KitPer");
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    });
+}
+
+} // namespace forms

@@ -1,0 +1,50 @@
+#pragma once
+// Shorthands the report definitions are written in. Lengths in thousandths of an inch.
+#include "toolkit/report/report_def.h"
+
+#include <string>
+
+namespace reportdefs {
+
+struct Style {
+    bool bold = false;
+    int points = 0; // 0: the report's
+};
+
+inline constexpr Style Bold{true, 0};
+
+// A variable through its picture, optionally in a field of its own width and height.
+inline rt::ReportControlDef field(int x, int y, std::string name, std::string picture,
+                                  Style style = {}, int w = 0, int h = 0) {
+    return {.kind = rt::ReportControlKind::Variable,
+            .place = {x, y, w, h},
+            .name = std::move(name),
+            .picture = std::move(picture),
+            .font = {"", style.points, style.bold}};
+}
+
+inline rt::ReportControlDef label(int x, int y, std::string text, Style style = {}) {
+    return {.kind = rt::ReportControlKind::Constant,
+            .place = {x, y, 0, 0},
+            .text = std::move(text),
+            .font = {"", style.points, style.bold}};
+}
+
+inline rt::ReportControlDef box(int x, int y, int w, int h) {
+    return {.kind = rt::ReportControlKind::Box, .place = {x, y, w, h}};
+}
+
+inline rt::ReportControlDef rule(int x, int y, int length) {
+    return {.kind = rt::ReportControlKind::Line, .place = {x, y, length, 0}};
+}
+
+inline rt::ReportControlDef pageNumber(int x, int y, int w = 0, int h = 0) {
+    return {.kind = rt::ReportControlKind::PageNumber, .place = {x, y, w, h}, .picture = "n7"};
+}
+
+// An empty page band at its place on the page.
+inline rt::BandDef pageBand(rt::BandKind kind, rt::ReportRect place) {
+    return {.kind = kind, .place = place};
+}
+
+} // namespace reportdefs

@@ -1,0 +1,20 @@
+// The fifteen definitions by name.
+#include "app/procedures/report_defs/report_defs.h"
+
+#include <array>
+
+namespace reportdefs {
+
+const rt::ReportDef* findReport(std::string_view name) {
+    static const std::array<const rt::ReportDef*, 15> all = {
+        &PRINTVENDOR,     &PRINTCATAGORY, &PRINTMAKE,    &PRINTVENDORFIL, &PRINTCATAGORYFIL,
+        &PRINTMAKEFIL,    &PACKVENDOR,    &PACKCATAGORY, &PACKMAKE,       &PACKVENDORFIL,
+        &PACKCATAGORYFIL, &PACKMAKEFIL,   &VND_LIST_RPT, &VND_ROLO_RPT,   &PRINTONEROLO,
+    };
+    for (const rt::ReportDef* def : all)
+        if (def->name == name)
+            return def;
+    return nullptr;
+}
+
+} // namespace reportdefs

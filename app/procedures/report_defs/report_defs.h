@@ -1,0 +1,43 @@
+#pragma once
+// The definitions of the fifteen printed reports, one named constant each, with the names of the
+// variables their report procedures bind and the bands those procedures print.
+#include "toolkit/report/report_def.h"
+
+#include <string_view>
+
+namespace reportdefs {
+
+// Variables of the report procedure shown by the equipment reports.
+inline constexpr const char* ReportDateVariable = "ReportDate"; // today, a date
+inline constexpr const char* GrandTotalVariable = "GrandTotal"; // the run's total, a decimal
+
+// Bands the equipment reports print by number.
+inline constexpr int EquipmentDetailBand = 2;
+inline constexpr int EquipmentGrandTotalBand = 4;
+// The vendor list's entry, and the rolodex card.
+inline constexpr int VendorListDetailBand = 1;
+inline constexpr int RolodexCardBand = 0;
+
+// Equipment lists and packing lists (equipment_reports.cpp).
+extern const rt::ReportDef PRINTVENDOR;
+extern const rt::ReportDef PRINTCATAGORY;
+extern const rt::ReportDef PRINTMAKE;
+extern const rt::ReportDef PRINTVENDORFIL;
+extern const rt::ReportDef PRINTCATAGORYFIL;
+extern const rt::ReportDef PRINTMAKEFIL;
+extern const rt::ReportDef PACKVENDOR;
+extern const rt::ReportDef PACKCATAGORY;
+extern const rt::ReportDef PACKMAKE;
+extern const rt::ReportDef PACKVENDORFIL;
+extern const rt::ReportDef PACKCATAGORYFIL;
+extern const rt::ReportDef PACKMAKEFIL;
+
+// The vendor list and the rolodex cards (vendor_reports.cpp).
+extern const rt::ReportDef VND_LIST_RPT;
+extern const rt::ReportDef VND_ROLO_RPT;
+extern const rt::ReportDef PRINTONEROLO;
+
+// The definition of that name; null for none.
+const rt::ReportDef* findReport(std::string_view name);
+
+} // namespace reportdefs

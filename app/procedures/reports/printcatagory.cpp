@@ -1,0 +1,14 @@
+#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/equipment_report.h"
+#include "app/procedures/reports/reports.h"
+
+namespace reports {
+
+rt::Task<> PRINTCATAGORY() {
+    static const ReportParams params =
+        equipmentReport(reportdefs::PRINTCATAGORY, "Equipment List by Category", Grouping::Category,
+                        Filter::AllGroups);
+    return runReport(params);
+}
+
+} // namespace reports

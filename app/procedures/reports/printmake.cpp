@@ -1,0 +1,13 @@
+#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/equipment_report.h"
+#include "app/procedures/reports/reports.h"
+
+namespace reports {
+
+rt::Task<> PRINTMAKE() {
+    static const ReportParams params = equipmentReport(
+        reportdefs::PRINTMAKE, "Equipment List by Make", Grouping::Make, Filter::AllGroups);
+    return runReport(params);
+}
+
+} // namespace reports

@@ -1,0 +1,13 @@
+#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/equipment_report.h"
+#include "app/procedures/reports/reports.h"
+
+namespace reports {
+
+rt::Task<> PRINTVENDOR() {
+    static const ReportParams params = equipmentReport(
+        reportdefs::PRINTVENDOR, "Equipment List by Vendor", Grouping::Vendor, Filter::AllGroups);
+    return runReport(params);
+}
+
+} // namespace reports

@@ -1,0 +1,25 @@
+#pragma once
+// What the frame's menu items and toolbar buttons start, each on a thread of its own, by their
+// procedure's id in the procedure table. An item whose procedure is not wired stays disabled.
+#include "app/procedure/procedure_table.h"
+
+#include <cstddef>
+#include <span>
+
+namespace shell {
+
+struct Launch {
+    int control;                  // menu item or toolbar button of MAIN$APPFRAME
+    frame::ProcedureId procedure; // what it starts
+};
+
+std::span<const Launch> launchTable();
+
+// Every procedure started from the frame gets this stack.
+inline constexpr std::size_t LaunchStack = 25000;
+
+// Wires every procedure of the program into the table: the shell's own (Splash, About) and those
+// of the procedures target. The program does it once, before it starts.
+void wireProcedures();
+
+} // namespace shell

@@ -1,0 +1,70 @@
+#include "app/access/messages.h"
+#include "app/procedures/windows/main_windows.h"
+#include "app/shell/procedures.h"
+#include "core/dictionary/dictionary.h"
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+using namespace windows;
+
+namespace {
+
+void showProgress(rt::Window& progress, int percent) {
+    progress.setControlWidth(ProgressBar, percent); // the bar is 100 units when full
+    progress.setText(ProgressPercent, std::to_string(percent) + "% Completed");
+    progress.display();
+    progress.repaintNow();
+}
+
+// The files with relations, in the order they are rebuilt, and the share done after each one.
+// KitPer stands alone and is left as it is.
+struct Step {
+    data::File file;
+    int percentAfter;
+};
+constexpr Step Steps[] = {
+    {data::KitEqu, 50},
+    {data::KitVen, 75},
+    {data::KitCat, 85},
+    {data::KitMod, 100},
+};
+
+} // namespace
+
+rt::Task<> RebuildFiles(rt::Window& progress) {
+    // Files that could not be rebuilt, and why. A missing file is passed over silently.
+    std::vector<data::MessageOccasion> failed;
+    progress.show();
+    while (co_await progress.nextEvent()) {
+        switch (progress.event()) {
+        case rt::EventKind::OpenWindow:
+            progress.setTitle("Rebuilding Files");
+            progress.setText(ProgressMessage, "");
+            showProgress(progress, 0);
+            for (const Step& step : Steps) {
+                // A file that cannot be rebuilt is passed over; the rebuild left it as it was.
+                if (!step.file.rebuildKeys() && data::lastError().kind != rec::ErrorKind::NotFound)
+                    failed.push_back({std::string(step.file.diskName()), data::lastError()});
+                showProgress(progress, step.percentAfter);
+            }
+            progress.postClose();
+            break;
+        case rt::EventKind::Accepted:
+            if (progress.control() == ProgressCancel)
+                progress.postClose();
+            break;
+        default:
+            break;
+        }
+    }
+    progress.close();
+    // Told once, after the run: which files could not be rebuilt and why.
+    if (!failed.empty())
+        co_await data::ShowStandardMessageFor(data::StandardMessage::KeyRebuildPassedOver,
+                                              std::move(failed));
+}
+
+} // namespace shell

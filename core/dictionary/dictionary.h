@@ -1,0 +1,373 @@
+#pragma once
+// The five record files of the system: their layouts, keys and memo, the record buffers and
+// positions of each runtime thread, and the use counts of the process.
+//
+// A procedure names files, fields and keys as the layout tables do:
+//     data::KitEqu.clear();
+//     if (auto r = data::KIT_CATALOG.set("Lens"); !r) ... r.message says why it was refused
+//     data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
+//     while (data::KitEqu.next() && data::KIT_CATALOG.get() == "Lens") ...
+// Buffers and positions are the running thread's own (rt::currentThread()); relation scans use
+// File::scan(), a second buffer and position of the same thread that leaves the first alone.
+#include "core/recfile/declaration.h"
+#include "core/recfile/error.h"
+#include "core/recfile/record.h"
+#include "core/recfile/station.h"
+#include "core/values/decimal.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace data {
+
+enum class FileId { KitCat, KitEqu, KitMod, KitPer, KitVen };
+inline constexpr std::size_t FileCount = 5;
+
+// One row of a layout table.
+struct FieldLayout {
+    std::string_view name;
+    std::size_t offset;
+    rec::FieldType type;
+    std::size_t size;
+    int places;
+    std::string_view picture; // empty: not shown
+};
+
+struct KeyLayout {
+    std::string_view name;
+    std::string_view userName; // as the duplicate-key message names it
+    std::string_view field;
+    bool unique;
+};
+
+struct MemoLayout {
+    std::string_view name;
+    std::size_t maxCharacters;
+};
+
+struct FileLayout {
+    FileId id;
+    std::string_view label;
+    std::string_view diskName;
+    std::size_t recordLength;
+    std::span<const FieldLayout> fields;
+    std::span<const KeyLayout> keys;
+    const MemoLayout* memo; // null: none
+};
+
+// The layout tables, in FileId order.
+std::span<const FileLayout> fileLayouts();
+
+// A buffer and a position in one file: the thread's own (File::here) or its scan (File::scan).
+// Every operation reports through lastError() and returns false on failure.
+class View {
+public:
+    View(const rec::FileDecl& decl, rec::Record& record, rec::Cursor& cursor)
+        : decl_(&decl), record_(&record), cursor_(&cursor) {}
+    rec::Record& record() const { return *record_; }
+    rec::Cursor& cursor() const { return *cursor_; }
+
+    void clear() const;
+    bool setStart(int key) const;
+    bool setEnd(int key) const;
+    bool setAtValue(int key) const; // at the key value the buffer holds
+    bool setAtPosition(std::string_view position) const;
+    bool setPastPosition(std::string_view position) const;
+    bool next(bool withMemo = true) const;
+    bool previous(bool withMemo = true) const;
+    bool getByKey(int key, bool withMemo = true) const;
+    bool getByNumber(std::int64_t recordNumber, bool withMemo = true) const;
+    std::string position() const;
+    void position(std::string& out) const; // into out's storage
+    bool reget(std::string_view position) const;
+    // No current record any more (position() is blank); the buffer and the reading place stay.
+    void forget() const;
+    bool append() const;
+    bool reserve() const; // a new record the user is filling in (station.h)
+    bool beginReserving() const;
+    void endReserving() const;
+    bool rewrite() const;
+    bool remove() const;
+    bool duplicates() const;
+    std::int64_t recordNumber() const { return cursor_->recordNumber(); }
+
+private:
+    const rec::FileDecl* decl_;
+    rec::Record* record_;
+    rec::Cursor* cursor_;
+};
+
+class Key;
+
+// One of the five files. Cheap to copy: it is the file's id.
+class File {
+public:
+    constexpr explicit File(FileId id) : id_(id) {}
+    FileId id() const { return id_; }
+    const rec::FileDecl& decl() const;
+    const FileLayout& layout() const;
+    std::string_view label() const { return layout().label; }
+    std::string_view diskName() const { return layout().diskName; }
+
+    // Per process, shared by all threads: procedures that hold the file open.
+    int& useCount() const;
+
+    // The running thread's buffer and position, and its scan buffer and position.
+    View here() const;
+    View scan() const;
+    rec::Record& buffer() const { return here().record(); }
+
+    // Files (per process).
+    bool open() const;
+    bool create() const;
+    bool close() const;
+    bool isOpen() const;
+    bool rebuildKeys() const;
+    bool count(std::int64_t& out) const;
+    std::string sendOption(std::string_view text) const;
+
+    // The running thread's buffer and position.
+    void clear() const { here().clear(); }
+    bool setStart(const Key& key) const;
+    bool setEnd(const Key& key) const;
+    bool setAtValue(const Key& key) const;
+    bool setAtPosition(std::string_view position) const { return here().setAtPosition(position); }
+    bool next(bool withMemo = true) const { return here().next(withMemo); }
+    bool previous(bool withMemo = true) const { return here().previous(withMemo); }
+    bool getByKey(const Key& key, bool withMemo = true) const;
+    bool getByNumber(std::int64_t number, bool withMemo = true) const {
+        return here().getByNumber(number, withMemo);
+    }
+    std::string position() const { return here().position(); }
+    bool reget(std::string_view position) const { return here().reget(position); }
+    void forget() const { here().forget(); }
+    bool append() const { return here().append(); }
+    bool rewrite() const { return here().rewrite(); }
+    bool remove() const { return here().remove(); }
+    bool duplicates() const { return here().duplicates(); }
+
+    friend bool operator==(File a, File b) { return a.id_ == b.id_; }
+
+private:
+    FileId id_;
+};
+
+inline constexpr File KitCat{FileId::KitCat};
+inline constexpr File KitEqu{FileId::KitEqu};
+inline constexpr File KitMod{FileId::KitMod};
+inline constexpr File KitPer{FileId::KitPer};
+inline constexpr File KitVen{FileId::KitVen};
+inline constexpr std::array<File, FileCount> AllFiles{KitCat, KitEqu, KitMod, KitPer, KitVen};
+
+class Key {
+public:
+    constexpr Key(File file, int index) : file_(file), index_(index) {}
+    File file() const { return file_; }
+    int index() const { return index_; }
+    const rec::KeyDecl& decl() const;
+    std::string_view name() const;
+    std::string_view userName() const;
+    bool unique() const;
+
+private:
+    File file_;
+    int index_;
+};
+
+// A field of one file, by its place in the file's layout table.
+class FieldRef {
+public:
+    constexpr FieldRef(File file, int index) : file_(file), index_(index) {}
+    File file() const { return file_; }
+    int index() const { return index_; } // in its file's fields
+    const rec::FieldDecl& decl() const;
+    const FieldLayout& layout() const;
+    std::string_view name() const { return layout().name; }
+    std::string_view picture() const { return layout().picture; }
+
+protected:
+    rec::Record& buffer() const { return file_.buffer(); }
+
+private:
+    File file_;
+    int index_;
+};
+
+// While it lasts, the view's reads in key order fill only these fields of its buffer (and the
+// key's); the rest keeps what it held. For runs that look at a few fields of many records.
+class FieldsOnly {
+public:
+    FieldsOnly(const View& view, rec::FieldSet fields)
+        : cursor_(view.cursor()), before_(cursor_.fieldsRead()) {
+        cursor_.setFieldsRead(fields);
+    }
+    FieldsOnly(const View& view, std::initializer_list<FieldRef> fields)
+        : FieldsOnly(view, setOf(fields)) {}
+    ~FieldsOnly() { cursor_.setFieldsRead(before_); }
+    FieldsOnly(const FieldsOnly&) = delete;
+    FieldsOnly& operator=(const FieldsOnly&) = delete;
+
+private:
+    static rec::FieldSet setOf(std::initializer_list<FieldRef> fields) {
+        rec::FieldSet set = 0;
+        for (const FieldRef& field : fields)
+            set |= rec::fieldBit(static_cast<std::size_t>(field.index()));
+        return set;
+    }
+
+    rec::Cursor& cursor_;
+    rec::FieldSet before_;
+};
+
+// Typed access. get()/set() without a record act on the running thread's buffer of the file;
+// the record argument serves scan buffers and saved copies. A set that does not fit is refused,
+// leaves the buffer as it was and says why.
+class TextField : public FieldRef {
+public:
+    using FieldRef::FieldRef;
+    std::string get() const { return get(buffer()); } // trailing blanks removed
+    std::string get(const rec::Record& r) const;
+    [[nodiscard]] rec::SetResult set(std::string_view text) const { return set(buffer(), text); }
+    [[nodiscard]] rec::SetResult set(rec::Record& r, std::string_view text) const;
+};
+
+// How one kind of whole-number field is read from and written to a record's bytes.
+struct LongAccess {
+    static std::int32_t get(const rec::FieldDecl& f, const rec::Record& r);
+    static rec::SetResult set(const rec::FieldDecl& f, rec::Record& r, std::int32_t value);
+};
+struct ShortAccess {
+    static std::int32_t get(const rec::FieldDecl& f, const rec::Record& r);
+    static rec::SetResult set(const rec::FieldDecl& f, rec::Record& r, std::int32_t value);
+};
+struct DateAccess { // day number, 0 no date
+    static std::int32_t get(const rec::FieldDecl& f, const rec::Record& r);
+    static rec::SetResult set(const rec::FieldDecl& f, rec::Record& r, std::int32_t day);
+};
+
+template <class Access> class WholeField : public FieldRef {
+public:
+    using FieldRef::FieldRef;
+    std::int32_t get() const { return get(buffer()); }
+    std::int32_t get(const rec::Record& r) const { return Access::get(decl(), r); }
+    [[nodiscard]] rec::SetResult set(std::int32_t value) const { return set(buffer(), value); }
+    [[nodiscard]] rec::SetResult set(rec::Record& r, std::int32_t value) const {
+        return Access::set(decl(), r, value);
+    }
+};
+
+using LongField = WholeField<LongAccess>;
+using ShortField = WholeField<ShortAccess>;
+using DateField = WholeField<DateAccess>;
+
+class DecimalField : public FieldRef {
+public:
+    using FieldRef::FieldRef;
+    // A damaged packed value reads as zero; getChecked() tells it apart.
+    rt::Decimal get() const { return get(buffer()); }
+    rt::Decimal get(const rec::Record& r) const;
+    std::optional<rt::Decimal> getChecked(const rec::Record& r) const;
+    [[nodiscard]] rec::SetResult set(const rt::Decimal& v) const { return set(buffer(), v); }
+    [[nodiscard]] rec::SetResult set(rec::Record& r, const rt::Decimal& v) const;
+    rt::Decimal maximum() const; // the largest magnitude the field holds
+};
+
+class MemoField {
+public:
+    constexpr explicit MemoField(File file) : file_(file) {}
+    std::string_view name() const;
+    std::size_t maxCharacters() const;
+    const std::string& get() const { return file_.buffer().memo; }
+    const std::string& get(const rec::Record& r) const { return r.memo; }
+    [[nodiscard]] rec::SetResult set(std::string_view text) const {
+        return set(file_.buffer(), text);
+    }
+    [[nodiscard]] rec::SetResult set(rec::Record& r, std::string_view text) const;
+
+private:
+    File file_;
+};
+
+// KitCat
+inline constexpr TextField CAT_CATALOG{KitCat, 0};
+inline constexpr Key CAT_CATALOGKEY{KitCat, 0};
+
+// KitEqu
+inline constexpr LongField KIT_RECORDNO{KitEqu, 0};
+inline constexpr TextField KIT_MAKE{KitEqu, 1};
+inline constexpr DateField KIT_DATEOFPURCHASE{KitEqu, 2};
+inline constexpr TextField KIT_PAYMENTMETHOD{KitEqu, 3};
+inline constexpr TextField KIT_CATALOG{KitEqu, 4};
+inline constexpr TextField KIT_MODEL{KitEqu, 5};
+inline constexpr TextField KIT_SERIAL{KitEqu, 6};
+inline constexpr TextField KIT_DESCRIPTION{KitEqu, 7};
+inline constexpr TextField KIT_VENDORID{KitEqu, 8};
+inline constexpr DecimalField KIT_COSTPER{KitEqu, 9};
+inline constexpr TextField KIT_NUMBEROFIEMS{KitEqu, 10};
+inline constexpr DecimalField KIT_TOTAL{KitEqu, 11};
+inline constexpr MemoField KIT_NOTES{KitEqu};
+inline constexpr Key KIT_RECORDNOKEY{KitEqu, 0};
+inline constexpr Key KIT_VENDORIDKEY{KitEqu, 1};
+inline constexpr Key KIT_EQUMAKEKEY{KitEqu, 2};
+inline constexpr Key KIT_EQUCATKEY{KitEqu, 3};
+
+// KitMod
+inline constexpr TextField MOD_MAKE{KitMod, 0};
+inline constexpr Key MOD_MAKEKEY{KitMod, 0};
+
+// KitPer
+inline constexpr TextField PER_YOURNAME{KitPer, 0};
+inline constexpr TextField PER_YOURCOMPANY{KitPer, 1};
+inline constexpr TextField PER_YOURADDRESS1{KitPer, 2};
+inline constexpr TextField PER_YOURADDRESS2{KitPer, 3};
+inline constexpr TextField PER_CITY{KitPer, 4};
+inline constexpr TextField PER_STATE{KitPer, 5};
+inline constexpr TextField PER_ZIPCODE{KitPer, 6};
+inline constexpr TextField PER_COUNTRY{KitPer, 7};
+inline constexpr ShortField PER_PAGELENTH{KitPer, 8};
+inline constexpr TextField PER_PAGEWIDTH{KitPer, 9};
+inline constexpr Key PER_YOURNAMEKEY{KitPer, 0};
+
+// KitVen
+inline constexpr TextField VEN_VENDORID{KitVen, 0};
+inline constexpr TextField VEN_NAME{KitVen, 1};
+inline constexpr TextField VEN_CONTACT{KitVen, 2};
+inline constexpr TextField VEN_ADDRESS1{KitVen, 3};
+inline constexpr TextField VEN_ADDRESS2{KitVen, 4};
+inline constexpr TextField VEN_CITY{KitVen, 5};
+inline constexpr TextField VEN_STATE{KitVen, 6};
+inline constexpr TextField VEN_ZIPCODE{KitVen, 7};
+inline constexpr TextField VEN_TELEPHONE{KitVen, 8};
+inline constexpr TextField VEN_FAX{KitVen, 9};
+inline constexpr TextField VEN_EMAIL{KitVen, 10};
+inline constexpr TextField VEN_ACCOUNTNO{KitVen, 11};
+inline constexpr TextField VEN_COUNTRY{KitVen, 12};
+inline constexpr Key VEN_VENDORIDKEY{KitVen, 0};
+
+// The record-file services of this process (one station). Created on first use in the working
+// directory of that moment.
+rec::Station& station();
+const rec::Error& lastError();
+// Closes every file, forgets every buffer, position and use count, and drops the station, so the
+// next use starts afresh in the working directory of then (tests; a fresh start).
+void resetStation();
+
+// Damage a read meets after the file opened well (a page deep inside the table or an index that
+// the open's checks do not reach): InvalidFile or InvalidKeyFile from a positioning, a read or a
+// count. The handler hears of each such failure inside the failing call, with its error; the
+// caller still gets false and the error in lastError(). Empty: nobody listens.
+using DamageHandler = std::function<void(File file, const rec::Error& error)>;
+void setDamageHandler(DamageHandler handler);
+
+// Transactions over a list of open files.
+bool beginTransaction(std::initializer_list<File> files, int lockWaitSeconds);
+bool commitTransaction();
+bool rollbackTransaction();
+
+} // namespace data

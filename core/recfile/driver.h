@@ -1,0 +1,138 @@
+#pragma once
+// The storage driver: the one interface between the record-file services and a storage engine.
+// Above it nothing knows the engine's API or its query dialect; rows travel as plain values.
+#include "core/recfile/declaration.h"
+#include "core/recfile/error.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace rec {
+
+// A column value: text (without trailing blanks) or an integer (LONG, SHORT, day number, and a
+// decimal as a count of units at its declared places: 123.45 at 2 places is 12345).
+using Value = std::variant<std::int64_t, std::string>;
+
+struct Row {
+    std::int64_t recordNumber = 0;   // 0 on insert: the driver assigns it
+    std::vector<Value> values;       // one per declared field, in declaration order
+    std::optional<std::string> memo; // read / written only when asked for
+};
+
+// A row of a scan in the form of a record buffer, so that a read-ahead batch is decoded once: the
+// fields in their declared bytes (rec::storeText, rec::storeNumber), the value of the scan's key
+// as stored (0 in record-number order), the memo when asked for.
+struct ScannedRecord {
+    std::int64_t recordNumber = 0;
+    Value key = std::int64_t{0};
+    std::vector<std::uint8_t> bytes; // the record length
+    std::optional<std::string> memo;
+};
+
+enum class Direction { Forward, Backward };
+
+// Which declared fields a read fills: bit i for field i. Fields from the 65th on are always read.
+using FieldSet = std::uint64_t;
+inline constexpr FieldSet kAllFields = ~FieldSet{0};
+constexpr bool holds(FieldSet fields, std::size_t field) {
+    return field >= 64 || ((fields >> field) & 1) != 0;
+}
+constexpr FieldSet fieldBit(std::size_t field) {
+    return field >= 64 ? 0 : FieldSet{1} << field;
+}
+// Every field of a declaration of `count` fields, as a set.
+constexpr FieldSet allOf(std::size_t count) {
+    return count >= 64 ? kAllFields : fieldBit(count) - 1;
+}
+
+// A run of rows in key order (or record-number order when key < 0).
+struct ScanRequest {
+    int key = -1;
+    Direction direction = Direction::Forward;
+    // false: from the start (forward) or the end (backward) of the order.
+    // true: strictly after (forward) / before (backward) the pair (value, recordNumber); equal key
+    // values are ordered by record number.
+    bool fromPair = false;
+    Value value;
+    std::int64_t recordNumber = 0;
+    bool withMemo = false;
+    std::size_t limit = 1;
+    // The fields the rows bring, the key's own among them (the rows' key values come from it);
+    // the others' bytes are not set.
+    FieldSet fields = kAllFields;
+};
+
+class Driver;
+
+// Whether any record refers to `row` of `decl`, asked through `driver` inside the caller's
+// transaction; nothing when it cannot be told (the referring file is not open, a read failed).
+using ReferenceCheck =
+    std::function<std::optional<bool>(Driver& driver, const FileDecl& decl, const Row& row)>;
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual std::string name() const = 0;
+
+    // Files. open attaches and checks an existing file (NotFound, AlreadyOpen, InvalidFile,
+    // InvalidKeyFile); create makes a new empty one; rebuildKeys works on the file by its name
+    // on disk whether this station has it open or not.
+    virtual Error open(const FileDecl& decl) = 0;
+    virtual Error close(const FileDecl& decl) = 0;
+    virtual bool isOpen(const FileDecl& decl) const = 0;
+    virtual Error create(const FileDecl& decl) = 0;
+    virtual Error rebuildKeys(const FileDecl& decl) = 0;
+
+    // Reading. A read holds no lock once it returns (outside a transaction).
+    virtual Error scan(const FileDecl& decl, const ScanRequest& request,
+                       std::vector<ScannedRecord>& out) = 0;
+    virtual Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo,
+                        Row& out) = 0; // NoRecord when there is none
+    // The first record (in record-number order) whose key equals the value; NoRecord when none.
+    virtual Error findEqual(const FileDecl& decl, int key, const Value& value, bool withMemo,
+                            Row& out) = 0;
+    virtual Error count(const FileDecl& decl, std::int64_t& out) = 0;
+    // The first unique key of `row` whose value another record (not `exclude`) already holds;
+    // -1 when none.
+    virtual Error findDuplicate(const FileDecl& decl, const Row& row, std::int64_t exclude,
+                                int& key) = 0;
+
+    // Writing. insert assigns the record number; update / remove give NoRecord when the record is
+    // gone; a unique key violated gives DuplicateKey.
+    virtual Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) = 0;
+    virtual Error update(const FileDecl& decl, const Row& row) = 0;
+    virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
+    // A new record that holds its place while the user fills it in (outside a transaction).
+    // When the station ends without rewriting or removing it (killed), whoever opens the file
+    // after it removes the record, once; never one whose station is still at work, nor one that
+    // a record refers to (setReferenceCheck).
+    // beginReserving holds the file for the reservation to come, so that the number the caller
+    // reads for it meanwhile stays free; reserve ends it, or endReserving when nothing is added.
+    virtual Error beginReserving(const FileDecl&) { return {}; }
+    virtual Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
+        return insert(decl, row, recordNumber);
+    }
+    virtual void endReserving() {}
+    // Whether other records refer to a reserved record that its station left: such a record is
+    // kept, as an ordinary one. Empty: nothing refers to anything.
+    virtual void setReferenceCheck(ReferenceCheck) {}
+
+    // Transactions over several open files, atomic across them. The lock wait (seconds) is how
+    // long an operation waits for another station's lock before failing with a Storage error.
+    virtual Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) = 0;
+    virtual Error commit() = 0;
+    virtual Error rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    // The lock wait of operations outside a transaction.
+    virtual void setDefaultLockWait(int seconds) = 0;
+
+    // A driver option text such as "QUICKSCAN=on"; the reply says what was done.
+    virtual std::string option(const FileDecl& decl, std::string_view text) = 0;
+};
+
+} // namespace rec

@@ -1,0 +1,37 @@
+#include "toolkit/windows/art_path.h"
+
+#include <QFile>
+
+namespace rt {
+namespace {
+QStringList& folders() {
+    static QStringList list;
+    return list;
+}
+} // namespace
+
+void setPictureFolders(QStringList list) {
+    for (QString& folder : list)
+        if (!folder.endsWith('/'))
+            folder += '/';
+    folders() = std::move(list);
+}
+
+QString artPath(const std::string& name) {
+    QString base = QString::fromStdString(name).trimmed().toLower();
+    if (base.startsWith('~'))
+        base.remove(0, 1);
+    const int dot = base.lastIndexOf('.');
+    if (dot > 0)
+        base.truncate(dot);
+    if (base.isEmpty() || base.contains('/'))
+        return {};
+    for (const QString& folder : folders()) {
+        const QString path = folder + base + QStringLiteral(".svg");
+        if (QFile::exists(path))
+            return path;
+    }
+    return {};
+}
+
+} // namespace rt

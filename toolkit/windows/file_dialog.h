@@ -1,0 +1,33 @@
+#pragma once
+// Asking the user where to save a file, as the desktop's own save dialog does. Like a message box
+// it is modal to the runtime thread that asks: that thread's windows are inert until it is
+// answered, other threads' windows keep running.
+#include "toolkit/procedures/task.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace rt {
+
+// Not an aggregate, for the same g++ 12 reason as MessageDef.
+struct SaveFileRequest {
+    SaveFileRequest() = default;
+    SaveFileRequest(std::string caption, std::string suggested, std::string filter)
+        : caption(std::move(caption)), suggested(std::move(suggested)), filter(std::move(filter)) {}
+    std::string caption;
+    std::string suggested; // the path the dialog opens with
+    std::string filter;    // "PDF files (*.pdf)"
+    friend bool operator==(const SaveFileRequest&, const SaveFileRequest&) = default;
+};
+
+// Shows the dialog and waits (co_await) for the chosen path; empty when the user cancelled.
+// The dialog asks before it replaces a file that exists.
+Task<std::string> askSaveFile(SaveFileRequest request);
+
+// Test seam: while set, every save dialog is answered by this function instead of a person; an
+// empty answer is a cancel. An empty function removes the seam.
+using SaveFileAnswerer = std::function<std::string(const SaveFileRequest&)>;
+void setSaveFileAnswerer(SaveFileAnswerer answerer);
+
+} // namespace rt
