@@ -4,6 +4,7 @@
 #include "app/procedure/procedure_table.h"
 #include "app/procedures/report_defs/report_defs.h"
 #include "app/procedures/windows/report_windows.h"
+#include "app/reports/field_variables.h"
 #include "app/reports/preview_call.h"
 #include "core/values/picture.h"
 #include "core/values/text.h"
@@ -157,7 +158,8 @@ rt::Task<> Run::start() {
     auto report = std::make_unique<rt::Report>();
     if (!report->open(*p_.definition,
                       {rt::reportDateVariable(reportdefs::ReportDateVariable, reportDate_),
-                       rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal_)})) {
+                       rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal_)},
+                      fieldVariable)) {
         failure_ = report->lastError();
         closeNow();
         co_return;

@@ -12,6 +12,7 @@
 // PreviewRun previews 10,000 items and reports the resident memory before and at its peak.
 // Run with --benchmark_enable_random_interleaving=true to interleave floor and subjects.
 #include "app/procedures/report_defs/report_defs.h"
+#include "app/reports/field_variables.h"
 #include "core/dictionary/dictionary.h"
 #include "core/values/picture.h"
 #include "toolkit/report/report.h"
@@ -113,7 +114,8 @@ struct Run {
         loadPersonal(s);
         report.open(reportdefs::PRINTCATAGORY,
                     {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
-                     rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal)});
+                     rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal)},
+                    reports::fieldVariable);
         report.setPrinterSetup(pdfSetup());
         if (mode == Mode::Pdf)
             report.setPdfFile(dir.filePath("bench.pdf").toStdString());

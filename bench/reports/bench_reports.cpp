@@ -22,6 +22,7 @@
 #include "app/procedures/report_defs/report_defs.h"
 #include "app/procedures/windows/report_windows.h"
 #include "app/procedures/wiring/wire.h"
+#include "app/reports/field_variables.h"
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
 #include "toolkit/printing/printer.h"
@@ -190,7 +191,8 @@ struct TickReport {
     TickReport() {
         report.open(reportdefs::PRINTCATAGORY,
                     {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
-                     rt::reportVariable(reportdefs::GrandTotalVariable, total)});
+                     rt::reportVariable(reportdefs::GrandTotalVariable, total)},
+                    reports::fieldVariable);
         QPrinter setup;
         setup.setOutputFormat(QPrinter::PdfFormat);
         report.setPrinterSetup(setup);

@@ -1,6 +1,7 @@
 // The fifteen report definitions, printed from record buffers the way their report procedures
 // drive them, and read back from the PDF.
 #include "app/procedures/report_defs/report_defs.h"
+#include "app/reports/field_variables.h"
 #include "core/dictionary/dictionary.h"
 #include "tests/support/pdf_reader.h"
 #include "toolkit/report/paper.h"
@@ -90,7 +91,7 @@ protected:
     PdfDocument print(const rt::ReportDef& def, const std::function<void(rt::Report&)>& bands,
                       int paper = 0) {
         rt::Report report;
-        EXPECT_TRUE(report.open(def, variables())) << report.lastError();
+        EXPECT_TRUE(report.open(def, variables(), reports::fieldVariable)) << report.lastError();
         report.setPrinterSetup(setup_);
         report.setPaper(paper);
         const QString file = dir_.filePath(QString::fromStdString(def.name) + ".pdf");
@@ -166,7 +167,7 @@ TEST_F(ReportDefinitions, EveryReportIsFoundByItsNameAndBindsToTheProcedure) {
         EXPECT_EQ(def->name, name);
         EXPECT_EQ(def->title, ""); // so every report prints on the printer's own paper
         rt::Report report;
-        EXPECT_TRUE(report.open(*def, variables())) << report.lastError();
+        EXPECT_TRUE(report.open(*def, variables(), reports::fieldVariable)) << report.lastError();
     }
     EXPECT_FALSE(reportdefs::findReport("PRINTNOTHING"));
 }

@@ -1,5 +1,6 @@
 // The report output service, read back from what it really printed: PDF files through poppler,
 // and the preview's page images.
+#include "app/reports/field_variables.h"
 #include "core/chains/chain.h"
 #include "core/dictionary/dictionary.h"
 #include "tests/support/pdf_reader.h"
@@ -122,7 +123,7 @@ protected:
     PdfDocument print(const rt::ReportDef& def, const std::function<void(rt::Report&)>& bands,
                       int paper = 0, const QString& file = "out.pdf") {
         rt::Report report;
-        EXPECT_TRUE(report.open(def, variables())) << report.lastError();
+        EXPECT_TRUE(report.open(def, variables(), reports::fieldVariable)) << report.lastError();
         report.setPrinterSetup(setup_);
         report.setPaper(paper);
         EXPECT_EQ(report.destination(), rt::ReportDestination::PdfFile);
@@ -308,7 +309,7 @@ TEST_F(ReportOutput, PagesReachTheFileInTheirOrderOrNotAtAll) {
     const std::string file = path("given up.pdf");
     {
         rt::Report report;
-        ASSERT_TRUE(report.open(groupedList(), variables()));
+        ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable));
         report.setPrinterSetup(setup_);
         report.setPdfFile(file);
         printItems(report, items);
@@ -378,7 +379,7 @@ TEST_F(ReportOutput, APdfFileTakesItsNameOnlyWhenItIsWhole) {
         }
         {
             rt::Report report;
-            ASSERT_TRUE(report.open(groupedList(), variables()));
+            ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable));
             report.setPrinterSetup(setup_);
             report.setPdfFile(file.toStdString());
             printItems(report, items);
@@ -715,7 +716,7 @@ TEST_F(ReportOutput, PreviewPagesAreImagesInAFolderThatGoesWithTheRun) {
         QString folder;
         {
             rt::Report report;
-            ASSERT_TRUE(report.open(groupedList(), variables()));
+            ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable));
             report.setPrinterSetup(setup_);
             ASSERT_TRUE(report.setPreview(queue));
             EXPECT_TRUE(report.isPreview());
@@ -818,7 +819,8 @@ TEST_F(ReportOutput, TheTitleIsReadSetAndNamesTheDocument) {
 TEST_F(ReportOutput, PageNumbersRestartForEveryRun) {
     rt::Report report;
     for (const char* file : {"first.pdf", "second.pdf"}) {
-        ASSERT_TRUE(report.open(groupedList(), variables())) << report.lastError();
+        ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable))
+            << report.lastError();
         report.setPrinterSetup(setup_);
         report.setPdfFile(path(file));
         printItems(report, std::vector<Item>(3, Item{"One", "Item", "1.00"}));
@@ -905,13 +907,13 @@ TEST_F(ReportOutput, ADefinitionThatCannotBeBoundIsRefused) {
         rt::ReportDef def = groupedList();
         c.spoil(def);
         rt::Report report;
-        EXPECT_FALSE(report.open(def, variables()));
+        EXPECT_FALSE(report.open(def, variables(), reports::fieldVariable));
         EXPECT_FALSE(report.isOpen());
         EXPECT_TRUE(report.lastError().find(c.said) != std::string::npos) << report.lastError();
         EXPECT_FALSE(report.printBand(2));
     }
     rt::Report report;
-    ASSERT_TRUE(report.open(groupedList(), variables()));
+    ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable));
     for (const int band : {-1, 0, 5, 6}) {
         EXPECT_FALSE(report.printBand(band)) << band; // no band, or a page band
         EXPECT_FALSE(report.lastError().empty());
@@ -939,7 +941,7 @@ TEST_F(ReportOutput, APdfFileIsWrittenWhereTheCallerSaysOnlyWhenThereArePages) {
         SCOPED_TRACE(c.what);
         const std::string file = path(QString(c.what) + ".pdf");
         rt::Report report;
-        ASSERT_TRUE(report.open(groupedList(), variables()));
+        ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable));
         report.setPrinterSetup(setup_);
         EXPECT_EQ(report.destination(), rt::ReportDestination::PdfFile);
         if (c.named)
@@ -962,7 +964,7 @@ TEST_F(ReportOutput, APdfFileIsWrittenWhereTheCallerSaysOnlyWhenThereArePages) {
         }
     }
     rt::Report report;
-    ASSERT_TRUE(report.open(groupedList(), variables()));
+    ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable));
     report.setPrinterSetup(setup_);
     report.setPdfFile(path("no/such/folder/out.pdf"));
     EXPECT_FALSE(report.printBand(2) && report.close());

@@ -433,6 +433,7 @@ struct Report::Impl {
     std::string partFile; // the PDF file while it is written (makePartFile)
     std::string sentTo;
     std::string error;
+    VariableResolver resolver; // the names the caller's variables do not hold
 
     ~Impl() { release(); }
 
@@ -454,8 +455,9 @@ struct Report::Impl {
         for (const ReportVariable& v : variables)
             if (v.name == variable)
                 return v.read;
-        if (auto field = dictionaryVariable(variable))
-            return field->read;
+        if (resolver)
+            if (auto found = resolver(variable))
+                return found->read;
         return {};
     }
 
@@ -1201,12 +1203,14 @@ void Report::Impl::release() {
 Report::Report() : impl_(std::make_unique<Impl>()) {}
 Report::~Report() = default;
 
-bool Report::open(const ReportDef& definition, std::vector<ReportVariable> variables) {
+bool Report::open(const ReportDef& definition, std::vector<ReportVariable> variables,
+                  VariableResolver resolver) {
     if (impl_->isOpen)
         return impl_->fail("The report " + impl_->name + " is open already");
     auto fresh = std::make_unique<Impl>();
     fresh->setup = impl_->setup;
     impl_ = std::move(fresh);
+    impl_->resolver = std::move(resolver);
     if (!impl_->build(definition, variables)) {
         auto empty = std::make_unique<Impl>();
         empty->setup = impl_->setup;

@@ -45,9 +45,10 @@ public:
     Report& operator=(const Report&) = delete;
 
     // 1. Takes the definition and binds every variable its controls and groups name: the
-    // caller's variables first, then the data dictionary's fields and memos. Refused when a name
-    // is bound to nothing, a picture is no picture, or the bands do not form the groups.
-    bool open(const ReportDef& definition, std::vector<ReportVariable> variables = {});
+    // caller's variables first, then what `resolver` finds. Refused when a name is bound to
+    // nothing, a picture is no picture, or the bands do not form the groups.
+    bool open(const ReportDef& definition, std::vector<ReportVariable> variables = {},
+              VariableResolver resolver = {});
     bool isOpen() const;
 
     // 2, 3. Printer properties, read and set before the first band.

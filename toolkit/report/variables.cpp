@@ -1,31 +1,8 @@
 #include "toolkit/report/variables.h"
 
-#include "core/dictionary/dictionary.h"
 #include "core/values/text.h"
 
 namespace rt {
-namespace {
-
-// A reader of field `index` of `file`, typed by the layout table.
-std::function<ReportValue()> fieldReader(data::File file, int index, rec::FieldType type) {
-    switch (type) {
-    case rec::FieldType::String:
-        return [f = data::TextField(file, index)] { return ReportValue(f.get()); };
-    case rec::FieldType::Long:
-        return
-            [f = data::LongField(file, index)] { return ReportValue(Decimal::fromInt(f.get())); };
-    case rec::FieldType::Short:
-        return
-            [f = data::ShortField(file, index)] { return ReportValue(Decimal::fromInt(f.get())); };
-    case rec::FieldType::Decimal:
-        return [f = data::DecimalField(file, index)] { return ReportValue(f.get()); };
-    case rec::FieldType::Date:
-        return [f = data::DateField(file, index)] { return ReportValue(ReportDay{f.get()}); };
-    }
-    return {};
-}
-
-} // namespace
 
 ReportVariable reportVariable(std::string name, const std::string& text) {
     return {std::move(name), [&text] { return ReportValue(text); }};
@@ -41,20 +18,6 @@ ReportVariable reportVariable(std::string name, const DecimalSum& sum) {
 
 ReportVariable reportDateVariable(std::string name, const DayNumber& day) {
     return {std::move(name), [&day] { return ReportValue(ReportDay{day}); }};
-}
-
-std::optional<ReportVariable> dictionaryVariable(const std::string& name) {
-    for (const data::FileLayout& layout : data::fileLayouts()) {
-        const data::File file(layout.id);
-        for (std::size_t i = 0; i < layout.fields.size(); ++i)
-            if (layout.fields[i].name == name)
-                return ReportVariable{
-                    name, fieldReader(file, static_cast<int>(i), layout.fields[i].type)};
-        if (layout.memo && layout.memo->name == name)
-            return ReportVariable{
-                name, [memo = data::MemoField(file)] { return ReportValue(memo.get()); }};
-    }
-    return std::nullopt;
 }
 
 std::string displayValue(const ReportValue& value, const Picture* picture) {

@@ -1,7 +1,6 @@
 #pragma once
-// The variables a report's controls show: fields of the record buffers, found by name in the data
-// dictionary and read from the running thread's buffer when their band prints, and the caller's
-// own variables, read through a function at the same moment.
+// The variables a report's controls show: the caller's own variables, and names the caller's
+// resolver finds (the program's record fields), each read through a function when its band prints.
 #include "core/values/date.h"
 #include "core/values/decimal.h"
 #include "core/values/picture.h"
@@ -32,9 +31,8 @@ ReportVariable reportVariable(std::string name, const Decimal& number);
 ReportVariable reportVariable(std::string name, const DecimalSum& sum);
 ReportVariable reportDateVariable(std::string name, const DayNumber& day);
 
-// A field or memo of the data dictionary by its name ("KIT:MAKE", "KIT:NOTES"); nullopt when the
-// dictionary has none of that name.
-std::optional<ReportVariable> dictionaryVariable(const std::string& name);
+// Finds a variable the caller's list does not hold ("KIT:MAKE"); nullopt when it knows none.
+using VariableResolver = std::function<std::optional<ReportVariable>(const std::string& name)>;
 
 // A value as a control shows it: through its picture, or as it stands without one. A number too
 // wide for its picture shows whole, not as the picture's '#' marks.
