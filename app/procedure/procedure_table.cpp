@@ -5,15 +5,10 @@
 namespace frame {
 namespace {
 
+#define BRINDLE_PROCEDURE_NAME(ns, name) #name,
 constexpr std::array<std::string_view, ProcedureCount> Names = {
-    "Splash",          "About",         "Equ_Cat_Brw",    "Equ_make_Brw",     "Vend_Brw",
-    "Vend_Xref_Brw",   "Cat_Lup",       "Make_Lup",       "Vnd_Rolo_Rpt_Fil", "Equip_Form",
-    "Equip_View",      "Cat_Form",      "Make_Form",      "Vend_Form",        "Pers_Form",
-    "Choose_Eqp_Rpt",  "PRINTVENDOR",   "PRINTVENDORFIL", "PRINTCATAGORY",    "PRINTCATAGORYFIL",
-    "PRINTMAKE",       "PRINTMAKEFIL",  "PACKVENDOR",     "PACKVENDORFIL",    "PACKCATAGORY",
-    "PACKCATAGORYFIL", "PACKMAKE",      "PACKMAKEFIL",    "VND_LIST_RPT",     "VND_ROLO_RPT",
-    "PRINTONEROLO",    "REPORTPREVIEW",
-};
+    BRINDLE_PROCEDURES(BRINDLE_PROCEDURE_NAME)};
+#undef BRINDLE_PROCEDURE_NAME
 
 std::array<rt::ProcedureEntry, ProcedureCount>& table() {
     static std::array<rt::ProcedureEntry, ProcedureCount> entries;

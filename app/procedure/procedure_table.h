@@ -8,8 +8,9 @@
 //     frame::CallRequest = frame::RequestInsert;
 //     co_await frame::call(frame::ProcedureId::Equip_Form);
 //
-// A procedure not built yet has no entry: callers keep what would start it disabled, as the
-// frame's menu does; nothing stands in for it.
+// The procedures are listed once, in procedure_list.h. A procedure not built yet has no entry:
+// callers keep what would start it disabled, as the frame's menu does; nothing stands in for it.
+#include "app/procedure/procedure_list.h"
 #include "toolkit/procedures/scheduler.h"
 #include "toolkit/procedures/task.h"
 
@@ -18,45 +19,13 @@
 
 namespace frame {
 
-enum class ProcedureId {
-    // The shell's
-    Splash,
-    About,
-    // Browses and lookups
-    Equ_Cat_Brw,
-    Equ_make_Brw,
-    Vend_Brw,
-    Vend_Xref_Brw,
-    Cat_Lup,
-    Make_Lup,
-    Vnd_Rolo_Rpt_Fil,
-    // Forms
-    Equip_Form,
-    Equip_View,
-    Cat_Form,
-    Make_Form,
-    Vend_Form,
-    Pers_Form,
-    // Reports
-    Choose_Eqp_Rpt,
-    PRINTVENDOR,
-    PRINTVENDORFIL,
-    PRINTCATAGORY,
-    PRINTCATAGORYFIL,
-    PRINTMAKE,
-    PRINTMAKEFIL,
-    PACKVENDOR,
-    PACKVENDORFIL,
-    PACKCATAGORY,
-    PACKCATAGORYFIL,
-    PACKMAKE,
-    PACKMAKEFIL,
-    VND_LIST_RPT,
-    VND_ROLO_RPT,
-    PRINTONEROLO,
-    REPORTPREVIEW,
-};
-inline constexpr std::size_t ProcedureCount = std::size_t(ProcedureId::REPORTPREVIEW) + 1;
+#define BRINDLE_PROCEDURE_ID(ns, name) name,
+enum class ProcedureId { BRINDLE_PROCEDURES(BRINDLE_PROCEDURE_ID) };
+#undef BRINDLE_PROCEDURE_ID
+
+#define BRINDLE_PROCEDURE_ONE(ns, name) +1
+inline constexpr std::size_t ProcedureCount = 0 BRINDLE_PROCEDURES(BRINDLE_PROCEDURE_ONE);
+#undef BRINDLE_PROCEDURE_ONE
 
 // The procedure's name as the system spells it ("Equ_Cat_Brw"), also its BRD.INI section.
 std::string_view procedureName(ProcedureId id);

@@ -1,7 +1,6 @@
 #include "app/shell/launch_table.h"
 
 #include "app/procedures/windows/main_windows.h"
-#include "app/procedures/wiring/wire.h"
 #include "app/shell/procedures.h"
 
 namespace shell {
@@ -30,9 +29,9 @@ std::span<const Launch> launchTable() {
 }
 
 void wireProcedures() {
-    frame::wire(ProcedureId::Splash, Splash);
-    frame::wire(ProcedureId::About, About);
-    procedures::wireProcedures();
+#define BRINDLE_WIRE(ns, name) frame::wire(ProcedureId::name, ns::name);
+    BRINDLE_PROCEDURES(BRINDLE_WIRE)
+#undef BRINDLE_WIRE
 }
 
 } // namespace shell

@@ -18,8 +18,8 @@ std::span<const Launch> launchTable();
 // Every procedure started from the frame gets this stack.
 inline constexpr std::size_t LaunchStack = 25000;
 
-// Wires every procedure of the program into the table: the shell's own (Splash, About) and those
-// of the procedures target. The program does it once, before it starts.
+// Wires every procedure of the list (app/procedure/procedure_list.h) into the table. The program
+// does it once, before it starts.
 void wireProcedures();
 
 } // namespace shell

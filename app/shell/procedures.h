@@ -1,5 +1,6 @@
 #pragma once
 // The application shell's procedures.
+#include "app/procedure/procedure_list.h"
 #include "toolkit/procedures/task.h"
 #include "toolkit/windows/window.h"
 
@@ -12,10 +13,8 @@ enum Notification : int {
 
 // The main frame: menus, toolbar, status-bar clock; starts the other top-level procedures.
 rt::Task<> Main();
-// The start-up logo animation; shows the frame at tick 6 and closes at tick 9.
-rt::Task<> Splash();
-// The same logo on demand, until "&Ok".
-rt::Task<> About();
+// Splash (the start-up logo: shows the frame at tick 6, closes at tick 9) and About (the same logo
+// until "&Ok") are in the procedure list.
 // Rebuilds the keys of the related files, showing the progress in `progress`.
 rt::Task<> RebuildFiles(rt::Window& progress);
 

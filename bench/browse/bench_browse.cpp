@@ -23,8 +23,8 @@
 //                    program (bench_browse_open_probe) on the largest catalogue, to its first page
 //                    painted, with the process's peak resident memory, beside the frame alone.
 #include "app/procedure/call.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedure/procedure_table.h"
-#include "app/procedures/browses/browses.h"
 #include "app/procedures/windows/browse_windows.h"
 #include "assets/art.h"
 #include "bench/catalogue_folder.h"

@@ -16,7 +16,7 @@
 #include "app/access/open.h"
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
-#include "app/procedures/wiring/wire.h"
+#include "app/shell/launch_table.h"
 #include "assets/art.h"
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/field_values.h"
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     rt::setPictureFolders(brindle::pictureFolders());
     QTemporaryDir settings; // window places kept away from the user's own
     rt::setIniFolder(settings.path().toStdString());
-    procedures::wireProcedures();
+    shell::wireProcedures();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,8 +21,8 @@
 #include "app/procedure/procedure_table.h"
 #include "app/procedures/report_defs/report_defs.h"
 #include "app/procedures/windows/report_windows.h"
-#include "app/procedures/wiring/wire.h"
 #include "app/reports/field_variables.h"
+#include "app/shell/launch_table.h"
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
 #include "toolkit/printing/printer.h"
@@ -368,7 +368,7 @@ BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kSecond)->Iterations(2);
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    procedures::wireProcedures();
+    shell::wireProcedures();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,7 @@
 // Damage deep inside a file, which the open's checks do not reach, met when the user scrolls to
 // it: the browses, the cross-reference and the lookups put it to the user as the open does (an
 // invalid file ends the application after its message; a damaged key is offered for rebuilding).
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/halt.h"

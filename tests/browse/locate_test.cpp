@@ -1,7 +1,7 @@
 // Locating: the locator entries of the equipment browses, and the one-character type-ahead of the
 // lookups and the rolodex browse. A value that matches, one that falls between keys, one beyond the
 // last; where the aimed-at record stands; the entry's length; characters that do not accumulate.
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "core/dictionary/field_values.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/run.h"

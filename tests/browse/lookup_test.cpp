@@ -2,7 +2,7 @@
 // the caller put into the key field highlighted, Select returning the record re-read in full,
 // Close answering cancelled, an empty file's Select, the system-menu close after an insert, and
 // Insert, Change and Delete working in a lookup as in a plain browse.
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"

@@ -1,7 +1,7 @@
 // The browse engine against real files, through the equipment browse by category: files of every
 // size, every scrolling event at the top, in the middle and at the end, to top, to bottom and the
 // thumb, with the rows shown, the highlight and the thumb after each.
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"

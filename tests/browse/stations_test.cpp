@@ -2,7 +2,7 @@
 // own, they show when the browse regains the focus, and a highlighted record deleted there does
 // not break scrolling. Two browses of the same file on two threads scroll between each other's
 // events and never see each other's rows.
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/other_process.h"
 #include "tests/support/run.h"

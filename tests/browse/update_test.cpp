@@ -2,7 +2,7 @@
 // and the record buffer the update contract gives, by their buttons and by the list's keys, and
 // the page follows what the procedure did: the new record highlighted, a changed key followed to
 // its new place, a deleted row gone. A procedure that is not wired leaves its buttons disabled.
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"

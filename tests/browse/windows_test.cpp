@@ -2,7 +2,7 @@
 // the list growing with an enlarged or maximised window, the buttons and the locator below it, the
 // page following the list's height, and the enlarged size kept in BRD.INI; what assistive
 // technology reads of the lists and buttons.
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"

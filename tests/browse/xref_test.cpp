@@ -2,7 +2,7 @@
 // the vendor it shows and of no other, choosing the same or another vendor, the ends of the
 // vendor's range, the hidden Insert, a vendor without equipment, no vendors at all, and the user's
 // vendor kept current when the window regains the focus.
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"

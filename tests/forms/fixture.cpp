@@ -3,7 +3,7 @@
 #include "app/access/open.h"
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure.h"
-#include "app/procedures/wiring/wire.h"
+#include "app/shell/launch_table.h"
 #include "core/dictionary/field_values.h"
 #include "core/recfile/station.h"
 #include "toolkit/procedures/scheduler.h"
@@ -154,7 +154,7 @@ rt::ProcedureEntry lookupProcedure(TestLookup& lookup) {
 
 void FormTest::SetUp() {
     InWorkFolder::SetUp();
-    procedures::wireProcedures();
+    shell::wireProcedures();
     rt::Window::setDisplayObserver([this](const rt::Window& w) {
         ++displays[&w];
         ++displayed[w.definition().name];

@@ -1,8 +1,8 @@
 // Cat_Form, Make_Form, Vend_Form and Pers_Form: titles, numbering of vendors, names that exist,
 // the personal-data record, and F1 on every form.
-#include "app/procedures/forms/forms.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/windows/form_windows.h"
-#include "app/procedures/wiring/wire.h"
+#include "app/shell/launch_table.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
@@ -420,7 +420,7 @@ TEST_F(SmallForms, F1OpensEachFormsTopic) {
 
 // The program wires the six forms: what the browses, the lookups and the frame's menu start.
 TEST(Wiring, TheSixFormsAreInTheProcedureTable) {
-    procedures::wireProcedures();
+    shell::wireProcedures();
     for (const ProcedureId form :
          {ProcedureId::Equip_Form, ProcedureId::Equip_View, ProcedureId::Cat_Form,
           ProcedureId::Make_Form, ProcedureId::Vend_Form, ProcedureId::Pers_Form})

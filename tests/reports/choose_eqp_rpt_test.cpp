@@ -4,7 +4,7 @@
 #include "app/procedure/call.h"
 #include "app/procedures/reports/report_options.h"
 #include "app/procedures/windows/report_windows.h"
-#include "app/procedures/wiring/wire.h"
+#include "app/shell/launch_table.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/driver.h"
 #include "tests/support/run.h"
@@ -78,7 +78,7 @@ class ChooseEqpRpt : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        procedures::wireProcedures();
+        shell::wireProcedures();
         for (ProcedureId id : Reports)
             wired_.emplace_back(id, [this, id] { return testReport(&reports, id); });
         wired_.emplace_back(ProcedureId::Cat_Lup, [this] {

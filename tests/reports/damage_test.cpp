@@ -1,7 +1,7 @@
 // Damage deep inside the equipment file met while a report reads it: the user hears of it as at
 // the open, and what was read up to the damage is neither printed, saved nor previewed.
 #include "app/procedure/procedure_table.h"
-#include "app/procedures/wiring/wire.h"
+#include "app/shell/launch_table.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/driver.h"
@@ -32,7 +32,7 @@ protected:
 TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNothing) {
     addNumberedItems(400, 20);
     support::breakMiddleLeaf("KITEQU", "KitEqu");
-    procedures::wireProcedures();
+    shell::wireProcedures();
     for (const rt::Button preview : {rt::ButtonNo, rt::ButtonYes}) {
         SCOPED_TRACE(preview == rt::ButtonYes ? "preview" : "printed");
         support::HaltCatcher halts;
@@ -56,7 +56,7 @@ TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNo
 TEST_F(Damage, AReportThatMeetsADamagedKeyOffersTheRebuildAndPrintsNothing) {
     addNumberedItems(3000, 3);
     support::breakMiddleLeaf("KITEQU", "EQUCATKEY");
-    procedures::wireProcedures();
+    shell::wireProcedures();
     support::HaltCatcher halts;
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);

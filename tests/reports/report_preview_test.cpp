@@ -1,6 +1,6 @@
 // REPORTPREVIEW driven through its toolbar as its user would, over page images of a known size.
 #include "app/procedure/call.h"
-#include "app/procedures/preview/preview.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/windows/report_windows.h"
 #include "app/reports/preview_call.h"
 #include "tests/support/driver.h"

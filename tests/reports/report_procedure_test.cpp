@@ -4,9 +4,9 @@
 #include "app/procedures/report_defs/report_defs.h"
 #include "app/procedures/reports/report_options.h"
 #include "app/procedures/windows/report_windows.h"
-#include "app/procedures/wiring/wire.h"
 #include "app/reports/preview_call.h"
 #include "app/reports/report_procedure.h"
+#include "app/shell/launch_table.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
@@ -56,7 +56,7 @@ class ReportProcedure : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        procedures::wireProcedures();
+        shell::wireProcedures();
         previewStandIn.emplace(ProcedureId::REPORTPREVIEW,
                                [this] { return standInPreview(&preview); });
         addPersonalData();

@@ -1,5 +1,5 @@
 // The vendor list and the rolodex cards, run as the menu and the one-vendor browse run them.
-#include "app/procedures/wiring/wire.h"
+#include "app/shell/launch_table.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/message_boxes.h"
 
@@ -18,7 +18,7 @@ class VendorReports : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        procedures::wireProcedures();
+        shell::wireProcedures();
     }
     void addThree() {
         addVendors({{"1", "Atlanta Photo", "555-0101", "sales@atlanta.com"},

@@ -11,7 +11,7 @@
 #include "app/procedure/procedure_table.h"
 #include "app/procedures/reports/report_options.h"
 #include "app/procedures/windows/report_windows.h"
-#include "app/procedures/wiring/wire.h"
+#include "app/shell/launch_table.h"
 #include "core/dictionary/dictionary.h"
 #include "toolkit/printing/printer.h"
 #include "toolkit/procedures/scheduler.h"
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = std::filesystem::absolute(argv[argc - 1]);
     std::filesystem::create_directories(out);
     std::filesystem::current_path(argv[argc - 2]);
-    procedures::wireProcedures();
+    shell::wireProcedures();
     if (!toPrinter)
         rt::printer().setOutputFormat(QPrinter::PdfFormat);
     rt::printer().setPageSize(QPageSize(QPageSize::Letter));

@@ -1,7 +1,7 @@
 // The category lookup: categories in order, one typed character jumps; where categories are added,
 // changed and deleted.
 #include "app/browse/engine.h"
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/controls.h"
 
 namespace browse {

@@ -1,6 +1,6 @@
 // Equipment in make order, with a locator entry on the make.
 #include "app/browse/engine.h"
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/controls.h"
 
 namespace browse {

@@ -1,6 +1,6 @@
 // The make lookup: makes in order, shown in 15 of their 20 characters; one typed character jumps.
 #include "app/browse/engine.h"
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/controls.h"
 
 namespace browse {

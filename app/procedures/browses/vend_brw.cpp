@@ -1,7 +1,7 @@
 // Vendors in vendor-number order; also the vendor lookup of the equipment form and the report
 // options window. No type-ahead.
 #include "app/browse/engine.h"
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/controls.h"
 
 namespace browse {

@@ -4,7 +4,7 @@
 // start and end of the key are those of the vendor's range. View opens Equip_View.
 #include "app/browse/engine.h"
 #include "app/procedure/field_binding.h"
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/controls.h"
 #include "core/lists/list_source.h"
 #include "core/values/text.h"

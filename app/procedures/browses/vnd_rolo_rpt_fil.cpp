@@ -1,7 +1,7 @@
 // Vendors in vendor-number order, to print the rolodex card of one: the Change slot prints. No
 // update procedure: the hidden Insert and Delete run the engine's steps and call nothing.
 #include "app/browse/engine.h"
-#include "app/procedures/browses/browses.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/controls.h"
 #include "core/dictionary/field_values.h"
 

@@ -1,7 +1,7 @@
 #include "app/forms/form.h"
 #include "app/guarded/guarded.h"
 #include "app/procedure/field_binding.h"
-#include "app/procedures/forms/forms.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/windows/form_windows.h"
 
 namespace forms {

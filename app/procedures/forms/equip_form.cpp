@@ -1,6 +1,6 @@
 #include "app/procedure/field_binding.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/equipment.h"
-#include "app/procedures/forms/forms.h"
 #include "app/procedures/windows/form_windows.h"
 #include "core/dictionary/field_values.h"
 

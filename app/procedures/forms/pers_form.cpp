@@ -1,7 +1,7 @@
 #include "app/access/messages.h"
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure.h"
-#include "app/procedures/forms/forms.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/windows/form_windows.h"
 #include "toolkit/windows/message.h"
 

@@ -1,8 +1,8 @@
 // REPORTPREVIEW: the pages of a report run, one at a time, with zoom and page controls; print
 // answers ResponseCompleted, which tells the report to send the pages it previewed.
 #include "app/procedure/procedure.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedure/window_place.h"
-#include "app/procedures/preview/preview.h"
 #include "app/procedures/windows/report_windows.h"
 #include "app/reports/preview_call.h"
 #include "core/values/date.h"

@@ -2,9 +2,9 @@
 // category, make or vendor; OK runs the report that choice names and closes the window.
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure.h"
+#include "app/procedure/procedure_list.h"
 #include "app/procedure/procedure_table.h"
 #include "app/procedures/reports/report_options.h"
-#include "app/procedures/reports/reports.h"
 #include "app/procedures/windows/report_windows.h"
 #include "core/dictionary/field_values.h"
 #include "core/values/text.h"

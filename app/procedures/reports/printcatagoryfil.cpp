@@ -1,6 +1,6 @@
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/report_defs/report_defs.h"
 #include "app/procedures/reports/equipment_report.h"
-#include "app/procedures/reports/reports.h"
 
 namespace reports {
 

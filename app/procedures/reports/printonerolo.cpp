@@ -1,8 +1,8 @@
 // The card of one vendor: the one whose number is in the vendor record buffer when the run
 // starts (Vnd_Rolo_Rpt_Fil puts the highlighted vendor there). Vendor numbers are unique, so the
 // range holds one card, or none when that vendor is gone.
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/report_defs/report_defs.h"
-#include "app/procedures/reports/reports.h"
 #include "app/procedures/reports/vendor_report.h"
 
 namespace reports {

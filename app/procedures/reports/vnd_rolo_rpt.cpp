@@ -1,5 +1,5 @@
+#include "app/procedure/procedure_list.h"
 #include "app/procedures/report_defs/report_defs.h"
-#include "app/procedures/reports/reports.h"
 #include "app/procedures/reports/vendor_report.h"
 
 namespace reports {
