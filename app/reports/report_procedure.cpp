@@ -3,7 +3,6 @@
 #include "app/procedure/procedure.h"
 #include "app/procedure/procedure_table.h"
 #include "app/procedures/report_defs/report_defs.h"
-#include "app/procedures/windows/report_windows.h"
 #include "app/reports/field_variables.h"
 #include "app/reports/preview_call.h"
 #include "core/values/picture.h"
@@ -12,12 +11,20 @@
 #include "toolkit/report/report.h"
 #include "toolkit/windows/file_dialog.h"
 #include "toolkit/windows/message.h"
+#include "toolkit/windows/progress_window.h"
 
 #include <QDir>
 #include <QStandardPaths>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+
+namespace windows {
+
+const rt::WindowDef REPORT_PROGRESSWINDOW =
+    rt::progressWindow("REPORT$PROGRESSWINDOW", "Progress...");
+
+} // namespace windows
 
 namespace reports {
 
@@ -96,10 +103,10 @@ rt::Task<> Run::body() {
     expected_ = p_.fixed ? *p_.fixed : (p_.primary.count(count) ? count : 0);
 
     rt::Window& window = *progress_;
-    window.setControlWidth(ProgressBar, 0);
-    window.setText(ProgressPercent, "0.0% Completed");
+    window.setControlWidth(rt::ProgressBar, 0);
+    window.setText(rt::ProgressPercent, "0.0% Completed");
     window.setTitle(preview_ ? "Generating Report" : "Printing Report");
-    window.setText(ProgressMessage, "");
+    window.setText(rt::ProgressMessage, "");
     proc_.showWindow(false);
     quickScan("QUICKSCAN=on");
 
@@ -113,7 +120,7 @@ rt::Task<> Run::body() {
             batch();
             break;
         case rt::EventKind::Accepted:
-            if (window.control() == ProgressCancel) {
+            if (window.control() == rt::ProgressCancel) {
                 outcome_ = frame::ResponseCancelled;
                 closeNow();
             }
@@ -226,8 +233,8 @@ void Run::readAndValidate() {
 }
 
 void Run::showProgress() {
-    progress_->setControlWidth(ProgressBar, int((tenths_ + 5) / 10)); // 100 units when full
-    progress_->setText(ProgressPercent, percentText(tenths_));
+    progress_->setControlWidth(rt::ProgressBar, int((tenths_ + 5) / 10)); // 100 units when full
+    progress_->setText(rt::ProgressPercent, percentText(tenths_));
     progress_->display();
 }
 

@@ -12,12 +12,20 @@
 #include "core/dictionary/dictionary.h"
 #include "toolkit/procedures/task.h"
 #include "toolkit/report/report_def.h"
+#include "toolkit/windows/window_def.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace windows {
+
+// The report procedures' progress window, titled "Progress..." until the run sets its title.
+extern const rt::WindowDef REPORT_PROGRESSWINDOW;
+
+} // namespace windows
 
 namespace reports {
 

@@ -1,5 +1,5 @@
-#include "app/procedures/windows/logo_windows.h"
 #include "app/shell/logo_animation.h"
+#include "app/shell/logo_windows.h"
 #include "app/shell/procedures.h"
 
 namespace shell {

@@ -1,6 +1,6 @@
 #include "app/shell/launch_table.h"
 
-#include "app/procedures/windows/main_windows.h"
+#include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
 
 namespace shell {

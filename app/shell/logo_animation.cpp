@@ -1,6 +1,6 @@
 #include "app/shell/logo_animation.h"
 
-#include "app/procedures/windows/logo_windows.h"
+#include "app/shell/logo_windows.h"
 
 namespace shell {
 

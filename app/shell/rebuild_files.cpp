@@ -1,10 +1,16 @@
 #include "app/access/messages.h"
-#include "app/procedures/windows/main_windows.h"
+#include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
 #include "core/dictionary/dictionary.h"
 
 #include <string>
 #include <vector>
+
+namespace windows {
+
+const rt::WindowDef MAIN_PROGRESSWINDOW = rt::progressWindow("MAIN$PROGRESSWINDOW", "");
+
+} // namespace windows
 
 namespace shell {
 
@@ -13,8 +19,8 @@ using namespace windows;
 namespace {
 
 void showProgress(rt::Window& progress, int percent) {
-    progress.setControlWidth(ProgressBar, percent); // the bar is 100 units when full
-    progress.setText(ProgressPercent, std::to_string(percent) + "% Completed");
+    progress.setControlWidth(rt::ProgressBar, percent); // the bar is 100 units when full
+    progress.setText(rt::ProgressPercent, std::to_string(percent) + "% Completed");
     progress.display();
     progress.repaintNow();
 }
@@ -42,7 +48,7 @@ rt::Task<> RebuildFiles(rt::Window& progress) {
         switch (progress.event()) {
         case rt::EventKind::OpenWindow:
             progress.setTitle("Rebuilding Files");
-            progress.setText(ProgressMessage, "");
+            progress.setText(rt::ProgressMessage, "");
             showProgress(progress, 0);
             for (const Step& step : Steps) {
                 // A file that cannot be rebuilt is passed over; the rebuild left it as it was.
@@ -53,7 +59,7 @@ rt::Task<> RebuildFiles(rt::Window& progress) {
             progress.postClose();
             break;
         case rt::EventKind::Accepted:
-            if (progress.control() == ProgressCancel)
+            if (progress.control() == rt::ProgressCancel)
                 progress.postClose();
             break;
         default:

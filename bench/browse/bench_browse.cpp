@@ -25,7 +25,7 @@
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedure/procedure_table.h"
-#include "app/procedures/windows/browse_windows.h"
+#include "app/procedures/browses/browse_window.h"
 #include "assets/art.h"
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"

@@ -8,9 +8,9 @@
 //
 // With the argument "frame" it chooses nothing and prints the frame's own peak (ms=0). The one-copy
 // check is left out, so that it runs beside other copies of the program on the machine.
-#include "app/procedures/windows/browse_windows.h"
-#include "app/procedures/windows/main_windows.h"
+#include "app/procedures/browses/browse_window.h"
 #include "app/shell/launch_table.h"
+#include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
 #include "assets/art.h"
 #include "toolkit/help/help.h"

@@ -19,9 +19,11 @@
 #include "app/procedure/call.h"
 #include "app/procedure/procedure.h"
 #include "app/procedure/procedure_table.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
 #include "app/procedures/report_defs/report_defs.h"
-#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
 #include "app/reports/field_variables.h"
+#include "app/reports/report_procedure.h"
 #include "app/shell/launch_table.h"
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
@@ -30,6 +32,7 @@
 #include "toolkit/report/report.h"
 #include "toolkit/windows/file_dialog.h"
 #include "toolkit/windows/message.h"
+#include "toolkit/windows/progress_window.h"
 #include "tools/samplegen/writer.h"
 
 #include <QApplication>
@@ -316,7 +319,7 @@ void BM_PreviewFirstPage(benchmark::State& state) {
         rt::Window::setDisplayObserver([&](const rt::Window& window) {
             peak = std::max(peak, statusKiB("VmRSS:"));
             if (window.definition().name == windows::REPORT_PROGRESSWINDOW.name &&
-                lastRecord == 0 && window.text(windows::ProgressPercent) == "100.0% Completed")
+                lastRecord == 0 && window.text(rt::ProgressPercent) == "100.0% Completed")
                 lastRecord = clock.nsecsElapsed() / 1e9;
             if (window.definition().name == windows::REPORTPREVIEW_WINDOW.name && !shown &&
                 !window.text(windows::PreviewImage).empty()) {

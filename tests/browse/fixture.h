@@ -6,7 +6,7 @@
 #include "app/access/open.h"
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
-#include "app/procedures/windows/browse_windows.h"
+#include "app/procedures/browses/browse_window.h"
 #include "core/dictionary/dictionary.h"
 #include "core/recfile/station.h"
 #include "tests/support/driver.h"

@@ -1,9 +1,9 @@
 // The browses started from the frame: each menu item and toolbar button that starts one is
 // enabled and starts it on a thread of its own, inside the frame; the list's status-bar text
 // shows while it has the focus; the toolbar buttons are named for assistive technology.
-#include "app/procedures/windows/form_windows.h"
-#include "app/procedures/windows/main_windows.h"
+#include "app/procedures/forms/form_windows.h"
 #include "app/shell/launch_table.h"
+#include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
 #include "tests/browse/fixture.h"
 #include "tests/support/message_boxes.h"

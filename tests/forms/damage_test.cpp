@@ -1,7 +1,7 @@
 // Damage deep inside the equipment file met by a form: the guarded change and delete re-read the
 // record, and a category's delete looks for its items; each puts the damage to the user as the
 // open does, before any message of its own.
-#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/forms/form_windows.h"
 #include "tests/forms/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/halt.h"

@@ -1,7 +1,7 @@
 // The engine's paths end to end through the forms' windows: the start, the close check with
 // "Update Cancelled", the reserved record, the save by request, the delete path without a window,
 // a form called with no request, and FormResponse untouched by a lookup's answer.
-#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/forms/form_windows.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"

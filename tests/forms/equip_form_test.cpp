@@ -1,6 +1,6 @@
 // Equip_Form and Equip_View: the three lookup fields and their "..." buttons, the exact total,
 // the number of items, the cost each shown in full, dates, numbering of new items, and the view.
-#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/forms/form_windows.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"

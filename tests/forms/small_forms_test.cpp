@@ -1,7 +1,7 @@
 // Cat_Form, Make_Form, Vend_Form and Pers_Form: titles, numbering of vendors, names that exist,
 // the personal-data record, and F1 on every form.
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/forms/form_windows.h"
 #include "app/shell/launch_table.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"

@@ -2,8 +2,10 @@
 // not found, the look-ups, and the report each choice starts.
 #include "app/access/open.h"
 #include "app/procedure/call.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
 #include "app/procedures/reports/report_options.h"
-#include "app/procedures/windows/report_windows.h"
+#include "app/reports/report_procedure.h"
 #include "app/shell/launch_table.h"
 #include "tests/reports/fixture.h"
 #include "tests/support/driver.h"

@@ -1,11 +1,14 @@
 #include "tests/reports/fixture.h"
 
 #include "app/access/open.h"
-#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
+#include "app/reports/report_procedure.h"
 #include "tests/support/records.h"
 #include "tests/support/run.h"
 #include "toolkit/printing/printer.h"
 #include "toolkit/procedures/scheduler.h"
+#include "toolkit/windows/progress_window.h"
 #include "toolkit/windows/window.h"
 
 #include <QPrinter>
@@ -29,10 +32,10 @@ void ReportsTest::SetUp() {
         if (window.definition().name != windows::REPORT_PROGRESSWINDOW.name)
             return;
         progressShown = true;
-        const std::string text = window.text(windows::ProgressPercent);
+        const std::string text = window.text(rt::ProgressPercent);
         if (percentages.empty() || percentages.back() != text) {
             percentages.push_back(text);
-            barWidths.push_back(window.controlPlace(windows::ProgressBar).w);
+            barWidths.push_back(window.controlPlace(rt::ProgressBar).w);
         }
         if (onProgress)
             onProgress(const_cast<rt::Window&>(window));

@@ -1,8 +1,10 @@
 // REPORTPREVIEW driven through its toolbar as its user would, over page images of a known size.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
 #include "app/reports/preview_call.h"
+#include "app/reports/report_procedure.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"

@@ -1,9 +1,10 @@
 // The report procedure as its user meets it: the preview question, the progress window, the
 // pages it printed (read back from the PDF), Cancel at each point, and what it answers.
 #include "app/procedure/call.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
 #include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
 #include "app/procedures/reports/report_options.h"
-#include "app/procedures/windows/report_windows.h"
 #include "app/reports/preview_call.h"
 #include "app/reports/report_procedure.h"
 #include "app/shell/launch_table.h"
@@ -12,6 +13,7 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/wired.h"
+#include "toolkit/windows/progress_window.h"
 
 #include <QFile>
 #include <filesystem>
@@ -180,8 +182,8 @@ TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
 TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal) {
     addSpread(100, "3.10");
     onProgress = [](rt::Window& window) {
-        if (window.text(windows::ProgressPercent) == " 26.0% Completed")
-            support::Driver(window).press(windows::ProgressCancel);
+        if (window.text(rt::ProgressPercent) == " 26.0% Completed")
+            support::Driver(window).press(rt::ProgressCancel);
     };
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
@@ -202,8 +204,8 @@ TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal
 TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
     addSpread(100);
     onProgress = [](rt::Window& window) {
-        if (window.text(windows::ProgressPercent) == " 26.0% Completed")
-            support::Driver(window).press(windows::ProgressCancel);
+        if (window.text(rt::ProgressPercent) == " 26.0% Completed")
+            support::Driver(window).press(rt::ProgressCancel);
     };
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonYes);

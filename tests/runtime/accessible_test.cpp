@@ -1,11 +1,13 @@
 // What assistive technology reads of every window the program defines: each input control named
 // by its prompt (or its definition), the lookup buttons by what they look up, every list column
 // by a header name, top-level windows as frames or dialogs, MDI children shown while on screen.
-#include "app/procedures/windows/browse_windows.h"
-#include "app/procedures/windows/form_windows.h"
-#include "app/procedures/windows/logo_windows.h"
-#include "app/procedures/windows/main_windows.h"
-#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/browses/browse_window.h"
+#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
+#include "app/reports/report_procedure.h"
+#include "app/shell/logo_windows.h"
+#include "app/shell/main_windows.h"
 #include "tests/support/run.h"
 #include "toolkit/help/help.h"
 #include "toolkit/windows/window.h"

@@ -1,6 +1,6 @@
 // Re&build Files: the progress it shows, and which files it rebuilds.
-#include "app/procedures/windows/main_windows.h"
 #include "app/shell/launch_table.h"
+#include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
 #include "core/dictionary/dictionary.h"
 #include "tests/support/driver.h"
@@ -97,8 +97,8 @@ protected:
         shell::wireProcedures();
         rt::Window::setDisplayObserver([this](const rt::Window& window) {
             if (window.definition().name == "MAIN$PROGRESSWINDOW")
-                shown_.push_back(window.title() + " | " + window.text(ProgressPercent) + " | " +
-                                 std::to_string(window.controlPlace(ProgressBar).w));
+                shown_.push_back(window.title() + " | " + window.text(rt::ProgressPercent) + " | " +
+                                 std::to_string(window.controlPlace(rt::ProgressBar).w));
         });
     }
     void TearDown() override {

@@ -1,10 +1,10 @@
 // The shell as a user meets it: the splash and the frame at start-up, the clock in the status
 // bar, About, the rebuild command and the help key.
-#include "app/procedures/windows/browse_windows.h"
-#include "app/procedures/windows/form_windows.h"
-#include "app/procedures/windows/logo_windows.h"
-#include "app/procedures/windows/main_windows.h"
+#include "app/procedures/browses/browse_window.h"
+#include "app/procedures/forms/form_windows.h"
 #include "app/shell/launch_table.h"
+#include "app/shell/logo_windows.h"
+#include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
 #include "core/values/date.h"
 #include "tests/support/driver.h"

@@ -1,11 +1,13 @@
 // Every window of the program as it is built from its definition: fields tall enough for their
 // font, prompts on their field's baseline, nothing cut, overlapping or past the window's edge,
 // read-only fields that look it and are passed by Tab, and the frame growing to hold a form.
-#include "app/procedures/windows/browse_windows.h"
-#include "app/procedures/windows/form_windows.h"
-#include "app/procedures/windows/logo_windows.h"
-#include "app/procedures/windows/main_windows.h"
-#include "app/procedures/windows/report_windows.h"
+#include "app/procedures/browses/browse_window.h"
+#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
+#include "app/reports/report_procedure.h"
+#include "app/shell/logo_windows.h"
+#include "app/shell/main_windows.h"
 #include "tests/support/run.h"
 #include "toolkit/windows/message.h"
 #include "toolkit/windows/window.h"

@@ -9,8 +9,10 @@
 // to OUT/<procedure>.pdf). With --printer the reports go to the system's default printer.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
+#include "app/procedures/preview/REPORTPREVIEW.h"
+#include "app/procedures/reports/choose_eqp_rpt.h"
 #include "app/procedures/reports/report_options.h"
-#include "app/procedures/windows/report_windows.h"
+#include "app/reports/report_procedure.h"
 #include "app/shell/launch_table.h"
 #include "core/dictionary/dictionary.h"
 #include "toolkit/printing/printer.h"

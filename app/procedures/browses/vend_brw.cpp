@@ -2,7 +2,28 @@
 // options window. No type-ahead.
 #include "app/browse/engine.h"
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/browses/controls.h"
+#include "app/procedures/browses/browse_window.h"
+
+namespace windows {
+
+using namespace rt::def;
+namespace b = browse_buttons;
+
+const rt::WindowDef VEND_BRW_BROWSEWINDOW = browseWindow(
+    "VEND_BRW$BROWSEWINDOW", "Vendors Records", {1, -1, 280, 128}, "VENDOR.ICO",
+    "~IDH_ADDVENDORREC",
+    {
+        list(BrowseList, {5, 5, 265, 100}, "16L|~ID~C@s4@140L|~Name~C@s35@140L|~Contact~C@s35@")
+            .status("Vendor Records")
+            .grows(),
+        b::insert(7, 111),
+        b::change(51, 111),
+        b::remove(95, 111),
+        b::select(147, 111),
+        b::close(202, 111),
+    });
+
+} // namespace windows
 
 namespace browse {
 namespace {

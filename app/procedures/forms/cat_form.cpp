@@ -2,7 +2,22 @@
 #include "app/guarded/guarded.h"
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/windows/form_windows.h"
+#include "app/procedures/forms/form_parts.h"
+#include "app/procedures/forms/form_windows.h"
+
+namespace windows {
+
+const rt::WindowDef CAT_FORM_FORMWINDOW = oneFieldFormWindow({
+    .name = "CAT_FORM$FORMWINDOW",
+    .title = "Update Category",
+    .place = {57, 4, 225, 56},
+    .prompt = "Category:",
+    .promptAt = {69, 5},
+    .entryAt = {107, 5},
+    .picture = "s15",
+});
+
+} // namespace windows
 
 namespace forms {
 namespace {

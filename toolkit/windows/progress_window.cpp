@@ -1,16 +1,13 @@
-#include "app/procedures/windows/main_windows.h"
+#include "toolkit/windows/progress_window.h"
 
-namespace windows {
+namespace rt {
 
-using rt::ControlDef;
-using rt::ControlKind;
-
-rt::WindowDef progressWindow(std::string name, std::string title) {
+WindowDef progressWindow(std::string name, std::string title) {
     return {
         .name = std::move(name),
-        .kind = rt::WindowKind::Ordinary,
+        .kind = WindowKind::Ordinary,
         .title = std::move(title),
-        .place = rt::Rect{0, 0, 142, 59},
+        .place = Rect{0, 0, 142, 59},
         .placedByPlatform = true,
         .font = {"Times New Roman", 9},
         .timer = 1,
@@ -19,23 +16,23 @@ rt::WindowDef progressWindow(std::string name, std::string title) {
                 ControlDef{.number = ProgressMessage,
                            .kind = ControlKind::Text,
                            .place = {0, 3, 141, 10},
-                           .attrs = rt::AttrCentred},
+                           .attrs = AttrCentred},
                 ControlDef{.kind = ControlKind::Box,
                            .place = {15, 15, 111, 12},
-                           .attrs = rt::AttrBorder,
-                           .fill = rt::Color{255, 255, 255}},
+                           .attrs = AttrBorder,
+                           .fill = Color{255, 255, 255}},
                 ControlDef{.kind = ControlKind::Box,
                            .place = {21, 18, 100, 6},
-                           .attrs = rt::AttrBorder,
-                           .fill = rt::Color{192, 192, 192}},
+                           .attrs = AttrBorder,
+                           .fill = Color{192, 192, 192}},
                 ControlDef{.number = ProgressBar,
                            .kind = ControlKind::Box,
                            .place = {21, 18, 100, 6},
-                           .fill = rt::Color{255, 0, 0}},
+                           .fill = Color{255, 0, 0}},
                 ControlDef{.number = ProgressPercent,
                            .kind = ControlKind::Text,
                            .place = {0, 30, 141, 10},
-                           .attrs = rt::AttrCentred},
+                           .attrs = AttrCentred},
                 ControlDef{.number = ProgressCancel,
                            .kind = ControlKind::Button,
                            .place = {45, 42, 50, 15},
@@ -44,6 +41,4 @@ rt::WindowDef progressWindow(std::string name, std::string title) {
     };
 }
 
-const rt::WindowDef MAIN_PROGRESSWINDOW = progressWindow("MAIN$PROGRESSWINDOW", "");
-
-} // namespace windows
+} // namespace rt

@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the browses and lookups: EQU_CAT_BRW$BROWSEWINDOW and the six others. Each is
 // an MDI child in "Times New Roman" 9 that the user may enlarge; its list grows with it.
+#include "app/browse/settings.h"
 #include "toolkit/windows/window_def.h"
 
 namespace windows {
@@ -39,3 +40,18 @@ extern const rt::WindowDef VND_ROLO_RPT_FIL_BROWSEWINDOW;
 extern const rt::WindowDef VEND_XREF_BRW_BROWSEWINDOW;
 
 } // namespace windows
+
+// The controls of the browse windows as the engine knows them.
+namespace browse {
+
+inline constexpr Controls StandardControls{
+    .list = windows::BrowseList,
+    .locator = windows::BrowseLocator,
+    .insert = windows::BrowseInsert,
+    .change = windows::BrowseChange,
+    .remove = windows::BrowseDelete,
+    .select = windows::BrowseSelect,
+    .close = windows::BrowseClose,
+};
+
+} // namespace browse

@@ -1,5 +1,5 @@
 // What every browse window shares: its kind, font and growth, and its five buttons.
-#include "app/procedures/windows/browse_windows.h"
+#include "app/procedures/browses/browse_window.h"
 
 namespace windows {
 namespace browse_buttons {

@@ -1,4 +1,4 @@
-#include "app/procedures/windows/logo_windows.h"
+#include "app/shell/logo_windows.h"
 
 namespace windows {
 namespace {

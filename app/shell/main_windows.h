@@ -1,5 +1,6 @@
 #pragma once
 // The main frame MAIN$APPFRAME and its progress window MAIN$PROGRESSWINDOW.
+#include "toolkit/windows/progress_window.h"
 #include "toolkit/windows/window_def.h"
 
 namespace windows {
@@ -27,14 +28,6 @@ enum MainControl : int {
 
 // Status-bar zones of the frame.
 enum MainZone : int { MainZoneMessage = 1, MainZoneSpare = 2, MainZoneDate = 3, MainZoneTime = 4 };
-
-// Controls of the progress window.
-enum ProgressControl : int {
-    ProgressMessage = 1, // the line above the bar
-    ProgressBar = 2,     // its width is the percentage done
-    ProgressPercent = 3, // "50% Completed"
-    ProgressCancel = 4,
-};
 
 extern const rt::WindowDef MAIN_APPFRAME;
 extern const rt::WindowDef MAIN_PROGRESSWINDOW;
