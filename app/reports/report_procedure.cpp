@@ -2,7 +2,6 @@
 
 #include "app/procedure/procedure.h"
 #include "app/procedure/procedure_table.h"
-#include "app/procedures/report_defs/report_defs.h"
 #include "app/reports/field_variables.h"
 #include "app/reports/preview_call.h"
 #include "core/values/picture.h"
@@ -164,8 +163,8 @@ rt::Task<> Run::start() {
 
     auto report = std::make_unique<rt::Report>();
     if (!report->open(*p_.definition,
-                      {rt::reportDateVariable(reportdefs::ReportDateVariable, reportDate_),
-                       rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal_)},
+                      {rt::reportDateVariable(ReportDateVariable, reportDate_),
+                       rt::reportVariable(GrandTotalVariable, grandTotal_)},
                       fieldVariable)) {
         failure_ = report->lastError();
         closeNow();

@@ -29,6 +29,10 @@ extern const rt::WindowDef REPORT_PROGRESSWINDOW;
 
 namespace reports {
 
+// The variables every run binds besides the record fields.
+inline constexpr const char* ReportDateVariable = "ReportDate"; // today, a date
+inline constexpr const char* GrandTotalVariable = "GrandTotal"; // the run's total, a decimal
+
 // Records only while a field of the primary record equals a value given when the run starts.
 struct Range {
     data::TextField field;

@@ -11,7 +11,7 @@
 //                places straight onto the same PDF device, without the service.
 // PreviewRun previews 10,000 items and reports the resident memory before and at its peak.
 // Run with --benchmark_enable_random_interleaving=true to interleave floor and subjects.
-#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/report_defs.h"
 #include "app/reports/field_variables.h"
 #include "core/dictionary/dictionary.h"
 #include "core/values/picture.h"

@@ -1,6 +1,6 @@
 // The fifteen report definitions, printed from record buffers the way their report procedures
 // drive them, and read back from the PDF.
-#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/report_defs.h"
 #include "app/reports/field_variables.h"
 #include "core/dictionary/dictionary.h"
 #include "tests/support/pdf_reader.h"

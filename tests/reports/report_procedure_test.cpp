@@ -2,8 +2,8 @@
 // pages it printed (read back from the PDF), Cancel at each point, and what it answers.
 #include "app/procedure/call.h"
 #include "app/procedures/preview/REPORTPREVIEW.h"
-#include "app/procedures/report_defs/report_defs.h"
 #include "app/procedures/reports/choose_eqp_rpt.h"
+#include "app/procedures/reports/report_defs.h"
 #include "app/procedures/reports/report_options.h"
 #include "app/reports/preview_call.h"
 #include "app/reports/report_procedure.h"

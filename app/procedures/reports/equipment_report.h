@@ -16,3 +16,16 @@ ReportParams equipmentReport(const rt::ReportDef& definition, std::string docume
                              Grouping grouping, Filter filter);
 
 } // namespace reports
+
+namespace reportdefs {
+
+enum class Format { EquipmentList, PackingList };
+// Whether a group header may stand alone at the foot of a page.
+enum class HeaderRule { KeepWithDetail, Free };
+
+// The definition of an equipment list or packing list, grouped by vendor, category or make: the
+// FIL reports share their layouts with the others.
+rt::ReportDef equipmentReportDef(const char* name, Format format, reports::Grouping grouping,
+                                 HeaderRule headerRule);
+
+} // namespace reportdefs

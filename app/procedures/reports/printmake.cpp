@@ -1,6 +1,13 @@
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/report_defs/report_defs.h"
 #include "app/procedures/reports/equipment_report.h"
+#include "app/procedures/reports/report_defs.h"
+
+namespace reportdefs {
+
+const rt::ReportDef PRINTMAKE = equipmentReportDef(
+    "PRINTMAKE", Format::EquipmentList, reports::Grouping::Make, HeaderRule::KeepWithDetail);
+
+} // namespace reportdefs
 
 namespace reports {
 

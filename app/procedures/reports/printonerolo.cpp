@@ -2,8 +2,14 @@
 // starts (Vnd_Rolo_Rpt_Fil puts the highlighted vendor there). Vendor numbers are unique, so the
 // range holds one card, or none when that vendor is gone.
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/report_defs.h"
 #include "app/procedures/reports/vendor_report.h"
+
+namespace reportdefs {
+
+const rt::ReportDef PRINTONEROLO = rolodexCardsDef("PRINTONEROLO");
+
+} // namespace reportdefs
 
 namespace reports {
 namespace {

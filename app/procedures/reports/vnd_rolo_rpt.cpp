@@ -1,6 +1,12 @@
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/report_defs.h"
 #include "app/procedures/reports/vendor_report.h"
+
+namespace reportdefs {
+
+const rt::ReportDef VND_ROLO_RPT = rolodexCardsDef("VND_ROLO_RPT");
+
+} // namespace reportdefs
 
 namespace reports {
 

@@ -1,15 +1,16 @@
 #pragma once
 // The definitions of the fifteen printed reports, one named constant each, with the names of the
 // variables their report procedures bind and the bands those procedures print.
+#include "app/reports/report_procedure.h"
 #include "toolkit/report/report_def.h"
 
 #include <string_view>
 
 namespace reportdefs {
 
-// Variables of the report procedure shown by the equipment reports.
-inline constexpr const char* ReportDateVariable = "ReportDate"; // today, a date
-inline constexpr const char* GrandTotalVariable = "GrandTotal"; // the run's total, a decimal
+// The report procedure's own variables.
+using reports::GrandTotalVariable;
+using reports::ReportDateVariable;
 
 // Bands the equipment reports print by number.
 inline constexpr int EquipmentDetailBand = 2;
@@ -18,7 +19,7 @@ inline constexpr int EquipmentGrandTotalBand = 4;
 inline constexpr int VendorListDetailBand = 1;
 inline constexpr int RolodexCardBand = 0;
 
-// Equipment lists and packing lists (equipment_reports.cpp).
+// Equipment lists and packing lists, each in the file of its report procedure.
 extern const rt::ReportDef PRINTVENDOR;
 extern const rt::ReportDef PRINTCATAGORY;
 extern const rt::ReportDef PRINTMAKE;
@@ -32,7 +33,7 @@ extern const rt::ReportDef PACKVENDORFIL;
 extern const rt::ReportDef PACKCATAGORYFIL;
 extern const rt::ReportDef PACKMAKEFIL;
 
-// The vendor list and the rolodex cards (vendor_reports.cpp).
+// The vendor list and the rolodex cards, likewise.
 extern const rt::ReportDef VND_LIST_RPT;
 extern const rt::ReportDef VND_ROLO_RPT;
 extern const rt::ReportDef PRINTONEROLO;

@@ -1,5 +1,5 @@
 // The fifteen definitions by name.
-#include "app/procedures/report_defs/report_defs.h"
+#include "app/procedures/reports/report_defs.h"
 
 #include <array>
 
