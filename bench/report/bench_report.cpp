@@ -71,7 +71,7 @@ void load(const Sample& s, const sample::Item& item) {
     (void)KIT_DESCRIPTION.set(item.description);
     (void)KIT_VENDORID.set(item.vendorId);
     (void)KIT_COSTPER.set(item.costPer);
-    (void)KIT_NUMBEROFIEMS.set(item.numberOfItems);
+    (void)KIT_NUMBEROFITEMS.set(item.numberOfItems);
     (void)KIT_TOTAL.set(item.total);
     (void)KIT_NOTES.set(item.notes);
     KitVen.clear();

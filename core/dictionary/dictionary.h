@@ -9,6 +9,7 @@
 //     while (data::KitEqu.next() && data::KIT_CATALOG.get() == "Lens") ...
 // Buffers and positions are the running thread's own (rt::currentThread()); relation scans use
 // File::scan(), a second buffer and position of the same thread that leaves the first alone.
+#include "core/dictionary/layouts.h"
 #include "core/recfile/declaration.h"
 #include "core/recfile/error.h"
 #include "core/recfile/record.h"
@@ -23,43 +24,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace data {
-
-enum class FileId { KitCat, KitEqu, KitMod, KitPer, KitVen };
-inline constexpr std::size_t FileCount = 5;
-
-// One row of a layout table.
-struct FieldLayout {
-    std::string_view name;
-    std::size_t offset;
-    rec::FieldType type;
-    std::size_t size;
-    int places;
-    std::string_view picture; // empty: not shown
-};
-
-struct KeyLayout {
-    std::string_view name;
-    std::string_view userName; // as the duplicate-key message names it
-    std::string_view field;
-    bool unique;
-};
-
-struct MemoLayout {
-    std::string_view name;
-    std::size_t maxCharacters;
-};
-
-struct FileLayout {
-    FileId id;
-    std::string_view label;
-    std::string_view diskName;
-    std::size_t recordLength;
-    std::span<const FieldLayout> fields;
-    std::span<const KeyLayout> keys;
-    const MemoLayout* memo; // null: none
-};
 
 // The layout tables, in FileId order.
 std::span<const FileLayout> fileLayouts();
@@ -294,61 +261,133 @@ private:
     File file_;
 };
 
+// The handle of the field or key of that name in a file's layout table. A name the table does not
+// hold, or a handle of another type than the field's, does not compile.
+template <class Field> struct StoredAs;
+template <>
+struct StoredAs<TextField> : std::integral_constant<rec::FieldType, rec::FieldType::String> {};
+template <>
+struct StoredAs<LongField> : std::integral_constant<rec::FieldType, rec::FieldType::Long> {};
+template <>
+struct StoredAs<ShortField> : std::integral_constant<rec::FieldType, rec::FieldType::Short> {};
+template <>
+struct StoredAs<DateField> : std::integral_constant<rec::FieldType, rec::FieldType::Date> {};
+template <>
+struct StoredAs<DecimalField> : std::integral_constant<rec::FieldType, rec::FieldType::Decimal> {};
+
+template <class Field>
+consteval Field fieldNamed(File file, std::span<const FieldLayout> rows, std::string_view name) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name) {
+            if (rows[i].type != StoredAs<Field>::value)
+                throw "the handle's type is not the field's";
+            return Field(file, static_cast<int>(i));
+        }
+    throw "no field of that name in the file";
+}
+
+consteval Key keyNamed(File file, std::span<const KeyLayout> rows, std::string_view name) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name)
+            return Key(file, static_cast<int>(i));
+    throw "no key of that name in the file";
+}
+
+// The file format's own spellings stay in the layout table; the handles read as words
+// (KIT_NUMBEROFITEMS holds "KIT:NUMBEROFIEMS", PER_PAGELENGTH "PER:PAGELENTH").
+
 // KitCat
-inline constexpr TextField CAT_CATALOG{KitCat, 0};
-inline constexpr Key CAT_CATALOGKEY{KitCat, 0};
+inline constexpr TextField CAT_CATALOG =
+    fieldNamed<TextField>(KitCat, layouts::KitCatFields, "CAT:CATALOG");
+inline constexpr Key CAT_CATALOGKEY = keyNamed(KitCat, layouts::KitCatKeys, "CAT:CATALOGKEY");
 
 // KitEqu
-inline constexpr LongField KIT_RECORDNO{KitEqu, 0};
-inline constexpr TextField KIT_MAKE{KitEqu, 1};
-inline constexpr DateField KIT_DATEOFPURCHASE{KitEqu, 2};
-inline constexpr TextField KIT_PAYMENTMETHOD{KitEqu, 3};
-inline constexpr TextField KIT_CATALOG{KitEqu, 4};
-inline constexpr TextField KIT_MODEL{KitEqu, 5};
-inline constexpr TextField KIT_SERIAL{KitEqu, 6};
-inline constexpr TextField KIT_DESCRIPTION{KitEqu, 7};
-inline constexpr TextField KIT_VENDORID{KitEqu, 8};
-inline constexpr DecimalField KIT_COSTPER{KitEqu, 9};
-inline constexpr TextField KIT_NUMBEROFIEMS{KitEqu, 10};
-inline constexpr DecimalField KIT_TOTAL{KitEqu, 11};
+inline constexpr LongField KIT_RECORDNO =
+    fieldNamed<LongField>(KitEqu, layouts::KitEquFields, "KIT:RECORDNO");
+inline constexpr TextField KIT_MAKE =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:MAKE");
+inline constexpr DateField KIT_DATEOFPURCHASE =
+    fieldNamed<DateField>(KitEqu, layouts::KitEquFields, "KIT:DATEOFPURCHASE");
+inline constexpr TextField KIT_PAYMENTMETHOD =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:PAYMENTMETHOD");
+inline constexpr TextField KIT_CATALOG =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:CATALOG");
+inline constexpr TextField KIT_MODEL =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:MODEL");
+inline constexpr TextField KIT_SERIAL =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:SERIAL");
+inline constexpr TextField KIT_DESCRIPTION =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:DESCRIPTION");
+inline constexpr TextField KIT_VENDORID =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:VENDORID");
+inline constexpr DecimalField KIT_COSTPER =
+    fieldNamed<DecimalField>(KitEqu, layouts::KitEquFields, "KIT:COSTPER");
+inline constexpr TextField KIT_NUMBEROFITEMS =
+    fieldNamed<TextField>(KitEqu, layouts::KitEquFields, "KIT:NUMBEROFIEMS");
+inline constexpr DecimalField KIT_TOTAL =
+    fieldNamed<DecimalField>(KitEqu, layouts::KitEquFields, "KIT:TOTAL");
 inline constexpr MemoField KIT_NOTES{KitEqu};
-inline constexpr Key KIT_RECORDNOKEY{KitEqu, 0};
-inline constexpr Key KIT_VENDORIDKEY{KitEqu, 1};
-inline constexpr Key KIT_EQUMAKEKEY{KitEqu, 2};
-inline constexpr Key KIT_EQUCATKEY{KitEqu, 3};
+inline constexpr Key KIT_RECORDNOKEY = keyNamed(KitEqu, layouts::KitEquKeys, "KIT:RECORDNOKEY");
+inline constexpr Key KIT_VENDORIDKEY = keyNamed(KitEqu, layouts::KitEquKeys, "KIT:VENDORIDKEY");
+inline constexpr Key KIT_EQUMAKEKEY = keyNamed(KitEqu, layouts::KitEquKeys, "KIT:EQUMAKEKEY");
+inline constexpr Key KIT_EQUCATKEY = keyNamed(KitEqu, layouts::KitEquKeys, "KIT:EQUCATKEY");
 
 // KitMod
-inline constexpr TextField MOD_MAKE{KitMod, 0};
-inline constexpr Key MOD_MAKEKEY{KitMod, 0};
+inline constexpr TextField MOD_MAKE =
+    fieldNamed<TextField>(KitMod, layouts::KitModFields, "MOD:MAKE");
+inline constexpr Key MOD_MAKEKEY = keyNamed(KitMod, layouts::KitModKeys, "MOD:MAKEKEY");
 
 // KitPer
-inline constexpr TextField PER_YOURNAME{KitPer, 0};
-inline constexpr TextField PER_YOURCOMPANY{KitPer, 1};
-inline constexpr TextField PER_YOURADDRESS1{KitPer, 2};
-inline constexpr TextField PER_YOURADDRESS2{KitPer, 3};
-inline constexpr TextField PER_CITY{KitPer, 4};
-inline constexpr TextField PER_STATE{KitPer, 5};
-inline constexpr TextField PER_ZIPCODE{KitPer, 6};
-inline constexpr TextField PER_COUNTRY{KitPer, 7};
-inline constexpr ShortField PER_PAGELENTH{KitPer, 8};
-inline constexpr TextField PER_PAGEWIDTH{KitPer, 9};
-inline constexpr Key PER_YOURNAMEKEY{KitPer, 0};
+inline constexpr TextField PER_YOURNAME =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:YOURNAME");
+inline constexpr TextField PER_YOURCOMPANY =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:YOURCOMPANY");
+inline constexpr TextField PER_YOURADDRESS1 =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:YOURADDRESS1");
+inline constexpr TextField PER_YOURADDRESS2 =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:YOURADDRESS2");
+inline constexpr TextField PER_CITY =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:CITY");
+inline constexpr TextField PER_STATE =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:STATE");
+inline constexpr TextField PER_ZIPCODE =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:ZIPCODE");
+inline constexpr TextField PER_COUNTRY =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:COUNTRY");
+inline constexpr ShortField PER_PAGELENGTH =
+    fieldNamed<ShortField>(KitPer, layouts::KitPerFields, "PER:PAGELENTH");
+inline constexpr TextField PER_PAGEWIDTH =
+    fieldNamed<TextField>(KitPer, layouts::KitPerFields, "PER:PAGEWIDTH");
+inline constexpr Key PER_YOURNAMEKEY = keyNamed(KitPer, layouts::KitPerKeys, "PER:YOURNAMEKEY");
 
 // KitVen
-inline constexpr TextField VEN_VENDORID{KitVen, 0};
-inline constexpr TextField VEN_NAME{KitVen, 1};
-inline constexpr TextField VEN_CONTACT{KitVen, 2};
-inline constexpr TextField VEN_ADDRESS1{KitVen, 3};
-inline constexpr TextField VEN_ADDRESS2{KitVen, 4};
-inline constexpr TextField VEN_CITY{KitVen, 5};
-inline constexpr TextField VEN_STATE{KitVen, 6};
-inline constexpr TextField VEN_ZIPCODE{KitVen, 7};
-inline constexpr TextField VEN_TELEPHONE{KitVen, 8};
-inline constexpr TextField VEN_FAX{KitVen, 9};
-inline constexpr TextField VEN_EMAIL{KitVen, 10};
-inline constexpr TextField VEN_ACCOUNTNO{KitVen, 11};
-inline constexpr TextField VEN_COUNTRY{KitVen, 12};
-inline constexpr Key VEN_VENDORIDKEY{KitVen, 0};
+inline constexpr TextField VEN_VENDORID =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:VENDORID");
+inline constexpr TextField VEN_NAME =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:NAME");
+inline constexpr TextField VEN_CONTACT =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:CONTACT");
+inline constexpr TextField VEN_ADDRESS1 =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:ADDRESS1");
+inline constexpr TextField VEN_ADDRESS2 =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:ADDRESS2");
+inline constexpr TextField VEN_CITY =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:CITY");
+inline constexpr TextField VEN_STATE =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:STATE");
+inline constexpr TextField VEN_ZIPCODE =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:ZIPCODE");
+inline constexpr TextField VEN_TELEPHONE =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:TELEPHONE");
+inline constexpr TextField VEN_FAX =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:FAX");
+inline constexpr TextField VEN_EMAIL =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:EMAIL");
+inline constexpr TextField VEN_ACCOUNTNO =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:ACCOUNTNO");
+inline constexpr TextField VEN_COUNTRY =
+    fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:COUNTRY");
+inline constexpr Key VEN_VENDORIDKEY = keyNamed(KitVen, layouts::KitVenKeys, "VEN:VENDORIDKEY");
 
 // The record-file services of this process (one station). Created on first use in the working
 // directory of that moment.

@@ -390,7 +390,7 @@ TEST_F(EquipForm, ANewItemIsNumberedAndSavedWithEverything) {
     EXPECT_EQ(KIT_SERIAL.get(item), "Z-1");
     EXPECT_EQ(KIT_DESCRIPTION.get(item), "Old folding camera");
     EXPECT_EQ(KIT_COSTPER.get(item), rt::Decimal::fromUnits(1999, 2));
-    EXPECT_EQ(KIT_NUMBEROFIEMS.get(item), "7");
+    EXPECT_EQ(KIT_NUMBEROFITEMS.get(item), "7");
     EXPECT_EQ(KIT_TOTAL.get(item), rt::Decimal::fromUnits(13993, 2));
     EXPECT_EQ(KIT_NOTES.get(item), "Bought at a fair.\nWorks.");
     EXPECT_EQ(call->buffer, item);

@@ -220,7 +220,7 @@ void FormTest::addCatalogue() {
             ASSERT_TRUE(KIT_MAKE.set(r, item.make));
             ASSERT_TRUE(KIT_VENDORID.set(r, *vendorIdText(item.vendor)));
             ASSERT_TRUE(KIT_MODEL.set(r, "Model " + std::to_string(number)));
-            ASSERT_TRUE(KIT_NUMBEROFIEMS.set(r, "1"));
+            ASSERT_TRUE(KIT_NUMBEROFITEMS.set(r, "1"));
             ASSERT_TRUE(KIT_COSTPER.set(r, rt::Decimal::fromUnits(10000 * number, 2)));
             ASSERT_TRUE(KIT_TOTAL.set(r, rt::Decimal::fromUnits(10000 * number, 2)));
             ASSERT_TRUE(KIT_NOTES.set(r, "notes of item " + std::to_string(number)));

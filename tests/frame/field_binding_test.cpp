@@ -39,7 +39,7 @@ protected:
             equipmentWindow(), {bind(2, data::KIT_CATALOG), bind(9, data::KIT_MAKE),
                                 bind(14, data::KIT_DATEOFPURCHASE), bind(23, data::KIT_COSTPER),
                                 bind(24, data::KIT_RECORDNO), bind(5, data::KIT_VENDORID),
-                                bind(28, data::KIT_NOTES), bind(30, data::PER_PAGELENTH)});
+                                bind(28, data::KIT_NOTES), bind(30, data::PER_PAGELENGTH)});
         rt::setCurrentThread(rt::MainThread);
         window->show();
         log.start(*window);
@@ -68,7 +68,7 @@ TEST_F(FieldBinding, EachKindOfFieldShowsAndTakesThroughItsPicture) {
         ASSERT_TRUE(data::KIT_COSTPER.set(*rt::Decimal::parse("12.5")));
         ASSERT_TRUE(data::KIT_RECORDNO.set(7));
         ASSERT_TRUE(data::KIT_NOTES.set("Kept in the studio."));
-        ASSERT_TRUE(data::PER_PAGELENTH.set(66));
+        ASSERT_TRUE(data::PER_PAGELENGTH.set(66));
     }
     open(thread);
     EXPECT_EQ(window->text(2), "Lenses");
@@ -91,7 +91,7 @@ TEST_F(FieldBinding, EachKindOfFieldShowsAndTakesThroughItsPicture) {
     driver.type(30, "-3");
     EXPECT_TRUE(runUntil([&] {
         const rt::AsThread as(thread);
-        return data::PER_PAGELENTH.get() == -3;
+        return data::PER_PAGELENGTH.get() == -3;
     }));
     const rt::AsThread as(thread);
     EXPECT_EQ(data::KIT_MAKE.get(), "Carl Zeiss Jena Opti");

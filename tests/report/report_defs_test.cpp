@@ -123,7 +123,7 @@ protected:
             ASSERT_TRUE(data::KIT_DESCRIPTION.set("Description of " + std::string(e.model)));
             ASSERT_TRUE(data::KIT_DATEOFPURCHASE.set(*rt::dayNumber({2020, 5, 17})));
             ASSERT_TRUE(data::KIT_COSTPER.set(*rt::Decimal::parse(e.total)));
-            ASSERT_TRUE(data::KIT_NUMBEROFIEMS.set("1"));
+            ASSERT_TRUE(data::KIT_NUMBEROFITEMS.set("1"));
             ASSERT_TRUE(data::KIT_TOTAL.set(*rt::Decimal::parse(e.total)));
             ASSERT_TRUE(data::KIT_PAYMENTMETHOD.set("Visa"));
             ASSERT_TRUE(data::KIT_NOTES.set(e.notes));
@@ -533,7 +533,7 @@ TEST_F(ReportDefinitions, TextsAtFullLengthOfWideLettersStayInTheirColumns) {
                 ASSERT_TRUE(data::KIT_DESCRIPTION.set(h.m(40)));
                 ASSERT_TRUE(data::KIT_DATEOFPURCHASE.set(*rt::dayNumber({2020, 9, 30})));
                 ASSERT_TRUE(data::KIT_COSTPER.set(data::KIT_COSTPER.maximum()));
-                ASSERT_TRUE(data::KIT_NUMBEROFIEMS.set(h.w(5)));
+                ASSERT_TRUE(data::KIT_NUMBEROFITEMS.set(h.w(5)));
                 ASSERT_TRUE(data::KIT_TOTAL.set(data::KIT_TOTAL.maximum()));
                 ASSERT_TRUE(data::KIT_PAYMENTMETHOD.set(h.w(5)));
                 ASSERT_TRUE(data::KIT_NOTES.set(noteOfWords()));
@@ -667,7 +667,7 @@ TEST_F(ReportDefinitions, AmountsOfAnySizeNeverOverprintTheirLabels) {
                 ASSERT_TRUE(data::KIT_CATALOG.set("Camera"));
                 ASSERT_TRUE(data::KIT_MAKE.set("Nikon"));
                 ASSERT_TRUE(data::KIT_VENDORID.set("1"));
-                ASSERT_TRUE(data::KIT_NUMBEROFIEMS.set("WWWWW"));
+                ASSERT_TRUE(data::KIT_NUMBEROFITEMS.set("WWWWW"));
                 ASSERT_TRUE(data::KIT_TOTAL.set(rt::Decimal() - data::KIT_TOTAL.maximum()));
                 ASSERT_TRUE(r.printBand(reportdefs::EquipmentDetailBand)) << r.lastError();
                 ASSERT_TRUE(r.printBand(reportdefs::EquipmentGrandTotalBand));

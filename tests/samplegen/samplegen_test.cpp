@@ -80,8 +80,8 @@ TEST_F(SampleCatalogue, ItemsAreReadableThroughTheDictionaryWithValidRelations) 
         const auto total = KIT_TOTAL.getChecked(r);
         ASSERT_TRUE(cost && total);
         EXPECT_GT(*cost, rt::Decimal::fromInt(0));
-        const auto count = numberOfItems(KIT_NUMBEROFIEMS.get(r));
-        ASSERT_TRUE(count.has_value()) << KIT_NUMBEROFIEMS.get(r);
+        const auto count = numberOfItems(KIT_NUMBEROFITEMS.get(r));
+        ASSERT_TRUE(count.has_value()) << KIT_NUMBEROFITEMS.get(r);
         EXPECT_GE(*count, 1);
         // The exact product, to the cent, as the equipment form computes it.
         EXPECT_EQ(total->toString(2), (*cost * rt::Decimal::fromInt(*count)).toString(2));

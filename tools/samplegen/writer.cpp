@@ -62,7 +62,7 @@ const std::pair<TextField, std::string Item::*> ItemTexts[] = {
     {KIT_MAKE, &Item::make},         {KIT_PAYMENTMETHOD, &Item::paymentMethod},
     {KIT_CATALOG, &Item::catalog},   {KIT_MODEL, &Item::model},
     {KIT_SERIAL, &Item::serial},     {KIT_DESCRIPTION, &Item::description},
-    {KIT_VENDORID, &Item::vendorId}, {KIT_NUMBEROFIEMS, &Item::numberOfItems},
+    {KIT_VENDORID, &Item::vendorId}, {KIT_NUMBEROFITEMS, &Item::numberOfItems},
 };
 
 const std::pair<TextField, std::string Personal::*> PersonalTexts[] = {
@@ -97,7 +97,7 @@ bool writeItem(Writer& w, const Item& item) {
 
 bool writePersonal(Writer& w, const Personal& p) {
     KitPer.clear();
-    return w.putTexts(PersonalTexts, p) && w.put(PER_PAGELENTH.set(p.pageLength)) &&
+    return w.putTexts(PersonalTexts, p) && w.put(PER_PAGELENGTH.set(p.pageLength)) &&
            w.append(KitPer);
 }
 

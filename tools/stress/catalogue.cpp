@@ -69,7 +69,7 @@ bool writeCatalogue(int stations) {
                  (void)KIT_MAKE.set(r, makes[std::size_t(n) % makes.size()]);
                  (void)KIT_VENDORID.set(r, *vendorIdText(1 + n % 6));
                  (void)KIT_MODEL.set(r, "Initial " + std::to_string(n));
-                 (void)KIT_NUMBEROFIEMS.set(r, "1");
+                 (void)KIT_NUMBEROFITEMS.set(r, "1");
              });
     if (!ok)
         return failed("add");

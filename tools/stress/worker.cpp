@@ -134,7 +134,7 @@ private:
                             KIT_MAKE.set(pick(KitMod, MOD_MAKE, MOD_MAKEKEY)) &&
                             KIT_VENDORID.set(pick(KitVen, VEN_VENDORID, VEN_VENDORIDKEY)) &&
                             KIT_MODEL.set(model) && KIT_SERIAL.set("v0") &&
-                            KIT_NUMBEROFIEMS.set(std::to_string(count)) && KIT_COSTPER.set(cost) &&
+                            KIT_NUMBEROFITEMS.set(std::to_string(count)) && KIT_COSTPER.set(cost) &&
                             KIT_TOTAL.set(equipmentTotal(cost, count));
         const rec::Error error =
             filled ? SaveNewEquipment(true) : rec::makeError(rec::ErrorKind::Other);

@@ -126,7 +126,7 @@ rt::Task<> Equip_Form() {
         bind(EquipSerial, data::KIT_SERIAL),
         bind(EquipDescription, data::KIT_DESCRIPTION),
         costEach(EquipCost),
-        bind(EquipCount, data::KIT_NUMBEROFIEMS),
+        bind(EquipCount, data::KIT_NUMBEROFITEMS),
         bind(EquipTotal, data::KIT_TOTAL),
         bind(EquipNotes, data::KIT_NOTES),
     };

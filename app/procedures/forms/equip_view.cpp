@@ -93,7 +93,7 @@ rt::Task<> Equip_View() {
         bind(ViewSerial, data::KIT_SERIAL),
         bind(ViewDescription, data::KIT_DESCRIPTION),
         bind(ViewCost, data::KIT_COSTPER),
-        bind(ViewCount, data::KIT_NUMBEROFIEMS),
+        bind(ViewCount, data::KIT_NUMBEROFITEMS),
         bind(ViewTotal, data::KIT_TOTAL),
         bind(ViewNotes, data::KIT_NOTES),
     };

@@ -34,7 +34,7 @@ FormSettings equipmentSettings(std::string name, const rt::WindowDef& window,
 rt::Task<> computeTotal(Form& form, const EquipmentControls& controls, int accepted) {
     if (accepted != controls.cost && accepted != controls.count)
         co_return;
-    const auto count = numberOfItems(KIT_NUMBEROFIEMS.get());
+    const auto count = numberOfItems(KIT_NUMBEROFITEMS.get());
     if (!count) {
         // Refused where it is typed; an accepted cost leaves the total to the number's check.
         if (accepted == controls.count)

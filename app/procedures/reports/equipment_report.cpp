@@ -192,7 +192,7 @@ BandDef equipmentListDetail(Grouping grouping) {
         label(313, 469, "Cost Each:"),
         field(990, 469, "KIT:COSTPER", "n7.2"),
         label(1719, 469, "Number Of:"),
-        field(2396, 469, "KIT:NUMBEROFIEMS", "s5"),
+        field(2396, 469, std::string(data::KIT_NUMBEROFITEMS.name()), "s5"),
         label(3229, 469, "Total:"),
         field(3594, 469, "KIT:TOTAL", "n10.2"),
         label(4323, 469, "Payment Method:"),
