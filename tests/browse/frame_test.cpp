@@ -1,7 +1,11 @@
 // The browses started from the frame: each menu item and toolbar button that starts one is
 // enabled and starts it on a thread of its own, inside the frame; the list's status-bar text
 // shows while it has the focus; the toolbar buttons are named for assistive technology.
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "app/shell/launch_table.h"
 #include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"

@@ -1,7 +1,11 @@
 // Damage deep inside the equipment file met by a form: the guarded change and delete re-read the
 // record, and a category's delete looks for its items; each puts the damage to the user as the
 // open does, before any message of its own.
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "tests/forms/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/halt.h"

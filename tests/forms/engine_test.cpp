@@ -1,7 +1,11 @@
 // The engine's paths end to end through the forms' windows: the start, the close check with
 // "Update Cancelled", the reserved record, the save by request, the delete path without a window,
 // a form called with no request, and FormResponse untouched by a lookup's answer.
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"

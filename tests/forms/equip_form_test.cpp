@@ -1,6 +1,10 @@
 // Equip_Form and Equip_View: the three lookup fields and their "..." buttons, the exact total,
 // the number of items, the cost each shown in full, dates, numbering of new items, and the view.
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"

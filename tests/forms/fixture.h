@@ -4,7 +4,11 @@
 // calls them, test lookups standing in for the browses, and what another station reads.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/dictionary.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"

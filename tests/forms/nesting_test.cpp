@@ -2,7 +2,11 @@
 // was while a lookup and the form it calls rename its category, and while a browse of the same
 // file on another thread reads meanwhile.
 #include "app/procedure/procedure.h"
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"

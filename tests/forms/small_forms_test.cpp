@@ -1,7 +1,11 @@
 // Cat_Form, Make_Form, Vend_Form and Pers_Form: titles, numbering of vendors, names that exist,
 // the personal-data record, and F1 on every form.
 #include "app/procedure/procedure_list.h"
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "app/shell/launch_table.h"
 #include "core/dictionary/field_values.h"
 #include "tests/forms/fixture.h"

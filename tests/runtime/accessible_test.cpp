@@ -2,7 +2,11 @@
 // by its prompt (or its definition), the lookup buttons by what they look up, every list column
 // by a header name, top-level windows as frames or dialogs, MDI children shown while on screen.
 #include "app/procedures/browses/browse_window.h"
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "app/procedures/preview/REPORTPREVIEW.h"
 #include "app/procedures/reports/choose_eqp_rpt.h"
 #include "app/reports/report_procedure.h"

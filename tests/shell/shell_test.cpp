@@ -1,7 +1,11 @@
 // The shell as a user meets it: the splash and the frame at start-up, the clock in the status
 // bar, About, the rebuild command and the help key.
 #include "app/procedures/browses/browse_window.h"
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "app/shell/launch_table.h"
 #include "app/shell/logo_windows.h"
 #include "app/shell/main_windows.h"

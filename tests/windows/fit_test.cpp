@@ -2,7 +2,11 @@
 // font, prompts on their field's baseline, nothing cut, overlapping or past the window's edge,
 // read-only fields that look it and are passed by Tab, and the frame growing to hold a form.
 #include "app/procedures/browses/browse_window.h"
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/equip_form.h"
+#include "app/procedures/forms/equip_view.h"
+#include "app/procedures/forms/lookup_forms.h"
+#include "app/procedures/forms/pers_form.h"
+#include "app/procedures/forms/vend_form.h"
 #include "app/procedures/preview/REPORTPREVIEW.h"
 #include "app/procedures/reports/choose_eqp_rpt.h"
 #include "app/reports/report_procedure.h"

@@ -1,8 +1,9 @@
+#include "app/procedures/forms/equip_form.h"
+
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/equipment.h"
 #include "app/procedures/forms/form_parts.h"
-#include "app/procedures/forms/form_windows.h"
 #include "core/dictionary/field_values.h"
 
 namespace windows {

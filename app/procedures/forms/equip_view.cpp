@@ -1,7 +1,8 @@
+#include "app/procedures/forms/equip_view.h"
+
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/equipment.h"
-#include "app/procedures/forms/form_windows.h"
 #include "core/values/text.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ rt::WindowDef equipViewWindow() {
         if (c.number == EquipCategoryLookup || c.number == EquipVendorLookup ||
             c.number == EquipMakeLookup)
             continue;
+        const auto formNumber = EquipFormControl(c.number);
         if (c.kind == rt::ControlKind::Entry || c.kind == rt::ControlKind::MultiLine)
             c = c.readOnly();
         switch (c.number) {
@@ -44,7 +46,7 @@ rt::WindowDef equipViewWindow() {
         default:
             break;
         }
-        c.number = int(view.controls.size()) + 1;
+        c.number = viewNumber(formNumber);
         view.controls.push_back(c);
     }
     return view;

@@ -1,6 +1,6 @@
 #include "app/procedures/forms/form_parts.h"
 
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/lookup_forms.h"
 
 namespace windows {
 

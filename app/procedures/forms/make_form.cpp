@@ -3,7 +3,7 @@
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/form_parts.h"
-#include "app/procedures/forms/form_windows.h"
+#include "app/procedures/forms/lookup_forms.h"
 
 namespace windows {
 

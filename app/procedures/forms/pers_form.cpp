@@ -1,9 +1,10 @@
+#include "app/procedures/forms/pers_form.h"
+
 #include "app/access/messages.h"
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/form_parts.h"
-#include "app/procedures/forms/form_windows.h"
 #include "toolkit/windows/message.h"
 
 namespace windows {

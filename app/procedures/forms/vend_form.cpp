@@ -1,9 +1,10 @@
+#include "app/procedures/forms/vend_form.h"
+
 #include "app/forms/form.h"
 #include "app/guarded/guarded.h"
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/form_parts.h"
-#include "app/procedures/forms/form_windows.h"
 #include "core/dictionary/field_values.h"
 
 namespace windows {
