@@ -16,6 +16,8 @@
 #include "core/dictionary/dictionary.h"
 #include "toolkit/windows/window_def.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +37,55 @@ public:
     void restore(rec::Record& record, const std::string& cell) const;
     int fieldIndex() const; // of the field in its file
 
+    constexpr bool isDecimal() const { return field_.index() == 1; }
+
 private:
     std::variant<data::TextField, data::DecimalField> field_;
 };
+
+// The list format of a browse and the row of fields behind its columns, checked against each other
+// when the program compiles: a field for each column, text under a text picture ("@s15@") and a
+// decimal under a number picture ("@n10.2@"). Fields after those are copied but not shown.
+//
+//     constexpr auto Row = browse::listedRow("60L|~Category~C@s15@?5R~Total~C@n10.2@",
+//                                            data::KIT_CATALOG, data::KIT_TOTAL);
+//     list(BrowseList, {5, 5, 271, 100}, Row.format) ... .row = Row.columns()
+template <std::size_t N> struct ListedRow {
+    const char* format;
+    std::array<Column, N> fields;
+    std::vector<Column> columns() const { return {fields.begin(), fields.end()}; }
+};
+
+// The kinds of the format's pictures in column order ('s', 'n', ...): the first character after
+// every opening '@'; headings between '~' are skipped.
+consteval std::size_t pictureKinds(std::string_view format, char* kinds, std::size_t room) {
+    std::size_t count = 0;
+    bool heading = false, picture = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '~' && !picture)
+            heading = !heading;
+        else if (c == '@' && !heading) {
+            if (!picture && i + 1 < format.size() && count < room)
+                kinds[count++] = format[i + 1];
+            picture = !picture;
+        }
+    }
+    return count;
+}
+
+template <class... Fields>
+consteval ListedRow<sizeof...(Fields)> listedRow(const char* format, Fields... fields) {
+    ListedRow<sizeof...(Fields)> row{format, {Column(fields)...}};
+    char kinds[32] = {};
+    const std::size_t shown = pictureKinds(format, kinds, 32);
+    if (shown > row.fields.size())
+        throw "the list shows more columns than the row has fields";
+    for (std::size_t i = 0; i < shown; ++i)
+        if ((kinds[i] == 'n') != row.fields[i].isDecimal())
+            throw "a column's picture is not of its field's kind";
+    return row;
+}
 
 // What a printable key pressed on the list does.
 struct TypeAhead {

@@ -4,15 +4,25 @@
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/browse_window.h"
 
+namespace browse {
+namespace {
+
+// The columns the list shows, and the fields of the row behind them.
+constexpr auto Row = listedRow("60L@s15@", data::CAT_CATALOG);
+
+} // namespace
+} // namespace browse
+
 namespace windows {
 
+using browse::Row;
 using namespace rt::def;
 namespace b = browse_buttons;
 
 const rt::WindowDef CAT_LUP_BROWSEWINDOW =
     browseWindow("CAT_LUP$BROWSEWINDOW", "Catagery Records", {51, 4, 102, 159}, "", "~IDH_LOOKUPS",
                  {
-                     list(BrowseList, {18, 5, 67, 100}, "60L@s15@")
+                     list(BrowseList, {18, 5, 67, 100}, Row.format)
                          .named("Category")
                          .status("Catagory Records Records")
                          .grows(),
@@ -32,7 +42,7 @@ const Settings CatLup{
     .procedure = "Cat_Lup",
     .window = windows::CAT_LUP_BROWSEWINDOW,
     .order = data::CAT_CATALOGKEY,
-    .row = {data::CAT_CATALOG},
+    .row = Row.columns(),
     .controls = StandardControls,
     .update = frame::ProcedureId::Cat_Form,
     .typeAhead = oneCharacter(data::CAT_CATALOG),

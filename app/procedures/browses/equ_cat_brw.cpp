@@ -3,8 +3,20 @@
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/browse_window.h"
 
+namespace browse {
+namespace {
+
+// The columns the list shows, and the fields of the row behind them.
+constexpr auto Row =
+    listedRow("60L|~Category~C@s15@?80L|~Make~C@s20@83L|~Model~C@s20@5R~Total~C@n10.2@",
+              data::KIT_CATALOG, data::KIT_MAKE, data::KIT_MODEL, data::KIT_TOTAL);
+
+} // namespace
+} // namespace browse
+
 namespace windows {
 
+using browse::Row;
 using namespace rt::def;
 namespace b = browse_buttons;
 
@@ -12,8 +24,7 @@ const rt::WindowDef EQU_CAT_BRW_BROWSEWINDOW =
     browseWindow("EQU_CAT_BRW$BROWSEWINDOW", "Equipment by Category", {1, -1, 292, 150},
                  "CAMERA.ICO", "~IDH_ADDEQUIPRECS",
                  {
-                     list(BrowseList, {5, 5, 271, 100},
-                          "60L|~Category~C@s15@?80L|~Make~C@s20@83L|~Model~C@s20@5R~Total~C@n10.2@")
+                     list(BrowseList, {5, 5, 271, 100}, Row.format)
                          .status("Equipment Records By Catagory")
                          .grows(),
                      prompt(0, {19, 110}, "Category:").bold(),
@@ -34,7 +45,7 @@ const Settings EquCatBrw{
     .procedure = "Equ_Cat_Brw",
     .window = windows::EQU_CAT_BRW_BROWSEWINDOW,
     .order = data::KIT_EQUCATKEY,
-    .row = {data::KIT_CATALOG, data::KIT_MAKE, data::KIT_MODEL, data::KIT_TOTAL},
+    .row = Row.columns(),
     .controls = StandardControls,
     .update = frame::ProcedureId::Equip_Form,
     .typeAhead = locator(data::KIT_CATALOG),

@@ -3,15 +3,25 @@
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/browse_window.h"
 
+namespace browse {
+namespace {
+
+// The columns the list shows, and the fields of the row behind them.
+constexpr auto Row = listedRow("60L@s15@", data::MOD_MAKE);
+
+} // namespace
+} // namespace browse
+
 namespace windows {
 
+using browse::Row;
 using namespace rt::def;
 namespace b = browse_buttons;
 
 const rt::WindowDef MAKE_LUP_BROWSEWINDOW = browseWindow(
     "MAKE_LUP$BROWSEWINDOW", "Make Records", {51, 4, 105, 159}, "", "~IDH_LOOKUPS",
     {
-        list(BrowseList, {19, 5, 69, 100}, "60L@s15@").named("Make").status("Make Records").grows(),
+        list(BrowseList, {19, 5, 69, 100}, Row.format).named("Make").status("Make Records").grows(),
         b::insert(10, 110),
         b::change(58, 110),
         b::remove(10, 125),
@@ -28,7 +38,7 @@ const Settings MakeLup{
     .procedure = "Make_Lup",
     .window = windows::MAKE_LUP_BROWSEWINDOW,
     .order = data::MOD_MAKEKEY,
-    .row = {data::MOD_MAKE},
+    .row = Row.columns(),
     .controls = StandardControls,
     .update = frame::ProcedureId::Make_Form,
     .typeAhead = oneCharacter(data::MOD_MAKE),

@@ -4,8 +4,19 @@
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/browses/browse_window.h"
 
+namespace browse {
+namespace {
+
+// The columns the list shows, and the fields of the row behind them.
+constexpr auto Row = listedRow("16L|~ID~C@s4@140L|~Name~C@s35@140L|~Contact~C@s35@",
+                               data::VEN_VENDORID, data::VEN_NAME, data::VEN_CONTACT);
+
+} // namespace
+} // namespace browse
+
 namespace windows {
 
+using browse::Row;
 using namespace rt::def;
 namespace b = browse_buttons;
 
@@ -13,9 +24,7 @@ const rt::WindowDef VEND_BRW_BROWSEWINDOW = browseWindow(
     "VEND_BRW$BROWSEWINDOW", "Vendors Records", {1, -1, 280, 128}, "VENDOR.ICO",
     "~IDH_ADDVENDORREC",
     {
-        list(BrowseList, {5, 5, 265, 100}, "16L|~ID~C@s4@140L|~Name~C@s35@140L|~Contact~C@s35@")
-            .status("Vendor Records")
-            .grows(),
+        list(BrowseList, {5, 5, 265, 100}, Row.format).status("Vendor Records").grows(),
         b::insert(7, 111),
         b::change(51, 111),
         b::remove(95, 111),
@@ -32,7 +41,7 @@ const Settings VendBrw{
     .procedure = "Vend_Brw",
     .window = windows::VEND_BRW_BROWSEWINDOW,
     .order = data::VEN_VENDORIDKEY,
-    .row = {data::VEN_VENDORID, data::VEN_NAME, data::VEN_CONTACT},
+    .row = Row.columns(),
     .controls = StandardControls,
     .update = frame::ProcedureId::Vend_Form,
 };

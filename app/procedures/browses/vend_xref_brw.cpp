@@ -12,8 +12,20 @@
 #include <cstdint>
 #include <string>
 
+namespace browse {
+namespace {
+
+// The columns the list shows, and the fields of the row behind them.
+constexpr auto Row = listedRow(
+    "60L|~Category~C@s15@?80L|~Make~C@s20@83L|~Model~C@s20@5R~Total~C@n10.2@", data::KIT_CATALOG,
+    data::KIT_MAKE, data::KIT_MODEL, data::KIT_TOTAL, data::KIT_VENDORID);
+
+} // namespace
+} // namespace browse
+
 namespace windows {
 
+using browse::Row;
 using namespace rt::def;
 namespace b = browse_buttons;
 
@@ -23,8 +35,7 @@ const rt::WindowDef VEND_XREF_BRW_BROWSEWINDOW = browseWindow(
     {
         dropListOfRows(XrefVendors, {18, 6, 126, 14}, "140L|~Name~@s35@16L|~Vendorid~@s4@")
             .named("Vendor"),
-        list(BrowseList, {6, 24, 271, 100},
-             "60L|~Category~C@s15@?80L|~Make~C@s20@83L|~Model~C@s20@5R~Total~C@n10.2@")
+        list(BrowseList, {6, 24, 271, 100}, Row.format)
             .status("Equipment Records By Catagory")
             .grows(),
         b::insert(22, 129).hidden(),
@@ -46,7 +57,7 @@ const Settings VendXrefBrw{
     .window = windows::VEND_XREF_BRW_BROWSEWINDOW,
     .order = KIT_VENDORIDKEY,
     // Copying a row back writes the vendor number too, which RecordStatus compares.
-    .row = {KIT_CATALOG, KIT_MAKE, KIT_MODEL, KIT_TOTAL, KIT_VENDORID},
+    .row = Row.columns(),
     .controls = StandardControls,
     .update = frame::ProcedureId::Equip_View,
     .files = {KitEqu, KitVen},
