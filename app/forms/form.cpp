@@ -21,12 +21,12 @@ constexpr int NumberingAttempts = 3;
 
 } // namespace
 
-Form::Form(const FormSettings& settings, FormHooks hooks)
-    : settings_(settings), hooks_(std::move(hooks)), proc_(settings.name) {}
+Form::Form(const FormSettings& settings, Extension* extension)
+    : settings_(settings), extension_(extension), proc_(settings.name) {}
 
 rt::Task<> runForm(const FormSettings& settings, std::vector<rt::Binding> bindings,
-                   FormHooks hooks) {
-    Form form(settings, std::move(hooks));
+                   Extension* extension) {
+    Form form(settings, extension);
     co_await form.run(std::move(bindings));
 }
 
@@ -53,8 +53,8 @@ rt::Task<> Form::body() {
         proc_.leave(); // FinishForm: the window was never shown
     }
     proc_.showWindow();
-    if (hooks_.shown)
-        hooks_.shown(*this);
+    if (extension_)
+        extension_->shown(*this);
     StatusText = request() == RequestInsert   ? "Record will be Added"
                  : request() == RequestChange ? "Record will be Changed"
                                               : "";
@@ -185,8 +185,8 @@ rt::Task<> Form::accepted() {
             co_await lookupField(lookup);
             co_return;
         }
-    if (hooks_.accepted)
-        co_await hooks_.accepted(*this, control);
+    if (extension_)
+        co_await extension_->accepted(*this, control);
 }
 
 rt::Task<> Form::refuse(int control, std::string why) {
@@ -241,7 +241,7 @@ rt::Task<bool> Form::callLookup(const LookupField& lookup) {
         // A category or make the lookup renames carries this record with it: that is this form's
         // own doing, not another station's change.
         std::optional<data::CascadeWatch> watch;
-        if (settings_.primary == data::KitEqu)
+        if (settings_.carriedByLookups)
             watch.emplace(settings_.primary.here().recordNumber(), SavedRecord);
         co_await frame::call(lookup.lookup);
     }

@@ -48,12 +48,10 @@ struct Numbering {
     // it could not be read: the number is 1). False, with why for the user, when the next number
     // does not fit the field.
     bool (*next)(const rec::Record* last, rec::Record& record, std::string& why);
+    // The file whose records may refer to a reserved record: opened while one is removed, so
+    // that a record another station gave a reference meanwhile is kept. None: no file refers.
+    std::optional<data::File> referencedFrom;
 };
-// KIT:RECORDNO, a 32-bit number.
-extern const Numbering EquipmentNumbering;
-// VEN:VENDORID, the number right-aligned in its 4 characters (core/dictionary/field_values.h); the
-// next one after 9999 does not fit.
-extern const Numbering VendorNumbering;
 
 // One attempt of PrimeNewRecord: the number after the last one in `numbering.key` is written into
 // `record` (the buffer's contents the form started with), and `record` is added to `file` at once
@@ -104,22 +102,27 @@ struct FormSettings {
     rec::Error (*insert)(bool overReserved) = nullptr;
     std::vector<Related> related;     // re-read by RefreshForm, in this order
     std::vector<LookupField> lookups; // each field's value must be on file
+    // A rename a lookup makes may carry this form's record along (an item with its category or
+    // make): that change is the form's own, not another station's.
+    bool carriedByLookups = false;
 };
 
 class Form;
 
-// What a form adds to the engine.
-struct FormHooks {
-    // The accepted event of an entry the engine has no handling for (a lookup field it has).
-    std::function<rt::Task<>(Form&, int control)> accepted;
+// What a form adds to the engine's steps, as a browse and a report add to theirs.
+class Extension {
+public:
+    virtual ~Extension() = default;
     // Once the window is shown and placed, before StatusText is set.
-    std::function<void(Form&)> shown;
+    virtual void shown(Form&) {}
+    // The accepted event of an entry the engine has no handling for (a lookup field it has).
+    virtual rt::Task<> accepted(Form&, int /*control*/) { co_return; }
 };
 
 // The running form, as the hooks see it.
 class Form {
 public:
-    Form(const FormSettings& settings, FormHooks hooks);
+    Form(const FormSettings& settings, Extension* extension);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
@@ -156,7 +159,7 @@ private:
     void removeReserved();
 
     const FormSettings& settings_;
-    FormHooks hooks_;
+    Extension* extension_;
     frame::Procedure proc_;
     rt::Window* window_ = nullptr;
     std::string StatusText;
@@ -167,6 +170,6 @@ private:
 
 // Runs a form of the engine to its end.
 rt::Task<> runForm(const FormSettings& settings, std::vector<rt::Binding> bindings,
-                   FormHooks hooks = {});
+                   Extension* extension = nullptr);
 
 } // namespace forms

@@ -43,8 +43,9 @@ std::string normalised(std::string_view text) {
 
 class Run {
 public:
-    Run(const ReportParams& params, bool preview)
-        : p_(params), preview_(preview), proc_(params.definition->name) {
+    Run(const ReportParams& params, Extension* extension, bool preview)
+        : p_(params), primary_(params.primary.value()), key_(params.key.value()),
+          extension_(extension), preview_(preview), proc_(params.definition->name) {
         proc_.keepsPlace = false;
     }
 
@@ -63,6 +64,9 @@ private:
     rt::Task<> tellTheUser();
 
     const ReportParams& p_;
+    data::File primary_;
+    data::Key key_;
+    Extension* extension_;
     const bool preview_;
     frame::Procedure proc_;
     rt::Window* progress_ = nullptr;
@@ -93,13 +97,11 @@ rt::Task<> Run::go() {
 rt::Task<> Run::body() {
     proc_.begin();
     co_await proc_.openFiles(p_.files);
-    if (p_.personalData) {
-        data::KitPer.clear();
-        (void)data::KitPer.getByNumber(1);
-        reportDate_ = rt::now().today;
-    }
+    reportDate_ = rt::now().today;
+    if (extension_)
+        extension_->starting();
     std::int64_t count = 0;
-    expected_ = p_.fixed ? *p_.fixed : (p_.primary.count(count) ? count : 0);
+    expected_ = p_.fixed ? *p_.fixed : (primary_.count(count) ? count : 0);
 
     rt::Window& window = *progress_;
     window.setControlWidth(rt::ProgressBar, 0);
@@ -145,13 +147,13 @@ rt::Task<> Run::body() {
 rt::Task<> Run::start() {
     if (p_.range) {
         rangeValue_ = normalised(p_.range->value());
-        p_.primary.clear();
+        primary_.clear();
         if (p_.range->field.set(rangeValue_))
-            (void)p_.primary.setAtValue(p_.key);
+            (void)primary_.setAtValue(key_);
         else
-            (void)p_.primary.setEnd(p_.key); // no record can hold the value: none is read
+            (void)primary_.setEnd(key_); // no record can hold the value: none is read
     } else {
-        (void)p_.primary.setStart(p_.key);
+        (void)primary_.setStart(key_);
     }
     readAndValidate();
     if (stop_) {
@@ -192,12 +194,8 @@ void Run::batch() {
     if (closing_ || !report_)
         return;
     for (int i = 0; i < BatchSize; ++i) {
-        if (p_.vendorLookup) {
-            data::KitVen.clear();
-            if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
-                !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
-                data::KitVen.clear(); // its fields print empty
-        }
+        if (extension_)
+            extension_->reading();
         if (!report_->printBand(p_.detailBand)) {
             failure_ = report_->lastError();
             outcome_ = frame::ResponseCancelled;
@@ -218,7 +216,7 @@ void Run::batch() {
 
 void Run::readAndValidate() {
     outcome_ = frame::ResponseCancelled;
-    if (!p_.primary.next()) {
+    if (!primary_.next()) {
         stop_ = true; // the end of the file, or a read error: the same end
         return;
     }
@@ -306,13 +304,13 @@ rt::Task<> Run::tellTheUser() {
 
 } // namespace
 
-rt::Task<> runReport(const ReportParams& params) {
+rt::Task<> runReport(const ReportParams& params, Extension* extension) {
     const rt::Button answer = co_await rt::message(
         rt::MessageDef("Preview", "Do you wish to PREVIEW this Report?", rt::Icon::Question,
                        rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel, rt::ButtonYes));
     if (answer == rt::ButtonCancel)
         co_return; // nothing opened, nothing shown, CallResponse as it was
-    Run run(params, answer == rt::ButtonYes);
+    Run run(params, extension, answer == rt::ButtonYes);
     co_await run.go();
 }
 

@@ -44,13 +44,11 @@ struct ReportParams {
     // What the printed document is called: its name in the printer's queue and, with today's
     // date, the PDF file's suggested name.
     std::string documentTitle;
-    data::File primary = data::KitEqu;
-    data::Key key = data::KIT_RECORDNOKEY;
+    std::optional<data::File> primary; // counted for the progress; required
+    std::optional<data::Key> key;      // the order the records are read in; required
     std::vector<data::File> files;     // opened in this order
     std::optional<std::int32_t> fixed; // the expected count; none: the primary file's records
     std::optional<Range> range;
-    bool vendorLookup = false; // the vendor of each equipment record before its line
-    bool personalData = false; // KitPer's first record and today's date for the page header
     int detailBand = 0;
     // The field whose printed values the grand total sums (in exact decimals), and the band that
     // shows the total after the last record.
@@ -59,7 +57,18 @@ struct ReportParams {
     std::vector<data::File> quickScan; // sent "QUICKSCAN=on" for the run
 };
 
-rt::Task<> runReport(const ReportParams& params);
+// What a report adds to the engine's steps (the equipment reports: the owner's data for the page
+// header, and each item's vendor).
+class Extension {
+public:
+    virtual ~Extension() = default;
+    // Once the files are open, before the first record is read.
+    virtual void starting() {}
+    // Each record, once it is read and before its band prints.
+    virtual void reading() {}
+};
+
+rt::Task<> runReport(const ReportParams& params, Extension* extension = nullptr);
 
 // The percentage of a run: processed ÷ expected × 100 to one decimal place (rounded), never
 // above 100; 100 when the expected count is 0 (records another station added after counting).

@@ -1,6 +1,8 @@
 // New numbers taken by several stations at once, each in a process of its own, as the numbered
 // forms take them: no number is given twice, and each is the record its station added.
 #include "app/forms/form.h"
+#include "app/procedures/forms/equipment.h"
+#include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/field_values.h"
 #include "core/recfile/station.h"

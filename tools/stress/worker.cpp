@@ -1,6 +1,8 @@
 #include "app/access/open.h"
 #include "app/forms/form.h"
 #include "app/guarded/guarded.h"
+#include "app/procedures/forms/equipment.h"
+#include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/field_values.h"
 #include "toolkit/windows/message.h"

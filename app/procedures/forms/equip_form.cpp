@@ -131,9 +131,12 @@ rt::Task<> Equip_Form() {
         bind(EquipTotal, data::KIT_TOTAL),
         bind(EquipNotes, data::KIT_NOTES),
     };
-    FormHooks hooks{
-        .accepted = [](Form& form, int control) { return computeTotal(form, Controls, control); }};
-    co_await runForm(settings(), std::move(bindings), std::move(hooks));
+    struct Totalled final : Extension {
+        rt::Task<> accepted(Form& form, int control) override {
+            return computeTotal(form, Controls, control);
+        }
+    } totalled;
+    co_await runForm(settings(), std::move(bindings), &totalled);
 }
 
 } // namespace forms

@@ -99,16 +99,19 @@ rt::Task<> Equip_View() {
         bind(ViewTotal, data::KIT_TOTAL),
         bind(ViewNotes, data::KIT_NOTES),
     };
-    FormHooks hooks{
-        .accepted = [](Form& form, int control) { return computeTotal(form, Controls, control); },
-        .shown =
-            [&payment](Form&) {
-                payment =
-                    std::string(rt::prefixWithinCharacters(data::KIT_PAYMENTMETHOD.get(), 17));
-                (void)data::CAT_CATALOG.set(data::KIT_CATALOG.get());
-            },
-    };
-    co_await runForm(settings(), std::move(bindings), std::move(hooks));
+    // The payment method as its 17-character copy, and the category for the lookup's display.
+    struct Viewed final : Extension {
+        explicit Viewed(std::string& payment) : payment_(payment) {}
+        void shown(Form&) override {
+            payment_ = std::string(rt::prefixWithinCharacters(data::KIT_PAYMENTMETHOD.get(), 17));
+            (void)data::CAT_CATALOG.set(data::KIT_CATALOG.get());
+        }
+        rt::Task<> accepted(Form& form, int control) override {
+            return computeTotal(form, Controls, control);
+        }
+        std::string& payment_;
+    } viewed(payment);
+    co_await runForm(settings(), std::move(bindings), &viewed);
 }
 
 } // namespace forms

@@ -3,9 +3,27 @@
 #include "app/guarded/guarded.h"
 #include "core/dictionary/field_values.h"
 
+#include <limits>
+
 namespace forms {
 
 using namespace data;
+
+namespace {
+
+// KIT:RECORDNO, a 32-bit number.
+bool nextRecordNo(const rec::Record* last, rec::Record& record, std::string& why) {
+    const std::int64_t next = last ? std::int64_t(KIT_RECORDNO.get(*last)) + 1 : 1;
+    if (next > std::numeric_limits<std::int32_t>::max()) {
+        why = "The next record number, " + std::to_string(next) + ", is beyond the highest one";
+        return false;
+    }
+    return bool(KIT_RECORDNO.set(record, static_cast<std::int32_t>(next)));
+}
+
+} // namespace
+
+const Numbering EquipmentNumbering{KIT_RECORDNOKEY, nextRecordNo};
 
 FormSettings equipmentSettings(std::string name, const rt::WindowDef& window,
                                const EquipmentControls& controls,
@@ -28,6 +46,7 @@ FormSettings equipmentSettings(std::string name, const rt::WindowDef& window,
                     {KIT_CATALOG, CAT_CATALOG, CAT_CATALOGKEY},
                     {KIT_VENDORID, VEN_VENDORID, VEN_VENDORIDKEY}},
         .lookups = std::move(lookups),
+        .carriedByLookups = true,
     };
 }
 

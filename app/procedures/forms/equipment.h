@@ -4,6 +4,9 @@
 
 namespace forms {
 
+// KIT:RECORDNO: the next record number after the last.
+extern const Numbering EquipmentNumbering;
+
 // The controls an equipment window numbers differently.
 struct EquipmentControls {
     int firstEntry, ok, cancel, status;

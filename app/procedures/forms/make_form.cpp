@@ -57,8 +57,10 @@ void nameTheMake(Form& form) {
 
 rt::Task<> Make_Form() {
     std::vector<rt::Binding> bindings{frame::bind(LookupFormEntry, data::MOD_MAKE)};
-    FormHooks hooks{.shown = nameTheMake};
-    co_await runForm(settings(), std::move(bindings), std::move(hooks));
+    struct Named final : Extension {
+        void shown(Form& form) override { nameTheMake(form); }
+    } named;
+    co_await runForm(settings(), std::move(bindings), &named);
 }
 
 } // namespace forms

@@ -58,6 +58,27 @@ const rt::WindowDef VEND_FORM_FORMWINDOW = vendFormWindow();
 namespace forms {
 namespace {
 
+// VEN:VENDORID, the number right-aligned in its 4 characters (core/dictionary/field_values.h);
+// the next one after 9999 does not fit. Items refer to vendors.
+bool nextVendorId(const rec::Record* last, rec::Record& record, std::string& why) {
+    // A last vendor number that holds no number counts as 0, as the text reads as a number.
+    const std::int64_t next =
+        last ? data::vendorIdNumber(data::VEN_VENDORID.get(*last)).value_or(0) + 1 : 1;
+    const auto text = data::vendorIdText(next);
+    if (!text) {
+        why = "Vendor numbers run to " + std::to_string(data::HighestVendorNumber) +
+              "; the next one, " + std::to_string(next) + ", does not fit";
+        return false;
+    }
+    return bool(data::VEN_VENDORID.set(record, *text));
+}
+
+} // namespace
+
+const Numbering VendorNumbering{data::VEN_VENDORIDKEY, nextVendorId, data::KitEqu};
+
+namespace {
+
 using namespace windows;
 
 const FormSettings& settings() {
@@ -104,8 +125,10 @@ rt::Task<> Vend_Form() {
         bind(VendTelephone, data::VEN_TELEPHONE), bind(VendFax, data::VEN_FAX),
         bind(VendEmail, data::VEN_EMAIL),         bind(VendAccountNo, data::VEN_ACCOUNTNO),
     };
-    FormHooks hooks{.shown = extendTitle};
-    co_await runForm(settings(), std::move(bindings), std::move(hooks));
+    struct Titled final : Extension {
+        void shown(Form& form) override { extendTitle(form); }
+    } titled;
+    co_await runForm(settings(), std::move(bindings), &titled);
 }
 
 } // namespace forms

@@ -1,5 +1,6 @@
 #pragma once
 // VEND_FORM$FORMWINDOW: the vendor form's controls.
+#include "app/forms/form.h"
 #include "toolkit/windows/window_def.h"
 
 namespace windows {
@@ -26,3 +27,10 @@ enum VendFormControl : int {
 extern const rt::WindowDef VEND_FORM_FORMWINDOW;
 
 } // namespace windows
+
+namespace forms {
+
+// VEN:VENDORID: the next vendor number after the last, refused after 9999.
+extern const Numbering VendorNumbering;
+
+} // namespace forms

@@ -29,6 +29,30 @@ Grouped groupedBy(Grouping grouping) {
 
 } // namespace
 
+namespace {
+
+// The page header shows the owner's data, each item its vendor's name.
+class EquipmentExtension final : public Extension {
+public:
+    void starting() override {
+        data::KitPer.clear();
+        (void)data::KitPer.getByNumber(1);
+    }
+    void reading() override {
+        data::KitVen.clear();
+        if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
+            !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
+            data::KitVen.clear(); // its fields print empty
+    }
+};
+
+} // namespace
+
+rt::Task<> runEquipmentReport(const ReportParams& params) {
+    static EquipmentExtension extension;
+    return runReport(params, &extension);
+}
+
 ReportParams equipmentReport(const rt::ReportDef& definition, std::string documentTitle,
                              Grouping grouping, Filter filter) {
     const Grouped g = groupedBy(grouping);
@@ -38,8 +62,6 @@ ReportParams equipmentReport(const rt::ReportDef& definition, std::string docume
     p.primary = data::KitEqu;
     p.key = g.key;
     p.files = {data::KitEqu, data::KitPer, data::KitVen};
-    p.vendorLookup = true;
-    p.personalData = true;
     p.detailBand = reportdefs::EquipmentDetailBand;
     p.total = data::KIT_TOTAL;
     p.quickScan = {data::KitEqu, data::KitVen};

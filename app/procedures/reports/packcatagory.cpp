@@ -15,7 +15,7 @@ rt::Task<> PACKCATAGORY() {
     static const ReportParams params =
         equipmentReport(reportdefs::PACKCATAGORY, "Packing List by Category", Grouping::Category,
                         Filter::AllGroups);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

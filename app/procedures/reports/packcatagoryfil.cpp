@@ -16,7 +16,7 @@ rt::Task<> PACKCATAGORYFIL() {
     static const ReportParams params =
         equipmentReport(reportdefs::PACKCATAGORYFIL, "Packing List of One Category",
                         Grouping::Category, Filter::OneGroup);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -14,7 +14,7 @@ namespace reports {
 rt::Task<> PACKMAKE() {
     static const ReportParams params = equipmentReport(reportdefs::PACKMAKE, "Packing List by Make",
                                                        Grouping::Make, Filter::AllGroups);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

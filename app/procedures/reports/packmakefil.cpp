@@ -14,7 +14,7 @@ namespace reports {
 rt::Task<> PACKMAKEFIL() {
     static const ReportParams params = equipmentReport(
         reportdefs::PACKMAKEFIL, "Packing List of One Make", Grouping::Make, Filter::OneGroup);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -14,7 +14,7 @@ namespace reports {
 rt::Task<> PACKVENDOR() {
     static const ReportParams params = equipmentReport(
         reportdefs::PACKVENDOR, "Packing List by Vendor", Grouping::Vendor, Filter::AllGroups);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -15,7 +15,7 @@ rt::Task<> PACKVENDORFIL() {
     static const ReportParams params =
         equipmentReport(reportdefs::PACKVENDORFIL, "Packing List of One Vendor", Grouping::Vendor,
                         Filter::OneGroup);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -16,7 +16,7 @@ rt::Task<> PRINTCATAGORY() {
     static const ReportParams params =
         equipmentReport(reportdefs::PRINTCATAGORY, "Equipment List by Category", Grouping::Category,
                         Filter::AllGroups);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -16,7 +16,7 @@ rt::Task<> PRINTCATAGORYFIL() {
     static const ReportParams params =
         equipmentReport(reportdefs::PRINTCATAGORYFIL, "Equipment List of One Category",
                         Grouping::Category, Filter::OneGroup);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

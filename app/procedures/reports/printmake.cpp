@@ -14,7 +14,7 @@ namespace reports {
 rt::Task<> PRINTMAKE() {
     static const ReportParams params = equipmentReport(
         reportdefs::PRINTMAKE, "Equipment List by Make", Grouping::Make, Filter::AllGroups);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -14,7 +14,7 @@ namespace reports {
 rt::Task<> PRINTMAKEFIL() {
     static const ReportParams params = equipmentReport(
         reportdefs::PRINTMAKEFIL, "Equipment List of One Make", Grouping::Make, Filter::OneGroup);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -14,7 +14,7 @@ namespace reports {
 rt::Task<> PRINTVENDOR() {
     static const ReportParams params = equipmentReport(
         reportdefs::PRINTVENDOR, "Equipment List by Vendor", Grouping::Vendor, Filter::AllGroups);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports

@@ -15,7 +15,7 @@ rt::Task<> PRINTVENDORFIL() {
     static const ReportParams params =
         equipmentReport(reportdefs::PRINTVENDORFIL, "Equipment List of One Vendor",
                         Grouping::Vendor, Filter::OneGroup);
-    return runReport(params);
+    return runEquipmentReport(params);
 }
 
 } // namespace reports
