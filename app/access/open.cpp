@@ -72,7 +72,7 @@ void reportLater(File file, const rec::Error& error) {
     damage = {Met::Pending, error};
     if (!QCoreApplication::instance())
         return; // no event loop (a tool driving routines to their end): the caller takes it
-    rt::startThread([file]() -> rt::Task<> {
+    rt::startChain([file]() -> rt::Task<> {
         if (damageOf(file).state == Met::Pending)
             co_await reportMet(file);
     });

@@ -271,7 +271,7 @@ void Engine::copyToBuffer(int row) const {
 }
 
 // The key position, in the browse's own key, of the file's current record; blank when there is
-// none. The thread's last operation on the file may have been in another key (an update
+// none. The chain's last operation on the file may have been in another key (an update
 // procedure reading by record number): the position is then made from the record's number and
 // the key value the buffer holds, which after a write is what was written.
 std::string Engine::currentPosition() const {
@@ -439,7 +439,7 @@ void Engine::emptied() {
 void Engine::firstLoad() {
 
     if (isLookup()) {
-        // Aimed at the value the caller put into the key field, whatever the thread read last.
+        // Aimed at the value the caller put into the key field, whatever the chain read last.
         file_.forget();
         file_.setAtValue(settings_.order);
         locateOnBuffer();

@@ -79,7 +79,7 @@ private:
     int pageSize() const;
     int highlighted() const;
     void highlight(int row);
-    bool accepts() const; // the buffer of the running thread
+    bool accepts() const; // the buffer of the running chain
     bool accepts(const data::View& here) const;
     void positionAtStart() const;
     void positionAtEnd() const;

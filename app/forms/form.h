@@ -15,7 +15,7 @@
 // close check. FinishForm is the procedure's exit step: files released, place stored, window
 // closed, CallResponse = FormResponse.
 //
-// Entry controls are bound to the primary file's record buffer of the running thread, so what the
+// Entry controls are bound to the primary file's record buffer of the running chain, so what the
 // user types is the record written; the guarded routines compare the stored record with
 // SavedRecord (byte for byte, the equipment notes included), and the close check compares the
 // buffer with it.
@@ -55,7 +55,7 @@ struct Numbering {
 
 // One attempt of PrimeNewRecord: the number after the last one in `numbering.key` is written into
 // `record` (the buffer's contents the form started with), and `record` is added to `file` at once
-// through the running thread's buffer and position, so that no other station can take the number
+// through the running chain's buffer and position, so that no other station can take the number
 // while the user types. True when it was added: the buffer then holds it as the current record.
 // Otherwise why not (another station took the number first, the file is locked, no number fits).
 bool reserveNewRecord(data::File file, const Numbering& numbering, rec::Record& record,

@@ -57,7 +57,7 @@ std::int32_t fail(StepFailure& failure, StandardMessage message, std::string_vie
     return fail(failure, message, p1, lastError());
 }
 
-// Reads the equipment records of one value of a relation through the running thread's scan
+// Reads the equipment records of one value of a relation through the running chain's scan
 // buffer and position, with a read-ahead of its own.
 class EquipmentScan {
 public:
@@ -139,7 +139,7 @@ std::vector<Carried> carried;
 void tellWatches() {
     for (const Carried& c : carried)
         for (CascadeWatch* watch : watches())
-            if (watch->thread() == rt::currentThread() &&
+            if (watch->chain() == rt::currentChain() &&
                 std::find(c.records.begin(), c.records.end(), watch->recordNumber()) !=
                     c.records.end() &&
                 sameLinkValue(c.link->equipmentField.get(watch->saved()), c.from))
@@ -406,7 +406,7 @@ rec::Error SaveNewEquipment(bool overReserved) {
 }
 
 CascadeWatch::CascadeWatch(std::int64_t recordNumber, rec::Record& saved)
-    : recordNumber_(recordNumber), saved_(saved), thread_(rt::currentThread()) {
+    : recordNumber_(recordNumber), saved_(saved), chain_(rt::currentChain()) {
     watches().push_back(this);
 }
 

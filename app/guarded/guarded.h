@@ -1,6 +1,6 @@
 #pragma once
 // Guarded changes and deletions of records, one routine per file. Each works on its file's record
-// buffer and current record (the running thread's, File::here()): for an update the buffer holds
+// buffer and current record (the running chain's, File::here()): for an update the buffer holds
 // the edited values, for a delete the record to delete. Each runs inside one transaction over the
 // file and, for a category, make or vendor, the equipment file, with lock wait 2 seconds; an
 // equipment change that gives the item another category, make or vendor also holds those files,
@@ -16,12 +16,12 @@
 //
 // Result: 0 success (committed); 1 failure, after one standard message, with nothing of the call
 // left in the files. The message is shown once the transaction has ended, so that no lock is held
-// while the user reads it and no other runtime thread's writes fall into the transaction. After a
+// while the user reads it and no other procedure chain's writes fall into the transaction. After a
 // conflict the buffer holds the stored record; after any other failure the edited values (with
 // the old vendor number put back when its change was refused). The use count of KitEqu is back to
 // its value on every path.
 //
-// The relation scans read and rewrite the equipment file through the running thread's scan buffer
+// The relation scans read and rewrite the equipment file through the running chain's scan buffer
 // and position (KitEqu.scan()), so that an equipment record a form further up the call chain is
 // editing, and its current position (KitEqu.here()), stay exactly as they were.
 #include "app/access/messages.h"
@@ -85,7 +85,7 @@ std::int32_t RestrictEquipmentParents(const rec::Record& item, StepFailure& fail
 rec::Error SaveNewEquipment(bool overReserved);
 
 // An equipment record a form is editing, by its record number, with the copy the form read it as.
-// While the watch stands, a rename of a category or make that the watching runtime thread itself
+// While the watch stands, a rename of a category or make that the watching procedure chain itself
 // commits (through a lookup the form called, and the form that lookup called) is carried into the
 // copy as into the stored record: the guarded update then does not take it for another station's
 // change. The record being edited, in the buffer, is left as it is.
@@ -97,13 +97,13 @@ public:
     CascadeWatch& operator=(const CascadeWatch&) = delete;
 
     std::int64_t recordNumber() const { return recordNumber_; }
-    rt::ThreadId thread() const { return thread_; }
+    rt::ChainId chain() const { return chain_; }
     rec::Record& saved() const { return saved_; }
 
 private:
     std::int64_t recordNumber_;
     rec::Record& saved_;
-    rt::ThreadId thread_;
+    rt::ChainId chain_;
 };
 
 // Whether two values of a linking field are the same value as the keys compare them: letter case

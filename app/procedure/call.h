@@ -1,6 +1,6 @@
 #pragma once
 // What a caller asks of the procedure it calls, and what the callee answers. Global: the value a
-// caller sets is taken by the next procedure that starts, on any thread.
+// caller sets is taken by the next procedure that starts, on any chain.
 #include <cstdint>
 
 namespace frame {

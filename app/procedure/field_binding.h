@@ -9,7 +9,7 @@
 // column shows its first 15 while the field keeps all 20. A text field's entry takes no more
 // bytes of UTF-8 than the field holds. A value the field cannot hold is refused (Window::
 // entryError()) and the buffer keeps what it had.
-// The buffer is that of the window's own runtime thread (the window acts as its thread when it
+// The buffer is that of the window's own procedure chain (the window acts as its chain when it
 // redisplays or takes a value).
 #include "core/dictionary/dictionary.h"
 #include "toolkit/windows/binding.h"

@@ -36,7 +36,7 @@ void wire(ProcedureId id, rt::ProcedureEntry entry);
 rt::ProcedureEntry entry(ProcedureId id);
 bool isWired(ProcedureId id);
 
-// Calls the procedure synchronously on the caller's thread (rt::call): the caller's windows are
+// Calls the procedure synchronously on the caller's chain (rt::call): the caller's windows are
 // inert meanwhile and the caller gets a gained-focus event after. A procedure not wired is not
 // called and CallResponse is left as it is.
 rt::Task<> call(ProcedureId id);

@@ -1,5 +1,5 @@
 #pragma once
-// What the frame's menu items and toolbar buttons start, each on a thread of its own, by their
+// What the frame's menu items and toolbar buttons start, each on a chain of its own, by their
 // procedure's id in the procedure table. An item whose procedure is not wired stays disabled.
 #include "app/procedure/procedure_table.h"
 

@@ -165,7 +165,7 @@ rt::Task<> Main() {
         proc.begin();
         proc.showWindow();
         frameWindow.setIcon("~camera.ico");
-        rt::startThread(Splash);
+        rt::startChain(Splash);
         frameWindow.setHidden(true); // until the splash says so
         if (frameWindow.timer() < 1 || frameWindow.timer() > 100)
             frameWindow.setTimer(100);
@@ -184,7 +184,7 @@ rt::Task<> Main() {
                 if (frameWindow.control() == MainRebuildFiles) {
                     co_await rt::call([&] { return RebuildFiles(progress); });
                 } else if (rt::ProcedureEntry entry = launchFor(frameWindow.control())) {
-                    rt::startThread(std::move(entry), LaunchStack);
+                    rt::startChain(std::move(entry), LaunchStack);
                     proc.refreshStep();
                 }
                 break;

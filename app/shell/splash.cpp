@@ -9,7 +9,7 @@ namespace {
 using namespace windows;
 
 void postShowFrame() {
-    rt::postToThread(rt::MainThread, {rt::EventKind::Notify, 0, ShowFrame});
+    rt::postToChain(rt::MainChain, {rt::EventKind::Notify, 0, ShowFrame});
 }
 
 } // namespace

@@ -104,7 +104,7 @@ int runProgram(int argc, char** argv) {
 
     // The full path, not cut to a fixed length: a long folder name must still be found again.
     const QString startDirectory = QDir::currentPath();
-    rt::startMainThread([]() -> rt::Task<> {
+    rt::startMainChain([]() -> rt::Task<> {
         co_await Main();
         // The frame's close has ended every other procedure; nothing may resume now.
         rt::stopScheduling();

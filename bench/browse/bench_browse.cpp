@@ -1,7 +1,7 @@
 // The browse engine and its list control (offscreen, its painting apart) against the plain SQLite
 // floor, on the sample catalogues of 1,000, 100,000 and 1,000,000 items, floor and engine
 // interleaved in one loop. The equipment browse by category runs as the program runs it, on a
-// thread of its own, its list enlarged to a page of 20 rows; a step is an event posted to the list
+// chain of its own, its list enlarged to a page of 20 rows; a step is an event posted to the list
 // and the event loop run until the browse waits for its next event: the engine's step, the
 // new-selection event it posts and the refresh of the window that follows.
 //
@@ -340,9 +340,9 @@ bool fitPage(rt::Window& window) {
     return false;
 }
 
-// Starts `procedure` on a thread of its own and waits for its window at rest.
+// Starts `procedure` on a chain of its own and waits for its window at rest.
 rt::Window* startBrowse(rt::ProcedureEntry procedure, std::string_view definition) {
-    rt::startThread(std::move(procedure));
+    rt::startChain(std::move(procedure));
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 10000) {
@@ -360,7 +360,7 @@ void closeBrowse(Browse& b) {
     b.window->postClose();
     QElapsedTimer waited;
     waited.start();
-    while (rt::liveThreads() > 0 && waited.elapsed() < 10000)
+    while (rt::liveChains() > 0 && waited.elapsed() < 10000)
         QCoreApplication::processEvents();
     b.window = nullptr;
 }

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     rt::installHelpKey();
     rt::Window::setTimerScale(0.05); // the splash goes by quickly
     bool ended = false;
-    rt::startMainThread([&ended]() -> rt::Task<> {
+    rt::startMainChain([&ended]() -> rt::Task<> {
         co_await shell::Main();
         rt::stopScheduling();
         ended = true;

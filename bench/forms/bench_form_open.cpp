@@ -1,6 +1,6 @@
 // A form's open: Insert pressed in the equipment browse by category, to Equip_Form shown with its
 // new record number reserved. The browse's side is as its Insert does it: the browse's runtime
-// thread holds KitEqu open, clears the record buffer and the notes, sets RequestInsert and calls
+// chain holds KitEqu open, clears the record buffer and the notes, sets RequestInsert and calls
 // Equip_Form. Timed from there to the form's first display with "Record will be Added": its
 // window made, the four files opened (KitEqu only counted, the browse holds it), the last number
 // found in KIT:RECORDNOKEY and the new record added, the window placed and shown, the related
@@ -113,7 +113,7 @@ std::optional<Clock::duration> openForm(std::int64_t items, std::string& error) 
         turn->form = const_cast<rt::Window*>(&w);
         turn->reserved = KIT_RECORDNO.get();
     });
-    rt::startThread([turn]() -> rt::Task<> {
+    rt::startChain([turn]() -> rt::Task<> {
         HeldFiles browse; // the browse's own hold on its file, opened before the timing
         std::vector<File> files{KitEqu};
         co_await browse.open(std::move(files));
@@ -129,7 +129,7 @@ std::optional<Clock::duration> openForm(std::int64_t items, std::string& error) 
         return std::nullopt;
     }
     turn->form->postClose(); // nothing typed: it closes and removes the reserved record
-    if (!runUntil([&] { return turn->done && rt::liveThreads() == 0; })) {
+    if (!runUntil([&] { return turn->done && rt::liveChains() == 0; })) {
         error = "the form did not close";
         return std::nullopt;
     }

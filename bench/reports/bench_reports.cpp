@@ -122,10 +122,10 @@ rt::Task<> callThenQuit(frame::ProcedureId id, QEventLoop* loop) {
     loop->quit();
 }
 
-// Runs the procedure on a thread of its own, as the menu starts it, until it ends.
+// Runs the procedure on a chain of its own, as the menu starts it, until it ends.
 void runProcedure(frame::ProcedureId id) {
     QEventLoop loop;
-    rt::startThread([id, &loop] { return callThenQuit(id, &loop); });
+    rt::startChain([id, &loop] { return callThenQuit(id, &loop); });
     loop.exec();
 }
 
@@ -151,7 +151,7 @@ void BM_Pacing(benchmark::State& state) {
         state, "floor", "report", [] {},
         [] {
             QEventLoop loop;
-            rt::startThread([&loop] { return countTicks(400, &loop); });
+            rt::startChain([&loop] { return countTicks(400, &loop); });
             loop.exec();
             return true;
         },

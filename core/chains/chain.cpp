@@ -4,27 +4,27 @@
 
 namespace rt {
 namespace {
-ThreadId current = MainThread;
-ThreadId lastIssued = MainThread;
-std::vector<std::function<void(ThreadId)>>& endHooks() {
-    static std::vector<std::function<void(ThreadId)>> hooks;
+ChainId current = MainChain;
+ChainId lastIssued = MainChain;
+std::vector<std::function<void(ChainId)>>& endHooks() {
+    static std::vector<std::function<void(ChainId)>> hooks;
     return hooks;
 }
 } // namespace
 
-ThreadId currentThread() {
+ChainId currentChain() {
     return current;
 }
-void setCurrentThread(ThreadId id) {
+void setCurrentChain(ChainId id) {
     current = id;
 }
-ThreadId newThreadId() {
+ChainId newChainId() {
     return ++lastIssued;
 }
-void onThreadEnd(std::function<void(ThreadId)> hook) {
+void onChainEnd(std::function<void(ChainId)> hook) {
     endHooks().push_back(std::move(hook));
 }
-void threadEnded(ThreadId id) {
+void chainEnded(ChainId id) {
     for (auto& hook : endHooks())
         hook(id);
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The five record files of the system: their layouts, keys and memo, the record buffers and
-// positions of each runtime thread, and the use counts of the process.
+// positions of each procedure chain, and the use counts of the process.
 //
 // A procedure names files, fields and keys as the layout tables do:
 //     data::KitEqu.clear();
 //     if (auto r = data::KIT_CATALOG.set("Lens"); !r) ... r.message says why it was refused
 //     data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
 //     while (data::KitEqu.next() && data::KIT_CATALOG.get() == "Lens") ...
-// Buffers and positions are the running thread's own (rt::currentThread()); relation scans use
-// File::scan(), a second buffer and position of the same thread that leaves the first alone.
+// Buffers and positions are the running chain's own (rt::currentChain()); relation scans use
+// File::scan(), a second buffer and position of the same chain that leaves the first alone.
 #include "core/dictionary/layouts.h"
 #include "core/recfile/declaration.h"
 #include "core/recfile/error.h"
@@ -31,7 +31,7 @@ namespace data {
 // The layout tables, in FileId order.
 std::span<const FileLayout> fileLayouts();
 
-// A buffer and a position in one file: the thread's own (File::here) or its scan (File::scan).
+// A buffer and a position in one file: the chain's own (File::here) or its scan (File::scan).
 // Every operation reports through lastError() and returns false on failure.
 class View {
 public:
@@ -82,10 +82,10 @@ public:
     std::string_view label() const { return layout().label; }
     std::string_view diskName() const { return layout().diskName; }
 
-    // Per process, shared by all threads: procedures that hold the file open.
+    // Per process, shared by all chains: procedures that hold the file open.
     int& useCount() const;
 
-    // The running thread's buffer and position, and its scan buffer and position.
+    // The running chain's buffer and position, and its scan buffer and position.
     View here() const;
     View scan() const;
     rec::Record& buffer() const { return here().record(); }
@@ -99,7 +99,7 @@ public:
     bool count(std::int64_t& out) const;
     std::string sendOption(std::string_view text) const;
 
-    // The running thread's buffer and position.
+    // The running chain's buffer and position.
     void clear() const { here().clear(); }
     bool setStart(const Key& key) const;
     bool setEnd(const Key& key) const;
@@ -192,7 +192,7 @@ private:
     rec::FieldSet before_;
 };
 
-// Typed access. get()/set() without a record act on the running thread's buffer of the file;
+// Typed access. get()/set() without a record act on the running chain's buffer of the file;
 // the record argument serves scan buffers and saved copies. A set that does not fit is refused,
 // leaves the buffer as it was and says why.
 class TextField : public FieldRef {

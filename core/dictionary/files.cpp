@@ -1,4 +1,4 @@
-// Record buffers and positions per runtime thread, use counts and the station per process.
+// Record buffers and positions per procedure chain, use counts and the station per process.
 #include "core/chains/chain.h"
 #include "core/dictionary/dictionary.h"
 
@@ -18,16 +18,16 @@ struct Slot {
     explicit Slot(const rec::FileDecl& decl) : record(decl), cursor(decl) {}
 };
 
-// What one runtime thread holds of one file: its buffer and position, and those of its scans.
-struct ThreadFile {
+// What one procedure chain holds of one file: its buffer and position, and those of its scans.
+struct ChainFile {
     Slot own;
     Slot scan;
-    explicit ThreadFile(const rec::FileDecl& decl) : own(decl), scan(decl) {}
+    explicit ChainFile(const rec::FileDecl& decl) : own(decl), scan(decl) {}
 };
 
-struct ThreadFiles {
-    std::vector<ThreadFile> files;
-    ThreadFiles() {
+struct ChainFiles {
+    std::vector<ChainFile> files;
+    ChainFiles() {
         files.reserve(FileCount);
         for (File f : AllFiles)
             files.emplace_back(f.decl());
@@ -37,19 +37,19 @@ struct ThreadFiles {
 struct Process {
     std::unique_ptr<rec::Station> station;
     std::array<int, FileCount> useCounts{};
-    // Node-based, so a thread's buffers stay where they are while other threads come and go.
-    std::unordered_map<rt::ThreadId, std::unique_ptr<ThreadFiles>> threads;
-    // The thread asked for last and its files: a page of a browse asks for them at every row.
-    rt::ThreadId lastThread = 0;
-    ThreadFiles* lastFiles = nullptr;
+    // Node-based, so a chain's buffers stay where they are while other chains come and go.
+    std::unordered_map<rt::ChainId, std::unique_ptr<ChainFiles>> chains;
+    // The chain asked for last and its files: a page of a browse asks for them at every row.
+    rt::ChainId lastChain = 0;
+    ChainFiles* lastFiles = nullptr;
 
-    void forget(rt::ThreadId id) {
-        threads.erase(id);
-        if (id == lastThread)
+    void forget(rt::ChainId id) {
+        chains.erase(id);
+        if (id == lastChain)
             lastFiles = nullptr;
     }
     void forgetAll() {
-        threads.clear();
+        chains.clear();
         lastFiles = nullptr;
     }
 };
@@ -57,21 +57,21 @@ struct Process {
 Process& process() {
     static Process p;
     static const bool hooked = [] {
-        rt::onThreadEnd([](rt::ThreadId id) { process().forget(id); });
+        rt::onChainEnd([](rt::ChainId id) { process().forget(id); });
         return true;
     }();
     (void)hooked;
     return p;
 }
 
-ThreadFile& threadFile(FileId id) {
+ChainFile& chainFile(FileId id) {
     Process& p = process();
-    const rt::ThreadId thread = rt::currentThread();
-    if (!p.lastFiles || p.lastThread != thread) {
-        auto& slot = p.threads[thread];
+    const rt::ChainId chain = rt::currentChain();
+    if (!p.lastFiles || p.lastChain != chain) {
+        auto& slot = p.chains[chain];
         if (!slot)
-            slot = std::make_unique<ThreadFiles>();
-        p.lastThread = thread;
+            slot = std::make_unique<ChainFiles>();
+        p.lastChain = chain;
         p.lastFiles = slot.get();
     }
     return p.lastFiles->files[static_cast<std::size_t>(id)];
@@ -250,11 +250,11 @@ int& File::useCount() const {
 }
 
 View File::here() const {
-    ThreadFile& t = threadFile(id_);
+    ChainFile& t = chainFile(id_);
     return View(decl(), t.own.record, t.own.cursor);
 }
 View File::scan() const {
-    ThreadFile& t = threadFile(id_);
+    ChainFile& t = chainFile(id_);
     return View(decl(), t.scan.record, t.scan.cursor);
 }
 

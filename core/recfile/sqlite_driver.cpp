@@ -141,7 +141,7 @@ Error readRecord(sqlite3_stmt* s, const FileDecl& decl, bool withMemo, int keyCo
         const FieldDecl& field = decl.fields[i];
         const bool isKey = static_cast<int>(i) == keyColumn;
         // One look at the column gives both its bytes and their count (the connection serves
-        // one thread at a time, so the value needs no protection).
+        // one chain at a time, so the value needs no protection).
         sqlite3_value* value = sqlite3_column_value(s, col++);
         if (isText(field)) {
             const auto* text = static_cast<const char*>(sqlite3_value_blob(value));

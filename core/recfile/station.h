@@ -104,7 +104,7 @@ namespace rec {
 
 class Station;
 
-// The position state of one runtime thread in one file: its key, where reading stands, its
+// The position state of one procedure chain in one file: its key, where reading stands, its
 // current record and its read-ahead batch. The caller owns it; the file is shared.
 class Cursor {
 public:

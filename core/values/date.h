@@ -32,7 +32,7 @@ struct Clock {
     DayNumber today;
     TimeOfDay time;
 };
-// now() reads the source; by default the system clock in local time. Safe from any thread.
+// now() reads the source; by default the system clock in local time. Safe from any chain.
 Clock now();
 void setClockSource(std::function<Clock()> source); // empty function restores the system clock
 Clock systemClock();                                // the default source

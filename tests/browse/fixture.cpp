@@ -121,7 +121,7 @@ rt::Task<> callLookup(frame::ProcedureId lookup, TextField key, std::string valu
 }
 
 rt::Window* openCategoryLookup(LookupResult& result) {
-    rt::startThread(
+    rt::startChain(
         [&result] { return callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, "", result); });
     rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
     if (!window)
@@ -170,7 +170,7 @@ void BrowseTest::addItems(int count, int perCategory, const std::string& vendor)
 
 rt::Window* BrowseTest::start(rt::ProcedureEntry procedure, std::string_view definition) {
     const std::size_t before = support::openWindows(definition).size();
-    rt::startThread(std::move(procedure));
+    rt::startChain(std::move(procedure));
     rt::Window* window = nullptr;
     const bool opened = runUntil([&] {
         const auto all = support::openWindows(definition);
@@ -193,7 +193,7 @@ void BrowseTest::closeAll() {
     for (rt::Window* window : rt::Window::openWindows())
         if (!window->isClosed())
             window->postClose();
-    EXPECT_TRUE(runUntil([] { return rt::liveThreads() == 0; }));
+    EXPECT_TRUE(runUntil([] { return rt::liveChains() == 0; }));
 }
 
 void BrowseTest::comeBack(rt::Window& window) {

@@ -1,6 +1,6 @@
 #pragma once
 // The browse tests' fixture: a fresh catalogue folder whose files the test holds open and fills,
-// browses started on threads of their own and driven through their windows, test update
+// browses started on chains of their own and driven through their windows, test update
 // procedures that insert, change and delete through the record files, lookups called as a form
 // calls them, and another station on a connection of its own.
 #include "app/access/open.h"
@@ -70,7 +70,7 @@ rt::Task<> updateForm(data::File file, std::vector<data::TextField> fields, Form
                       std::function<void()> beforeInsert = {});
 
 // A lookup called as the equipment form calls one: the value put into the key field of this
-// thread's buffer, CallRequest = RequestSelect, the call, and what came back.
+// chain's buffer, CallRequest = RequestSelect, the call, and what came back.
 struct LookupResult {
     bool done = false;
     std::int32_t response = 0;
@@ -78,7 +78,7 @@ struct LookupResult {
 };
 rt::Task<> callLookup(frame::ProcedureId lookup, data::TextField key, std::string value,
                       LookupResult& result);
-// The category lookup called so with nothing primed, on a thread of its own: its window, active
+// The category lookup called so with nothing primed, on a chain of its own: its window, active
 // and settled (nullptr and a failure when it does not open).
 rt::Window* openCategoryLookup(LookupResult& result);
 
@@ -93,10 +93,10 @@ protected:
     // Items 0 .. count - 1, `perCategory` to a category.
     void addItems(int count, int perCategory = 3, const std::string& vendor = "");
 
-    // Starts the procedure on a thread of its own and waits for its window `definition` to show
+    // Starts the procedure on a chain of its own and waits for its window `definition` to show
     // its first page; nullptr (and a failure) when it does not.
     rt::Window* start(rt::ProcedureEntry procedure, std::string_view definition);
-    // Closes every browse window still open and waits for the threads to end.
+    // Closes every browse window still open and waits for the chains to end.
     void closeAll();
     // The user works in another window for a moment and comes back to this one.
     void comeBack(rt::Window& window);

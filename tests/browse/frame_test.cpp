@@ -1,5 +1,5 @@
 // The browses started from the frame: each menu item and toolbar button that starts one is
-// enabled and starts it on a thread of its own, inside the frame; the list's status-bar text
+// enabled and starts it on a chain of its own, inside the frame; the list's status-bar text
 // shows while it has the focus; the toolbar buttons are named for assistive technology.
 #include "app/procedures/forms/equip_form.h"
 #include "app/procedures/forms/equip_view.h"
@@ -41,7 +41,7 @@ protected:
         BrowseTest::SetUp();
         shell::wireProcedures();
         rt::Window::setTimerScale(0.05); // the splash goes by quickly
-        rt::startMainThread([this]() -> rt::Task<> {
+        rt::startMainChain([this]() -> rt::Task<> {
             co_await shell::Main();
             mainEnded = true;
         });
@@ -87,7 +87,7 @@ protected:
     rt::Window* frame = nullptr;
 };
 
-TEST_F(FromTheFrame, MenuItemsAndToolbarButtonsStartTheBrowsesOnThreadsOfTheirOwn) {
+TEST_F(FromTheFrame, MenuItemsAndToolbarButtonsStartTheBrowsesOnChainsOfTheirOwn) {
     struct Case {
         int control;
         const char* definition;
@@ -103,7 +103,7 @@ TEST_F(FromTheFrame, MenuItemsAndToolbarButtonsStartTheBrowsesOnThreadsOfTheirOw
         {MainReportRolodexOne, "VND_ROLO_RPT_FIL$BROWSEWINDOW"},
     };
     support::Driver main(*frame);
-    std::set<rt::ThreadId> threads;
+    std::set<rt::ChainId> chains;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.definition);
         ASSERT_TRUE(main.canPress(c.control));
@@ -112,8 +112,8 @@ TEST_F(FromTheFrame, MenuItemsAndToolbarButtonsStartTheBrowsesOnThreadsOfTheirOw
         ASSERT_TRUE(runUntil([&] { return support::openWindows(c.definition).size() > before; }));
         rt::Window* browse = support::openWindows(c.definition).back();
         ASSERT_TRUE(support::Driver(*browse).settle());
-        EXPECT_NE(browse->thread(), rt::MainThread);
-        EXPECT_TRUE(threads.insert(browse->thread()).second) << "a thread of its own";
+        EXPECT_NE(browse->chain(), rt::MainChain);
+        EXPECT_TRUE(chains.insert(browse->chain()).second) << "a chain of its own";
         EXPECT_NE(qobject_cast<QMdiSubWindow*>(browse->widget()), nullptr) << "inside the frame";
     }
 }
@@ -330,11 +330,11 @@ TEST_F(FromTheFrame, AWindowNeverCoversWhatItWaitsFor) {
     ASSERT_TRUE(runUntil([&] { return (box = support::shownMessageBox()) != nullptr; }));
     ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == box; }));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr)
-        << "the question holds its own thread's windows only, not the whole frame";
+        << "the question holds its own chain's windows only, not the whole frame";
     frame->widget()->windowHandle()->requestActivate(); // the window system's answer to a click
     ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == frame->widget(); }));
     // Through the window system, as a real click comes (a box modal to the whole frame would
-    // swallow it, and keep every other thread's window in the frame from taking input).
+    // swallow it, and keep every other chain's window in the frame from taking input).
     QTest::mouseClick(frame->widget()->windowHandle(), Qt::LeftButton, {},
                       form->widget()->mapTo(frame->widget(), QPoint(40, 6)));
     EXPECT_TRUE(runUntil([&] { return QApplication::activeWindow() == box; }));

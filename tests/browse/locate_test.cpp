@@ -54,7 +54,7 @@ TEST_F(Locate, TheLocatorShowsTheFirstItemAtOrAfterTheTypedCategory) {
         EXPECT_EQ(browse.highlighted(BrowseList), c.highlight);
         EXPECT_EQ(window->list(BrowseList).thumb(), c.thumb);
         EXPECT_EQ(window->text(BrowseLocator), "") << "the entry is blank after the refresh";
-        const rt::AsThread as(window->thread());
+        const rt::AsChain as(window->chain());
         EXPECT_EQ(KIT_MODEL.get(), model(c.first + c.highlight - 1));
     }
     // A blank value changes nothing.
@@ -134,7 +134,7 @@ TEST_F(Locate, TheCategoryLookupJumpsOnEveryCharacter) {
         lookup.key(BrowseList, Qt::Key_unknown, Qt::NoModifier, c.typed);
         ASSERT_TRUE(lookup.settle());
         EXPECT_EQ(highlightedName(), c.highlighted);
-        const rt::AsThread as(window->thread());
+        const rt::AsChain as(window->chain());
         EXPECT_EQ(CAT_CATALOG.get(), c.highlighted);
     }
     lookup.press(BrowseSelect);
@@ -152,7 +152,7 @@ TEST_F(Locate, TheMakeLookupShowsFifteenOfTwentyCharactersAndReturnsAll) {
         addMake(name);
     support::Wired lookupWired(frame::ProcedureId::Make_Lup, browse::Make_Lup);
     LookupResult result;
-    rt::startThread(
+    rt::startChain(
         [&] { return callLookup(frame::ProcedureId::Make_Lup, MOD_MAKE, "Hasselblad V", result); });
     rt::Window* window = support::waitForWindow("MAKE_LUP$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -189,7 +189,7 @@ TEST_F(Locate, TheRolodexBrowseJumpsOnAVendorNumber) {
         ASSERT_GT(row, 0);
         EXPECT_EQ(browse.rows(BrowseList).at(std::size_t(row - 1)).at(1),
                   "Vendor " + std::to_string(c.vendor));
-        const rt::AsThread as(window->thread());
+        const rt::AsChain as(window->chain());
         EXPECT_EQ(VEN_VENDORID.get(), *vendorIdText(c.vendor));
     }
 }

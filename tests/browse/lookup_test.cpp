@@ -25,7 +25,7 @@ protected:
     }
     // Cat_Lup called with `primed` in CAT:CATALOG; its window, settled.
     support::Driver call(const std::string& primed) {
-        rt::startThread([this, primed] {
+        rt::startChain([this, primed] {
             return callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, primed, result);
         });
         rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
@@ -115,9 +115,9 @@ TEST_F(Lookups, AResizeKeepsTheHighlightedRecordForSelect) {
     EXPECT_EQ(CAT_CATALOG.get(result.record), chosen);
 }
 
-// The thread read another category last: the lookup still aims at the value put in the key.
-TEST_F(Lookups, ItAimsAtTheKeyValueWhateverTheThreadReadLast) {
-    rt::startThread([this]() -> rt::Task<> {
+// The chain read another category last: the lookup still aims at the value put in the key.
+TEST_F(Lookups, ItAimsAtTheKeyValueWhateverTheChainReadLast) {
+    rt::startChain([this]() -> rt::Task<> {
         KitCat.clear();
         EXPECT_TRUE(CAT_CATALOG.set("Tripod"));
         EXPECT_TRUE(KitCat.getByKey(CAT_CATALOGKEY)); // the current record is Tripod
@@ -198,7 +198,7 @@ TEST_F(Lookups, TheVendorBrowseLooksUpAVendorNumber) {
     ASSERT_TRUE(KitVen.getByKey(VEN_VENDORIDKEY));
     ASSERT_TRUE(VEN_ADDRESS1.set("12 High Street"));
     ASSERT_TRUE(KitVen.rewrite());
-    rt::startThread(
+    rt::startChain(
         [this] { return callLookup(frame::ProcedureId::Vend_Brw, VEN_VENDORID, "0004", result); });
     rt::Window* window = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);

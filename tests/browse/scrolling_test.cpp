@@ -78,9 +78,9 @@ protected:
         EXPECT_EQ(browse.highlighted(BrowseList), highlight);
         EXPECT_EQ(browse.window().list(BrowseList).thumb(), thumb);
     }
-    // The highlighted row as it is in the browse thread's record buffer.
+    // The highlighted row as it is in the browse chain's record buffer.
     std::string bufferModel(const support::Driver& browse) const {
-        const rt::AsThread as(browse.window().thread());
+        const rt::AsChain as(browse.window().chain());
         return KIT_MODEL.get();
     }
     int P = 0;

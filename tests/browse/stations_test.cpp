@@ -1,6 +1,6 @@
 // Changes made elsewhere: by another station on a connection of its own or in a process of its
 // own, they show when the browse regains the focus, and a highlighted record deleted there does
-// not break scrolling. Two browses of the same file on two threads scroll between each other's
+// not break scrolling. Two browses of the same file on two chains scroll between each other's
 // events and never see each other's rows.
 #include "app/procedure/procedure_list.h"
 #include "tests/browse/fixture.h"
@@ -121,13 +121,13 @@ TEST_F(Stations, AHighlightedRecordDeletedElsewhereDoesNotBreakScrolling) {
     EXPECT_EQ(shownModels(browse), expected);
 }
 
-// Two browses of the equipment file, each on its own thread, given their keys together so that
-// their passes interleave: each shows its own page and its thread's buffer holds its own
+// Two browses of the equipment file, each on its own chain, given their keys together so that
+// their passes interleave: each shows its own page and its chain's buffer holds its own
 // highlighted row.
-TEST_F(Stations, TwoBrowsesOfOneFileOnTwoThreadsKeepTheirOwnRows) {
+TEST_F(Stations, TwoBrowsesOfOneFileOnTwoChainsKeepTheirOwnRows) {
     rt::Window* second = start(browse::Equ_Cat_Brw, EquCat);
     ASSERT_NE(second, nullptr);
-    ASSERT_NE(second->thread(), window->thread());
+    ASSERT_NE(second->chain(), window->chain());
     support::Driver a(*window);
     support::Driver b(*second);
     struct Key {
@@ -161,7 +161,7 @@ TEST_F(Stations, TwoBrowsesOfOneFileOnTwoThreadsKeepTheirOwnRows) {
         for (support::Driver* d : {&a, &b}) {
             const int row = d->highlighted(BrowseList);
             const std::string shownModel = d->rows(BrowseList).at(std::size_t(row - 1)).at(2);
-            const rt::AsThread as(d->window().thread());
+            const rt::AsChain as(d->window().chain());
             EXPECT_EQ(KIT_MODEL.get(), shownModel);
         }
     }

@@ -157,7 +157,7 @@ TEST_F(Updates, ChangeRereadsInPlaceOrFollowsTheRecord) {
         if (!c.make.empty()) {
             EXPECT_EQ(d.rows(BrowseList).at(2).at(1), c.make) << "re-read in place";
         }
-        const rt::AsThread as(window->thread());
+        const rt::AsChain as(window->chain());
         EXPECT_EQ(KIT_MODEL.get(), model(2));
     }
 }
@@ -225,7 +225,7 @@ TEST_F(Updates, DeletingEverythingLeavesAnEmptyDisabledList) {
     EXPECT_FALSE(d.canPress(BrowseChange));
     EXPECT_FALSE(d.canPress(BrowseDelete));
     {
-        const rt::AsThread as(window->thread());
+        const rt::AsChain as(window->chain());
         EXPECT_EQ(KIT_CATALOG.get(), "");
     }
     d.press(BrowseInsert);

@@ -52,7 +52,7 @@ protected:
         return support::Driver(*window);
     }
     std::string currentVendor(const support::Driver& xref) const {
-        const rt::AsThread as(xref.window().thread());
+        const rt::AsChain as(xref.window().chain());
         return VEN_VENDORID.get();
     }
     void act(support::Driver& xref, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -143,7 +143,7 @@ TEST_F(Xrefs, TheListEndsWhereTheVendorsEquipmentEnds) {
     EXPECT_EQ(shownModels(xref), span(0, P));
     EXPECT_EQ(xref.window().list(BrowseList).thumb(), 0);
     {
-        const rt::AsThread as(xref.window().thread());
+        const rt::AsChain as(xref.window().chain());
         EXPECT_EQ(KIT_VENDORID.get(), "0002") << "the row, not the record the stop read";
         EXPECT_EQ(KIT_MODEL.get(), model(0));
     }

@@ -155,26 +155,26 @@ TEST(Dictionary, ValuesThatDoNotFitAreRefusedWhereTheyEnter) {
     EXPECT_EQ(KIT_VENDORID.get(), "1234");
 }
 
-TEST(Dictionary, EachRuntimeThreadHasItsOwnBuffersAndTheyGoWithIt) {
-    const rt::ThreadId a = rt::newThreadId(), b = rt::newThreadId();
-    rt::setCurrentThread(a);
+TEST(Dictionary, EachProcedureChainHasItsOwnBuffersAndTheyGoWithIt) {
+    const rt::ChainId a = rt::newChainId(), b = rt::newChainId();
+    rt::setCurrentChain(a);
     KitCat.clear();
     ASSERT_TRUE(CAT_CATALOG.set("Lens"));
     ASSERT_TRUE(CAT_CATALOG.set(KitCat.scan().record(), "Flash"));
 
-    rt::setCurrentThread(b);
-    EXPECT_EQ(CAT_CATALOG.get(), "") << "another thread starts with a cleared buffer";
+    rt::setCurrentChain(b);
+    EXPECT_EQ(CAT_CATALOG.get(), "") << "another chain starts with a cleared buffer";
     ASSERT_TRUE(CAT_CATALOG.set("Tripod"));
 
-    rt::setCurrentThread(a);
+    rt::setCurrentChain(a);
     EXPECT_EQ(CAT_CATALOG.get(), "Lens");
     EXPECT_EQ(CAT_CATALOG.get(KitCat.scan().record()), "Flash") << "the scan buffer is apart";
 
-    rt::setCurrentThread(b);
-    EXPECT_EQ(CAT_CATALOG.get(), "Tripod"); // the thread asked for last ends
-    rt::threadEnded(b);
-    EXPECT_EQ(CAT_CATALOG.get(), "") << "an ended thread's buffers are dropped";
-    rt::setCurrentThread(rt::MainThread);
+    rt::setCurrentChain(b);
+    EXPECT_EQ(CAT_CATALOG.get(), "Tripod"); // the chain asked for last ends
+    rt::chainEnded(b);
+    EXPECT_EQ(CAT_CATALOG.get(), "") << "an ended chain's buffers are dropped";
+    rt::setCurrentChain(rt::MainChain);
 }
 
 class DictionaryFiles : public support::InWorkFolder {
@@ -247,38 +247,38 @@ TEST_F(DictionaryFiles, EquipmentRoundTripsThroughTheFile) {
     EXPECT_EQ(KIT_COSTPER.get(), *rt::Decimal::parse("99999.99"));
 }
 
-TEST_F(DictionaryFiles, ThreadsAndScansKeepTheirOwnPositions) {
+TEST_F(DictionaryFiles, ChainsAndScansKeepTheirOwnPositions) {
     for (std::string_view name : {"Bag", "Flash", "Lens"})
         addCategory(name);
-    const rt::ThreadId a = rt::newThreadId(), b = rt::newThreadId();
-    rt::setCurrentThread(a);
+    const rt::ChainId a = rt::newChainId(), b = rt::newChainId();
+    rt::setCurrentChain(a);
     ASSERT_TRUE(KitCat.setStart(CAT_CATALOGKEY));
     ASSERT_TRUE(KitCat.next());
-    rt::setCurrentThread(b);
+    rt::setCurrentChain(b);
     ASSERT_TRUE(KitCat.setEnd(CAT_CATALOGKEY));
     ASSERT_TRUE(KitCat.previous());
     EXPECT_EQ(CAT_CATALOG.get(), "Lens");
 
-    rt::setCurrentThread(a);
+    rt::setCurrentChain(a);
     const View scan = KitCat.scan();
     ASSERT_TRUE(scan.setStart(CAT_CATALOGKEY.index()));
     ASSERT_TRUE(scan.next() && scan.next());
     EXPECT_EQ(CAT_CATALOG.get(scan.record()), "Flash");
-    EXPECT_EQ(CAT_CATALOG.get(), "Bag") << "a scan leaves the thread's own record alone";
+    EXPECT_EQ(CAT_CATALOG.get(), "Bag") << "a scan leaves the chain's own record alone";
     ASSERT_TRUE(KitCat.next());
     EXPECT_EQ(CAT_CATALOG.get(), "Flash") << "nor its position";
-    rt::setCurrentThread(rt::MainThread);
+    rt::setCurrentChain(rt::MainChain);
 }
 
 // A browse's Insert and locate steps start from a buffer that names no record of the file.
 TEST_F(DictionaryFiles, AForgottenRecordHasNoPositionButTheBufferAndReadingPlaceStay) {
     for (std::string_view name : {"Bag", "Flash", "Lens"})
         addCategory(name);
-    const rt::ThreadId other = rt::newThreadId();
-    rt::setCurrentThread(other);
+    const rt::ChainId other = rt::newChainId();
+    rt::setCurrentChain(other);
     ASSERT_TRUE(KitCat.setStart(CAT_CATALOGKEY) && KitCat.next());
     const std::string othersPosition = KitCat.position();
-    rt::setCurrentThread(rt::MainThread);
+    rt::setCurrentChain(rt::MainChain);
 
     ASSERT_TRUE(KitCat.setStart(CAT_CATALOGKEY) && KitCat.next());
     ASSERT_FALSE(KitCat.position().empty());
@@ -289,9 +289,9 @@ TEST_F(DictionaryFiles, AForgottenRecordHasNoPositionButTheBufferAndReadingPlace
     ASSERT_TRUE(KitCat.next());
     EXPECT_EQ(CAT_CATALOG.get(), "Flash") << "reading goes on from where it was";
 
-    rt::setCurrentThread(other);
-    EXPECT_EQ(KitCat.position(), othersPosition) << "another thread's record is not forgotten";
-    rt::setCurrentThread(rt::MainThread);
+    rt::setCurrentChain(other);
+    EXPECT_EQ(KitCat.position(), othersPosition) << "another chain's record is not forgotten";
+    rt::setCurrentChain(rt::MainChain);
 }
 
 } // namespace

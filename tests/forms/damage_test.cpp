@@ -94,7 +94,7 @@ TEST_F(Damage, ADeleteOfARecordOnADamagedPageEndsWithTheInvalidFileMessage) {
         EXPECT_EQ(*halts.text(), "Invalid File!");
         const std::size_t shown = boxes.shown().size();
         boxes.verify();
-        ASSERT_TRUE(support::runUntil([] { return rt::liveThreads() == 0; }));
+        ASSERT_TRUE(support::runUntil([] { return rt::liveChains() == 0; }));
         EXPECT_EQ(boxes.shown().size(), shown) << "no message of the delete's own";
         support::restoreFile("KITEQU", whole);
     }

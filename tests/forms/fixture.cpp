@@ -51,8 +51,8 @@ void changeAsAnotherStation(File file, std::int64_t recordNumber, const std::str
 std::shared_ptr<Call> callForm(frame::ProcedureId form, std::int32_t request, File primary,
                                std::function<void()> prepare) {
     auto call = std::make_shared<Call>();
-    rt::startThread([call, form, request, primary, prepare]() -> rt::Task<> {
-        call->thread = rt::currentThread();
+    rt::startChain([call, form, request, primary, prepare]() -> rt::Task<> {
+        call->chain = rt::currentChain();
         // The caller holds the form's file open, as a browse of it does.
         data::HeldFiles held;
         std::vector<File> files{primary};
@@ -164,13 +164,13 @@ void FormTest::SetUp() {
 void FormTest::TearDown() {
     // Nothing of a test may outlive it: every window it opened is closed by now. A test that
     // failed half way is closed down, so the next one starts clean.
-    if (rt::liveThreads() != 0) {
+    if (rt::liveChains() != 0) {
         ADD_FAILURE() << "a procedure of the test is still running";
         for (rt::Window* open : rt::Window::openWindows())
             if (!open->isClosed())
                 open->post({rt::EventKind::CloseDown, 0, 0});
     }
-    support::runUntil([] { return rt::liveThreads() == 0; });
+    support::runUntil([] { return rt::liveChains() == 0; });
     wired_.clear();
     rt::Window::setDisplayObserver({});
     boxes.verify();
@@ -277,7 +277,7 @@ bool FormTest::focusedOn(const rt::Window& window, int control) {
 }
 
 rec::Record FormTest::bufferOf(const rt::Window& window, File file) {
-    const rt::AsThread as(window.thread());
+    const rt::AsChain as(window.chain());
     return file.buffer();
 }
 

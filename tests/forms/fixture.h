@@ -1,6 +1,6 @@
 #pragma once
 // The form tests' fixture: a small catalogue written by another station, the forms wired as the
-// program wires them, forms called with a request on a runtime thread of their own as a browse
+// program wires them, forms called with a request on a procedure chain of their own as a browse
 // calls them, test lookups standing in for the browses, and what another station reads.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
@@ -55,13 +55,13 @@ Snapshot stored(data::File file);
 void changeAsAnotherStation(data::File file, std::int64_t recordNumber, const std::string& field,
                             const std::string& value);
 
-// A procedure called as a browse calls it: on a runtime thread of its own, CallRequest set and the
+// A procedure called as a browse calls it: on a procedure chain of its own, CallRequest set and the
 // record buffers prepared there first; CallResponse and the primary file's buffer kept after.
 struct Call {
     bool done = false;
     std::int32_t response = -1;
-    rec::Record buffer; // the primary file's buffer on the caller's thread after the return
-    rt::ThreadId thread = 0;
+    rec::Record buffer; // the primary file's buffer on the caller's chain after the return
+    rt::ChainId chain = 0;
 };
 std::shared_ptr<Call> callForm(frame::ProcedureId form, std::int32_t request, data::File primary,
                                std::function<void()> prepare = {});
@@ -115,7 +115,7 @@ protected:
     static void pressAccessibly(const rt::Window& window, int control);
     // Whether the control has the window's focus (what has it once the window is active again).
     static bool focusedOn(const rt::Window& window, int control);
-    // Reads the thread's buffer of a file as the window's thread (forms bind to their own).
+    // Reads the chain's buffer of a file as the window's chain (forms bind to their own).
     rec::Record bufferOf(const rt::Window& window, data::File file);
 
     support::MessageBoxes boxes;

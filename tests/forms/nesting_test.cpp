@@ -1,6 +1,6 @@
 // Forms called from lookups called from forms: the record a form is editing stays exactly as it
 // was while a lookup and the form it calls rename its category, and while a browse of the same
-// file on another thread reads meanwhile.
+// file on another chain reads meanwhile.
 #include "app/procedure/procedure.h"
 #include "app/procedures/forms/equip_form.h"
 #include "app/procedures/forms/equip_view.h"
@@ -61,7 +61,7 @@ TEST_F(Nesting, RenamingTheFormsCategoryFromItsLookupLeavesTheFormsRecordAsItWas
     EXPECT_EQ(bufferOf(form.window(), KitEqu), editing);
     EXPECT_EQ(form.window().text(EquipCategory), "Lens");
     {
-        const rt::AsThread as(form.window().thread());
+        const rt::AsChain as(form.window().chain());
         EXPECT_EQ(KitEqu.here().recordNumber(), 1) << "the form's current record";
     }
 
@@ -111,7 +111,7 @@ TEST_F(Nesting, AFailedRenameFromTheFormsLookupLeavesItsSavedCopyAsItWas) {
 }
 
 // A rename made by another window of this station while the form waits is not the form's own:
-// another thread's Cat_Form renames the form's category between two passes of its loop, and the
+// another chain's Cat_Form renames the form's category between two passes of its loop, and the
 // save meets it as another station's change.
 TEST_F(Nesting, ARenameByAnotherWindowIsStillAConflict) {
     auto call =
@@ -137,7 +137,7 @@ TEST_F(Nesting, ARenameByAnotherWindowIsStillAConflict) {
     EXPECT_EQ(KIT_MODEL.get(stored(KitEqu).at(1)), "Model 1");
 }
 
-// Four levels on one thread: the caller -> Equip_Form -> Vend_Brw -> Vend_Form adding a vendor,
+// Four levels on one chain: the caller -> Equip_Form -> Vend_Brw -> Vend_Form adding a vendor,
 // chosen in the lookup and saved with the new item.
 TEST_F(Nesting, ANewVendorAddedFromTheFormsLookupIsChosenAndSaved) {
     auto call = callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu);
@@ -167,7 +167,7 @@ TEST_F(Nesting, ANewVendorAddedFromTheFormsLookupIsChosenAndSaved) {
     EXPECT_EQ(VEN_NAME.get(stored(KitVen).rbegin()->second), "Harbour Cameras");
 }
 
-// A browse of the equipment on a thread of its own, refreshing its page on every tick: it reads
+// A browse of the equipment on a chain of its own, refreshing its page on every tick: it reads
 // through the file and changes its own buffer, and counts its passes.
 struct Browse {
     int passes = 0;
@@ -205,14 +205,14 @@ rt::Task<> browseEquipment(Browse& browse) {
     });
 }
 
-TEST_F(Nesting, ABrowseOfTheSameFileOnAnotherThreadDoesNotDisturbTheForm) {
+TEST_F(Nesting, ABrowseOfTheSameFileOnAnotherChainDoesNotDisturbTheForm) {
     auto call =
         callForm(ProcedureId::Equip_Form, RequestChange, KitEqu, [] { KitEqu.getByNumber(1); });
     Driver form(window(EquipWindow));
     type(form, EquipModel, "edited");
     const rec::Record editing = bufferOf(form.window(), KitEqu);
     Browse browse;
-    rt::startThread([&] { return browseEquipment(browse); });
+    rt::startChain([&] { return browseEquipment(browse); });
     ASSERT_TRUE(support::runUntil([&] { return browse.passes >= 5; }));
     type(form, EquipSerial, "S-1"); // between the browse's passes
     ASSERT_TRUE(support::runUntil([&] { return browse.passes >= 10; }));
@@ -220,7 +220,7 @@ TEST_F(Nesting, ABrowseOfTheSameFileOnAnotherThreadDoesNotDisturbTheForm) {
     ASSERT_TRUE(KIT_SERIAL.set(expected, "S-1"));
     EXPECT_EQ(bufferOf(form.window(), KitEqu), expected);
     {
-        const rt::AsThread as(form.window().thread());
+        const rt::AsChain as(form.window().chain());
         EXPECT_EQ(KitEqu.here().recordNumber(), 1);
     }
     press(form, EquipOk);
@@ -228,7 +228,7 @@ TEST_F(Nesting, ABrowseOfTheSameFileOnAnotherThreadDoesNotDisturbTheForm) {
     EXPECT_EQ(call->response, ResponseCompleted);
     EXPECT_EQ(stored(KitEqu).at(1), expected);
     browse.stop = true;
-    ASSERT_TRUE(support::runUntil([] { return rt::liveThreads() == 0; }));
+    ASSERT_TRUE(support::runUntil([] { return rt::liveChains() == 0; }));
 }
 
 } // namespace

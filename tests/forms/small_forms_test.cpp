@@ -231,7 +231,7 @@ TEST_F(SmallForms, NamesOnFileAreDuplicatesOfTheKey) {
 class PersonalData : public FormTest {
 protected:
     void open() {
-        rt::startThread(forms::Pers_Form, 25000);
+        rt::startChain(forms::Pers_Form, 25000);
         form = std::make_unique<Driver>(window(PersWindow));
     }
     void closed() {

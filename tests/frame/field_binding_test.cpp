@@ -1,6 +1,6 @@
 // Controls bound to fields of the record buffers: shown and taken through the field's picture or
 // the control's own, refused where the field cannot hold a value, and always the buffer of the
-// window's own runtime thread.
+// window's own procedure chain.
 #include "app/procedure/field_binding.h"
 #include "tests/support/driver.h"
 #include "tests/support/event_log.h"
@@ -30,17 +30,17 @@ rt::WindowDef equipmentWindow() {
                          multiLine(28, {48, 130, 200, 20}), entry(30, {200, 5}, "")}};
 }
 
-// The window's loop runs on a thread of its own, as a procedure's does.
+// The window's loop runs on a chain of its own, as a procedure's does.
 class FieldBinding : public support::InWorkFolder {
 protected:
-    void open(rt::ThreadId thread) {
-        rt::setCurrentThread(thread);
+    void open(rt::ChainId chain) {
+        rt::setCurrentChain(chain);
         window = rt::Window::create(
             equipmentWindow(), {bind(2, data::KIT_CATALOG), bind(9, data::KIT_MAKE),
                                 bind(14, data::KIT_DATEOFPURCHASE), bind(23, data::KIT_COSTPER),
                                 bind(24, data::KIT_RECORDNO), bind(5, data::KIT_VENDORID),
                                 bind(28, data::KIT_NOTES), bind(30, data::PER_PAGELENGTH)});
-        rt::setCurrentThread(rt::MainThread);
+        rt::setCurrentChain(rt::MainChain);
         window->show();
         log.start(*window);
         runUntil([&] { return !log.take().empty(); });
@@ -58,9 +58,9 @@ protected:
 };
 
 TEST_F(FieldBinding, EachKindOfFieldShowsAndTakesThroughItsPicture) {
-    const rt::ThreadId thread = rt::newThreadId();
+    const rt::ChainId chain = rt::newChainId();
     {
-        const rt::AsThread as(thread);
+        const rt::AsChain as(chain);
         data::KitEqu.clear();
         ASSERT_TRUE(data::KIT_CATALOG.set("Lenses"));
         ASSERT_TRUE(data::KIT_MAKE.set("Carl Zeiss Jena Opti"));
@@ -70,7 +70,7 @@ TEST_F(FieldBinding, EachKindOfFieldShowsAndTakesThroughItsPicture) {
         ASSERT_TRUE(data::KIT_NOTES.set("Kept in the studio."));
         ASSERT_TRUE(data::PER_PAGELENGTH.set(66));
     }
-    open(thread);
+    open(chain);
     EXPECT_EQ(window->text(2), "Lenses");
     EXPECT_EQ(window->text(9), "Carl Zeiss Jena") << "the control's picture cuts what it shows";
     EXPECT_EQ(window->text(14), "December 24, 2026");
@@ -90,10 +90,10 @@ TEST_F(FieldBinding, EachKindOfFieldShowsAndTakesThroughItsPicture) {
     driver.type(28, "Sold.");
     driver.type(30, "-3");
     EXPECT_TRUE(runUntil([&] {
-        const rt::AsThread as(thread);
+        const rt::AsChain as(chain);
         return data::PER_PAGELENGTH.get() == -3;
     }));
-    const rt::AsThread as(thread);
+    const rt::AsChain as(chain);
     EXPECT_EQ(data::KIT_MAKE.get(), "Carl Zeiss Jena Opti");
     EXPECT_EQ(data::KIT_CATALOG.get(), "Tripods");
     EXPECT_EQ(data::KIT_DATEOFPURCHASE.get(), *rt::dayNumber({2027, 1, 2}));
@@ -103,19 +103,19 @@ TEST_F(FieldBinding, EachKindOfFieldShowsAndTakesThroughItsPicture) {
 }
 
 TEST_F(FieldBinding, WhatTheFieldCannotHoldIsRefusedAndTheBufferKeepsItsValue) {
-    const rt::ThreadId thread = rt::newThreadId();
+    const rt::ChainId chain = rt::newChainId();
     {
-        const rt::AsThread as(thread);
+        const rt::AsChain as(chain);
         data::KitEqu.clear();
         ASSERT_TRUE(data::KIT_VENDORID.set("12"));
     }
-    open(thread);
+    open(chain);
     // Four characters fit the picture "s4", but only two of them the field's four bytes: typing
     // stops there.
     support::Driver(*window).type(5, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
     EXPECT_EQ(window->text(5), "\xC3\xA9\xC3\xA9");
     {
-        const rt::AsThread as(thread);
+        const rt::AsChain as(chain);
         EXPECT_EQ(data::KIT_VENDORID.get(), "\xC3\xA9\xC3\xA9");
     }
     // A text set into the entry that cannot be cut to fit (all of it is what stood before) is
@@ -126,27 +126,27 @@ TEST_F(FieldBinding, WhatTheFieldCannotHoldIsRefusedAndTheBufferKeepsItsValue) {
     EXPECT_EQ(window->takeTyping(), 5);
     EXPECT_FALSE(window->entryError().empty());
     EXPECT_EQ(window->text(5), "\xC3\xA9\xC3\xA9\xC3\xA9");
-    const rt::AsThread as(thread);
+    const rt::AsChain as(chain);
     EXPECT_EQ(data::KIT_VENDORID.get(), "\xC3\xA9\xC3\xA9");
 }
 
-// Record buffers are per runtime thread: the window shows and takes its own thread's buffer, also
-// when another thread is the one running at the moment.
-TEST_F(FieldBinding, AWindowUsesItsOwnThreadsBufferWhicheverThreadRuns) {
-    const rt::ThreadId own = rt::newThreadId(), other = rt::newThreadId();
-    for (auto [thread, category] : {std::pair{own, "Lenses"}, {other, "Bodies"}}) {
-        const rt::AsThread as(thread);
+// Record buffers are per procedure chain: the window shows and takes its own chain's buffer, also
+// when another chain is the one running at the moment.
+TEST_F(FieldBinding, AWindowUsesItsOwnChainsBufferWhicheverChainRuns) {
+    const rt::ChainId own = rt::newChainId(), other = rt::newChainId();
+    for (auto [chain, category] : {std::pair{own, "Lenses"}, {other, "Bodies"}}) {
+        const rt::AsChain as(chain);
         data::KitEqu.clear();
         ASSERT_TRUE(data::KIT_CATALOG.set(category));
     }
     open(own);
     {
-        const rt::AsThread as(other);
+        const rt::AsChain as(other);
         window->display();
         EXPECT_EQ(window->text(2), "Lenses");
     }
     bool typedWhileOtherRan = false;
-    rt::startThread([&]() -> rt::Task<> {
+    rt::startChain([&]() -> rt::Task<> {
         // Another procedure's chain posts the accepted event and finds its own buffer unchanged.
         qobject_cast<QLineEdit*>(window->controlWidget(2))->setText("Filters");
         window->post({rt::EventKind::Accepted, 2, 0});
@@ -154,10 +154,10 @@ TEST_F(FieldBinding, AWindowUsesItsOwnThreadsBufferWhicheverThreadRuns) {
         co_return;
     });
     ASSERT_TRUE(runUntil([&] {
-        const rt::AsThread as(own);
+        const rt::AsChain as(own);
         return typedWhileOtherRan && data::KIT_CATALOG.get() == "Filters";
     }));
-    const rt::AsThread as(other);
+    const rt::AsChain as(other);
     EXPECT_EQ(data::KIT_CATALOG.get(), "Bodies");
 }
 

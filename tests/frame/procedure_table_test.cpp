@@ -1,5 +1,5 @@
 // Procedures reach each other through the table: by id, only once wired, synchronously on the
-// caller's thread.
+// caller's chain.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
 #include "tests/support/run.h"
@@ -29,7 +29,7 @@ TEST(ProcedureTable, AProcedureNotWiredIsNotCalledAndLeavesTheResponse) {
     EXPECT_FALSE(frame::entry(ProcedureId::Make_Form));
     frame::CallResponse = frame::ResponseCompleted;
     bool done = false;
-    rt::startThread([&]() -> rt::Task<> {
+    rt::startChain([&]() -> rt::Task<> {
         co_await frame::call(ProcedureId::Make_Form);
         done = true;
     });
@@ -37,18 +37,18 @@ TEST(ProcedureTable, AProcedureNotWiredIsNotCalledAndLeavesTheResponse) {
     EXPECT_EQ(frame::CallResponse, frame::ResponseCompleted);
 }
 
-TEST(ProcedureTable, AWiredProcedureRunsOnTheCallersThreadAndIsUnwiredAfterTheTest) {
-    rt::ThreadId calledOn = 0;
+TEST(ProcedureTable, AWiredProcedureRunsOnTheCallersChainAndIsUnwiredAfterTheTest) {
+    rt::ChainId calledOn = 0;
     {
         support::Wired form(ProcedureId::Cat_Form, [&]() -> rt::Task<> {
-            calledOn = rt::currentThread();
+            calledOn = rt::currentChain();
             frame::CallResponse = frame::ResponseCompleted;
             co_return;
         });
         ASSERT_TRUE(frame::isWired(ProcedureId::Cat_Form));
-        rt::ThreadId caller = 0;
-        rt::startThread([&]() -> rt::Task<> {
-            caller = rt::currentThread();
+        rt::ChainId caller = 0;
+        rt::startChain([&]() -> rt::Task<> {
+            caller = rt::currentChain();
             frame::CallRequest = frame::RequestInsert;
             co_await frame::call(ProcedureId::Cat_Form);
         });

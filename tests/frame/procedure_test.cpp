@@ -81,7 +81,7 @@ class EventLoop : public support::InWorkFolder {};
 TEST_F(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
     Probe probe;
     const auto def = testWindow("FocusFirst");
-    rt::startThread([&] { return counted(probe, def, nothing); });
+    rt::startChain([&] { return counted(probe, def, nothing); });
     ASSERT_TRUE(runUntil([&] { return probe.window != nullptr; }));
     // The gain-focus event is already queued when the open-window event arrives.
     probe.window->post({EventKind::GainFocus, 0, 0});
@@ -105,7 +105,7 @@ TEST_F(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
             window.cycle();
         co_return;
     };
-    rt::startThread([&] { return counted(probe, def, refuseFirstClose); });
+    rt::startChain([&] { return counted(probe, def, refuseFirstClose); });
     ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
     probe.window->postClose();
     ASSERT_TRUE(runUntil([&] { return probe.closeRequests == 1; }));
@@ -127,7 +127,7 @@ TEST_F(EventLoop, ADriverSettlesOnAWindowThatItsProcedureClosesAndDestroys) {
             window.postClose();
         co_return;
     };
-    rt::startThread([&] { return counted(probe, def, closeOnOk); });
+    rt::startChain([&] { return counted(probe, def, closeOnOk); });
     ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
     support::Driver driver(*probe.window);
     driver.press(1);
@@ -190,7 +190,7 @@ TEST_F(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
         const auto def = testWindow("ExitOnce");
         bool threw = false;
         frame::CallResponse = frame::ResponseNone;
-        rt::startThread([&]() -> rt::Task<> {
+        rt::startChain([&]() -> rt::Task<> {
             try {
                 co_await counted(probe, def,
                                  [&](frame::Procedure& proc, rt::Window& w) -> rt::Task<> {
@@ -225,7 +225,7 @@ TEST_F(EventLoop, ProceduresShareTheirFilesByUseCount) {
         heldByA = proc.files();
         co_await rt::call([&] { return counted(b, defB, nothing, vendorsAndCategories); });
     };
-    rt::startThread([&] { return counted(a, defA, callB, equipmentAndVendors); });
+    rt::startChain([&] { return counted(a, defA, callB, equipmentAndVendors); });
     ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1; }));
     a.window->post({EventKind::Accepted, 1, 0});
     ASSERT_TRUE(runUntil([&] { return b.firstDisplays == 1; }));
@@ -260,7 +260,7 @@ TEST_F(EventLoop, AFailedOpenReleasesTheFilesOpenedBeforeIt) {
     const std::vector<data::File> equipmentAndVendors{data::KitEqu, data::KitVen};
     const auto def = testWindow("FailedOpen");
     bool halted = false;
-    rt::startThread([&]() -> rt::Task<> {
+    rt::startChain([&]() -> rt::Task<> {
         try {
             co_await counted(probe, def, nothing, equipmentAndVendors);
         } catch (const support::Halted&) {
@@ -277,7 +277,7 @@ TEST_F(EventLoop, ResponseDefaultsToCancelledAndGlobalsAreClearedAtEntry) {
     const auto def = testWindow("Globals");
     frame::CallRequest = frame::RequestChange;
     frame::CallResponse = frame::ResponseCompleted;
-    rt::startThread([&] { return counted(probe, def, nothing); });
+    rt::startChain([&] { return counted(probe, def, nothing); });
     ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
     EXPECT_EQ(frame::CallRequest, frame::RequestNone);
     EXPECT_EQ(frame::CallResponse, frame::ResponseNone);
@@ -306,8 +306,8 @@ TEST_F(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
             trace.push_back("C handles an event");
         co_return;
     };
-    rt::startThread([&] { return counted(a, defA, callB); });
-    rt::startThread([&] { return counted(c, defC, logC); });
+    rt::startChain([&] { return counted(a, defA, callB); });
+    rt::startChain([&] { return counted(c, defC, logC); });
     ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1 && c.firstDisplays == 1; }));
 
     a.window->post({EventKind::Accepted, 1, 0});
@@ -337,7 +337,7 @@ TEST_F(EventLoop, MessageBoxAnsweredThroughTheSeam) {
     });
     rt::Button answer = rt::ButtonNone;
     bool done = false;
-    rt::startThread([&]() -> rt::Task<> {
+    rt::startChain([&]() -> rt::Task<> {
         answer = co_await rt::message(
             {"Caption", "Text?", rt::Icon::Question, rt::ButtonYes | rt::ButtonNo, rt::ButtonYes});
         done = true;
@@ -383,7 +383,7 @@ TEST_F(EventLoop, AWindowOverTheFrameStaysAboveItAndComesForwardFromItsWaitingCh
         rt::WindowDef overDef = testWindow("Over");
         overDef.maximizeBox = over.maximizeBox;
         Probe a, b;
-        rt::startThread([&] {
+        rt::startChain([&] {
             return counted(a, childDef, [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
                 if (window.event() == EventKind::Accepted)
                     co_await rt::call([&] { return counted(b, overDef, nothing); });
@@ -425,7 +425,7 @@ TEST_F(EventLoop, AWindowOverTheFrameStaysAboveItAndComesForwardFromItsWaitingCh
     EXPECT_TRUE(leftWidget.isNull());
 }
 
-TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
+TEST_F(EventLoop, RealMessageBoxIsModalToItsChainOnly) {
     Probe a, c;
     const auto defA = testWindow("BoxOwner");
     const auto defC = testWindow("BoxBystander");
@@ -442,8 +442,8 @@ TEST_F(EventLoop, RealMessageBoxIsModalToItsThreadOnly) {
             ++handledByC;
         co_return;
     };
-    rt::startThread([&] { return counted(a, defA, ask); });
-    rt::startThread([&] { return counted(c, defC, count); });
+    rt::startChain([&] { return counted(a, defA, ask); });
+    rt::startChain([&] { return counted(c, defC, count); });
     ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1 && c.firstDisplays == 1; }));
     a.window->post({EventKind::Accepted, 1, 0});
     QMessageBox* box = nullptr;
@@ -482,7 +482,7 @@ TEST_F(EventLoop, AfterAMessageBoxTheFocusIsBackOnItsControl) {
     };
     rt::Window* shown = nullptr;
     bool ended = false;
-    rt::startThread([&]() -> rt::Task<> {
+    rt::startChain([&]() -> rt::Task<> {
         frame::Procedure proc("FocusKeeper");
         rt::Window& window = proc.createWindow(def);
         shown = &window;

@@ -370,7 +370,7 @@ TEST(InstanceFolder, AListenerOfAnotherUserIsNeverTrusted) {
     const pid_t other = ::fork();
     ASSERT_GE(other, 0);
     if (other == 0) {
-        // Only plain system calls here: this is a copy of a process with threads.
+        // Only plain system calls here: this is a copy of a process with chains.
         if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
             ::_exit(2);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -833,9 +833,9 @@ TEST_F(ReportOutput, PageNumbersRestartForEveryRun) {
     }
 }
 
-// Fields of the data dictionary show what the running thread's buffer holds when their band
+// Fields of the data dictionary show what the running chain's buffer holds when their band
 // prints.
-TEST_F(ReportOutput, FieldsAreReadFromTheRunningThreadsBufferWhenTheirBandPrints) {
+TEST_F(ReportOutput, FieldsAreReadFromTheRunningChainsBufferWhenTheirBandPrints) {
     const rt::ReportDef def{.name = "FIELDS",
                             .area = {1000, 1000, 6000, 9000},
                             .bands = {{.kind = BandKind::Detail,
@@ -853,14 +853,14 @@ TEST_F(ReportOutput, FieldsAreReadFromTheRunningThreadsBufferWhenTheirBandPrints
         std::int32_t number;
         const char* notes;
     };
-    const rt::ThreadId before = rt::currentThread();
+    const rt::ChainId before = rt::currentChain();
     const Record records[] = {{"Nikon", {2001, 3, 4}, "1234.56", 7, "Bought used"},
                               {"Leica", {1999, 12, 31}, "0.99", 12, "Gift"},
-                              {"Canon", {2024, 2, 29}, "10.00", 3, "Other thread"}};
+                              {"Canon", {2024, 2, 29}, "10.00", 3, "Other chain"}};
     const PdfDocument pdf = print(def, [&](rt::Report& r) {
         for (const Record& rec : records) {
             if (&rec == &records[2])
-                rt::setCurrentThread(rt::newThreadId());
+                rt::setCurrentChain(rt::newChainId());
             data::KitEqu.clear();
             ASSERT_TRUE(data::KIT_MAKE.set(rec.make));
             ASSERT_TRUE(data::KIT_DATEOFPURCHASE.set(*rt::dayNumber(rec.bought)));
@@ -869,13 +869,13 @@ TEST_F(ReportOutput, FieldsAreReadFromTheRunningThreadsBufferWhenTheirBandPrints
             ASSERT_TRUE(data::KIT_NOTES.set(rec.notes));
             ASSERT_TRUE(r.printBand(0));
         }
-        rt::setCurrentThread(before);
-        ASSERT_TRUE(r.printBand(0)); // this thread's buffer again
+        rt::setCurrentChain(before);
+        ASSERT_TRUE(r.printBand(0)); // this chain's buffer again
     });
     ASSERT_EQ(pdf.pages.size(), 1u);
     EXPECT_EQ(pdf.pages[0].text().toStdString(), "Nikon March 4, 2001 1234.56 7\nBought used\n"
                                                  "Leica December 31, 1999 0.99 12\nGift\n"
-                                                 "Canon February 29, 2024 10.00 3\nOther thread\n"
+                                                 "Canon February 29, 2024 10.00 3\nOther chain\n"
                                                  "Leica December 31, 1999 0.99 12\nGift");
 }
 

@@ -114,7 +114,7 @@ protected:
         data::releaseFile(file);
     }
     Driver open() {
-        rt::startThread([this] { return openOptions(&ended_); });
+        rt::startChain([this] { return openOptions(&ended_); });
         window_ = support::waitForWindow(CHOOSE_EQP_RPT_WINDOW.name);
         EXPECT_NE(window_, nullptr);
         runUntil([&] { return window_->focusedControl() == ChooseDetail; });

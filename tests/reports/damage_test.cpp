@@ -40,8 +40,8 @@ TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNo
         boxes.expect("Preview", Eq(Question), preview);
         boxes.expect("Invalid File", HasSubstr(") accessing KITEQU.  Press OK"), rt::ButtonOk);
         // Not run(): the halt ends the report's chain before it records its response.
-        rt::startThread(frame::entry(frame::ProcedureId::PRINTCATAGORY));
-        ASSERT_TRUE(support::runUntil([&] { return rt::liveThreads() == 0; }));
+        rt::startChain(frame::entry(frame::ProcedureId::PRINTCATAGORY));
+        ASSERT_TRUE(support::runUntil([&] { return rt::liveChains() == 0; }));
         ASSERT_TRUE(halts.text().has_value());
         EXPECT_EQ(*halts.text(), "Invalid File!");
         boxes.verify();

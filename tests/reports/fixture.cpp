@@ -123,11 +123,11 @@ void ReportsTest::addPersonalData() {
 
 std::int32_t ReportsTest::run(rt::ProcedureEntry procedure, std::function<void()> prepare) {
     auto outcome = std::make_shared<Outcome>();
-    rt::startThread(
+    rt::startChain(
         [procedure, prepare, outcome] { return runAndRecord(procedure, prepare, outcome.get()); });
     EXPECT_TRUE(support::runUntil([&] { return outcome->done; }, std::chrono::seconds(120)))
         << "the procedure did not end";
-    support::runUntil([] { return rt::liveThreads() == 0; });
+    support::runUntil([] { return rt::liveChains() == 0; });
     return outcome->response;
 }
 

@@ -40,8 +40,8 @@ protected:
     void addVendors(const std::vector<VendorRecord>& vendors);
     void addPersonalData();
 
-    // Runs the procedure on a thread of its own and waits until it has ended; `prepare` runs on
-    // that thread first (the buffers are the thread's). The CallResponse it left.
+    // Runs the procedure on a chain of its own and waits until it has ended; `prepare` runs on
+    // that chain first (the buffers are the chain's). The CallResponse it left.
     std::int32_t run(rt::ProcedureEntry procedure, std::function<void()> prepare = {});
     std::int32_t run(frame::ProcedureId id, std::function<void()> prepare = {});
 

@@ -76,7 +76,7 @@ protected:
     }
     // Opens the preview over the queue as it stands; nullptr when no window opened.
     rt::Window* openQueue() {
-        rt::startThread([this] { return previewing(&queue_, &ended_); });
+        rt::startChain([this] { return previewing(&queue_, &ended_); });
         if (queue_.empty())
             return nullptr;
         rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);

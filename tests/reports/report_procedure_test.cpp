@@ -252,7 +252,7 @@ TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
     boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
     bool ended = false;
     std::int32_t response = -1;
-    rt::startThread([&] { return callAndNote(ProcedureId::PACKMAKE, &response, &ended); });
+    rt::startChain([&] { return callAndNote(ProcedureId::PACKMAKE, &response, &ended); });
     rt::Window* window = support::waitForWindow(windows::REPORTPREVIEW_WINDOW.name);
     ASSERT_NE(window, nullptr);
     const std::string pages = window->text(windows::PreviewPageOf);

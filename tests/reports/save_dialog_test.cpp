@@ -31,7 +31,7 @@ TEST(SaveDialog, AnswersWithTheChosenFileOrNothing) {
         SCOPED_TRACE(save);
         std::string answer = "unanswered";
         bool done = false;
-        rt::startThread([&] { return ask(suggested, &answer, &done); });
+        rt::startChain([&] { return ask(suggested, &answer, &done); });
         ASSERT_TRUE(support::runUntil([] { return shownDialog() != nullptr; }));
         QFileDialog* dialog = shownDialog();
         EXPECT_EQ(dialog->windowTitle(), "Save the Report as PDF");

@@ -108,7 +108,7 @@ protected:
     // Runs Main, chooses Re&build Files `times` times, then closes the frame.
     void rebuildFromTheMenu(int times) {
         bool ended = false;
-        rt::startMainThread([&]() -> rt::Task<> {
+        rt::startMainChain([&]() -> rt::Task<> {
             co_await shell::Main();
             ended = true;
         });

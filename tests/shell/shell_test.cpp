@@ -84,12 +84,12 @@ protected:
     void TearDown() override {
         rt::Window::setTimerScale(1.0);
         rt::setClockSource({});
-        runUntil([] { return rt::liveThreads() == 0; });
+        runUntil([] { return rt::liveChains() == 0; });
         InWorkFolder::TearDown();
     }
     void startMain() {
         mainEnded_ = false;
-        rt::startMainThread([this]() -> rt::Task<> {
+        rt::startMainChain([this]() -> rt::Task<> {
             co_await shell::Main();
             mainEnded_ = true;
         });
@@ -147,15 +147,15 @@ TEST_F(Shell, SplashAnimatesShowsTheFrameBeforeItClosesAndClosesByItself) {
     EXPECT_FALSE(rt::iniRead("BRD.INI", "Main", "Width").empty());
 }
 
-// Closing the frame ends the procedures of other threads by their own exit steps first, an MDI
+// Closing the frame ends the procedures of other chains by their own exit steps first, an MDI
 // child inside the frame among them.
 TEST_F(Shell, ClosingTheFrameClosesDownEveryOtherProcedureFirst) {
     startMain();
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
-    rt::startThread(shell::About);
+    rt::startChain(shell::About);
     bool childEnded = false;
     bool frameStoodWhenChildEnded = false;
-    rt::startThread([&]() -> rt::Task<> {
+    rt::startChain([&]() -> rt::Task<> {
         const rt::WindowDef def{.name = "CHILD$WINDOW",
                                 .kind = rt::WindowKind::MdiChild,
                                 .title = "Child",
@@ -230,7 +230,7 @@ TEST_F(Shell, AnAnswerThatClosesTheFormLetsTheExitCarryOn) {
         ASSERT_TRUE(runUntil([this] { return mainEnded_; }));
         EXPECT_TRUE(openWindows("VEND_FORM$FORMWINDOW").empty());
         EXPECT_TRUE(openWindows("VEND_BRW$BROWSEWINDOW").empty());
-        ASSERT_TRUE(runUntil([] { return rt::liveThreads() == 0; }));
+        ASSERT_TRUE(runUntil([] { return rt::liveChains() == 0; }));
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(Shell, TheSplashStaysInFrontOfTheFrameUntilItCloses) {
 TEST_F(Shell, SplashAndAboutHaveNoTitleText) {
     startMain();
     ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") != nullptr; }));
-    rt::startThread(shell::About);
+    rt::startChain(shell::About);
     ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") != nullptr; }));
     for (const char* name : {"SPLASH$WINDOW", "ABOUT$WINDOW"}) {
         SCOPED_TRACE(name);
@@ -383,11 +383,11 @@ TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
 }
 
 // The frame starts what the procedure table holds: a wired procedure's menu item and toolbar
-// button are enabled and start it on a thread of its own, each time anew.
-TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnThreadsOfItsOwn) {
-    std::vector<rt::ThreadId> startedOn;
+// button are enabled and start it on a chain of its own, each time anew.
+TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnChainsOfItsOwn) {
+    std::vector<rt::ChainId> startedOn;
     support::Wired vendors(frame::ProcedureId::Vend_Brw, [&]() -> rt::Task<> {
-        startedOn.push_back(rt::currentThread());
+        startedOn.push_back(rt::currentChain());
         co_return;
     });
     support::Wired noBrowse(frame::ProcedureId::Equ_Cat_Brw, {});
@@ -402,13 +402,13 @@ TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnThreadsOfIts
     ASSERT_TRUE(runUntil([&] { return startedOn.size() == 1; }));
     driver.press(MainToolVendors);
     ASSERT_TRUE(runUntil([&] { return startedOn.size() == 2; }));
-    EXPECT_NE(startedOn[0], rt::MainThread);
+    EXPECT_NE(startedOn[0], rt::MainChain);
     EXPECT_NE(startedOn[0], startedOn[1]);
     closeMain();
 }
 
-// File > Personal Data starts Pers_Form on a thread of its own, each time anew.
-TEST_F(Shell, PersonalDataStartsItsFormOnAThreadOfItsOwn) {
+// File > Personal Data starts Pers_Form on a chain of its own, each time anew.
+TEST_F(Shell, PersonalDataStartsItsFormOnAChainOfItsOwn) {
     startMain();
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
     support::Driver driver(*rt::Window::frame());
@@ -417,8 +417,8 @@ TEST_F(Shell, PersonalDataStartsItsFormOnAThreadOfItsOwn) {
     driver.press(MainPersonalData);
     ASSERT_TRUE(runUntil([] { return openWindows("PERS_FORM$WINDOW").size() == 2; }));
     const auto forms = openWindows("PERS_FORM$WINDOW");
-    EXPECT_NE(forms[0]->thread(), rt::MainThread);
-    EXPECT_NE(forms[0]->thread(), forms[1]->thread());
+    EXPECT_NE(forms[0]->chain(), rt::MainChain);
+    EXPECT_NE(forms[0]->chain(), forms[1]->chain());
     for (rt::Window* form : forms)
         form->postClose();
     ASSERT_TRUE(runUntil([] { return openWindows("PERS_FORM$WINDOW").empty(); }));
@@ -426,11 +426,11 @@ TEST_F(Shell, PersonalDataStartsItsFormOnAThreadOfItsOwn) {
 }
 
 TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
-    rt::startThread(shell::About);
-    rt::startThread(shell::About);
+    rt::startChain(shell::About);
+    rt::startChain(shell::About);
     ASSERT_TRUE(runUntil([] { return openWindows("ABOUT$WINDOW").size() == 2; }));
     rt::Window* about = openWindows("ABOUT$WINDOW").front();
-    EXPECT_NE(about->thread(), openWindows("ABOUT$WINDOW").back()->thread());
+    EXPECT_NE(about->chain(), openWindows("ABOUT$WINDOW").back()->chain());
 
     const auto states = watchAnimation(about, AboutSettledLogo, [&] {
         return visiblePictures(*about, AboutSettledLogo).size() == 2;
@@ -451,7 +451,7 @@ TEST_F(Shell, AboutSettlesAfterTheFourthTickAndStaysUntilOk) {
 TEST_F(Shell, AboutComesBackAtItsStoredPlace) {
     rt::iniWrite("BRD.INI", "About", "XPosit", "70");
     rt::iniWrite("BRD.INI", "About", "YPosit", "40");
-    rt::startThread(shell::About);
+    rt::startChain(shell::About);
     ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") != nullptr; }));
     rt::Window* about = openWindow("ABOUT$WINDOW");
     EXPECT_TRUE(runUntil([&] { return about->place().x == 70 && about->place().y == 40; }));
@@ -461,7 +461,7 @@ TEST_F(Shell, AboutComesBackAtItsStoredPlace) {
 
 TEST_F(Shell, HelpKeyOpensTheActiveWindowsTopic) {
     rt::installHelpKey();
-    rt::startThread(shell::About);
+    rt::startChain(shell::About);
     ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") != nullptr; }));
     QWidget* about = openWindow("ABOUT$WINDOW")->widget();
     about->activateWindow();

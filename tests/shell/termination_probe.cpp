@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return rt::ButtonCancel;
     });
-    rt::startMainThread([]() -> rt::Task<> {
+    rt::startMainChain([]() -> rt::Task<> {
         co_await shell::Main();
         rt::stopScheduling();
         QCoreApplication::exit(0);
@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         rt::Window* frame = rt::Window::frame();
         if (step == Step::Frame && frame && !frame->isHidden()) {
-            rt::startThread(insertItem);
-            rt::startThread(frame::entry(frame::ProcedureId::PRINTCATAGORY));
+            rt::startChain(insertItem);
+            rt::startChain(frame::entry(frame::ProcedureId::PRINTCATAGORY));
             step = Step::Open;
         } else if (step == Step::Open) {
             rt::Window* form = openWindow("EQUIP_FORM$FORMWINDOW");
             if (!form || !form->isIdle() || !openWindow("REPORTPREVIEW$WINDOW"))
                 return;
             {
-                const rt::AsThread asForm(form->thread());
+                const rt::AsChain asForm(form->chain());
                 (void)data::KIT_MODEL.set("typed, not saved");
             }
             step = Step::Typed;

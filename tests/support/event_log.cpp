@@ -6,7 +6,7 @@
 namespace support {
 
 void EventLog::start(rt::Window& window) {
-    rt::startThread([this, &window]() -> rt::Task<> {
+    rt::startChain([this, &window]() -> rt::Task<> {
         while (co_await window.nextEvent()) {
             if (onEvent)
                 onEvent(window);

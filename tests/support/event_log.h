@@ -12,7 +12,7 @@ namespace support {
 
 class EventLog {
 public:
-    // Runs the window's loop on a thread of its own until the loop ends.
+    // Runs the window's loop on a chain of its own until the loop ends.
     void start(rt::Window& window);
     // Lets queued events be handled, then gives what came since the last take() and forgets it.
     std::vector<rt::Event> take();
@@ -29,7 +29,7 @@ private:
     bool ended_ = false;
 };
 
-// A window built from a definition and shown, its loop logged on a thread of its own from the
+// A window built from a definition and shown, its loop logged on a chain of its own from the
 // first event on; closed, and its loop ended, when the object goes.
 class LoggedWindow {
 public:

@@ -18,16 +18,16 @@ namespace {
 int live = 0;
 bool stopped = false;
 int holding = 0; // resumes held back while a step paints inside its own pass
-std::vector<std::pair<ThreadId, std::coroutine_handle<>>> held;
+std::vector<std::pair<ChainId, std::coroutine_handle<>>> held;
 
-std::map<ThreadId, std::vector<ChainWindow*>>& windowsByThread() {
-    static std::map<ThreadId, std::vector<ChainWindow*>> windows;
+std::map<ChainId, std::vector<ChainWindow*>>& windowsByChain() {
+    static std::map<ChainId, std::vector<ChainWindow*>> windows;
     return windows;
 }
 
 // A window is attached from its creation to its destruction.
 bool isAttached(const ChainWindow* window) {
-    for (const auto& [chain, windows] : windowsByThread())
+    for (const auto& [chain, windows] : windowsByChain())
         if (std::find(windows.begin(), windows.end(), window) != windows.end())
             return true;
     return false;
@@ -47,56 +47,56 @@ struct Chain {
     std::coroutine_handle<promise_type> handle;
 };
 
-Chain runChain(ThreadId id, ProcedureEntry procedure) {
+Chain runChain(ChainId id, ProcedureEntry procedure) {
     try {
         co_await procedure();
     } catch (const std::exception& error) {
-        qWarning("runtime thread %llu ended by an exception: %s",
+        qWarning("procedure chain %llu ended by an exception: %s",
                  static_cast<unsigned long long>(id), error.what());
     } catch (...) {
-        qWarning("runtime thread %llu ended by an exception", static_cast<unsigned long long>(id));
+        qWarning("procedure chain %llu ended by an exception", static_cast<unsigned long long>(id));
     }
     --live;
-    windowsByThread().erase(id);
-    threadEnded(id);
-    setCurrentThread(MainThread);
+    windowsByChain().erase(id);
+    chainEnded(id);
+    setCurrentChain(MainChain);
 }
 
 } // namespace
 
-void resumeLater(ThreadId thread, std::coroutine_handle<> handle) {
+void resumeLater(ChainId chain, std::coroutine_handle<> handle) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [thread, handle] {
+        [chain, handle] {
             if (stopped)
                 return;
             if (holding > 0) {
-                held.emplace_back(thread, handle);
+                held.emplace_back(chain, handle);
                 return;
             }
-            const ThreadId previous = currentThread();
-            setCurrentThread(thread);
+            const ChainId previous = currentChain();
+            setCurrentChain(chain);
             handle.resume();
-            setCurrentThread(previous);
+            setCurrentChain(previous);
         },
         Qt::QueuedConnection);
 }
 
-ThreadId startThread(ProcedureEntry procedure, std::size_t /*stackBytes*/) {
-    const ThreadId id = newThreadId();
+ChainId startChain(ProcedureEntry procedure, std::size_t /*stackBytes*/) {
+    const ChainId id = newChainId();
     ++live;
     resumeLater(id, runChain(id, std::move(procedure)).handle);
     return id;
 }
 
-void startMainThread(ProcedureEntry procedure) {
+void startMainChain(ProcedureEntry procedure) {
     ++live;
-    resumeLater(MainThread, runChain(MainThread, std::move(procedure)).handle);
+    resumeLater(MainChain, runChain(MainChain, std::move(procedure)).handle);
 }
 
-bool postToThread(ThreadId thread, const Event& event) {
-    auto found = windowsByThread().find(thread);
-    if (found == windowsByThread().end())
+bool postToChain(ChainId chain, const Event& event) {
+    auto found = windowsByChain().find(chain);
+    if (found == windowsByChain().end())
         return false;
     for (ChainWindow* window : found->second) {
         if (!window->isClosed()) {
@@ -112,7 +112,7 @@ Task<> call(ProcedureEntry procedure) {
     co_await procedure();
 }
 
-int liveThreads() {
+int liveChains() {
     return live;
 }
 
@@ -129,17 +129,17 @@ HoldResumes::~HoldResumes() {
         return;
     auto waiting = std::move(held);
     held.clear();
-    for (auto& [thread, handle] : waiting)
-        resumeLater(thread, handle);
+    for (auto& [chain, handle] : waiting)
+        resumeLater(chain, handle);
 }
 
-void attachWindow(ThreadId thread, ChainWindow* window) {
-    windowsByThread()[thread].push_back(window);
+void attachWindow(ChainId chain, ChainWindow* window) {
+    windowsByChain()[chain].push_back(window);
 }
 
-void detachWindow(ThreadId thread, ChainWindow* window) {
-    auto found = windowsByThread().find(thread);
-    if (found == windowsByThread().end())
+void detachWindow(ChainId chain, ChainWindow* window) {
+    auto found = windowsByChain().find(chain);
+    if (found == windowsByChain().end())
         return;
     auto& list = found->second;
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
@@ -147,19 +147,19 @@ void detachWindow(ThreadId thread, ChainWindow* window) {
 
 namespace {
 
-std::map<ThreadId, QPointer<QWidget>>& dialogs() {
-    static std::map<ThreadId, QPointer<QWidget>> shown;
+std::map<ChainId, QPointer<QWidget>>& dialogs() {
+    static std::map<ChainId, QPointer<QWidget>> shown;
     return shown;
 }
 
 } // namespace
 
-void noteDialog(ThreadId thread, QWidget* dialog) {
-    dialogs()[thread] = dialog;
+void noteDialog(ChainId chain, QWidget* dialog) {
+    dialogs()[chain] = dialog;
 }
 
-QWidget* dialogOf(ThreadId thread) {
-    auto found = dialogs().find(thread);
+QWidget* dialogOf(ChainId chain) {
+    auto found = dialogs().find(chain);
     if (found == dialogs().end())
         return nullptr;
     QWidget* dialog = found->second.data();
@@ -170,10 +170,10 @@ QWidget* dialogOf(ThreadId thread) {
     return dialog;
 }
 
-InertScope::InertScope() : thread_(currentThread()) {
+InertScope::InertScope() : chain_(currentChain()) {
     // Only the windows on screen now: one the callee shows later (the rebuild's progress window,
     // created hidden by the same procedure) must take input.
-    for (ChainWindow* window : windowsByThread()[thread_]) {
+    for (ChainWindow* window : windowsByChain()[chain_]) {
         if (window->isClosed() || window->isHidden())
             continue;
         window->setInert(true);

@@ -1,5 +1,5 @@
 #pragma once
-// Runtime threads: cooperative procedure chains on the GUI thread. A chain runs until it waits
+// Procedure chains: cooperative procedure chains on the GUI chain. A chain runs until it waits
 // for an event, a message box answer or a called procedure; only then can another chain run.
 #include "core/chains/chain.h"
 #include "toolkit/procedures/task.h"
@@ -27,35 +27,35 @@ protected:
     ~ChainWindow() = default;
 };
 
-// Starts `procedure` as a new runtime thread with a context of its own; the caller does not wait.
+// Starts `procedure` as a new procedure chain with a context of its own; the caller does not wait.
 // The chain begins on the next turn of the event loop. The stack size is accepted for the callers'
 // sake: a chain's frames live on the heap and need no stack of their own.
 using ProcedureEntry = std::function<Task<>()>;
-ThreadId startThread(ProcedureEntry procedure, std::size_t stackBytes = 0);
+ChainId startChain(ProcedureEntry procedure, std::size_t stackBytes = 0);
 
-// Starts the program's first procedure as the main thread.
-void startMainThread(ProcedureEntry procedure);
+// Starts the program's first procedure as the main chain.
+void startMainChain(ProcedureEntry procedure);
 
-// Posts an event to another thread: it goes to the oldest open window of that thread (for the
-// main thread, the frame). False when the thread has no open window.
-bool postToThread(ThreadId thread, const Event& event);
+// Posts an event to another chain: it goes to the oldest open window of that chain (for the
+// main chain, the frame). False when the chain has no open window.
+bool postToChain(ChainId chain, const Event& event);
 
 // Calls a procedure synchronously on the current chain: the caller's windows are inert until it
 // returns, then the window the caller was working with receives a gained-focus event.
 Task<> call(ProcedureEntry procedure);
 
 // How many chains are alive (started and not ended), the main chain not counted.
-int liveThreads();
+int liveChains();
 
-// Resumes a suspended coroutine of chain `thread` on the next turn of the event loop, with that
-// chain as the current thread. Awaitables of the runtime use this to wake their waiters.
-void resumeLater(ThreadId thread, std::coroutine_handle<> handle);
+// Resumes a suspended coroutine of chain `chain` on the next turn of the event loop, with that
+// chain as the current chain. Awaitables of the runtime use this to wake their waiters.
+void resumeLater(ChainId chain, std::coroutine_handle<> handle);
 
 // No chain resumes any more: the application is ending while a last message is shown.
 void stopScheduling();
 
 // While one exists, no chain resumes: a step that lets the window system paint inside its own
-// pass (the rebuild's progress) must not let other threads run in the middle of it.
+// pass (the rebuild's progress) must not let other chains run in the middle of it.
 class HoldResumes {
 public:
     HoldResumes();
@@ -65,13 +65,13 @@ public:
 };
 
 // The windows a chain has open, oldest first (the last is the one it works with).
-void attachWindow(ThreadId thread, ChainWindow* window);
-void detachWindow(ThreadId thread, ChainWindow* window);
+void attachWindow(ChainId chain, ChainWindow* window);
+void detachWindow(ChainId chain, ChainWindow* window);
 
 // The dialog a chain waits for while it is up (a message box, a file dialog): what comes to the
 // front when the user turns to one of the chain's inert windows. Forgotten once it is gone.
-void noteDialog(ThreadId thread, QWidget* dialog);
-QWidget* dialogOf(ThreadId thread);
+void noteDialog(ChainId chain, QWidget* dialog);
+QWidget* dialogOf(ChainId chain);
 
 // Makes every window of the current chain inert for the life of the object (a call or a message
 // box), then gives them back and hands the newest one a gained-focus event.
@@ -83,7 +83,7 @@ public:
     InertScope& operator=(const InertScope&) = delete;
 
 private:
-    ThreadId thread_;
+    ChainId chain_;
     std::vector<ChainWindow*> held_;
 };
 

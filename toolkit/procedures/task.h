@@ -1,5 +1,5 @@
 #pragma once
-// A procedure's coroutine. Lazy: it starts when awaited (or when started as a thread), and
+// A procedure's coroutine. Lazy: it starts when awaited (or when started as a chain), and
 // resumes its awaiter by symmetric transfer when it ends, so deep call chains use no stack.
 // An exception thrown inside travels to the awaiter, which is how a procedure's return point
 // unwinds from any depth.
@@ -85,7 +85,7 @@ public:
     }
     T await_resume() { return handle_.promise().take(); }
 
-    // For the runtime's thread starter: the frame is handed over and freed when the chain ends.
+    // For the runtime's chain starter: the frame is handed over and freed when the chain ends.
     Handle release() noexcept { return std::exchange(handle_, {}); }
     explicit operator bool() const noexcept { return bool(handle_); }
 
@@ -107,7 +107,7 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 }
 } // namespace detail
 
-// Runs on the calling thread a task that never waits (its message boxes answered at once, say)
+// Runs on the calling chain a task that never waits (its message boxes answered at once, say)
 // and returns what it returned; throws std::logic_error when it would wait after all.
 template <class T> T runToEnd(Task<T> task) {
     struct Frame {

@@ -151,7 +151,7 @@ void ShapesAhead::shape(const Page& page, const ReportFonts& fonts, int dpi) {
         ShapedText shaped{runs.front().glyphIndexes(), runs.front().positions()};
         const std::lock_guard lock(mutex_);
         if (ready_[item.font].size() >= kMaxTexts)
-            ready_[item.font].clear(); // left by texts the drawing thread keeps itself
+            ready_[item.font].clear(); // left by texts the drawing chain keeps itself
         ready_[item.font].insert(item.text, std::move(shaped));
     }
 }

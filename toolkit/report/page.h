@@ -36,7 +36,7 @@ public:
     const QFontMetricsF& metrics(int index) const { return fonts_[std::size_t(index)].metrics; }
     int count() const { return int(fonts_.size()); }
     // What each font was made from, in index order: adding them in this order to another
-    // ReportFonts gives the same indexes (a thread of its own needs fonts of its own).
+    // ReportFonts gives the same indexes (a chain of its own needs fonts of its own).
     struct Face {
         QString family;
         int points;
@@ -72,28 +72,28 @@ struct Page {
     std::vector<PageItem> items;
 };
 
-// A text's glyphs in one font as plain data, its baseline at the origin: shaped on one thread,
-// drawn on another with that thread's own copy of the font (a font is not shared by threads).
+// A text's glyphs in one font as plain data, its baseline at the origin: shaped on one chain,
+// drawn on another with that chain's own copy of the font (a font is not shared by chains).
 struct ShapedText {
     QList<quint32> glyphs;
     QList<QPointF> positions;
 };
 
-// Texts shaped ahead on a thread of their own, for a drawing thread to take: shaping costs a
+// Texts shaped ahead on a chain of their own, for a drawing chain to take: shaping costs a
 // printer's or a PDF file's drawing about as much as the drawing itself.
 class ShapesAhead {
 public:
-    // Shapes, on the calling thread, the page's texts not shaped before, for a device of `dpi`
-    // dots per inch. A text its font alone cannot show is left to the drawing thread.
+    // Shapes, on the calling chain, the page's texts not shaped before, for a device of `dpi`
+    // dots per inch. A text its font alone cannot show is left to the drawing chain.
     void shape(const Page& page, const ReportFonts& fonts, int dpi);
     // The shapes of a text, taken out; nullopt when it was not shaped ahead.
     std::optional<ShapedText> take(int font, const QString& text);
 
 private:
     static constexpr int kMaxTexts = 50000; // per font, shaped or waiting; then that start again
-    std::unique_ptr<QImage> device_;        // the shaping thread's: a device of the drawing's dpi
+    std::unique_ptr<QImage> device_;        // the shaping chain's: a device of the drawing's dpi
     std::vector<QString> primaryFamily_;
-    std::vector<QSet<QString>> seen_; // the shaping thread's
+    std::vector<QSet<QString>> seen_; // the shaping chain's
     std::mutex mutex_;
     std::vector<QHash<QString, ShapedText>> ready_;
 };

@@ -64,7 +64,7 @@ public:
 
     // 4. Preview mode: each finished page becomes an image file whose path is appended to
     // `queue`, instead of going to the printer. Only before the first page. The images are drawn
-    // on threads of their own while the run goes on (drawing one costs more than laying out
+    // on chains of their own while the run goes on (drawing one costs more than laying out
     // several pages) unless `images` says in place; every file in the queue is whole once
     // endPage() or close() returns.
     enum class PageImages { Background, InPlace };

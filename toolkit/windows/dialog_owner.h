@@ -1,5 +1,5 @@
 #pragma once
-// The window a dialog of the running thread stands over: that thread's newest shown window, or
+// The window a dialog of the running chain stands over: that chain's newest shown window, or
 // the frame when it has none.
 class QWidget;
 

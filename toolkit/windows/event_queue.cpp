@@ -30,7 +30,7 @@ void EventQueue::discard(EventKind kind) {
 void EventQueue::wake() {
     if (waiter_ && !queue_.empty()) {
         auto handle = std::exchange(waiter_, {});
-        resumeLater(waiterThread_, handle);
+        resumeLater(waiterChain_, handle);
     }
 }
 
@@ -38,7 +38,7 @@ void EventQueue::end() {
     loopEnded_ = true;
     if (waiter_) {
         auto handle = std::exchange(waiter_, {});
-        resumeLater(waiterThread_, handle);
+        resumeLater(waiterChain_, handle);
     }
 }
 
@@ -108,7 +108,7 @@ void EventQueue::Next::await_suspend(std::coroutine_handle<> handle) {
         return;
     }
     queue->waiter_ = handle;
-    queue->waiterThread_ = currentThread();
+    queue->waiterChain_ = currentChain();
 }
 
 bool EventQueue::Next::await_resume() {
@@ -130,26 +130,26 @@ void EventQueue::closeDownOthers(std::coroutine_handle<> handle) {
     for (Window* other : Window::openWindows())
         if (other != &owner_ && !other->isClosed())
             other->post({EventKind::CloseDown, 0, 0});
-    const ThreadId thread = currentThread();
+    const ChainId chain = currentChain();
     auto* poll = new QTimer(owner_.widget());
     auto allGone = std::make_shared<QElapsedTimer>();
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, allGone, thread, handle] {
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, allGone, chain, handle] {
         if (othersStillUp()) {
             if (!anotherBackWithItsUser())
                 return;
             poll->stop();
             poll->deleteLater();
-            keepOpen(thread, handle);
+            keepOpen(chain, handle);
             return;
         }
         if (!allGone->isValid())
             allGone->start();
-        if (liveThreads() > 1 && allGone->elapsed() < 3000)
+        if (liveChains() > 1 && allGone->elapsed() < 3000)
             return;
         poll->stop();
         poll->deleteLater();
         othersClosedDown_ = true;
-        resumeLater(thread, handle);
+        resumeLater(chain, handle);
     });
     poll->start(10);
 }
@@ -179,13 +179,13 @@ bool EventQueue::anotherBackWithItsUser() const {
 
 // The close is called off: the frame's loop goes on, and no other window closes later by a
 // close-down still waiting in its queue.
-void EventQueue::keepOpen(ThreadId thread, std::coroutine_handle<> handle) {
+void EventQueue::keepOpen(ChainId chain, std::coroutine_handle<> handle) {
     for (Window* other : Window::openWindows())
         if (other != &owner_)
             other->discardEvents(EventKind::CloseDown);
     loopEnded_ = false;
     waiter_ = handle;
-    waiterThread_ = thread;
+    waiterChain_ = chain;
     wake();
 }
 

@@ -51,7 +51,7 @@ private:
     void closeDownOthers(std::coroutine_handle<> handle);
     bool othersStillUp() const;
     bool anotherBackWithItsUser() const;
-    void keepOpen(ThreadId thread, std::coroutine_handle<> handle);
+    void keepOpen(ChainId chain, std::coroutine_handle<> handle);
 
     Window& owner_;
     std::deque<Event> queue_;
@@ -62,7 +62,7 @@ private:
     bool validating_ = false;
     std::size_t validateIndex_ = 0;
     std::coroutine_handle<> waiter_;
-    ThreadId waiterThread_ = 0;
+    ChainId waiterChain_ = 0;
 };
 
 } // namespace rt

@@ -31,21 +31,21 @@ struct Shown {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
-        const ThreadId thread = currentThread();
+        const ChainId chain = currentChain();
         QObject::connect(dialog, &QFileDialog::finished, dialog,
-                         [this, dialog, thread, handle](int result) {
+                         [this, dialog, chain, handle](int result) {
                              const QStringList chosen = dialog->selectedFiles();
                              if (result == QDialog::Accepted && !chosen.isEmpty())
                                  path = chosen.front().toStdString();
                              handBackFrom(dialog);
-                             resumeLater(thread, handle);
+                             resumeLater(chain, handle);
                          });
-        // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
-        // it; only the asking thread's windows wait (they are inert meanwhile).
+        // Not open(): that makes the dialog modal to the whole frame, every chain's windows in
+        // it; only the asking chain's windows wait (they are inert meanwhile).
         dialog->show();
         // The keyboard goes to the question, with or without a window manager to give it.
         dialog->activateWindow();
-        noteDialog(thread, dialog);
+        noteDialog(chain, dialog);
     }
     std::string await_resume() { return std::move(path); }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Asking the user where to save a file, as the desktop's own save dialog does. Like a message box
-// it is modal to the runtime thread that asks: that thread's windows are inert until it is
-// answered, other threads' windows keep running.
+// it is modal to the procedure chain that asks: that chain's windows are inert until it is
+// answered, other chains' windows keep running.
 #include "toolkit/procedures/task.h"
 
 #include <functional>

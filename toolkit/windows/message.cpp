@@ -195,8 +195,8 @@ struct Shown {
     void await_suspend(std::coroutine_handle<> handle) {
         QMessageBox* box = makeMessageBox(wanted, ownerWidget()).release();
         box->setAttribute(Qt::WA_DeleteOnClose);
-        const ThreadId thread = currentThread();
-        QObject::connect(box, &QMessageBox::finished, box, [this, box, thread, handle](int) {
+        const ChainId chain = currentChain();
+        QObject::connect(box, &QMessageBox::finished, box, [this, box, chain, handle](int) {
             QAbstractButton* clicked = box->clickedButton();
             answer = clicked ? fromQt(box->standardButton(clicked)) : ButtonNone;
             if (quiet())
@@ -204,16 +204,16 @@ struct Shown {
             else if (answer == ButtonNone)
                 answer = (wanted.buttons & ButtonCancel) ? ButtonCancel : wanted.defaultButton;
             handBackFrom(box);
-            resumeLater(thread, handle);
+            resumeLater(chain, handle);
         });
-        // Not open(): that makes the dialog modal to the whole frame, every thread's windows in
-        // it; only the asking thread's windows wait (they are inert meanwhile).
+        // Not open(): that makes the dialog modal to the whole frame, every chain's windows in
+        // it; only the asking chain's windows wait (they are inert meanwhile).
         std::erase_if(openBoxes(), [](const QPointer<QMessageBox>& b) { return b.isNull(); });
         openBoxes().emplace_back(box);
         box->show();
         // The keyboard goes to the question, with or without a window manager to give it.
         box->activateWindow();
-        noteDialog(thread, box);
+        noteDialog(chain, box);
     }
     Button await_resume() const noexcept { return answer; }
 };
@@ -243,10 +243,10 @@ bool endingWithoutQuestions() {
 }
 
 QWidget* ownerWidget() {
-    const ThreadId thread = currentThread();
+    const ChainId chain = currentChain();
     Window* newest = nullptr;
     for (Window* window : Window::openWindows())
-        if (window->thread() == thread && !window->isClosed() && !window->isHidden())
+        if (window->chain() == chain && !window->isClosed() && !window->isHidden())
             newest = window;
     if (!newest)
         newest = Window::frame();

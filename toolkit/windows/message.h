@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes and the application's end. A message box is modal to the runtime thread that shows
-// it: that thread's windows are inert until it is answered, other threads' windows keep running.
+// Message boxes and the application's end. A message box is modal to the procedure chain that shows
+// it: that chain's windows are inert until it is answered, other chains' windows keep running.
 #include "toolkit/procedures/task.h"
 
 #include <functional>

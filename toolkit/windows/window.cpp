@@ -198,7 +198,7 @@ bool Window::Parts::eventFilter(QObject* watched, QEvent* event) {
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
         owner->isInert()) {
         // A click on a window whose procedure waits: it stays beneath, what it waits for comes
-        // up. (An inert frame still serves the other threads' children inside it.) Once more
+        // up. (An inert frame still serves the other chains' children inside it.) Once more
         // when the window manager has done with the click, which gives the keyboard to the
         // window clicked.
         owner->frontWaitedFor();
@@ -262,7 +262,7 @@ std::unique_ptr<Window> Window::create(const WindowDef& def, std::vector<Binding
 
 Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     : def_(def), bindings_(std::move(bindings)), parts_(std::make_unique<Parts>()),
-      thread_(currentThread()), queue_(*this) {
+      chain_(currentChain()), queue_(*this) {
     trackStatusTexts();
     showPopupsInWindowFaces();
     accessible::install();
@@ -424,7 +424,7 @@ Window::Window(const WindowDef& def, std::vector<Binding> bindings)
     timer_ = def_.timer; // runs from the first show
 
     registry().push_back(this);
-    attachWindow(thread_, this);
+    attachWindow(chain_, this);
     showAll();
 }
 
@@ -555,7 +555,7 @@ void Window::fitBesideNeighbours() {
 
 Window::~Window() {
     close();
-    detachWindow(thread_, this);
+    detachWindow(chain_, this);
     auto& windows = registry();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     parts_->top->removeEventFilter(parts_.get());
@@ -707,7 +707,7 @@ void Window::setInert(bool inert) {
     const bool enabled = inertDepth_ == 0;
     Parts& p = *parts_;
     if (p.mainWindow) {
-        // A frame stays usable for the other threads' children inside it.
+        // A frame stays usable for the other chains' children inside it.
         p.mainWindow->menuBar()->setEnabled(enabled);
         p.toolstrip->setEnabled(enabled);
     } else {
@@ -726,14 +726,14 @@ void Window::setInert(bool inert) {
 }
 
 void Window::frontWaitedFor() {
-    if (QWidget* dialog = dialogOf(thread_)) {
+    if (QWidget* dialog = dialogOf(chain_)) {
         dialog->raise();
         dialog->activateWindow();
         return;
     }
     Window* front = nullptr;
     for (Window* window : registry())
-        if (window->thread_ == thread_ && !window->isHidden() && !window->isInert())
+        if (window->chain_ == chain_ && !window->isHidden() && !window->isInert())
             front = window; // the newest
     if (!front)
         return;
@@ -749,7 +749,7 @@ void Window::frontWaitedFor() {
 }
 
 void Window::repaintNow() {
-    // Let the window system map and paint the window without running other threads or taking
+    // Let the window system map and paint the window without running other chains or taking
     // input: the step that asked goes on at once.
     HoldResumes hold;
     QWindow* handle = parts_->top->windowHandle();
@@ -811,7 +811,7 @@ void Window::display(int number) {
         control->refresh();
         return;
     }
-    const AsThread as(thread_);
+    const AsChain as(chain_);
     const std::optional<Picture> picture = pictureOf(number);
     control->showValue(binding->get(picture ? &*picture : nullptr));
 }
@@ -850,7 +850,7 @@ void Window::handOver(const Event& event) {
     const Binding* binding = bindingOf(event.control);
     if (!value || !binding || !binding->set)
         return;
-    const AsThread as(thread_);
+    const AsChain as(chain_);
     const std::optional<Picture> picture = pictureOf(event.control);
     const Picture* shownBy = picture ? &*picture : nullptr;
     Refusal refused = tooLong(event.control, *value, binding->bytes);

@@ -16,8 +16,8 @@
 // below; the kinds with more to them are reached through typed handles: list(n), dropList(n),
 // spin(n), image(n) (toolkit/windows/control.h).
 //
-// Bound controls show and take the values of the window's own runtime thread: a redisplay or an
-// accepted entry acts as that thread, whichever thread is running (record buffers are per thread).
+// Bound controls show and take the values of the window's own procedure chain: a redisplay or an
+// accepted entry acts as that chain, whichever chain is running (record buffers are per chain).
 #include "core/chains/chain.h"
 #include "toolkit/procedures/event.h"
 #include "toolkit/procedures/scheduler.h"
@@ -64,7 +64,7 @@ public:
     void setInert(bool inert) override;
     bool isInert() const { return inertDepth_ > 0; }
     // What the procedure of an inert window waits for comes to the front: the dialog it asked, or
-    // its thread's newest window that takes input (the lookup over a form). A click on an inert
+    // its chain's newest window that takes input (the lookup over a form). A click on an inert
     // window, or its activation, does this instead, so that it never covers what it waits for.
     void frontWaitedFor();
 
@@ -161,7 +161,7 @@ public:
     QWidget* widget() const;   // the top-level widget (the subwindow for MDI children)
     QWidget* client() const;   // where the controls sit
     QMdiArea* mdiArea() const; // frames only
-    ThreadId thread() const { return thread_; }
+    ChainId chain() const { return chain_; }
 
     // Test seams: every redisplay of any window is reported; timers run `scale` times their
     // defined interval (a fast clock).
@@ -208,7 +208,7 @@ private:
     std::unique_ptr<Parts> parts_;
     std::vector<std::unique_ptr<Control>> controls_; // in definition order
     std::map<int, Control*> byNumber_;
-    ThreadId thread_;
+    ChainId chain_;
     EventQueue queue_;
     bool closed_ = false;
     bool shownOnce_ = false;

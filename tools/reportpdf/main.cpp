@@ -36,7 +36,7 @@ using frame::ProcedureId;
 
 struct Case {
     ProcedureId id;
-    std::function<void()> prepare; // on the report's thread, before it runs
+    std::function<void()> prepare; // on the report's chain, before it runs
 };
 
 // The value of `field` in the first record of `file` in `key`'s order.
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         kept.clear();
         std::printf("%s\n", current.c_str());
         QEventLoop loop;
-        rt::startThread([&c, &loop] { return callThenQuit(&c, &loop); });
+        rt::startChain([&c, &loop] { return callThenQuit(&c, &loop); });
         loop.exec();
     }
     data::resetStation();
