@@ -16,7 +16,7 @@ jobs="${BRINDLE_JOBS:-$(nproc)}"
 
 # The tests whose code runs on OS threads: report output (drawing and shaping threads, preview
 # images), the report procedures over it, and the stress tool's stations.
-thread_tests=(test_report test_reports stress_tests)
+thread_tests=(test_report test_reports test_stress)
 
 configure() { # folder, sanitizer flags
   cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

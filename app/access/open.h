@@ -34,7 +34,7 @@ void releaseFile(File file);
 
 // The files one procedure holds, opened at its start and released by its exit step in the order
 // they were opened. Releasing twice releases once, and a procedure left through its return point
-// releases on destruction. frame::Procedure holds its files with one of these.
+// releases on destruction. procedure::Procedure holds its files with one of these.
 class HeldFiles {
 public:
     HeldFiles() = default;

@@ -67,7 +67,7 @@ rt::Task<> Engine::run() {
     // The page starts empty, every flag clear, the thumb at the top.
     std::vector<rt::Binding> bindings;
     if (locator() != 0)
-        bindings.push_back(frame::bind(locator(), *settings_.typeAhead.field));
+        bindings.push_back(procedure::bind(locator(), *settings_.typeAhead.field));
     if (extension_)
         for (rt::Binding& binding : extension_->bindings())
             bindings.push_back(std::move(binding));
@@ -105,7 +105,7 @@ void Engine::start() {
     // Buttons whose procedure is not there yet stay disabled.
     setEnabled(c.insert, canUpdate());
     setEnabled(c.remove, canUpdate());
-    setEnabled(c.change, settings_.print ? frame::isWired(*settings_.print) : canUpdate());
+    setEnabled(c.change, settings_.print ? procedure::isWired(*settings_.print) : canUpdate());
     if (extension_)
         extension_->prepare(*this);
 }
@@ -198,11 +198,11 @@ rt::Task<> Engine::onButton(int control) {
         co_await remove();
     } else if (control == c.select) {
         fetchHighlighted();
-        proc_.ProcResponse = frame::ResponseCompleted;
+        proc_.ProcResponse = procedure::ResponseCompleted;
         window_->postClose();
     } else if (control == c.close) {
         fetchHighlighted();
-        proc_.ProcResponse = frame::ResponseCancelled;
+        proc_.ProcResponse = procedure::ResponseCancelled;
         window_->postClose();
     }
 }
@@ -422,7 +422,7 @@ void Engine::settle(const std::string* aimedAt, bool startedEmpty) {
     highlight(row);
     copyToBuffer(row);
     setEnabled(settings_.controls.change,
-               settings_.print ? frame::isWired(*settings_.print) : canUpdate());
+               settings_.print ? procedure::isWired(*settings_.print) : canUpdate());
     setEnabled(settings_.controls.remove, canUpdate());
 }
 
@@ -674,10 +674,10 @@ bool Engine::fetchHighlighted() const {
 }
 
 rt::Task<> Engine::callUpdate() {
-    frame::CallRequest = proc_.ProcRequest;
+    procedure::CallRequest = proc_.ProcRequest;
     if (settings_.update)
-        co_await frame::call(*settings_.update);
-    proc_.ProcResponse = frame::CallResponse;
+        co_await procedure::call(*settings_.update);
+    proc_.ProcResponse = procedure::CallResponse;
 }
 
 rt::Task<> Engine::insert() {
@@ -686,9 +686,9 @@ rt::Task<> Engine::insert() {
     file_.clear(); // the notes memo with it
     if (extension_)
         extension_->prepareInsert();
-    proc_.ProcRequest = frame::RequestInsert;
+    proc_.ProcRequest = procedure::RequestInsert;
     co_await callUpdate();
-    if (proc_.ProcResponse == frame::ResponseCompleted && accepts())
+    if (proc_.ProcResponse == procedure::ResponseCompleted && accepts())
         locateOnBuffer(); // the new record highlighted
     commonTail();
 }
@@ -705,9 +705,9 @@ rt::Task<> Engine::change() {
     }
     const int row = highlighted();
     const std::string rowPosition = page_.empty() ? std::string() : page_.at(row).RowPosition;
-    proc_.ProcRequest = frame::RequestChange;
+    proc_.ProcRequest = procedure::RequestChange;
     co_await callUpdate();
-    if (proc_.ProcResponse == frame::ResponseCompleted) {
+    if (proc_.ProcResponse == procedure::ResponseCompleted) {
         if (!accepts())
             highlight(row);
         else if (currentPosition() != rowPosition)
@@ -721,9 +721,9 @@ rt::Task<> Engine::change() {
 rt::Task<> Engine::remove() {
     fetchHighlighted();
     const int row = highlighted();
-    proc_.ProcRequest = frame::RequestDelete;
+    proc_.ProcRequest = procedure::RequestDelete;
     co_await callUpdate();
-    if (proc_.ProcResponse == frame::ResponseCompleted) {
+    if (proc_.ProcResponse == procedure::ResponseCompleted) {
         page_.remove(row);
         reloadPage();
     }
@@ -734,7 +734,7 @@ rt::Task<> Engine::remove() {
 // which calls nothing.
 rt::Task<> Engine::print() {
     fetchHighlighted();
-    co_await frame::call(*settings_.print);
+    co_await procedure::call(*settings_.print);
     proc_.ProcRequest = entryRequest_;
     refreshWindow();
     co_await change();
@@ -754,7 +754,7 @@ int Engine::locator() const {
 }
 
 bool Engine::canUpdate() const {
-    return !settings_.update || frame::isWired(*settings_.update);
+    return !settings_.update || procedure::isWired(*settings_.update);
 }
 
 void Engine::setEnabled(int control, bool enabled) {

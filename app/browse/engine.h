@@ -57,10 +57,10 @@ public:
     rt::Task<> run();
 
     const Settings& settings() const { return settings_; }
-    frame::Procedure& procedure() { return proc_; }
+    procedure::Procedure& procedure() { return proc_; }
     rt::Window& window() const { return *window_; }
     const PageBuffer& page() const { return page_; }
-    bool isLookup() const { return entryRequest_ == frame::RequestSelect; }
+    bool isLookup() const { return entryRequest_ == procedure::RequestSelect; }
     int thumbPosition() const { return ThumbPosition; }
 
     // The steps an extension may run.
@@ -127,12 +127,12 @@ private:
     const Settings& settings_;
     Extension* extension_;
     data::File file_;
-    frame::Procedure proc_;
+    procedure::Procedure proc_;
     rt::Window* window_ = nullptr;
     rt::ListControl* list_ = nullptr;
     PageBuffer page_;
 
-    std::int32_t entryRequest_ = frame::RequestNone;
+    std::int32_t entryRequest_ = procedure::RequestNone;
     std::int32_t RowsToFill = 0;
     std::uint8_t ThumbPosition = 0;
     bool NewSelectionPending = false;

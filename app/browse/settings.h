@@ -9,7 +9,7 @@
 //         .order = data::KIT_EQUCATKEY,
 //         .row = {data::KIT_CATALOG, data::KIT_MAKE, data::KIT_MODEL, data::KIT_TOTAL},
 //         .controls = StandardControls,
-//         .update = frame::ProcedureId::Equip_Form,
+//         .update = procedure::ProcedureId::Equip_Form,
 //         .typeAhead = browse::locator(data::KIT_CATALOG),
 //     };
 #include "app/procedure/procedure_table.h"
@@ -128,10 +128,10 @@ struct Settings {
     std::vector<Column> row;
     Controls controls;
     // Called by Insert, Change and Delete; none: the buttons run their steps without a call.
-    std::optional<frame::ProcedureId> update;
+    std::optional<procedure::ProcedureId> update;
     TypeAhead typeAhead;
     // The Change slot prints the highlighted record with this procedure instead.
-    std::optional<frame::ProcedureId> print;
+    std::optional<procedure::ProcedureId> print;
     // Opened in this order on entry and released in it on exit; empty: the browsed file alone.
     std::vector<data::File> files;
 

@@ -10,11 +10,11 @@ namespace {
 
 using data::ShowStandardMessage;
 using data::StandardMessage;
-using frame::RequestChange;
-using frame::RequestDelete;
-using frame::RequestInsert;
-using frame::ResponseCancelled;
-using frame::ResponseCompleted;
+using procedure::RequestChange;
+using procedure::RequestDelete;
+using procedure::RequestInsert;
+using procedure::ResponseCancelled;
+using procedure::ResponseCompleted;
 
 // Failed adds in a row before "Auto Increment Error" asks.
 constexpr int NumberingAttempts = 3;
@@ -234,18 +234,18 @@ rt::Task<> Form::lookupButton(const LookupField& lookup) {
 
 // The lookup's answer is its own: it never becomes the form's response.
 rt::Task<bool> Form::callLookup(const LookupField& lookup) {
-    if (!frame::isWired(lookup.lookup))
+    if (!procedure::isWired(lookup.lookup))
         co_return false;
-    frame::CallRequest = frame::RequestSelect;
+    procedure::CallRequest = procedure::RequestSelect;
     {
         // A category or make the lookup renames carries this record with it: that is this form's
         // own doing, not another station's change.
         std::optional<data::CascadeWatch> watch;
         if (settings_.carriedByLookups)
             watch.emplace(settings_.primary.here().recordNumber(), SavedRecord);
-        co_await frame::call(lookup.lookup);
+        co_await procedure::call(lookup.lookup);
     }
-    const std::int32_t lookupResponse = frame::CallResponse;
+    const std::int32_t lookupResponse = procedure::CallResponse;
     if (lookupResponse != ResponseCompleted)
         co_return false;
     (void)lookup.related.from.set(lookup.related.key.get());

@@ -4,7 +4,7 @@
 // successful write or deletion.
 //
 //     rt::Task<> Cat_Form() {
-//         co_await forms::runForm(CatForm, {frame::bind(LookupFormEntry, data::CAT_CATALOG)});
+//         co_await forms::runForm(CatForm, {procedure::bind(LookupFormEntry, data::CAT_CATALOG)});
 //     }
 //
 // The start, in this order: the window is made; the request taken (FormRequest, FormResponse
@@ -78,7 +78,7 @@ struct LookupField {
     int field;  // the entry
     int button; // its "..." button
     Related related;
-    frame::ProcedureId lookup; // called with RequestSelect
+    procedure::ProcedureId lookup; // called with RequestSelect
     // The typed value as the related file's key holds it (a vendor number right-aligned); null:
     // as typed.
     std::string (*asStored)(std::string_view typed) = nullptr;
@@ -160,7 +160,7 @@ private:
 
     const FormSettings& settings_;
     Extension* extension_;
-    frame::Procedure proc_;
+    procedure::Procedure proc_;
     rt::Window* window_ = nullptr;
     std::string StatusText;
     rec::Record SavedRecord;

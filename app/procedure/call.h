@@ -3,7 +3,7 @@
 // caller sets is taken by the next procedure that starts, on any chain.
 #include <cstdint>
 
-namespace frame {
+namespace procedure {
 
 enum : std::int32_t {
     RequestNone = 0,
@@ -22,4 +22,4 @@ enum : std::int32_t {
 extern std::int32_t CallRequest;
 extern std::int32_t CallResponse;
 
-} // namespace frame
+} // namespace procedure

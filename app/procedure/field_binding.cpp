@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace frame {
+namespace procedure {
 namespace {
 
 std::optional<rt::Picture> pictureOf(const data::FieldRef& field) {
@@ -68,4 +68,4 @@ rt::Binding bind(int control, data::MemoField memo) {
                            std::nullopt, memo.maxCharacters());
 }
 
-} // namespace frame
+} // namespace procedure

@@ -1,7 +1,7 @@
 #pragma once
 // Controls bound to fields of the record buffers, beside the procedure's own variables:
 //
-//     using frame::bind;
+//     using procedure::bind;
 //     proc.createWindow(CAT_FORM_FORMWINDOW, {bind(2, data::CAT_CATALOG), rt::bind(5, status)});
 //
 // A field shows and takes its values through its display picture (KIT:COSTPER "n7.2"), or the
@@ -14,7 +14,7 @@
 #include "core/dictionary/dictionary.h"
 #include "toolkit/windows/binding.h"
 
-namespace frame {
+namespace procedure {
 
 rt::Binding bind(int control, data::TextField field);
 rt::Binding bind(int control, data::DecimalField field);
@@ -24,4 +24,4 @@ rt::Binding bind(int control, data::ShortField field);
 // The memo, for a multi-line control: at most the memo's characters (400 for KIT:NOTES).
 rt::Binding bind(int control, data::MemoField memo);
 
-} // namespace frame
+} // namespace procedure

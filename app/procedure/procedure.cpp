@@ -2,7 +2,7 @@
 
 #include "app/procedure/window_place.h"
 
-namespace frame {
+namespace procedure {
 
 std::int32_t CallRequest = RequestNone;
 std::int32_t CallResponse = ResponseNone;
@@ -106,4 +106,4 @@ void Procedure::exitStep() {
     CallResponse = ProcResponse != ResponseNone ? ProcResponse : ResponseCancelled;
 }
 
-} // namespace frame
+} // namespace procedure

@@ -4,9 +4,9 @@
 // the place, close the window and hand a response back. A procedure reads:
 //
 //     rt::Task<> Vend_Xref_Brw() {
-//         frame::Procedure proc("Vend_Xref_Brw");
+//         procedure::Procedure proc("Vend_Xref_Brw");
 //         rt::Window& window = proc.createWindow(VEND_XREF_BRW_BROWSEWINDOW,
-//                                                {frame::bind(1, data::VEN_NAME)});
+//                                                {procedure::bind(1, data::VEN_NAME)});
 //         co_await proc.run([&]() -> rt::Task<> {
 //             proc.takeRequest();
 //             proc.begin();
@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace frame {
+namespace procedure {
 
 inline constexpr const char* IniFile = "BRD.INI";
 
@@ -111,4 +111,4 @@ struct ReturnPoint {
     const Procedure* procedure;
 };
 
-} // namespace frame
+} // namespace procedure

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace frame {
+namespace procedure {
 namespace {
 
 #define BRINDLE_PROCEDURE_NAME(ns, name) #name,
@@ -40,4 +40,4 @@ rt::Task<> call(ProcedureId id) {
         co_await rt::call(procedure);
 }
 
-} // namespace frame
+} // namespace procedure

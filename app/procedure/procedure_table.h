@@ -4,9 +4,9 @@
 // reports) by its id, and the procedures target wires the ids to the procedures at start-up. So
 // no engine links another, and nothing links upward.
 //
-//     if (frame::isWired(frame::ProcedureId::Equip_Form)) ...   // else its button stays disabled
-//     frame::CallRequest = frame::RequestInsert;
-//     co_await frame::call(frame::ProcedureId::Equip_Form);
+//     if (procedure::isWired(procedure::ProcedureId::Equip_Form)) ...   // else its button stays
+//     disabled procedure::CallRequest = procedure::RequestInsert; co_await
+//     procedure::call(procedure::ProcedureId::Equip_Form);
 //
 // The procedures are listed once, in procedure_list.h. A procedure not built yet has no entry:
 // callers keep what would start it disabled, as the frame's menu does; nothing stands in for it.
@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace frame {
+namespace procedure {
 
 #define BRINDLE_PROCEDURE_ID(ns, name) name,
 enum class ProcedureId { BRINDLE_PROCEDURES(BRINDLE_PROCEDURE_ID) };
@@ -41,4 +41,4 @@ bool isWired(ProcedureId id);
 // called and CallResponse is left as it is.
 rt::Task<> call(ProcedureId id);
 
-} // namespace frame
+} // namespace procedure

@@ -11,7 +11,7 @@
 #include <climits>
 #include <cmath>
 
-namespace frame {
+namespace procedure {
 namespace {
 
 // A missing key or a text that is no number reads as 0; a number too large for the place's type
@@ -131,4 +131,4 @@ void StoreWindowPlace(rt::Window& window, const std::string& file, const std::st
     rt::iniWrite(file, section, "Height", std::to_string(place.h));
 }
 
-} // namespace frame
+} // namespace procedure

@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace frame {
+namespace procedure {
 
 void RestoreWindowPlace(rt::Window& window, const std::string& file, const std::string& section);
 void StoreWindowPlace(rt::Window& window, const std::string& file, const std::string& section);
 // Moves, and shrinks when resizable, a window that keeps no place so that it can be reached whole.
 void KeepWindowInReach(rt::Window& window);
 
-} // namespace frame
+} // namespace procedure

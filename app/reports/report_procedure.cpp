@@ -68,12 +68,12 @@ private:
     data::Key key_;
     Extension* extension_;
     const bool preview_;
-    frame::Procedure proc_;
+    procedure::Procedure proc_;
     rt::Window* progress_ = nullptr;
     std::unique_ptr<rt::Report> report_;
     PageQueue queue_;
 
-    std::int32_t outcome_ = frame::ResponseCancelled;
+    std::int32_t outcome_ = procedure::ResponseCancelled;
     bool stop_ = false;    // the record status: no further record to print
     bool closing_ = false; // a close is posted: no further batch
     std::int64_t expected_ = 0;
@@ -122,7 +122,7 @@ rt::Task<> Run::body() {
             break;
         case rt::EventKind::Accepted:
             if (window.control() == rt::ProgressCancel) {
-                outcome_ = frame::ResponseCancelled;
+                outcome_ = procedure::ResponseCancelled;
                 closeNow();
             }
             break;
@@ -135,7 +135,7 @@ rt::Task<> Run::body() {
     const bool reported = co_await data::ReportDamageMet();
     if (reported || data::DamageMetSoFar() != damageBefore_) {
         // The run stopped at a damaged page: what it read is not the report.
-        outcome_ = frame::ResponseCancelled;
+        outcome_ = procedure::ResponseCancelled;
         report_.reset();
     }
     co_await output();
@@ -157,11 +157,11 @@ rt::Task<> Run::start() {
     }
     readAndValidate();
     if (stop_) {
-        outcome_ = frame::ResponseCancelled;
+        outcome_ = procedure::ResponseCancelled;
         closeNow();
         co_return;
     }
-    outcome_ = frame::ResponseCancelled; // until the run reaches the end of its records
+    outcome_ = procedure::ResponseCancelled; // until the run reaches the end of its records
 
     auto report = std::make_unique<rt::Report>();
     if (!report->open(*p_.definition,
@@ -198,7 +198,7 @@ void Run::batch() {
             extension_->reading();
         if (!report_->printBand(p_.detailBand)) {
             failure_ = report_->lastError();
-            outcome_ = frame::ResponseCancelled;
+            outcome_ = procedure::ResponseCancelled;
             closeNow();
             return;
         }
@@ -206,16 +206,16 @@ void Run::batch() {
             grandTotal_ += p_.total->get();
         readAndValidate();
         if (stop_) {
-            outcome_ = frame::ResponseCompleted;
+            outcome_ = procedure::ResponseCompleted;
             closeNow();
             return;
         }
-        outcome_ = frame::ResponseCancelled;
+        outcome_ = procedure::ResponseCancelled;
     }
 }
 
 void Run::readAndValidate() {
-    outcome_ = frame::ResponseCancelled;
+    outcome_ = procedure::ResponseCancelled;
     if (!primary_.next()) {
         stop_ = true; // the end of the file, or a read error: the same end
         return;
@@ -225,7 +225,7 @@ void Run::readAndValidate() {
         tenths_ = percentTenths(processed_, expected_);
         showProgress();
     }
-    outcome_ = frame::ResponseCompleted;
+    outcome_ = procedure::ResponseCompleted;
     stop_ = p_.range && normalised(p_.range->field.get()) != rangeValue_;
 }
 
@@ -252,14 +252,14 @@ rt::Task<> Run::output() {
     bool ok = true;
     if (p_.grandTotalBand)
         ok = report_->printBand(*p_.grandTotalBand);
-    if (preview_ && outcome_ == frame::ResponseCompleted && ok) {
+    if (preview_ && outcome_ == procedure::ResponseCompleted && ok) {
         ok = report_->endPage();
         if (ok) {
             PreviewQueue = &queue_;
-            frame::CallResponse = frame::ResponseNone;
-            co_await frame::call(frame::ProcedureId::REPORTPREVIEW);
+            procedure::CallResponse = procedure::ResponseNone;
+            co_await procedure::call(procedure::ProcedureId::REPORTPREVIEW);
             PreviewQueue = nullptr;
-            if (frame::CallResponse == frame::ResponseCompleted &&
+            if (procedure::CallResponse == procedure::ResponseCompleted &&
                 (report_->destination() != rt::ReportDestination::PdfFile ||
                  co_await choosePdfFile()))
                 report_->printPreviewOnClose();
@@ -287,7 +287,7 @@ rt::Task<> Run::tellTheUser() {
     const bool toPdf = sent_ && report_->destination() == rt::ReportDestination::PdfFile;
     if (!failure_.empty()) {
         co_await rt::message(rt::MessageDef("Print Error", failure_));
-    } else if (sent_ && outcome_ != frame::ResponseCompleted) {
+    } else if (sent_ && outcome_ != procedure::ResponseCompleted) {
         // Cancel or the close box stopped the run: the pages printed until then went out.
         co_await rt::message(rt::MessageDef(
             "Report Cut Short",

@@ -14,9 +14,9 @@ rt::Task<> About() {
         .settledLogo = AboutSettledLogo,
         .afterTick = {},
         .accepted =
-            [](frame::Procedure& proc, rt::Window& window) {
+            [](procedure::Procedure& proc, rt::Window& window) {
                 if (window.control() == AboutOk) {
-                    proc.ProcResponse = frame::ResponseCancelled;
+                    proc.ProcResponse = procedure::ResponseCancelled;
                     window.postClose();
                 }
             },

@@ -6,7 +6,7 @@
 namespace shell {
 
 using namespace windows;
-using frame::ProcedureId;
+using procedure::ProcedureId;
 
 std::span<const Launch> launchTable() {
     static const Launch table[] = {
@@ -29,7 +29,7 @@ std::span<const Launch> launchTable() {
 }
 
 void wireProcedures() {
-#define BRINDLE_WIRE(ns, name) frame::wire(ProcedureId::name, ns::name);
+#define BRINDLE_WIRE(ns, name) procedure::wire(ProcedureId::name, ns::name);
     BRINDLE_PROCEDURES(BRINDLE_WIRE)
 #undef BRINDLE_WIRE
 }

@@ -9,8 +9,8 @@
 namespace shell {
 
 struct Launch {
-    int control;                  // menu item or toolbar button of MAIN$APPFRAME
-    frame::ProcedureId procedure; // what it starts
+    int control;                      // menu item or toolbar button of MAIN$APPFRAME
+    procedure::ProcedureId procedure; // what it starts
 };
 
 std::span<const Launch> launchTable();

@@ -30,7 +30,7 @@ void stepLogoAnimation(rt::Window& window, std::int32_t tick, int settledLogo) {
 }
 
 rt::Task<> runLogoProcedure(const LogoProcedure& logo) {
-    frame::Procedure proc(logo.name);
+    procedure::Procedure proc(logo.name);
     rt::Window& window = proc.createWindow(logo.window);
     co_await proc.run([&]() -> rt::Task<> {
         proc.begin();

@@ -18,7 +18,7 @@ struct LogoProcedure {
     const rt::WindowDef& window;
     int settledLogo; // the control number of "QXLOGO1.WMF" in that window
     std::function<void(rt::Window&, std::int32_t tick)> afterTick;
-    std::function<void(frame::Procedure&, rt::Window&)> accepted;
+    std::function<void(procedure::Procedure&, rt::Window&)> accepted;
 };
 
 // Runs the procedure: window shown at its place, the focus on the title, ticking until closed.

@@ -143,14 +143,14 @@ void provideArt() {
 
 void disableMissingProcedures(rt::Window& frameWindow) {
     for (const Launch& launch : launchTable())
-        frameWindow.setControlDisabled(launch.control, !frame::isWired(launch.procedure));
+        frameWindow.setControlDisabled(launch.control, !procedure::isWired(launch.procedure));
 }
 
 // What the menu item or toolbar button starts; empty when it starts nothing (yet).
 rt::ProcedureEntry launchFor(int control) {
     for (const Launch& launch : launchTable())
         if (launch.control == control)
-            return frame::entry(launch.procedure);
+            return procedure::entry(launch.procedure);
     return {};
 }
 
@@ -158,7 +158,7 @@ rt::ProcedureEntry launchFor(int control) {
 
 rt::Task<> Main() {
     provideArt();
-    frame::Procedure proc("Main");
+    procedure::Procedure proc("Main");
     rt::Window& frameWindow = proc.createWindow(MAIN_APPFRAME);
     rt::Window& progress = proc.createWindow(MAIN_PROGRESSWINDOW);
     co_await proc.run([&]() -> rt::Task<> {

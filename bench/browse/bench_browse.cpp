@@ -286,9 +286,9 @@ Start* seekTarget = nullptr;
 // An "update procedure" that completes by reading the record to start at: the engine's Insert
 // then places its page at that record (the new record highlighted, as high as it can stand).
 rt::Task<> seekForm() {
-    frame::CallRequest = frame::RequestNone;
-    frame::CallResponse =
-        seekTarget && KitEqu.reget(seekTarget->position) ? frame::ResponseCompleted : 0;
+    procedure::CallRequest = procedure::RequestNone;
+    procedure::CallResponse =
+        seekTarget && KitEqu.reget(seekTarget->position) ? procedure::ResponseCompleted : 0;
     co_return;
 }
 
@@ -732,8 +732,8 @@ int main(int argc, char** argv) {
     brindle::initArt();
     QTemporaryDir settings; // BRD.INI away from the user's
     rt::setIniFolder(settings.path().toStdString());
-    frame::wire(frame::ProcedureId::Equip_Form, seekForm);
-    frame::wire(frame::ProcedureId::Equip_View, seekForm);
+    procedure::wire(procedure::ProcedureId::Equip_Form, seekForm);
+    procedure::wire(procedure::ProcedureId::Equip_View, seekForm);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

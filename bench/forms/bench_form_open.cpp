@@ -120,8 +120,8 @@ std::optional<Clock::duration> openForm(std::int64_t items, std::string& error) 
         turn->insert = Clock::now();
         KitEqu.forget();
         KitEqu.clear();
-        frame::CallRequest = frame::RequestInsert;
-        co_await frame::call(frame::ProcedureId::Equip_Form);
+        procedure::CallRequest = procedure::RequestInsert;
+        co_await procedure::call(procedure::ProcedureId::Equip_Form);
         turn->done = true;
     });
     if (!runUntil([&] { return turn->form != nullptr || turn->done; }) || !turn->form) {

@@ -117,13 +117,13 @@ struct Answers {
     }
 };
 
-rt::Task<> callThenQuit(frame::ProcedureId id, QEventLoop* loop) {
-    co_await frame::call(id);
+rt::Task<> callThenQuit(procedure::ProcedureId id, QEventLoop* loop) {
+    co_await procedure::call(id);
     loop->quit();
 }
 
 // Runs the procedure on a chain of its own, as the menu starts it, until it ends.
-void runProcedure(frame::ProcedureId id) {
+void runProcedure(procedure::ProcedureId id) {
     QEventLoop loop;
     rt::startChain([id, &loop] { return callThenQuit(id, &loop); });
     loop.exec();
@@ -131,7 +131,7 @@ void runProcedure(frame::ProcedureId id) {
 
 // 400 timer events on the progress window, with nothing done on them.
 rt::Task<> countTicks(int ticks, QEventLoop* loop) {
-    frame::Procedure proc("PACING");
+    procedure::Procedure proc("PACING");
     proc.keepsPlace = false;
     rt::Window& window = proc.createWindow(windows::REPORT_PROGRESSWINDOW);
     co_await proc.run([&]() -> rt::Task<> {
@@ -156,7 +156,7 @@ void BM_Pacing(benchmark::State& state) {
             return true;
         },
         [&] {
-            runProcedure(frame::ProcedureId::PRINTCATAGORY);
+            runProcedure(procedure::ProcedureId::PRINTCATAGORY);
             return QFileInfo(answers.out.filePath("report.pdf")).size() > 0;
         });
 }
@@ -337,7 +337,7 @@ void BM_PreviewFirstPage(benchmark::State& state) {
             }
         });
         clock.start();
-        runProcedure(frame::ProcedureId::PRINTCATAGORY);
+        runProcedure(procedure::ProcedureId::PRINTCATAGORY);
         rt::Window::setDisplayObserver({});
         if (kernelPeak)
             peak = std::max(peak, statusKiB("VmHWM:"));

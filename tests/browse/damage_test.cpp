@@ -113,7 +113,7 @@ TEST_F(Damage, ADamagedKeyIsOfferedForRebuildingAndTheBrowseGoesOnAfterYes) {
 // The category lookup reads its one field from the key alone, so the damage it can meet is the
 // key's.
 TEST_F(Damage, ALookupScrolledOntoADamagedKeyOffersTheRebuild) {
-    support::Wired lookupWired{frame::ProcedureId::Cat_Lup, browse::Cat_Lup};
+    support::Wired lookupWired{procedure::ProcedureId::Cat_Lup, browse::Cat_Lup};
     ASSERT_TRUE(beginTransaction({KitCat}, 5));
     for (int i = 0; i < ManyItems; ++i)
         addCategory("Category " + std::to_string(10000 + i));

@@ -72,11 +72,11 @@ rt::WindowDef formWindow(std::size_t fields) {
 
 rt::Task<> updateForm(File file, std::vector<TextField> fields, FormLog& log,
                       std::function<void()> beforeInsert) {
-    frame::Procedure proc("Update_Form");
+    procedure::Procedure proc("Update_Form");
     proc.keepsPlace = false;
     std::vector<rt::Binding> bindings;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        bindings.push_back(frame::bind(int(i) + 1, fields[i]));
+        bindings.push_back(procedure::bind(int(i) + 1, fields[i]));
     const rt::WindowDef def = formWindow(fields.size());
     rt::Window& window = proc.createWindow(def, std::move(bindings));
     co_await proc.run([&]() -> rt::Task<> {
@@ -94,35 +94,35 @@ rt::Task<> updateForm(File file, std::vector<TextField> fields, FormLog& log,
             if (window.control() == FormCancel) {
                 window.postClose();
             } else if (window.control() == FormOk) {
-                if (proc.ProcRequest == frame::RequestInsert && beforeInsert)
+                if (proc.ProcRequest == procedure::RequestInsert && beforeInsert)
                     beforeInsert();
-                const bool done = proc.ProcRequest == frame::RequestInsert   ? file.append()
-                                  : proc.ProcRequest == frame::RequestChange ? file.rewrite()
-                                  : proc.ProcRequest == frame::RequestDelete ? file.remove()
-                                                                             : false;
+                const bool done = proc.ProcRequest == procedure::RequestInsert   ? file.append()
+                                  : proc.ProcRequest == procedure::RequestChange ? file.rewrite()
+                                  : proc.ProcRequest == procedure::RequestDelete ? file.remove()
+                                                                                 : false;
                 EXPECT_TRUE(done) << lastError().text << " " << lastError().driverText;
                 if (done)
-                    proc.ProcResponse = frame::ResponseCompleted;
+                    proc.ProcResponse = procedure::ResponseCompleted;
                 window.postClose();
             }
         }
     });
 }
 
-rt::Task<> callLookup(frame::ProcedureId lookup, TextField key, std::string value,
+rt::Task<> callLookup(procedure::ProcedureId lookup, TextField key, std::string value,
                       LookupResult& result) {
     key.file().clear();
     EXPECT_TRUE(key.set(value));
-    frame::CallRequest = frame::RequestSelect;
-    co_await frame::call(lookup);
-    result.response = frame::CallResponse;
+    procedure::CallRequest = procedure::RequestSelect;
+    co_await procedure::call(lookup);
+    result.response = procedure::CallResponse;
     result.record = key.file().buffer();
     result.done = true;
 }
 
 rt::Window* openCategoryLookup(LookupResult& result) {
     rt::startChain(
-        [&result] { return callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, "", result); });
+        [&result] { return callLookup(procedure::ProcedureId::Cat_Lup, CAT_CATALOG, "", result); });
     rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
     if (!window)
         return nullptr;

@@ -76,7 +76,7 @@ struct LookupResult {
     std::int32_t response = 0;
     rec::Record record; // the looked-up file's buffer on return
 };
-rt::Task<> callLookup(frame::ProcedureId lookup, data::TextField key, std::string value,
+rt::Task<> callLookup(procedure::ProcedureId lookup, data::TextField key, std::string value,
                       LookupResult& result);
 // The category lookup called so with nothing primed, on a chain of its own: its window, active
 // and settled (nullptr and a failure when it does not open).

@@ -115,7 +115,7 @@ TEST_F(Locate, TheCategoryLookupJumpsOnEveryCharacter) {
     for (const char* name :
          {"Bag", "Camera", "Electronic", "Filter", "Kit", "Lens", "Lighting", "Tripod"})
         addCategory(name);
-    support::Wired lookupWired(frame::ProcedureId::Cat_Lup, browse::Cat_Lup);
+    support::Wired lookupWired(procedure::ProcedureId::Cat_Lup, browse::Cat_Lup);
     LookupResult result;
     rt::Window* window = openCategoryLookup(result);
     ASSERT_NE(window, nullptr);
@@ -139,7 +139,7 @@ TEST_F(Locate, TheCategoryLookupJumpsOnEveryCharacter) {
     }
     lookup.press(BrowseSelect);
     ASSERT_TRUE(support::runUntil([&] { return result.done; }));
-    EXPECT_EQ(result.response, frame::ResponseCompleted);
+    EXPECT_EQ(result.response, procedure::ResponseCompleted);
     EXPECT_EQ(CAT_CATALOG.get(result.record), "Camera");
 }
 
@@ -150,10 +150,11 @@ TEST_F(Locate, TheMakeLookupShowsFifteenOfTwentyCharactersAndReturnsAll) {
     ASSERT_EQ(longMake.size(), 20u);
     for (const std::string& name : {std::string("Canon"), longMake, std::string("Hasselblad")})
         addMake(name);
-    support::Wired lookupWired(frame::ProcedureId::Make_Lup, browse::Make_Lup);
+    support::Wired lookupWired(procedure::ProcedureId::Make_Lup, browse::Make_Lup);
     LookupResult result;
-    rt::startChain(
-        [&] { return callLookup(frame::ProcedureId::Make_Lup, MOD_MAKE, "Hasselblad V", result); });
+    rt::startChain([&] {
+        return callLookup(procedure::ProcedureId::Make_Lup, MOD_MAKE, "Hasselblad V", result);
+    });
     rt::Window* window = support::waitForWindow("MAKE_LUP$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
     support::Driver lookup(*window);
@@ -164,7 +165,7 @@ TEST_F(Locate, TheMakeLookupShowsFifteenOfTwentyCharactersAndReturnsAll) {
     EXPECT_EQ(lookup.highlighted(BrowseList), 3) << "the primed value is highlighted";
     lookup.press(BrowseSelect);
     ASSERT_TRUE(support::runUntil([&] { return result.done; }));
-    EXPECT_EQ(result.response, frame::ResponseCompleted);
+    EXPECT_EQ(result.response, procedure::ResponseCompleted);
     EXPECT_EQ(MOD_MAKE.get(result.record), longMake);
 }
 

@@ -26,7 +26,7 @@ protected:
     // Cat_Lup called with `primed` in CAT:CATALOG; its window, settled.
     support::Driver call(const std::string& primed) {
         rt::startChain([this, primed] {
-            return callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, primed, result);
+            return callLookup(procedure::ProcedureId::Cat_Lup, CAT_CATALOG, primed, result);
         });
         rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
         EXPECT_NE(window, nullptr);
@@ -39,7 +39,7 @@ protected:
         const int row = lookup.highlighted(BrowseList);
         return row == 0 ? "" : lookup.rows(BrowseList).at(std::size_t(row - 1)).at(0);
     }
-    support::Wired lookupWired{frame::ProcedureId::Cat_Lup, browse::Cat_Lup};
+    support::Wired lookupWired{procedure::ProcedureId::Cat_Lup, browse::Cat_Lup};
     LookupResult result;
 };
 
@@ -53,24 +53,27 @@ TEST_F(Lookups, ThePrimedValueIsHighlightedAndSelectReturnsTheRecord) {
     };
     const auto select = [](support::Driver& d) { d.press(BrowseSelect); };
     const std::vector<Case> cases = {
-        {"a value on file, Select", "Lens", "Lens", select, frame::ResponseCompleted},
-        {"another letter case, Select", "lens", "Lens", select, frame::ResponseCompleted},
-        {"between two values, Select", "Ld", "Lens", select, frame::ResponseCompleted},
-        {"beyond the last, Select", "Zoom", "Tripod", select, frame::ResponseCompleted},
-        {"nothing primed, Select", "", "Bag", select, frame::ResponseCompleted},
+        {"a value on file, Select", "Lens", "Lens", select, procedure::ResponseCompleted},
+        {"another letter case, Select", "lens", "Lens", select, procedure::ResponseCompleted},
+        {"between two values, Select", "Ld", "Lens", select, procedure::ResponseCompleted},
+        {"beyond the last, Select", "Zoom", "Tripod", select, procedure::ResponseCompleted},
+        {"nothing primed, Select", "", "Bag", select, procedure::ResponseCompleted},
         {"a double click selects", "Camera", "Camera",
          [](support::Driver& d) { d.doubleClick(BrowseList, d.highlighted(BrowseList)); },
-         frame::ResponseCompleted},
+         procedure::ResponseCompleted},
         {"Enter presses Select, the default button", "Filter", "Filter",
-         [](support::Driver& d) { d.key(BrowseList, Qt::Key_Return); }, frame::ResponseCompleted},
+         [](support::Driver& d) { d.key(BrowseList, Qt::Key_Return); },
+         procedure::ResponseCompleted},
         {"Close cancels", "Lens", "Lens", [](support::Driver& d) { d.press(BrowseClose); },
-         frame::ResponseCancelled},
+         procedure::ResponseCancelled},
         {"Enter on the focused Close button presses Close, not Select", "Lens", "Lens",
-         [](support::Driver& d) { d.key(BrowseClose, Qt::Key_Return); }, frame::ResponseCancelled},
+         [](support::Driver& d) { d.key(BrowseClose, Qt::Key_Return); },
+         procedure::ResponseCancelled},
         {"Escape does what Close does", "Lens", "Lens",
-         [](support::Driver& d) { d.key(BrowseList, Qt::Key_Escape); }, frame::ResponseCancelled},
+         [](support::Driver& d) { d.key(BrowseList, Qt::Key_Escape); },
+         procedure::ResponseCancelled},
         {"the system menu's close cancels", "Lens", "Lens",
-         [](support::Driver& d) { d.window().widget()->close(); }, frame::ResponseCancelled},
+         [](support::Driver& d) { d.window().widget()->close(); }, procedure::ResponseCancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +87,7 @@ TEST_F(Lookups, ThePrimedValueIsHighlightedAndSelectReturnsTheRecord) {
         EXPECT_EQ(result.response, c.response);
         // Either way the buffer holds the highlighted record, re-read.
         EXPECT_EQ(CAT_CATALOG.get(result.record), c.highlighted);
-        EXPECT_EQ(frame::CallRequest, frame::RequestNone);
+        EXPECT_EQ(procedure::CallRequest, procedure::RequestNone);
     }
 }
 
@@ -111,7 +114,7 @@ TEST_F(Lookups, AResizeKeepsTheHighlightedRecordForSelect) {
     EXPECT_EQ(highlightedName(lookup), chosen);
     lookup.press(BrowseSelect);
     ASSERT_TRUE(runUntil([&] { return result.done; }));
-    EXPECT_EQ(result.response, frame::ResponseCompleted);
+    EXPECT_EQ(result.response, procedure::ResponseCompleted);
     EXPECT_EQ(CAT_CATALOG.get(result.record), chosen);
 }
 
@@ -121,7 +124,7 @@ TEST_F(Lookups, ItAimsAtTheKeyValueWhateverTheChainReadLast) {
         KitCat.clear();
         EXPECT_TRUE(CAT_CATALOG.set("Tripod"));
         EXPECT_TRUE(KitCat.getByKey(CAT_CATALOGKEY)); // the current record is Tripod
-        co_await callLookup(frame::ProcedureId::Cat_Lup, CAT_CATALOG, "Camera", result);
+        co_await callLookup(procedure::ProcedureId::Cat_Lup, CAT_CATALOG, "Camera", result);
     });
     rt::Window* window = support::waitForWindow("CAT_LUP$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -144,7 +147,7 @@ TEST_F(Lookups, AnEmptyFilesSelectCompletesWithAClearedBuffer) {
     EXPECT_TRUE(lookup.canPress(BrowseSelect));
     lookup.press(BrowseSelect);
     ASSERT_TRUE(runUntil([&] { return result.done; }));
-    EXPECT_EQ(result.response, frame::ResponseCompleted);
+    EXPECT_EQ(result.response, procedure::ResponseCompleted);
     EXPECT_EQ(CAT_CATALOG.get(result.record), "");
 }
 
@@ -159,12 +162,12 @@ TEST_F(Lookups, TheSystemMenuCloseAfterAnInsertReturnsTheNewRecord) {
         std::int32_t response;
     } cases[] = {
         {"the system menu", "Macro", [](support::Driver& d) { d.window().widget()->close(); },
-         frame::ResponseCompleted},
+         procedure::ResponseCompleted},
         {"Escape", "Micro", [](support::Driver& d) { d.key(BrowseList, Qt::Key_Escape); },
-         frame::ResponseCancelled},
+         procedure::ResponseCancelled},
     };
     FormLog log;
-    support::Wired form(frame::ProcedureId::Cat_Form,
+    support::Wired form(procedure::ProcedureId::Cat_Form,
                         [&] { return updateForm(KitCat, {CAT_CATALOG}, log); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +180,7 @@ TEST_F(Lookups, TheSystemMenuCloseAfterAnInsertReturnsTheNewRecord) {
         support::Driver(*formWindow).press(FormOk);
         ASSERT_TRUE(runUntil([] { return support::openWindows("UPDATE$FORM").empty(); }));
         ASSERT_TRUE(lookup.settle());
-        EXPECT_EQ(log.request, frame::RequestInsert);
+        EXPECT_EQ(log.request, procedure::RequestInsert);
         EXPECT_EQ(highlightedName(lookup), c.added);
         c.close(lookup);
         ASSERT_TRUE(runUntil([&] { return result.done; }));
@@ -189,7 +192,7 @@ TEST_F(Lookups, TheSystemMenuCloseAfterAnInsertReturnsTheNewRecord) {
 // Vend_Brw as the equipment form's vendor lookup: the first vendor whose number equals or
 // follows the one put in the buffer, returned in full.
 TEST_F(Lookups, TheVendorBrowseLooksUpAVendorNumber) {
-    support::Wired vendors(frame::ProcedureId::Vend_Brw, browse::Vend_Brw);
+    support::Wired vendors(procedure::ProcedureId::Vend_Brw, browse::Vend_Brw);
     addVendor("0001", "Camera Shop", "Ann");
     addVendor("0003", "Photo Depot", "Bob");
     addVendor("0007", "Lens Land", "Cy");
@@ -198,8 +201,9 @@ TEST_F(Lookups, TheVendorBrowseLooksUpAVendorNumber) {
     ASSERT_TRUE(KitVen.getByKey(VEN_VENDORIDKEY));
     ASSERT_TRUE(VEN_ADDRESS1.set("12 High Street"));
     ASSERT_TRUE(KitVen.rewrite());
-    rt::startChain(
-        [this] { return callLookup(frame::ProcedureId::Vend_Brw, VEN_VENDORID, "0004", result); });
+    rt::startChain([this] {
+        return callLookup(procedure::ProcedureId::Vend_Brw, VEN_VENDORID, "0004", result);
+    });
     rt::Window* window = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
     support::Driver lookup(*window);
@@ -211,7 +215,7 @@ TEST_F(Lookups, TheVendorBrowseLooksUpAVendorNumber) {
     EXPECT_EQ(lookup.highlighted(BrowseList), 3);
     lookup.press(BrowseSelect);
     ASSERT_TRUE(runUntil([&] { return result.done; }));
-    EXPECT_EQ(result.response, frame::ResponseCompleted);
+    EXPECT_EQ(result.response, procedure::ResponseCompleted);
     EXPECT_EQ(VEN_VENDORID.get(result.record), "0007");
     EXPECT_EQ(VEN_ADDRESS1.get(result.record), "12 High Street") << "re-read in full";
 }

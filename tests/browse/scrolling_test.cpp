@@ -102,7 +102,7 @@ TEST_F(Scrolling, FilesOfEverySizeOpenAtTheirFirstPage) {
         {"exactly a page", P, P, 50},
         {"many pages", 5 * P, P, 50},
     };
-    support::Wired form(frame::ProcedureId::Equip_Form, [] { return rt::Task<>(); });
+    support::Wired form(procedure::ProcedureId::Equip_Form, [] { return rt::Task<>(); });
     int written = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +257,7 @@ TEST_F(Scrolling, ExactlyAPageIsFullAtBothEnds) {
 // An empty file: a disabled, empty list; scrolling events and alerted keys do nothing, the buffer
 // stays clear; Insert and Close stay usable.
 TEST_F(Scrolling, AnEmptyFileIgnoresEveryScrollingEvent) {
-    support::Wired form(frame::ProcedureId::Equip_Form, [] { return rt::Task<>(); });
+    support::Wired form(procedure::ProcedureId::Equip_Form, [] { return rt::Task<>(); });
     support::Driver browse = open();
     rt::Window& w = browse.window();
     for (rt::EventKind kind :

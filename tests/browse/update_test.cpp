@@ -24,7 +24,7 @@ protected:
         P = pageSizeOf(windows::EQU_CAT_BRW_BROWSEWINDOW);
         ASSERT_GE(P, 6);
         addItems(4 * P);
-        form = std::make_unique<support::Wired>(frame::ProcedureId::Equip_Form, [this] {
+        form = std::make_unique<support::Wired>(procedure::ProcedureId::Equip_Form, [this] {
             return updateForm(KitEqu, {KIT_CATALOG, KIT_MODEL, KIT_MAKE}, log, [this] {
                 (void)KIT_RECORDNO.set(10000 + log.calls); // the key of record numbers is unique
             });
@@ -82,7 +82,7 @@ TEST_F(Updates, InsertHighlightsTheNewRecordInItsPlace) {
         c.ask(d);
         const std::string newModel = model(900 + added++);
         answerForm({"Cat002", newModel}, FormOk);
-        EXPECT_EQ(log.request, frame::RequestInsert);
+        EXPECT_EQ(log.request, procedure::RequestInsert);
         EXPECT_EQ(KIT_MODEL.get(log.seen), "");
         EXPECT_EQ(KIT_NOTES.get(log.seen), "");
         EXPECT_FALSE(log.hadCurrent);
@@ -94,7 +94,7 @@ TEST_F(Updates, InsertHighlightsTheNewRecordInItsPlace) {
         EXPECT_EQ(rows.front().at(2), model(900 + added - 1)) << "it stands at the top";
         d.activate();
         EXPECT_EQ(window->focusedControl(), BrowseList);
-        EXPECT_EQ(frame::CallRequest, frame::RequestNone) << "the form took the request";
+        EXPECT_EQ(procedure::CallRequest, procedure::RequestNone) << "the form took the request";
     }
     // The locate found it by its own position among the duplicates: both are there, in order.
     support::Driver d = browse();
@@ -145,7 +145,7 @@ TEST_F(Updates, ChangeRereadsInPlaceOrFollowsTheRecord) {
         highlight(3);
         c.ask(d, 3);
         answerForm({c.category, "", c.make}, FormOk);
-        EXPECT_EQ(log.request, frame::RequestChange);
+        EXPECT_EQ(log.request, procedure::RequestChange);
         EXPECT_TRUE(log.hadCurrent);
         EXPECT_EQ(KIT_MODEL.get(log.seen), model(2));
         EXPECT_EQ(KIT_NOTES.get(log.seen), "notes of " + model(2)) << "read in full";
@@ -200,7 +200,7 @@ TEST_F(Updates, DeleteRemovesTheRowAndRereadsThePage) {
         support::Driver d = browse();
         ask(d);
         answerForm({}, FormOk);
-        EXPECT_EQ(log.request, frame::RequestDelete);
+        EXPECT_EQ(log.request, procedure::RequestDelete);
         expected.erase(expected.begin() + 2);
         EXPECT_EQ(shownModels(d), std::vector<int>(expected.begin(), expected.begin() + P));
         EXPECT_EQ(d.highlighted(BrowseList), 3);
@@ -266,7 +266,7 @@ TEST_F(BrowseTest, TheRolodexBrowsePrintsTheHighlightedVendor) {
     for (const char* id : {"0001", "0002", "0003"})
         addVendor(id, std::string("Vendor ") + id);
     std::vector<std::string> printed;
-    support::Wired print(frame::ProcedureId::PRINTONEROLO, [&]() -> rt::Task<> {
+    support::Wired print(procedure::ProcedureId::PRINTONEROLO, [&]() -> rt::Task<> {
         printed.push_back(VEN_VENDORID.get() + " " + VEN_NAME.get());
         co_return;
     });

@@ -154,7 +154,7 @@ TEST_F(Xrefs, TheListEndsWhereTheVendorsEquipmentEnds) {
 TEST_F(Xrefs, TheInsertKeyStartsAnItemOfTheCurrentVendor) {
     addCatalogue();
     FormLog log;
-    support::Wired view(frame::ProcedureId::Equip_View, [&] {
+    support::Wired view(procedure::ProcedureId::Equip_View, [&] {
         return updateForm(KitEqu, {KIT_CATALOG, KIT_MODEL}, log,
                           [] { (void)KIT_RECORDNO.set(5000); });
     });
@@ -163,7 +163,7 @@ TEST_F(Xrefs, TheInsertKeyStartsAnItemOfTheCurrentVendor) {
     xref.key(BrowseList, Qt::Key_Insert);
     rt::Window* form = support::waitForWindow("UPDATE$FORM");
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(log.request, frame::RequestInsert);
+    EXPECT_EQ(log.request, procedure::RequestInsert);
     EXPECT_EQ(KIT_VENDORID.get(log.seen), "0003");
     EXPECT_EQ(KIT_MODEL.get(log.seen), "");
     support::Driver(*form).type(2, model(150));
@@ -178,7 +178,7 @@ TEST_F(Xrefs, TheInsertKeyStartsAnItemOfTheCurrentVendor) {
     xref.press(BrowseChange);
     form = support::waitForWindow("UPDATE$FORM");
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(log.request, frame::RequestChange);
+    EXPECT_EQ(log.request, procedure::RequestChange);
     EXPECT_EQ(KIT_MODEL.get(log.seen), model(101));
     support::Driver(*form).press(FormCancel);
     ASSERT_TRUE(support::runUntil([] { return support::openWindows("UPDATE$FORM").empty(); }));

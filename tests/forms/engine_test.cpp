@@ -146,7 +146,7 @@ TEST_F(Engine, ACompletedLookupDoesNotCompleteTheForm) {
     Driver form(window(EquipWindow));
     type(form, EquipCategory, "Optics"); // not on file: the lookup opens, primed with it
     Driver lookup(window(TestLookupWindow));
-    EXPECT_EQ(catLup.request, frame::RequestSelect);
+    EXPECT_EQ(catLup.request, procedure::RequestSelect);
     EXPECT_EQ(catLup.primed, "Optics");
     type(lookup, LookupKeyEntry, "Tripod");
     press(lookup, LookupSelect);
@@ -162,7 +162,7 @@ TEST_F(Engine, ACompletedLookupDoesNotCompleteTheForm) {
 // A form called with no request, or with RequestSelect: an empty status line, OK does nothing,
 // Cancel and the close box return cancelled without a question, nothing is written.
 TEST_F(Engine, AFormCalledWithNoRequestWritesNothing) {
-    for (const std::int32_t request : {frame::RequestNone, frame::RequestSelect}) {
+    for (const std::int32_t request : {procedure::RequestNone, procedure::RequestSelect}) {
         for (const bool closeBox : {false, true}) {
             SCOPED_TRACE(::testing::Message()
                          << "request " << request << (closeBox ? ", close box" : ", Cancel"));

@@ -134,7 +134,7 @@ TEST_F(EquipForm, TheLookupButtonsOpenTheirLookupAtOnce) {
     EXPECT_EQ(form.window().text(EquipVendorName), "Camera Shop");
     press(form, EquipVendorLookup);
     Driver lookup(window(TestLookupWindow));
-    EXPECT_EQ(vendBrw.request, frame::RequestSelect);
+    EXPECT_EQ(vendBrw.request, procedure::RequestSelect);
     EXPECT_EQ(vendBrw.primed, "   1");
     type(lookup, LookupKeyEntry, "   3");
     press(lookup, LookupSelect);

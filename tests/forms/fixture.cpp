@@ -48,7 +48,7 @@ void changeAsAnotherStation(File file, std::int64_t recordNumber, const std::str
     ASSERT_TRUE(station.rewrite(cursor, record)) << station.lastError().text;
 }
 
-std::shared_ptr<Call> callForm(frame::ProcedureId form, std::int32_t request, File primary,
+std::shared_ptr<Call> callForm(procedure::ProcedureId form, std::int32_t request, File primary,
                                std::function<void()> prepare) {
     auto call = std::make_shared<Call>();
     rt::startChain([call, form, request, primary, prepare]() -> rt::Task<> {
@@ -60,9 +60,9 @@ std::shared_ptr<Call> callForm(frame::ProcedureId form, std::int32_t request, Fi
         primary.clear();
         if (prepare)
             prepare();
-        frame::CallRequest = request;
-        co_await frame::call(form);
-        call->response = frame::CallResponse;
+        procedure::CallRequest = request;
+        co_await procedure::call(form);
+        call->response = procedure::CallResponse;
         call->buffer = primary.buffer();
         call->done = true;
     });
@@ -96,7 +96,7 @@ rt::WindowDef lookupWindow(const std::string& name) {
 }
 
 rt::Task<> runLookup(TestLookup& lookup) {
-    frame::Procedure proc(lookup.name);
+    procedure::Procedure proc(lookup.name);
     static const std::map<std::string, rt::WindowDef> windows = [] {
         std::map<std::string, rt::WindowDef> all;
         for (const char* name : {"Cat_Lup", "Make_Lup", "Vend_Brw"})
@@ -104,7 +104,7 @@ rt::Task<> runLookup(TestLookup& lookup) {
         return all;
     }();
     rt::Window& window =
-        proc.createWindow(windows.at(lookup.name), {frame::bind(LookupKeyEntry, lookup.key)});
+        proc.createWindow(windows.at(lookup.name), {procedure::bind(LookupKeyEntry, lookup.key)});
     co_await proc.run([&]() -> rt::Task<> {
         proc.takeRequest();
         ++lookup.calls;
@@ -119,25 +119,25 @@ rt::Task<> runLookup(TestLookup& lookup) {
                 continue;
             switch (window.control()) {
             case LookupSelect:
-                proc.ProcResponse =
-                    lookup.file.getByKey(key) ? frame::ResponseCompleted : frame::ResponseCancelled;
+                proc.ProcResponse = lookup.file.getByKey(key) ? procedure::ResponseCompleted
+                                                              : procedure::ResponseCancelled;
                 window.postClose();
                 break;
             case LookupClose:
-                proc.ProcResponse = frame::ResponseCancelled;
+                proc.ProcResponse = procedure::ResponseCancelled;
                 window.postClose();
                 break;
             case LookupChange:
                 if (lookup.file.getByKey(key)) {
-                    frame::CallRequest = frame::RequestChange;
-                    co_await frame::call(lookup.update);
+                    procedure::CallRequest = procedure::RequestChange;
+                    co_await procedure::call(lookup.update);
                 }
                 break;
             case LookupInsert:
                 lookup.file.forget();
                 lookup.file.clear();
-                frame::CallRequest = frame::RequestInsert;
-                co_await frame::call(lookup.update);
+                procedure::CallRequest = procedure::RequestInsert;
+                co_await procedure::call(lookup.update);
                 break;
             default:
                 break;
@@ -179,11 +179,11 @@ void FormTest::TearDown() {
 
 void FormTest::wireTestLookups() {
     wired_.push_back(
-        std::make_unique<support::Wired>(frame::ProcedureId::Cat_Lup, lookupProcedure(catLup)));
-    wired_.push_back(
-        std::make_unique<support::Wired>(frame::ProcedureId::Make_Lup, lookupProcedure(makeLup)));
-    wired_.push_back(
-        std::make_unique<support::Wired>(frame::ProcedureId::Vend_Brw, lookupProcedure(vendBrw)));
+        std::make_unique<support::Wired>(procedure::ProcedureId::Cat_Lup, lookupProcedure(catLup)));
+    wired_.push_back(std::make_unique<support::Wired>(procedure::ProcedureId::Make_Lup,
+                                                      lookupProcedure(makeLup)));
+    wired_.push_back(std::make_unique<support::Wired>(procedure::ProcedureId::Vend_Brw,
+                                                      lookupProcedure(vendBrw)));
 }
 
 void FormTest::addCatalogue() {

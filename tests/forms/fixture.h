@@ -30,12 +30,12 @@ namespace forms::testing {
 
 using namespace data;
 using namespace windows;
-using frame::ProcedureId;
-using frame::RequestChange;
-using frame::RequestDelete;
-using frame::RequestInsert;
-using frame::ResponseCancelled;
-using frame::ResponseCompleted;
+using procedure::ProcedureId;
+using procedure::RequestChange;
+using procedure::RequestDelete;
+using procedure::RequestInsert;
+using procedure::ResponseCancelled;
+using procedure::ResponseCompleted;
 using support::Driver;
 using ::testing::Eq;
 
@@ -63,8 +63,8 @@ struct Call {
     rec::Record buffer; // the primary file's buffer on the caller's chain after the return
     rt::ChainId chain = 0;
 };
-std::shared_ptr<Call> callForm(frame::ProcedureId form, std::int32_t request, data::File primary,
-                               std::function<void()> prepare = {});
+std::shared_ptr<Call> callForm(procedure::ProcedureId form, std::int32_t request,
+                               data::File primary, std::function<void()> prepare = {});
 // Waits for the call to return; false (a test failure) when it does not.
 bool returned(const std::shared_ptr<Call>& call);
 
@@ -75,7 +75,7 @@ struct TestLookup {
     std::string name;    // "Cat_Lup"
     data::File file;     // KitCat
     data::TextField key; // CAT:CATALOG
-    frame::ProcedureId update;
+    procedure::ProcedureId update;
     // What each call saw when it started.
     int calls = 0;
     std::int32_t request = -1;
@@ -122,9 +122,10 @@ protected:
     // How often each window, and the windows of each definition, were displayed.
     std::map<const rt::Window*, int> displays;
     std::map<std::string, int> displayed;
-    TestLookup catLup{"Cat_Lup", data::KitCat, data::CAT_CATALOG, frame::ProcedureId::Cat_Form};
-    TestLookup makeLup{"Make_Lup", data::KitMod, data::MOD_MAKE, frame::ProcedureId::Make_Form};
-    TestLookup vendBrw{"Vend_Brw", data::KitVen, data::VEN_VENDORID, frame::ProcedureId::Vend_Form};
+    TestLookup catLup{"Cat_Lup", data::KitCat, data::CAT_CATALOG, procedure::ProcedureId::Cat_Form};
+    TestLookup makeLup{"Make_Lup", data::KitMod, data::MOD_MAKE, procedure::ProcedureId::Make_Form};
+    TestLookup vendBrw{"Vend_Brw", data::KitVen, data::VEN_VENDORID,
+                       procedure::ProcedureId::Vend_Form};
 
     // Wires the three test lookups in the real ones' places for the life of the test.
     void wireTestLookups();

@@ -182,7 +182,7 @@ rt::Task<> browseEquipment(Browse& browse) {
         .place = rt::Rect{200, 10, 60, 30},
         .timer = 1,
     };
-    frame::Procedure proc("Test_Browse");
+    procedure::Procedure proc("Test_Browse");
     rt::Window& window = proc.createWindow(def);
     co_await proc.run([&]() -> rt::Task<> {
         proc.begin();

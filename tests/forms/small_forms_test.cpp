@@ -236,7 +236,7 @@ protected:
     }
     void closed() {
         ASSERT_TRUE(support::runUntil([] { return support::openWindow(PersWindow) == nullptr; }));
-        EXPECT_EQ(frame::CallResponse, ResponseCancelled);
+        EXPECT_EQ(procedure::CallResponse, ResponseCancelled);
     }
     std::unique_ptr<Driver> form;
 };
@@ -320,7 +320,7 @@ TEST_F(PersonalData, OkTakesTheEntryBeingEdited) {
 // A new installation gets its one personal-data record, blank; OK stores what was typed and the
 // form shows it again next time; Cancel and the close box store nothing and ask nothing.
 TEST_F(PersonalData, TheOneRecordIsCreatedStoredByOkAndLeftByCancel) {
-    frame::CallRequest = RequestInsert; // ignored
+    procedure::CallRequest = RequestInsert; // ignored
     open();
     const Snapshot created = stored(KitPer);
     ASSERT_EQ(created.size(), 1u);
@@ -428,7 +428,7 @@ TEST(Wiring, TheSixFormsAreInTheProcedureTable) {
     for (const ProcedureId form :
          {ProcedureId::Equip_Form, ProcedureId::Equip_View, ProcedureId::Cat_Form,
           ProcedureId::Make_Form, ProcedureId::Vend_Form, ProcedureId::Pers_Form})
-        EXPECT_TRUE(frame::isWired(form)) << frame::procedureName(form);
+        EXPECT_TRUE(procedure::isWired(form)) << procedure::procedureName(form);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ namespace reports::testing {
 namespace {
 
 using namespace windows;
-using frame::ProcedureId;
+using procedure::ProcedureId;
 using support::Driver;
 using support::runUntil;
 
@@ -43,14 +43,14 @@ struct LookupSeen {
 
 rt::Task<> testLookup(LookupSeen* seen, data::TextField field, data::Key key) {
     ++seen->calls;
-    seen->request = frame::CallRequest;
+    seen->request = procedure::CallRequest;
     seen->primed = field.get();
-    frame::CallRequest = frame::RequestNone;
-    frame::CallResponse = frame::ResponseCancelled;
+    procedure::CallRequest = procedure::RequestNone;
+    procedure::CallResponse = procedure::ResponseCancelled;
     if (!seen->browsed.empty() && field.set(seen->browsed))
         (void)key.file().getByKey(key);
     if (!seen->choose.empty() && field.set(seen->choose) && key.file().getByKey(key))
-        frame::CallResponse = frame::ResponseCompleted;
+        procedure::CallResponse = procedure::ResponseCompleted;
     co_return;
 }
 
@@ -138,7 +138,7 @@ protected:
         return shown;
     }
     static rt::Task<> openOptions(bool* ended) {
-        co_await rt::call(frame::entry(ProcedureId::Choose_Eqp_Rpt));
+        co_await rt::call(procedure::entry(ProcedureId::Choose_Eqp_Rpt));
         *ended = true;
     }
 
@@ -221,7 +221,7 @@ TEST_F(ChooseEqpRpt, EachOfTheTwelveChoicesStartsItsReport) {
         {ChoosePackingList, ChooseByMake, true, ProcedureId::PACKMAKEFIL},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(frame::procedureName(c.report)));
+        SCOPED_TRACE(std::string(procedure::procedureName(c.report)));
         reports.clear();
         ended_ = false;
         Driver options = open();
@@ -281,7 +281,7 @@ TEST_F(ChooseEqpRpt, ATypedValueNotInTheFileOpensTheLookUp) {
         c.lookup->choose = c.chosen;
         options.type(c.entry, c.typed);
         EXPECT_TRUE(runUntil([&] { return c.lookup->calls == 1; }));
-        EXPECT_EQ(c.lookup->request, frame::RequestSelect);
+        EXPECT_EQ(c.lookup->request, procedure::RequestSelect);
         EXPECT_EQ(c.lookup->primed, c.primed);
         EXPECT_TRUE(runUntil([&] { return window_->text(c.entry) == c.shown; }));
         if (!*c.chosen) {
@@ -354,7 +354,7 @@ TEST_F(ChooseEqpRpt, TheDotButtonsOpenTheLookUpsAtTheValue) {
     options.press(ChooseVendorButton);
     EXPECT_TRUE(runUntil([&] { return window_->text(ChooseVendorEntry) == "   2"; }));
     EXPECT_EQ(vendors.primed, "   1");
-    EXPECT_EQ(vendors.request, frame::RequestSelect);
+    EXPECT_EQ(vendors.request, procedure::RequestSelect);
     EXPECT_TRUE(runUntil([&] { return window_->text(ChooseVendorName) == "Lens Shop"; }));
 
     // The filter unchecked: OK runs the report of all vendors, whatever was typed.

@@ -40,7 +40,7 @@ TEST_F(Damage, AReportThatMeetsADamagedPageShowsTheInvalidFileMessageAndPrintsNo
         boxes.expect("Preview", Eq(Question), preview);
         boxes.expect("Invalid File", HasSubstr(") accessing KITEQU.  Press OK"), rt::ButtonOk);
         // Not run(): the halt ends the report's chain before it records its response.
-        rt::startChain(frame::entry(frame::ProcedureId::PRINTCATAGORY));
+        rt::startChain(procedure::entry(procedure::ProcedureId::PRINTCATAGORY));
         ASSERT_TRUE(support::runUntil([&] { return rt::liveChains() == 0; }));
         ASSERT_TRUE(halts.text().has_value());
         EXPECT_EQ(*halts.text(), "Invalid File!");
@@ -62,7 +62,7 @@ TEST_F(Damage, AReportThatMeetsADamagedKeyOffersTheRebuildAndPrintsNothing) {
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Invalid Key", Eq("KITEQU key file is invalid.  Do you want to rebuild the key?"),
                  rt::ButtonYes);
-    EXPECT_EQ(run(frame::ProcedureId::PRINTCATAGORY), frame::ResponseCancelled);
+    EXPECT_EQ(run(procedure::ProcedureId::PRINTCATAGORY), procedure::ResponseCancelled);
     EXPECT_FALSE(halts.text().has_value());
     boxes.verify();
     EXPECT_EQ(boxes.shown().size(), 2u) << "no word of a report saved";
@@ -70,7 +70,7 @@ TEST_F(Damage, AReportThatMeetsADamagedKeyOffersTheRebuildAndPrintsNothing) {
 
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Report Saved", ::testing::StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(run(frame::ProcedureId::PRINTCATAGORY), frame::ResponseCompleted)
+    EXPECT_EQ(run(procedure::ProcedureId::PRINTCATAGORY), procedure::ResponseCompleted)
         << "the rebuilt key reads to the end";
     EXPECT_TRUE(printedAnything());
 }

@@ -67,9 +67,9 @@ rt::Task<> runAndRecord(rt::ProcedureEntry procedure, std::function<void()> prep
                         Outcome* outcome) {
     if (prepare)
         prepare();
-    frame::CallResponse = -1; // what the procedure leaves
+    procedure::CallResponse = -1; // what the procedure leaves
     co_await rt::call(procedure);
-    outcome->response = frame::CallResponse;
+    outcome->response = procedure::CallResponse;
     outcome->done = true;
 }
 
@@ -131,8 +131,8 @@ std::int32_t ReportsTest::run(rt::ProcedureEntry procedure, std::function<void()
     return outcome->response;
 }
 
-std::int32_t ReportsTest::run(frame::ProcedureId id, std::function<void()> prepare) {
-    return run(frame::entry(id), std::move(prepare));
+std::int32_t ReportsTest::run(procedure::ProcedureId id, std::function<void()> prepare) {
+    return run(procedure::entry(id), std::move(prepare));
 }
 
 QString ReportsTest::pdfPath() const {

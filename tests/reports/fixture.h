@@ -43,7 +43,7 @@ protected:
     // Runs the procedure on a chain of its own and waits until it has ended; `prepare` runs on
     // that chain first (the buffers are the chain's). The CallResponse it left.
     std::int32_t run(rt::ProcedureEntry procedure, std::function<void()> prepare = {});
-    std::int32_t run(frame::ProcedureId id, std::function<void()> prepare = {});
+    std::int32_t run(procedure::ProcedureId id, std::function<void()> prepare = {});
 
     // What the last run wrote to the PDF file the save dialog was answered with.
     support::PdfDocument printed() const;

@@ -43,9 +43,9 @@ struct Ended {
 
 rt::Task<> previewing(PageQueue* queue, Ended* ended) {
     PreviewQueue = queue;
-    frame::CallResponse = -1;
+    procedure::CallResponse = -1;
     co_await rt::call(REPORTPREVIEW);
-    ended->response = frame::CallResponse;
+    ended->response = procedure::CallResponse;
     ended->done = true;
 }
 
@@ -116,7 +116,7 @@ protected:
 
 TEST_F(ReportPreview, AnEmptyQueueShowsNoWindowAndCancels) {
     EXPECT_EQ(open(0), nullptr);
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
     EXPECT_EQ(support::openWindow(REPORTPREVIEW_WINDOW.name), nullptr);
 }
 
@@ -162,7 +162,7 @@ TEST_F(ReportPreview, PageButtonsFollowThePage) {
         for (int button : {PreviewNextPage, PreviewLastPage})
             EXPECT_EQ(preview.canPress(button), c.nextAndLast) << button;
         preview.press(PreviewExit);
-        EXPECT_EQ(response(), frame::ResponseCancelled);
+        EXPECT_EQ(response(), procedure::ResponseCancelled);
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(ReportPreview, ThePageOpensAsWideAsTheWindowInAFrameTwoUnitsLarger) {
     preview.press(PreviewFitWidth);
     EXPECT_TRUE(runUntil([&] { return window->controlPlace(PreviewImage) == image; }));
     preview.press(PreviewExit);
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
 // The window's defined size is wider and taller than a small screen (or one scaled 2x): it opens
@@ -211,7 +211,7 @@ TEST_F(ReportPreview, OpensWholeOnAScreenSmallerThanItsDefinedSize) {
     EXPECT_LE(window->controlPlace(PreviewFrame).w, window->scrollPosition().w)
         << "fit width fits the window as it was shrunk";
     Driver(*window).press(PreviewExit);
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
 // Typed zooms are brought into 25 to 250; the image follows the percentage.
@@ -229,7 +229,7 @@ TEST_F(ReportPreview, TypedZoomsAreBroughtIntoRange) {
         EXPECT_EQ(number(*window, PreviewZoom), c.shown);
     }
     preview.press(PreviewPrint);
-    EXPECT_EQ(response(), frame::ResponseCompleted);
+    EXPECT_EQ(response(), procedure::ResponseCompleted);
 }
 
 // A burst of arrow clicks costs one change, 0.3 second after the last click.
@@ -264,7 +264,7 @@ TEST_F(ReportPreview, QuickArrowClicksChangeThePageOnce) {
     EXPECT_TRUE(runUntil([&] { return shownPage(*window) == 1; }));
     EXPECT_EQ(number(*window, PreviewPage), 1);
     window->postClose(); // the window's close box
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
 TEST_F(ReportPreview, EveryZoomChangeBringsTheViewBackToTheTopLeft) {
@@ -287,7 +287,7 @@ TEST_F(ReportPreview, EveryZoomChangeBringsTheViewBackToTheTopLeft) {
         }
     }
     preview.press(PreviewExit);
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
 // A page whose image file is gone or cannot be read is reported when it is shown, and its
@@ -329,7 +329,7 @@ TEST_F(ReportPreview, APageImageThatCannotBeReadIsReported) {
     }
     boxes.verify();
     preview.press(PreviewExit);
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
 // When the first page cannot be read, the window says so as it opens and takes the page's size
@@ -359,7 +359,7 @@ TEST_F(ReportPreview, AnUnreadableFirstPageTakesItsSizeFromTheNextOne) {
     EXPECT_NEAR(image.w, natural.w * number(*window, PreviewZoom) / 100.0, 2);
     EXPECT_NEAR(image.h, natural.h * number(*window, PreviewZoom) / 100.0, 3);
     preview.press(PreviewExit);
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
 // Page Up and Page Down turn the pages, reading a page taller than the view to its end first;
@@ -423,7 +423,7 @@ TEST_F(ReportPreview, PageKeysTurnThePagesAndPlusAndMinusZoom) {
         EXPECT_EQ(number(*window, PreviewPage), c.page);
     }
     preview.press(PreviewExit);
-    EXPECT_EQ(response(), frame::ResponseCancelled);
+    EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
 // A report of many pages: the page spin, its "of" text and the zoom spin show their numbers whole,
@@ -470,7 +470,7 @@ TEST_F(ReportPreview, ThePageSpinAndItsCountHoldEveryPageNumber) {
                 EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry()))
                     << "toolbar controls " << i + 1 << " and " << j + 1 << " overlap";
         preview.press(PreviewExit);
-        EXPECT_EQ(response(), frame::ResponseCancelled);
+        EXPECT_EQ(response(), procedure::ResponseCancelled);
     }
 }
 

@@ -24,7 +24,7 @@
 namespace reports::testing {
 namespace {
 
-using frame::ProcedureId;
+using procedure::ProcedureId;
 using ::testing::Eq;
 using ::testing::StartsWith;
 
@@ -33,7 +33,7 @@ struct PreviewSeen {
     int calls = 0;
     std::vector<std::string> pages;
     bool filesThere = true;
-    std::int32_t answer = frame::ResponseCancelled;
+    std::int32_t answer = procedure::ResponseCancelled;
 };
 
 rt::Task<> standInPreview(PreviewSeen* seen) {
@@ -44,13 +44,13 @@ rt::Task<> standInPreview(PreviewSeen* seen) {
         for (const std::string& page : *queue)
             seen->filesThere = seen->filesThere && std::filesystem::exists(page);
     }
-    frame::CallResponse = seen->answer;
+    procedure::CallResponse = seen->answer;
     co_return;
 }
 
 rt::Task<> callAndNote(ProcedureId id, std::int32_t* response, bool* ended) {
-    co_await frame::call(id);
-    *response = frame::CallResponse;
+    co_await procedure::call(id);
+    *response = procedure::CallResponse;
     *ended = true;
 }
 
@@ -118,7 +118,7 @@ TEST_F(ReportProcedure, NothingToReportPrintsNothingAndSaysNothing) {
         preview.calls = 0;
         support::MessageBoxes boxes;
         boxes.expect("Preview", Eq(Question), c.answer);
-        EXPECT_EQ(run(c.report), frame::ResponseCancelled);
+        EXPECT_EQ(run(c.report), procedure::ResponseCancelled);
         EXPECT_TRUE(progressShown) << "the progress window opens and closes at once";
         EXPECT_EQ(support::openWindow(windows::REPORT_PROGRESSWINDOW.name), nullptr);
         EXPECT_EQ(preview.calls, 0);
@@ -138,7 +138,7 @@ TEST_F(ReportProcedure, TheProgressWindowCountsTenRecordsInTenths) {
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(run(ProcedureId::VND_LIST_RPT), frame::ResponseCompleted);
+    EXPECT_EQ(run(ProcedureId::VND_LIST_RPT), procedure::ResponseCompleted);
     ASSERT_GE(percentages.size(), 3u);
     EXPECT_EQ(percentages.front(), "0.0% Completed");
     EXPECT_EQ(percentages[1], " 10.0% Completed") << "after the first record";
@@ -162,7 +162,7 @@ TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(run(ProcedureId::PACKCATAGORYFIL), frame::ResponseCompleted);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORYFIL), procedure::ResponseCompleted);
     CategoryFilter.clear();
     ASSERT_EQ(percentages.size(), 51u) << "0.0, then one text a record until 50 of 50";
     EXPECT_EQ(percentages[1], "  2.0% Completed");
@@ -192,7 +192,7 @@ TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal
                     "were saved as " +
                     pdfPath().toStdString() + "."),
                  rt::ButtonOk);
-    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCancelled);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), procedure::ResponseCancelled);
     const auto doc = printed();
     int lines = 0;
     for (int i = 1; i <= 100; ++i)
@@ -209,7 +209,7 @@ TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
     };
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonYes);
-    EXPECT_EQ(run(ProcedureId::PRINTMAKE), frame::ResponseCancelled);
+    EXPECT_EQ(run(ProcedureId::PRINTMAKE), procedure::ResponseCancelled);
     EXPECT_EQ(preview.calls, 0);
     EXPECT_TRUE(saveDialogs.empty());
     EXPECT_FALSE(printedAnything());
@@ -218,18 +218,18 @@ TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
 // What the preview answers decides whether its pages are printed; they are the pages it showed.
 TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
     addSpread(60);
-    for (const std::int32_t answer : {frame::ResponseCancelled, frame::ResponseCompleted}) {
+    for (const std::int32_t answer : {procedure::ResponseCancelled, procedure::ResponseCompleted}) {
         SCOPED_TRACE(answer);
         QFile::remove(pdfPath());
         saveDialogs.clear();
         preview = {};
         preview.answer = answer;
-        const bool prints = answer == frame::ResponseCompleted;
+        const bool prints = answer == procedure::ResponseCompleted;
         support::MessageBoxes boxes;
         boxes.expect("Preview", Eq(Question), rt::ButtonYes);
         if (prints)
             boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-        EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), frame::ResponseCompleted);
+        EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), procedure::ResponseCompleted);
         EXPECT_EQ(preview.calls, 1);
         EXPECT_GT(preview.pages.size(), 3u);
         EXPECT_TRUE(preview.filesThere) << "every page is an image file while it is previewed";
@@ -259,7 +259,7 @@ TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
     EXPECT_TRUE(saveDialogs.empty()) << "nothing asked before the user chose to print";
     support::Driver(*window).press(windows::PreviewPrint);
     ASSERT_TRUE(support::runUntil([&] { return ended; }));
-    EXPECT_EQ(response, frame::ResponseCompleted);
+    EXPECT_EQ(response, procedure::ResponseCompleted);
     EXPECT_EQ(saveDialogs.size(), 1u);
     const auto doc = printed();
     EXPECT_EQ("of  " + std::to_string(doc.pages.size()), pages);
@@ -275,7 +275,7 @@ TEST_F(ReportProcedure, TheSaveDialogSuggestsTheTitleAndTodayInTheDocumentsFolde
     saveAnswer.clear(); // then the user cancels the dialog
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
-    EXPECT_EQ(run(ProcedureId::PACKVENDOR), frame::ResponseCancelled);
+    EXPECT_EQ(run(ProcedureId::PACKVENDOR), procedure::ResponseCancelled);
     rt::setClockSource({});
     ASSERT_EQ(saveDialogs.size(), 1u);
     const std::filesystem::path suggested = saveDialogs.front().suggested;
@@ -316,7 +316,7 @@ TEST_F(ReportProcedure, TheGrandTotalIsTheExactSumOfTheGroupFooters) {
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(run([&] { return runReport(params); }), frame::ResponseCompleted);
+    EXPECT_EQ(run([&] { return runReport(params); }), procedure::ResponseCompleted);
     const auto doc = printed();
     rt::Decimal footers;
     const auto groups = amountsAfter(doc, "Category Total:");
@@ -336,7 +336,7 @@ TEST_F(ReportProcedure, TotalsTooWideForTheirPicturePrintWhole) {
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCompleted);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), procedure::ResponseCompleted);
     const auto doc = printed();
     EXPECT_EQ(amountsAfter(doc, "Category Total:"),
               (std::vector<std::string>{"11999998.80", "0.01"}));
@@ -358,7 +358,7 @@ TEST_F(ReportProcedure, AnExpectedCountOfZeroShowsAHundred) {
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(run([&] { return runReport(params); }), frame::ResponseCompleted);
+    EXPECT_EQ(run([&] { return runReport(params); }), procedure::ResponseCompleted);
     EXPECT_EQ(percentages, (std::vector<std::string>{"0.0% Completed", "100.0% Completed"}));
     EXPECT_EQ(barWidths.back(), 100);
     EXPECT_TRUE(allText(printed()).contains("Third"));

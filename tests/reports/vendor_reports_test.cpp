@@ -10,7 +10,7 @@
 namespace reports::testing {
 namespace {
 
-using frame::ProcedureId;
+using procedure::ProcedureId;
 using ::testing::Eq;
 using ::testing::StartsWith;
 
@@ -38,11 +38,11 @@ protected:
 TEST_F(VendorReports, AnEmptyVendorFilePrintsNothingAndSaysNothing) {
     for (const ProcedureId report : {ProcedureId::VND_LIST_RPT, ProcedureId::VND_ROLO_RPT})
         for (const rt::Button answer : {rt::ButtonYes, rt::ButtonNo}) {
-            SCOPED_TRACE(std::string(frame::procedureName(report)) +
+            SCOPED_TRACE(std::string(procedure::procedureName(report)) +
                          (answer == rt::ButtonYes ? " previewed" : " printed"));
             support::MessageBoxes boxes;
             boxes.expect("Preview", Eq(Question), answer);
-            EXPECT_EQ(run(report), frame::ResponseCancelled);
+            EXPECT_EQ(run(report), procedure::ResponseCancelled);
             EXPECT_FALSE(printedAnything());
             EXPECT_TRUE(saveDialogs.empty());
         }
@@ -51,11 +51,11 @@ TEST_F(VendorReports, AnEmptyVendorFilePrintsNothingAndSaysNothing) {
 TEST_F(VendorReports, TheListAndTheCardsPrintEveryVendorInNumberOrder) {
     addThree();
     for (const ProcedureId report : {ProcedureId::VND_LIST_RPT, ProcedureId::VND_ROLO_RPT}) {
-        SCOPED_TRACE(std::string(frame::procedureName(report)));
+        SCOPED_TRACE(std::string(procedure::procedureName(report)));
         support::MessageBoxes boxes;
         boxes.expect("Preview", Eq(Question), rt::ButtonNo);
         boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-        EXPECT_EQ(run(report), frame::ResponseCompleted);
+        EXPECT_EQ(run(report), procedure::ResponseCompleted);
         const QString text = allText(printed());
         const auto a = text.indexOf("Atlanta"), b = text.indexOf("Boston"),
                    c = text.indexOf("Chicago");
@@ -74,10 +74,10 @@ TEST_F(VendorReports, OneCardPrintsTheBufferedVendorOnly) {
         const char* name; // nullptr: nothing printed
     };
     const Case cases[] = {
-        {"2", frame::ResponseCompleted, "Boston"},
-        {"3", frame::ResponseCompleted, "Chicago"}, // completes at the end of the file
-        {"9", frame::ResponseCancelled, nullptr},   // deleted by another station
-        {"", frame::ResponseCancelled, nullptr},
+        {"2", procedure::ResponseCompleted, "Boston"},
+        {"3", procedure::ResponseCompleted, "Chicago"}, // completes at the end of the file
+        {"9", procedure::ResponseCancelled, nullptr},   // deleted by another station
+        {"", procedure::ResponseCancelled, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vendor);
@@ -106,7 +106,7 @@ TEST_F(VendorReports, CaptionsPrintBesideEmptyFields) {
     support::MessageBoxes boxes;
     boxes.expect("Preview", Eq(Question), rt::ButtonNo);
     boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(oneCard("2"), frame::ResponseCompleted); // no fax, no e-mail
+    EXPECT_EQ(oneCard("2"), procedure::ResponseCompleted); // no fax, no e-mail
     const auto doc = printed();
     ASSERT_EQ(doc.pages.size(), 1u);
     for (const char* caption : {"Phone:", "Fax:", "Email:"})

@@ -367,8 +367,8 @@ TEST_F(Shell, StatusBarShowsTheDayNameDateAndTime) {
 
 TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
     // Whatever the program holds already: these two are taken out of the table.
-    support::Wired noBrowse(frame::ProcedureId::Equ_Cat_Brw, {});
-    support::Wired noReport(frame::ProcedureId::Choose_Eqp_Rpt, {});
+    support::Wired noBrowse(procedure::ProcedureId::Equ_Cat_Brw, {});
+    support::Wired noReport(procedure::ProcedureId::Choose_Eqp_Rpt, {});
     startMain();
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
     rt::Window* frame = rt::Window::frame();
@@ -386,11 +386,11 @@ TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
 // button are enabled and start it on a chain of its own, each time anew.
 TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnChainsOfItsOwn) {
     std::vector<rt::ChainId> startedOn;
-    support::Wired vendors(frame::ProcedureId::Vend_Brw, [&]() -> rt::Task<> {
+    support::Wired vendors(procedure::ProcedureId::Vend_Brw, [&]() -> rt::Task<> {
         startedOn.push_back(rt::currentChain());
         co_return;
     });
-    support::Wired noBrowse(frame::ProcedureId::Equ_Cat_Brw, {});
+    support::Wired noBrowse(procedure::ProcedureId::Equ_Cat_Brw, {});
     startMain();
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
     rt::Window* frame = rt::Window::frame();

@@ -27,9 +27,9 @@ rt::Window* openWindow(const char* definition) {
 }
 
 rt::Task<> insertItem() {
-    frame::CallRequest = frame::RequestInsert;
+    procedure::CallRequest = procedure::RequestInsert;
     data::KitEqu.clear();
-    co_await frame::entry(frame::ProcedureId::Equip_Form)();
+    co_await procedure::entry(procedure::ProcedureId::Equip_Form)();
 }
 
 } // namespace
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         rt::Window* frame = rt::Window::frame();
         if (step == Step::Frame && frame && !frame->isHidden()) {
             rt::startChain(insertItem);
-            rt::startChain(frame::entry(frame::ProcedureId::PRINTCATAGORY));
+            rt::startChain(procedure::entry(procedure::ProcedureId::PRINTCATAGORY));
             step = Step::Open;
         } else if (step == Step::Open) {
             rt::Window* form = openWindow("EQUIP_FORM$FORMWINDOW");

@@ -32,7 +32,7 @@
 
 namespace {
 
-using frame::ProcedureId;
+using procedure::ProcedureId;
 
 struct Case {
     ProcedureId id;
@@ -53,7 +53,7 @@ std::string firstValue(data::File file, data::Key key, data::TextField field) {
 rt::Task<> callThenQuit(const Case* c, QEventLoop* loop) {
     if (c->prepare)
         c->prepare();
-    co_await frame::call(c->id);
+    co_await procedure::call(c->id);
     loop->quit();
 }
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     // BRINDLE_REPORTS="PRINTCATAGORY VND_LIST_RPT": only those.
     const char* only = std::getenv("BRINDLE_REPORTS");
     for (const Case& c : cases) {
-        current = std::string(frame::procedureName(c.id));
+        current = std::string(procedure::procedureName(c.id));
         if (only && *only &&
             (" " + std::string(only) + " ").find(" " + current + " ") == std::string::npos)
             continue;

@@ -44,7 +44,7 @@ const Settings CatLup{
     .order = data::CAT_CATALOGKEY,
     .row = Row.columns(),
     .controls = StandardControls,
-    .update = frame::ProcedureId::Cat_Form,
+    .update = procedure::ProcedureId::Cat_Form,
     .typeAhead = oneCharacter(data::CAT_CATALOG),
 };
 

@@ -47,7 +47,7 @@ const Settings EquCatBrw{
     .order = data::KIT_EQUCATKEY,
     .row = Row.columns(),
     .controls = StandardControls,
-    .update = frame::ProcedureId::Equip_Form,
+    .update = procedure::ProcedureId::Equip_Form,
     .typeAhead = locator(data::KIT_CATALOG),
 };
 

@@ -45,7 +45,7 @@ const Settings EquMakeBrw{
     .order = data::KIT_EQUMAKEKEY,
     .row = Row.columns(),
     .controls = StandardControls,
-    .update = frame::ProcedureId::Equip_Form,
+    .update = procedure::ProcedureId::Equip_Form,
     .typeAhead = locator(data::KIT_MAKE),
 };
 

@@ -40,7 +40,7 @@ const Settings MakeLup{
     .order = data::MOD_MAKEKEY,
     .row = Row.columns(),
     .controls = StandardControls,
-    .update = frame::ProcedureId::Make_Form,
+    .update = procedure::ProcedureId::Make_Form,
     .typeAhead = oneCharacter(data::MOD_MAKE),
 };
 

@@ -43,7 +43,7 @@ const Settings VendBrw{
     .order = data::VEN_VENDORIDKEY,
     .row = Row.columns(),
     .controls = StandardControls,
-    .update = frame::ProcedureId::Vend_Form,
+    .update = procedure::ProcedureId::Vend_Form,
 };
 
 } // namespace

@@ -59,7 +59,7 @@ const Settings VendXrefBrw{
     // Copying a row back writes the vendor number too, which RecordStatus compares.
     .row = Row.columns(),
     .controls = StandardControls,
-    .update = frame::ProcedureId::Equip_View,
+    .update = procedure::ProcedureId::Equip_View,
     .files = {KitEqu, KitVen},
 };
 
@@ -70,7 +70,7 @@ enum VendorCell { Name = 0, Number = 1, RecordNumber = 2 };
 class VendorXref final : public Extension {
 public:
     std::vector<rt::Binding> bindings() override {
-        return {frame::bind(windows::XrefVendors, VEN_NAME)};
+        return {procedure::bind(windows::XrefVendors, VEN_NAME)};
     }
     void prepare(Engine& engine) override {
         drop_ = &engine.window().dropList(windows::XrefVendors);

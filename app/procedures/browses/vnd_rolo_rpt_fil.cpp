@@ -45,7 +45,7 @@ const Settings VndRoloRptFil{
     .row = Row.columns(),
     .controls = StandardControls,
     .typeAhead = oneCharacter(data::VEN_VENDORID, data::vendorIdAsStored),
-    .print = frame::ProcedureId::PRINTONEROLO,
+    .print = procedure::ProcedureId::PRINTONEROLO,
 };
 
 } // namespace

@@ -44,7 +44,7 @@ const FormSettings& settings() {
 } // namespace
 
 rt::Task<> Cat_Form() {
-    std::vector<rt::Binding> bindings{frame::bind(LookupFormEntry, data::CAT_CATALOG)};
+    std::vector<rt::Binding> bindings{procedure::bind(LookupFormEntry, data::CAT_CATALOG)};
     co_await runForm(settings(), std::move(bindings));
 }
 

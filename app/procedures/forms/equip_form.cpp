@@ -61,7 +61,7 @@ using namespace windows;
 using data::CAT_CATALOG;
 using data::MOD_MAKE;
 using data::VEN_VENDORID;
-using frame::bind;
+using procedure::bind;
 
 constexpr EquipmentControls Controls{
     .firstEntry = EquipCategory,
@@ -84,16 +84,16 @@ const FormSettings& settings() {
                               {EquipCategory,
                                EquipCategoryLookup,
                                {data::KIT_CATALOG, CAT_CATALOG, data::CAT_CATALOGKEY},
-                               frame::ProcedureId::Cat_Lup},
+                               procedure::ProcedureId::Cat_Lup},
                               {EquipVendor,
                                EquipVendorLookup,
                                {data::KIT_VENDORID, VEN_VENDORID, data::VEN_VENDORIDKEY},
-                               frame::ProcedureId::Vend_Brw,
+                               procedure::ProcedureId::Vend_Brw,
                                vendorIdAsStored},
                               {EquipMake,
                                EquipMakeLookup,
                                {data::KIT_MAKE, MOD_MAKE, data::MOD_MAKEKEY},
-                               frame::ProcedureId::Make_Lup},
+                               procedure::ProcedureId::Make_Lup},
                           });
     return form;
 }

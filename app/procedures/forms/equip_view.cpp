@@ -62,7 +62,7 @@ namespace forms {
 namespace {
 
 using namespace windows;
-using frame::bind;
+using procedure::bind;
 
 constexpr EquipmentControls Controls{
     .firstEntry = ViewCategory,

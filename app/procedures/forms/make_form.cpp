@@ -46,9 +46,9 @@ const FormSettings& settings() {
 // "Update Make  (New)" for a new one.
 void nameTheMake(Form& form) {
     std::string title = MAKE_FORM_FORMWINDOW.title;
-    if (form.request() == frame::RequestInsert)
+    if (form.request() == procedure::RequestInsert)
         title += "  (New)";
-    else if (form.request() == frame::RequestChange)
+    else if (form.request() == procedure::RequestChange)
         title += "  (" + data::MOD_MAKE.get(form.savedRecord()) + ")";
     form.window().setTitle(title);
 }
@@ -56,7 +56,7 @@ void nameTheMake(Form& form) {
 } // namespace
 
 rt::Task<> Make_Form() {
-    std::vector<rt::Binding> bindings{frame::bind(LookupFormEntry, data::MOD_MAKE)};
+    std::vector<rt::Binding> bindings{procedure::bind(LookupFormEntry, data::MOD_MAKE)};
     struct Named final : Extension {
         void shown(Form& form) override { nameTheMake(form); }
     } named;

@@ -55,8 +55,8 @@ using data::KitPer;
 // nothing about unsaved typing, and always answers ResponseCancelled. A rewrite that fails is
 // reported and the form stays open with the typing, instead of closing as if it had been stored.
 rt::Task<> Pers_Form() {
-    using frame::bind;
-    frame::Procedure proc("Pers_Form");
+    using procedure::bind;
+    procedure::Procedure proc("Pers_Form");
     rt::Window& window =
         proc.createWindow(PERS_FORM_WINDOW, {
                                                 bind(PersCompany, data::PER_YOURCOMPANY),

@@ -102,9 +102,9 @@ const FormSettings& settings() {
 // "Update Vendor Record  (New)" for a new vendor, "Update Vendor Record  (12)" for vendor 12.
 void extendTitle(Form& form) {
     std::string title = VEND_FORM_FORMWINDOW.title;
-    if (form.request() == frame::RequestInsert) {
+    if (form.request() == procedure::RequestInsert) {
         title += "  (New)";
-    } else if (form.request() == frame::RequestChange) {
+    } else if (form.request() == procedure::RequestChange) {
         const std::string id = data::VEN_VENDORID.get();
         const auto number = data::vendorIdNumber(id);
         title += "  (" + (number ? std::to_string(*number) : id) + ")";
@@ -116,7 +116,7 @@ void extendTitle(Form& form) {
 
 // No control shows the vendor number: it is given when the form opens for a new vendor.
 rt::Task<> Vend_Form() {
-    using frame::bind;
+    using procedure::bind;
     std::vector<rt::Binding> bindings{
         bind(VendName, data::VEN_NAME),           bind(VendContact, data::VEN_CONTACT),
         bind(VendAddress1, data::VEN_ADDRESS1),   bind(VendAddress2, data::VEN_ADDRESS2),

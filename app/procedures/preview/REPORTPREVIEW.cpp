@@ -102,7 +102,7 @@ private:
     void key(int key);
 
     const PageQueue& queue_;
-    frame::Procedure proc_;
+    procedure::Procedure proc_;
     rt::Window* window_ = nullptr;
     std::int32_t page_ = 1;
     std::int32_t zoomPercent_ = 100;
@@ -130,7 +130,7 @@ rt::Task<> Preview::body() {
                     rt::KeyMinus});
     proc_.showWindow(false);
     // Its defined size is larger than a small or scaled screen.
-    frame::KeepWindowInReach(w);
+    procedure::KeepWindowInReach(w);
     while (co_await w.nextEvent()) {
         const int control = w.control();
         switch (w.event()) {
@@ -182,7 +182,7 @@ rt::Task<> Preview::body() {
                 showPage(page_);
                 break;
             case PreviewPrint:
-                proc_.ProcResponse = frame::ResponseCompleted;
+                proc_.ProcResponse = procedure::ResponseCompleted;
                 w.postClose();
                 break;
             case PreviewExit:
@@ -325,7 +325,7 @@ void Preview::timer() {
 
 rt::Task<> REPORTPREVIEW() {
     const PageQueue* queue = std::exchange(PreviewQueue, nullptr);
-    frame::CallResponse = frame::ResponseCancelled;
+    procedure::CallResponse = procedure::ResponseCancelled;
     if (!queue || queue->empty())
         co_return;
     Preview preview(*queue);

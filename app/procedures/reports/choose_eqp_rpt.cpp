@@ -64,7 +64,7 @@ std::string VendorFilter;
 namespace {
 
 using namespace windows;
-using frame::ProcedureId;
+using procedure::ProcedureId;
 
 // One filter row: its controls, its value, and the file that holds the values it may take.
 struct FilterRow {
@@ -134,7 +134,7 @@ void applyFilterRule(rt::Window& w) {
         const bool shown = FilterSwitch != 0 && rt::clip(SortChoice) == row.sort;
         for (int control : {row.prompt, row.entry, row.button})
             w.setControlHidden(control, !shown);
-        w.setControlDisabled(row.button, !frame::isWired(row.lookup));
+        w.setControlDisabled(row.button, !procedure::isWired(row.lookup));
         if (row.entry == ChooseVendorEntry)
             w.setControlHidden(ChooseVendorName, !shown);
     }
@@ -144,10 +144,10 @@ void applyFilterRule(rt::Window& w) {
 // record, which the value then takes.
 rt::Task<bool> lookUp(const FilterRow& row) {
     (void)row.keyField.set(*row.value);
-    frame::CallRequest = frame::RequestSelect;
-    frame::CallResponse = frame::ResponseNone;
-    co_await frame::call(row.lookup);
-    if (frame::CallResponse != frame::ResponseCompleted) {
+    procedure::CallRequest = procedure::RequestSelect;
+    procedure::CallResponse = procedure::ResponseNone;
+    co_await procedure::call(row.lookup);
+    if (procedure::CallResponse != procedure::ResponseCompleted) {
         // The browse read other records through the buffer; what it shows beside the entry (the
         // vendor's name) is the entered value's record again, or nothing when there is none.
         row.key.file().clear();
@@ -171,13 +171,13 @@ rt::Task<bool> checkTyped(const FilterRow& row) {
 } // namespace
 
 rt::Task<> Choose_Eqp_Rpt() {
-    frame::Procedure proc("Choose_Eqp_Rpt");
+    procedure::Procedure proc("Choose_Eqp_Rpt");
     rt::Window& w = proc.createWindow(
         CHOOSE_EQP_RPT_WINDOW,
         {rt::bind(ChooseFormat, FormatChoice), rt::bind(ChooseSort, SortChoice),
          rt::bindWhole(ChooseFilter, FilterSwitch), rt::bind(ChooseCategoryEntry, CategoryFilter),
          rt::bind(ChooseMakeEntry, MakeFilter), rt::bind(ChooseVendorEntry, VendorFilter),
-         frame::bind(ChooseVendorName, data::VEN_NAME)});
+         procedure::bind(ChooseVendorName, data::VEN_NAME)});
     co_await proc.run([&]() -> rt::Task<> {
         proc.begin();
         co_await proc.openFiles(data::KitCat, data::KitMod, data::KitVen);
@@ -210,7 +210,7 @@ rt::Task<> Choose_Eqp_Rpt() {
                 proc.refreshStep();
             } else if (control == ChooseOk) {
                 if (const Choice* choice = chosenReport())
-                    co_await frame::call(FilterSwitch != 0 ? choice->one : choice->all);
+                    co_await procedure::call(FilterSwitch != 0 ? choice->one : choice->all);
                 w.postClose();
             } else if (control == ChooseCancel) {
                 w.postClose();

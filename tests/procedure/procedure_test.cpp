@@ -46,9 +46,9 @@ struct Probe {
 const std::vector<data::File> Categories{data::KitCat};
 
 rt::Task<> counted(Probe& probe, const rt::WindowDef& def,
-                   std::function<rt::Task<>(frame::Procedure&, rt::Window&)> onEvent,
+                   std::function<rt::Task<>(procedure::Procedure&, rt::Window&)> onEvent,
                    const std::vector<data::File>& files = Categories) {
-    frame::Procedure proc(def.name);
+    procedure::Procedure proc(def.name);
     rt::Window& window = proc.createWindow(def);
     probe.window = &window;
     proc.firstDisplay = [&] { ++probe.firstDisplays; };
@@ -71,7 +71,7 @@ rt::Task<> counted(Probe& probe, const rt::WindowDef& def,
     probe.ended = true;
 }
 
-rt::Task<> nothing(frame::Procedure&, rt::Window&) {
+rt::Task<> nothing(procedure::Procedure&, rt::Window&) {
     co_return;
 }
 
@@ -100,7 +100,7 @@ TEST_F(EventLoop, FirstDisplayRunsOnceWhenFocusComesBeforeOpening) {
 TEST_F(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
     Probe probe;
     const auto def = testWindow("Cycler");
-    auto refuseFirstClose = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+    auto refuseFirstClose = [&](procedure::Procedure&, rt::Window& window) -> rt::Task<> {
         if (window.event() == EventKind::CloseRequest && probe.closeRequests == 1)
             window.cycle();
         co_return;
@@ -122,7 +122,7 @@ TEST_F(EventLoop, CycleOnCloseRequestKeepsTheWindowOpen) {
 TEST_F(EventLoop, ADriverSettlesOnAWindowThatItsProcedureClosesAndDestroys) {
     Probe probe;
     const auto def = testWindow("Closer");
-    auto closeOnOk = [](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+    auto closeOnOk = [](procedure::Procedure&, rt::Window& window) -> rt::Task<> {
         if (window.event() == EventKind::Accepted)
             window.postClose();
         co_return;
@@ -140,14 +140,14 @@ TEST_F(EventLoop, ADriverSettlesOnAWindowThatItsProcedureClosesAndDestroys) {
 TEST_F(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
     struct Case {
         const char* name;
-        std::function<rt::Task<>(frame::Procedure&, rt::Window&)> onAccept;
+        std::function<rt::Task<>(procedure::Procedure&, rt::Window&)> onAccept;
         bool throwsOut;
     };
     // leave() from two coroutine levels below the loop.
-    auto deepLeave = [](frame::Procedure& proc, rt::Window&) -> rt::Task<> {
+    auto deepLeave = [](procedure::Procedure& proc, rt::Window&) -> rt::Task<> {
         auto inner = [&proc]() -> rt::Task<> {
             auto innermost = [&proc]() -> rt::Task<> {
-                proc.ProcResponse = frame::ResponseCompleted;
+                proc.ProcResponse = procedure::ResponseCompleted;
                 proc.leave();
                 co_return;
             };
@@ -159,24 +159,24 @@ TEST_F(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
     };
     const std::vector<Case> cases = {
         {"loop ends by a close request",
-         [](frame::Procedure& proc, rt::Window& window) -> rt::Task<> {
-             proc.ProcResponse = frame::ResponseCompleted;
+         [](procedure::Procedure& proc, rt::Window& window) -> rt::Task<> {
+             proc.ProcResponse = procedure::ResponseCompleted;
              window.postClose();
              co_return;
          },
          false},
         {"leave from depth", deepLeave, false},
         {"leave after the window closed and an exit step ran already",
-         [](frame::Procedure& proc, rt::Window&) -> rt::Task<> {
-             proc.ProcResponse = frame::ResponseCompleted;
+         [](procedure::Procedure& proc, rt::Window&) -> rt::Task<> {
+             proc.ProcResponse = procedure::ResponseCompleted;
              proc.exitStep();
              proc.leave();
              co_return;
          },
          false},
         {"an error unwinds it",
-         [](frame::Procedure& proc, rt::Window&) -> rt::Task<> {
-             proc.ProcResponse = frame::ResponseCompleted;
+         [](procedure::Procedure& proc, rt::Window&) -> rt::Task<> {
+             proc.ProcResponse = procedure::ResponseCompleted;
              throw std::runtime_error("halted");
              co_return;
          },
@@ -189,11 +189,11 @@ TEST_F(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
         Probe probe;
         const auto def = testWindow("ExitOnce");
         bool threw = false;
-        frame::CallResponse = frame::ResponseNone;
+        procedure::CallResponse = procedure::ResponseNone;
         rt::startChain([&]() -> rt::Task<> {
             try {
                 co_await counted(probe, def,
-                                 [&](frame::Procedure& proc, rt::Window& w) -> rt::Task<> {
+                                 [&](procedure::Procedure& proc, rt::Window& w) -> rt::Task<> {
                                      if (w.event() == EventKind::Accepted)
                                          co_await c.onAccept(proc, w);
                                  });
@@ -206,7 +206,7 @@ TEST_F(EventLoop, ExitStepRunsExactlyOnceHoweverTheProcedureEnds) {
         ASSERT_TRUE(runUntil([&] { return probe.ended || threw; }));
         EXPECT_EQ(threw, c.throwsOut);
         EXPECT_EQ(data::KitCat.useCount(), 1);
-        EXPECT_EQ(frame::CallResponse, frame::ResponseCompleted);
+        EXPECT_EQ(procedure::CallResponse, procedure::ResponseCompleted);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(EventLoop, ProceduresShareTheirFilesByUseCount) {
     const auto defA = testWindow("FilesA");
     const auto defB = testWindow("FilesB");
     std::vector<data::File> heldByA;
-    auto callB = [&](frame::Procedure& proc, rt::Window& window) -> rt::Task<> {
+    auto callB = [&](procedure::Procedure& proc, rt::Window& window) -> rt::Task<> {
         if (window.event() != EventKind::Accepted)
             co_return;
         heldByA = proc.files();
@@ -275,15 +275,15 @@ TEST_F(EventLoop, AFailedOpenReleasesTheFilesOpenedBeforeIt) {
 TEST_F(EventLoop, ResponseDefaultsToCancelledAndGlobalsAreClearedAtEntry) {
     Probe probe;
     const auto def = testWindow("Globals");
-    frame::CallRequest = frame::RequestChange;
-    frame::CallResponse = frame::ResponseCompleted;
+    procedure::CallRequest = procedure::RequestChange;
+    procedure::CallResponse = procedure::ResponseCompleted;
     rt::startChain([&] { return counted(probe, def, nothing); });
     ASSERT_TRUE(runUntil([&] { return probe.firstDisplays == 1; }));
-    EXPECT_EQ(frame::CallRequest, frame::RequestNone);
-    EXPECT_EQ(frame::CallResponse, frame::ResponseNone);
+    EXPECT_EQ(procedure::CallRequest, procedure::RequestNone);
+    EXPECT_EQ(procedure::CallResponse, procedure::ResponseNone);
     probe.window->postClose();
     ASSERT_TRUE(runUntil([&] { return probe.ended; }));
-    EXPECT_EQ(frame::CallResponse, frame::ResponseCancelled);
+    EXPECT_EQ(procedure::CallResponse, procedure::ResponseCancelled);
 }
 
 // Chain A calls B synchronously; while B waits, chain C keeps handling its events. A's window is
@@ -294,14 +294,14 @@ TEST_F(EventLoop, ChainsInterleaveWhileOneWaitsForACalledProcedure) {
     const auto defB = testWindow("ChainB");
     const auto defC = testWindow("ChainC");
     std::vector<std::string> trace;
-    auto callB = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+    auto callB = [&](procedure::Procedure&, rt::Window& window) -> rt::Task<> {
         if (window.event() != EventKind::Accepted)
             co_return;
         trace.push_back("A calls B");
         co_await rt::call([&] { return counted(b, defB, nothing); });
         trace.push_back("A resumes");
     };
-    auto logC = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+    auto logC = [&](procedure::Procedure&, rt::Window& window) -> rt::Task<> {
         if (window.event() == EventKind::Accepted)
             trace.push_back("C handles an event");
         co_return;
@@ -384,10 +384,11 @@ TEST_F(EventLoop, AWindowOverTheFrameStaysAboveItAndComesForwardFromItsWaitingCh
         overDef.maximizeBox = over.maximizeBox;
         Probe a, b;
         rt::startChain([&] {
-            return counted(a, childDef, [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
-                if (window.event() == EventKind::Accepted)
-                    co_await rt::call([&] { return counted(b, overDef, nothing); });
-            });
+            return counted(a, childDef,
+                           [&](procedure::Procedure&, rt::Window& window) -> rt::Task<> {
+                               if (window.event() == EventKind::Accepted)
+                                   co_await rt::call([&] { return counted(b, overDef, nothing); });
+                           });
         });
         ASSERT_TRUE(runUntil([&] { return a.firstDisplays == 1; }));
         a.window->post({EventKind::Accepted, 1, 0});
@@ -431,13 +432,13 @@ TEST_F(EventLoop, RealMessageBoxIsModalToItsChainOnly) {
     const auto defC = testWindow("BoxBystander");
     rt::Button answer = rt::ButtonNone;
     int handledByC = 0;
-    auto ask = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+    auto ask = [&](procedure::Procedure&, rt::Window& window) -> rt::Task<> {
         if (window.event() == EventKind::Accepted)
             answer = co_await rt::message({"Update Cancelled", "Save?", rt::Icon::Question,
                                            rt::ButtonYes | rt::ButtonNo | rt::ButtonCancel,
                                            rt::ButtonNo});
     };
-    auto count = [&](frame::Procedure&, rt::Window& window) -> rt::Task<> {
+    auto count = [&](procedure::Procedure&, rt::Window& window) -> rt::Task<> {
         if (window.event() == EventKind::Accepted)
             ++handledByC;
         co_return;
@@ -483,7 +484,7 @@ TEST_F(EventLoop, AfterAMessageBoxTheFocusIsBackOnItsControl) {
     rt::Window* shown = nullptr;
     bool ended = false;
     rt::startChain([&]() -> rt::Task<> {
-        frame::Procedure proc("FocusKeeper");
+        procedure::Procedure proc("FocusKeeper");
         rt::Window& window = proc.createWindow(def);
         shown = &window;
         co_await proc.run([&]() -> rt::Task<> {

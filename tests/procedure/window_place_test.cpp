@@ -139,7 +139,7 @@ TEST_F(WindowPlace, RestoreTakesWhatTheSectionHolds) {
         SCOPED_TRACE(c.name);
         const std::string name = section(c.lines);
         auto window = shown(c.resizable);
-        frame::RestoreWindowPlace(*window, "BRD.INI", name);
+        procedure::RestoreWindowPlace(*window, "BRD.INI", name);
         EXPECT_EQ(window->isMaximized(), c.maximized);
         EXPECT_EQ(window->place(), c.expected);
     }
@@ -183,7 +183,7 @@ TEST_F(WindowPlace, HandEditedPlacesStayOnTheScreen) {
     forEachTopLevel(cases, [&](const Case& c, rt::WindowKind kind) {
         const std::string name = section(c.lines);
         auto window = shown(true, kind);
-        frame::RestoreWindowPlace(*window, "BRD.INI", name);
+        procedure::RestoreWindowPlace(*window, "BRD.INI", name);
         EXPECT_EQ(window->isMaximized(), c.maximized);
         window->setMaximized(false);
         support::runFor(std::chrono::milliseconds(5));
@@ -213,10 +213,10 @@ TEST_F(WindowPlace, HandEditedPlacesStayOnTheScreen) {
             EXPECT_TRUE(near(outer.height(), screen.height(), 2 * uy)) << outer.height();
 
         // The place it was brought to is the one kept, and it comes back as it is.
-        frame::StoreWindowPlace(*window, "BRD.INI", name);
+        procedure::StoreWindowPlace(*window, "BRD.INI", name);
         window.reset();
         auto again = shown(true, kind);
-        frame::RestoreWindowPlace(*again, "BRD.INI", name);
+        procedure::RestoreWindowPlace(*again, "BRD.INI", name);
         EXPECT_EQ(again->place(), place);
     });
 }
@@ -259,10 +259,10 @@ TEST_F(WindowPlace, APlaceIsTheOuterFramesAndComesBackExactly) {
             support::runFor(std::chrono::milliseconds(5));
         }
 
-        frame::StoreWindowPlace(*window, "BRD.INI", name);
+        procedure::StoreWindowPlace(*window, "BRD.INI", name);
         window.reset();
         auto again = shown(true, kind);
-        frame::RestoreWindowPlace(*again, "BRD.INI", name);
+        procedure::RestoreWindowPlace(*again, "BRD.INI", name);
         support::runFor(std::chrono::milliseconds(5));
         EXPECT_EQ(again->isMaximized(), c.maximized);
         EXPECT_EQ(again->place(), place);
@@ -288,7 +288,7 @@ TEST_F(WindowPlace, AChildStaysInsideTheFramesClientArea) {
         SCOPED_TRACE(lines);
         const std::string name = section(lines);
         auto child = shown(placeWindow(true, rt::WindowKind::MdiChild));
-        frame::RestoreWindowPlace(*child, "BRD.INI", name);
+        procedure::RestoreWindowPlace(*child, "BRD.INI", name);
         support::runFor(std::chrono::milliseconds(5));
         auto* sub = qobject_cast<QMdiSubWindow*>(child->widget());
         ASSERT_NE(sub, nullptr);
@@ -305,7 +305,7 @@ TEST_F(WindowPlace, StoreKeepsTheNormalPlaceOfAMaximisedWindow) {
         window->moveTo(40, 50);
         window->resizeTo(130, 90);
         window->setMaximized(true);
-        frame::StoreWindowPlace(*window, "BRD.INI", "Stored");
+        procedure::StoreWindowPlace(*window, "BRD.INI", "Stored");
         EXPECT_FALSE(window->isMaximized()); // taken out of the maximised state
     }
     QFile file(dir_.filePath("BRD.INI"));
@@ -315,7 +315,7 @@ TEST_F(WindowPlace, StoreKeepsTheNormalPlaceOfAMaximisedWindow) {
 
     // Next time it opens maximised, and un-maximising returns it to where it was before.
     auto again = shown(true);
-    frame::RestoreWindowPlace(*again, "BRD.INI", "Stored");
+    procedure::RestoreWindowPlace(*again, "BRD.INI", "Stored");
     EXPECT_TRUE(again->isMaximized());
     again->setMaximized(false);
     support::runFor(std::chrono::milliseconds(5));
@@ -326,11 +326,11 @@ TEST_F(WindowPlace, StoredAtTheLeftEdgeComesBackAtTheDefinedPlace) {
     {
         auto window = shown(true);
         window->moveTo(0, 50);
-        frame::StoreWindowPlace(*window, "BRD.INI", "Edge");
+        procedure::StoreWindowPlace(*window, "BRD.INI", "Edge");
     }
     EXPECT_EQ(rt::iniRead("BRD.INI", "Edge", "XPosit"), "0");
     auto again = shown(true);
-    frame::RestoreWindowPlace(*again, "BRD.INI", "Edge");
+    procedure::RestoreWindowPlace(*again, "BRD.INI", "Edge");
     EXPECT_EQ(again->place(), Defined);
 }
 

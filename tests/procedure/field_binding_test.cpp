@@ -14,7 +14,7 @@
 
 namespace {
 
-using frame::bind;
+using procedure::bind;
 using support::runUntil;
 using namespace rt::def;
 
