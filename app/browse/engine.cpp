@@ -308,17 +308,17 @@ void Engine::fillBackward() {
     fill(false);
 }
 
-// Reads records into the page at its bottom (forward) or its top until RowsToFill are read, the
-// key ends or RecordStatus stops; a full page lets a row go at the other end.
+// Reads records into the page at its bottom (forward) or its top until RowsToFill are read,
+// the key ends or RecordStatus stops; a full page lets a row go at the other end.
 void Engine::fill(bool forward) {
-    if (RowsToFill > 1) {
+    if (locals_.RowsToFill > 1) {
         file_.sendOption(QuickScanOn);
         quickScan_ = true;
     }
     const int size = pageSize();
     const data::View here = file_.here();
     const data::FieldsOnly fields(here, rowFields_); // the rest is never decoded
-    while (RowsToFill != 0) {
+    while (locals_.RowsToFill != 0) {
         if (!(forward ? here.next(false) : here.previous(false)))
             break;
         if (!accepts(here)) {
@@ -326,7 +326,7 @@ void Engine::fill(bool forward) {
                 copyToBuffer(forward ? page_.rowCount() : 1); // the read overwrote the buffer
             break;
         }
-        --RowsToFill;
+        --locals_.RowsToFill;
         makeRow(here, forward ? page_.addBottom(size) : page_.addTop(size));
     }
     if (quickScan_) {
@@ -350,17 +350,17 @@ void Engine::reloadPage() {
         positionAtStart();
     }
     page_.clear();
-    RowsToFill = pageSize();
-    ThumbPosition = 50;
+    locals_.RowsToFill = pageSize();
+    locals_.ThumbPosition = 50;
     fillForward();
-    if (!startedEmpty && RowsToFill != 0) {
+    if (!startedEmpty && locals_.RowsToFill != 0) {
         // The end came first: the rest of the page is what stands before its first row.
-        readPast(page_.empty() ? firstBefore : page_.first().RowPosition, RowsToFill);
-        ThumbPosition = 100;
+        readPast(page_.empty() ? firstBefore : page_.first().RowPosition, locals_.RowsToFill);
+        locals_.ThumbPosition = 100;
         fillBackward();
     }
-    if (RowsToFill != 0)
-        ThumbPosition = 0;
+    if (locals_.RowsToFill != 0)
+        locals_.ThumbPosition = 0;
     if (!keptHighlight_.empty() && page_.find(keptHighlight_) != 0)
         settle(&keptHighlight_, false);
     else
@@ -377,25 +377,25 @@ void Engine::locateOnBuffer() {
     else
         file_.setAtValue(settings_.order);
     savedPosition_.clear();
-    RowsToFill = pageSize();
+    locals_.RowsToFill = pageSize();
     const data::View here = file_.here();
     if (const data::FieldsOnly fields(here, rowFields_); here.next(false) && accepts(here)) {
         here.position(savedPosition_);
         makeRow(here, page_.addBottom(pageSize())); // the page starts with it
-        --RowsToFill;
+        --locals_.RowsToFill;
     }
-    ThumbPosition = 50;
+    locals_.ThumbPosition = 50;
     fillForward();
-    if (RowsToFill != 0) {
-        ThumbPosition = 100;
+    if (locals_.RowsToFill != 0) {
+        locals_.ThumbPosition = 100;
         if (!page_.empty()) {
-            readPast(page_.first().RowPosition, RowsToFill);
+            readPast(page_.first().RowPosition, locals_.RowsToFill);
         } else {
             positionAtEnd();
         }
         fillBackward();
-        if (RowsToFill != 0)
-            ThumbPosition = 0;
+        if (locals_.RowsToFill != 0)
+            locals_.ThumbPosition = 0;
     }
     settle(&savedPosition_, false);
 }
@@ -471,7 +471,7 @@ void Engine::refreshWindow() {
             reloadPage();
         }
     }
-    list_->setThumb(ThumbPosition);
+    list_->setThumb(locals_.ThumbPosition);
     if (locator() != 0)
         (void)settings_.typeAhead.field->set(""); // the entry shows empty
     window.display();
@@ -481,16 +481,16 @@ void Engine::refreshWindow() {
 }
 
 void Engine::postNewSelection() {
-    if (NewSelectionPending)
+    if (locals_.NewSelectionPending)
         return;
-    NewSelectionPending = true;
+    locals_.NewSelectionPending = true;
     window_->post({rt::EventKind::NewSelection, settings_.controls.list, 0});
 }
 
 // --- events of the list ------------------------------------------------------------------------
 
 void Engine::newSelection() {
-    NewSelectionPending = false;
+    locals_.NewSelectionPending = false;
     if (!page_.empty())
         refreshWindow();
 }
@@ -503,9 +503,10 @@ void Engine::rowUp() {
         highlight(row - 1);
     } else {
         readPast(page_.first().RowPosition, 1);
-        RowsToFill = 1;
+        locals_.RowsToFill = 1;
         fillBackward();
-        ThumbPosition = RowsToFill == 0 ? 50 : 0; // nothing read: the top of the key
+        locals_.ThumbPosition =
+            locals_.RowsToFill == 0 ? 50 : 0; // nothing read: the top of the key
         highlight(1);
     }
     postNewSelection();
@@ -519,9 +520,10 @@ void Engine::rowDown() {
         highlight(row + 1);
     } else {
         readPast(page_.last().RowPosition, 1);
-        RowsToFill = 1;
+        locals_.RowsToFill = 1;
         fillForward();
-        ThumbPosition = RowsToFill == 0 ? 50 : 100; // nothing read: the end of the key
+        locals_.ThumbPosition =
+            locals_.RowsToFill == 0 ? 50 : 100; // nothing read: the end of the key
         highlight(page_.rowCount());
     }
     postNewSelection();
@@ -532,14 +534,14 @@ void Engine::pageUp() {
         return;
     const int row = highlighted();
     readPast(page_.first().RowPosition, pageSize());
-    RowsToFill = pageSize();
+    locals_.RowsToFill = pageSize();
     fillBackward();
-    if (RowsToFill == 0) {
-        ThumbPosition = 50;
+    if (locals_.RowsToFill == 0) {
+        locals_.ThumbPosition = 50;
         highlight(row); // the same row number, one page earlier
     } else {
-        highlight(std::max(1, row - RowsToFill));
-        ThumbPosition = 0;
+        highlight(std::max(1, row - locals_.RowsToFill));
+        locals_.ThumbPosition = 0;
     }
     postNewSelection();
 }
@@ -549,14 +551,14 @@ void Engine::pageDown() {
         return;
     const int row = highlighted();
     readPast(page_.last().RowPosition, pageSize());
-    RowsToFill = pageSize();
+    locals_.RowsToFill = pageSize();
     fillForward();
-    if (RowsToFill == 0) {
-        ThumbPosition = 50;
+    if (locals_.RowsToFill == 0) {
+        locals_.ThumbPosition = 50;
         highlight(row);
     } else {
-        highlight(std::min(page_.rowCount(), row + RowsToFill));
-        ThumbPosition = 100;
+        highlight(std::min(page_.rowCount(), row + locals_.RowsToFill));
+        locals_.ThumbPosition = 100;
     }
     postNewSelection();
 }
@@ -567,7 +569,7 @@ void Engine::toTop() {
     page_.clear();
     reloadPage();
     highlight(1);
-    ThumbPosition = 0;
+    locals_.ThumbPosition = 0;
     postNewSelection();
 }
 
@@ -579,10 +581,10 @@ void Engine::toBottom() {
         page_.clear();
         readsAhead(pageSize());
         positionAtEnd();
-        RowsToFill = pageSize();
+        locals_.RowsToFill = pageSize();
         fillBackward();
         highlight(page_.rowCount());
-        ThumbPosition = page_.rowCount() == pageSize() ? 100 : 0;
+        locals_.ThumbPosition = page_.rowCount() == pageSize() ? 100 : 0;
     }
     postNewSelection();
 }
@@ -596,7 +598,7 @@ void Engine::thumbReleased() {
     else if (at == 100)
         window_->post({rt::EventKind::ScrollBottom, settings_.controls.list, 0});
     else
-        list_->setThumb(ThumbPosition);
+        list_->setThumb(locals_.ThumbPosition);
 }
 
 void Engine::alertedKey() {

@@ -61,7 +61,7 @@ public:
     rt::Window& window() const { return *window_; }
     const PageBuffer& page() const { return page_; }
     bool isLookup() const { return entryRequest_ == procedure::RequestSelect; }
-    int thumbPosition() const { return ThumbPosition; }
+    int thumbPosition() const { return locals_.ThumbPosition; }
 
     // The steps an extension may run.
     void refreshWindow();
@@ -133,9 +133,12 @@ private:
     PageBuffer page_;
 
     std::int32_t entryRequest_ = procedure::RequestNone;
-    std::int32_t RowsToFill = 0;
-    std::uint8_t ThumbPosition = 0;
-    bool NewSelectionPending = false;
+    // The browse's own variables, under the names the system gives them.
+    struct Locals {
+        std::int32_t RowsToFill = 0;
+        std::uint8_t ThumbPosition = 0;
+        bool NewSelectionPending = false;
+    } locals_;
     bool quickScan_ = false;
     std::string savedPosition_;
     std::string keptHighlight_; // the highlighted record's position while a resize reloads

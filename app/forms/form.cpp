@@ -31,7 +31,7 @@ rt::Task<> runForm(const FormSettings& settings, std::vector<rt::Binding> bindin
 }
 
 rt::Task<> Form::run(std::vector<rt::Binding> bindings) {
-    bindings.push_back(rt::bind(settings_.status, StatusText));
+    bindings.push_back(rt::bind(settings_.status, locals_.StatusText));
     window_ = &proc_.createWindow(settings_.window, std::move(bindings));
     window_->setCancelButton(settings_.cancel);
     std::function<rt::Task<>()> steps = [this] { return body(); };
@@ -45,7 +45,7 @@ rt::Task<> Form::body() {
     // by-value parameter of the awaited coroutine.
     std::vector<data::File> files = settings_.files;
     co_await proc_.openFiles(std::move(files));
-    SavedRecord = settings_.primary.buffer();
+    locals_.SavedRecord = settings_.primary.buffer();
     if (request() == RequestInsert && settings_.numbering)
         co_await PrimeNewRecord();
     if (request() == RequestDelete) {
@@ -55,9 +55,9 @@ rt::Task<> Form::body() {
     proc_.showWindow();
     if (extension_)
         extension_->shown(*this);
-    StatusText = request() == RequestInsert   ? "Record will be Added"
-                 : request() == RequestChange ? "Record will be Changed"
-                                              : "";
+    locals_.StatusText = request() == RequestInsert   ? "Record will be Added"
+                         : request() == RequestChange ? "Record will be Changed"
+                                                      : "";
     while (co_await window_->nextEvent())
         co_await handle();
 }
@@ -68,7 +68,8 @@ rt::Task<> Form::PrimeNewRecord() {
     for (;;) {
         rec::Error failure;
         for (int attempts = 0; attempts < NumberingAttempts; ++attempts)
-            if (reserveNewRecord(settings_.primary, *settings_.numbering, SavedRecord, failure)) {
+            if (reserveNewRecord(settings_.primary, *settings_.numbering, locals_.SavedRecord,
+                                 failure)) {
                 reserved_ = true;
                 co_return;
             }
@@ -82,7 +83,7 @@ rt::Task<> Form::PrimeNewRecord() {
 }
 
 void Form::removeReserved() {
-    removeReservedRecord(settings_.primary, *settings_.numbering, SavedRecord);
+    removeReservedRecord(settings_.primary, *settings_.numbering, locals_.SavedRecord);
     reserved_ = false;
 }
 
@@ -242,7 +243,7 @@ rt::Task<bool> Form::callLookup(const LookupField& lookup) {
         // own doing, not another station's change.
         std::optional<data::CascadeWatch> watch;
         if (settings_.carriedByLookups)
-            watch.emplace(settings_.primary.here().recordNumber(), SavedRecord);
+            watch.emplace(settings_.primary.here().recordNumber(), locals_.SavedRecord);
         co_await procedure::call(lookup.lookup);
     }
     const std::int32_t lookupResponse = procedure::CallResponse;
@@ -292,7 +293,7 @@ rt::Task<> Form::saveChange() {
         std::int32_t result;
         {
             const rt::BusyCursor busy;
-            result = co_await settings_.update(SavedRecord);
+            result = co_await settings_.update(locals_.SavedRecord);
         }
         if (result == 0) {
             proc_.ProcResponse = ResponseCompleted;
@@ -321,7 +322,7 @@ rt::Task<> Form::closeCheck() {
     // pressed by assistive technology leave the focus where it is.
     const bool refusedTyping = window_->takeTyping() != 0;
     if ((request() == RequestInsert || request() == RequestChange) && !closeUnsaved_ &&
-        (refusedTyping || settings_.primary.buffer() != SavedRecord)) {
+        (refusedTyping || settings_.primary.buffer() != locals_.SavedRecord)) {
         const rt::Button answer = co_await ShowStandardMessage(StandardMessage::UpdateCancelled);
         if (answer == rt::ButtonYes) {
             window_->post({rt::EventKind::Accepted, settings_.ok, 0}); // as if OK was pressed

@@ -132,8 +132,8 @@ public:
     std::int32_t request() const { return proc_.ProcRequest; }   // FormRequest
     std::int32_t response() const { return proc_.ProcResponse; } // FormResponse
     rt::Window& window() const { return *window_; }
-    const rec::Record& savedRecord() const { return SavedRecord; }
-    const std::string& statusText() const { return StatusText; }
+    const rec::Record& savedRecord() const { return locals_.SavedRecord; }
+    const std::string& statusText() const { return locals_.StatusText; }
 
     // Refuses the value of a field: says why, gives the field the focus back and cycles, so that a
     // validate-all pass stops there.
@@ -162,8 +162,11 @@ private:
     Extension* extension_;
     procedure::Procedure proc_;
     rt::Window* window_ = nullptr;
-    std::string StatusText;
-    rec::Record SavedRecord;
+    // The form's own variables, under the names the system gives them.
+    struct Locals {
+        std::string StatusText;
+        rec::Record SavedRecord;
+    } locals_;
     bool reserved_ = false;     // PrimeNewRecord added the record SavedRecord numbers
     bool closeUnsaved_ = false; // "Record Update Error" was answered No
 };
