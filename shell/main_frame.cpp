@@ -6,6 +6,7 @@
 #include "runtime/ui/threads.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
+#include "shell/catalogue_switch.h"
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 
@@ -63,6 +64,7 @@ rt::Task<> Main() {
         proc.begin();
         proc.showWindow();
         frameWindow.setIcon("~camera.ico");
+        showCatalogue(frameWindow);
         rt::startThread(Splash);
         frameWindow.setHidden(true); // until the splash says so
         if (frameWindow.timer() < 1 || frameWindow.timer() > 100)
@@ -75,12 +77,20 @@ rt::Task<> Main() {
                 showDateAndTime(frameWindow);
                 break;
             case rt::EventKind::Notify:
-                if (frameWindow.current().code == ShowFrame)
+                if (frameWindow.current().code == ShowFrame) {
                     frameWindow.setHidden(false);
+                    if (catalogueRequested()) // named by a later start while the splash was up
+                        frameWindow.post({rt::EventKind::Notify, 0, OfferCatalogue});
+                } else if (frameWindow.current().code == OfferCatalogue &&
+                           !frameWindow.isHidden()) {
+                    co_await offerRequestedCatalogues(frameWindow);
+                }
                 break;
             case rt::EventKind::Accepted:
                 if (frameWindow.control() == MainRebuildFiles) {
                     co_await rt::call([&] { return RebuildFiles(progress); });
+                } else if (isCatalogueItem(frameWindow.control())) {
+                    co_await catalogueItemChosen(frameWindow, frameWindow.control());
                 } else if (rt::ProcedureEntry entry = launchFor(frameWindow.control())) {
                     rt::startThread(std::move(entry), LaunchStack);
                     proc.refreshStep();

@@ -20,6 +20,16 @@ MenuDef standard(StdAction action, const char* text, const char* message) {
 MenuDef separator() {
     return {};
 }
+MenuDef item(int number, const char* text, const char* message) {
+    return {number, text, message};
+}
+// Filled with the folders at run time; those not used stay hidden.
+std::vector<MenuDef> recentItems() {
+    std::vector<MenuDef> items;
+    for (int number = MainRecentCatalogue1; number <= MainRecentCatalogueLast; ++number)
+        items.push_back(item(number, "-", "Open this catalogue"));
+    return items;
+}
 
 } // namespace
 
@@ -34,22 +44,28 @@ const rt::WindowDef MAIN_APPFRAME = {
     .maximizeBox = true,
     .menus =
         {
-            menu("&File", "",
-                 {
-                     menu("&Equipment", "",
-                          {
-                              item(MainEquipmentByCatagory, "By &Catagory"),
-                              item(MainEquipmentByMake, "By &Make"),
-                          }),
-                     item(MainVendors, "&Vendors"),
-                     item(MainVendorXref, "Vendor/Equip X-&Ref"),
-                     item(MainPersonalData, "&Personal Data"),
-                     separator(),
-                     item(MainRebuildFiles, "Re&build Files"),
-                     standard(StdAction::PrintSetup, "P&rint Setup...", "Setup Printer"),
-                     separator(),
-                     standard(StdAction::Close, "E&xit", "Exit this application"),
-                 }),
+            menu(
+                "&File", "",
+                {
+                    item(MainNewCatalogue, "&New Catalogue...", "Make a new catalogue in a folder"),
+                    item(MainOpenCatalogue, "&Open Catalogue...",
+                         "Open the catalogue in another folder"),
+                    menu("Recen&t Catalogues", "Open a catalogue used lately", recentItems()),
+                    separator(),
+                    menu("&Equipment", "",
+                         {
+                             item(MainEquipmentByCatagory, "By &Catagory"),
+                             item(MainEquipmentByMake, "By &Make"),
+                         }),
+                    item(MainVendors, "&Vendors"),
+                    item(MainVendorXref, "Vendor/Equip X-&Ref"),
+                    item(MainPersonalData, "&Personal Data"),
+                    separator(),
+                    item(MainRebuildFiles, "Re&build Files"),
+                    standard(StdAction::PrintSetup, "P&rint Setup...", "Setup Printer"),
+                    separator(),
+                    standard(StdAction::Close, "E&xit", "Exit this application"),
+                }),
             menu("&Edit", "",
                  {
                      standard(StdAction::Cut, "Cu&t", "Remove item to Windows Clipboard"),

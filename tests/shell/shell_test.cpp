@@ -277,8 +277,10 @@ TEST_F(Shell, SplashAndAboutHaveNoTitleText) {
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_TRUE(shown.trimmed().isEmpty()) << shown.toStdString();
     }
-    EXPECT_EQ(rt::Window::frame()->title(), "Brindle");
-    EXPECT_EQ(rt::Window::frame()->widget()->windowHandle()->title(), "Brindle");
+    // The frame's title names the catalogue after the program's name.
+    const std::string frameTitle = rt::Window::frame()->title();
+    EXPECT_THAT(frameTitle, ::testing::StartsWith("Brindle - /"));
+    EXPECT_EQ(rt::Window::frame()->widget()->windowHandle()->title().toStdString(), frameTitle);
     openWindow("ABOUT$WINDOW")->postClose();
     ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") == nullptr; }));
     closeMain();
