@@ -293,8 +293,8 @@ rt::Task<> offerRequestedCatalogues(rt::Window& frame) {
             co_await notice(text);
             continue;
         }
-        const QString text = QStringLiteral("Open the catalogue in %1?\n\nThe catalogue in %2 is "
-                                            "closed.")
+        const QString text = QStringLiteral("Open the catalogue in %1?\n\nThe catalogue in %2 "
+                                            "is closed first.")
                                  .arg(shown(folder), shown(currentCatalogue()));
         const bool yes = co_await ask(text);
         if (yes)

@@ -142,7 +142,7 @@ int runProgram(int argc, char** argv) {
     QApplication app(count, arguments);
     QCoreApplication::setApplicationName(QStringLiteral("brindle"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("brindle"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLE_APP_ID));
 
     SingleInstance instance;
     if (!instance.claim(named))
