@@ -147,32 +147,32 @@ rt::Task<> makeCatalogueIn(rt::Window& frame, QString folder) {
         co_await makeDataFiles();
 }
 
-rt::Task<> newCatalogue(rt::Window& frame) {
-    const QString folder = co_await chooseFolder("New Catalogue");
-    if (folder.isEmpty())
-        co_return;
-    if (holdsCatalogue(folder)) {
-        const QString text =
-            QStringLiteral("The folder %1 holds a catalogue already. Open it?").arg(shown(folder));
-        const bool yes = co_await ask(text);
-        if (yes)
-            co_await switchTo(frame, folder);
+// New and Open meet when the folder is not what was asked for: New asks before opening the
+// catalogue it finds there, Open before making one.
+rt::Task<> openOrMake(rt::Window& frame, QString folder, bool makeNew) {
+    if (!QFileInfo(folder).isDir()) {
+        co_await notice(whyNotUsable(folder));
         co_return;
     }
-    co_await makeCatalogueIn(frame, folder);
+    const bool holds = holdsCatalogue(folder);
+    if (holds == makeNew) {
+        const QString text =
+            (holds
+                 ? QStringLiteral("The folder %1 holds a catalogue already. Open it?")
+                 : QStringLiteral("The folder %1 holds no catalogue. Make a new catalogue there?"))
+                .arg(shown(folder));
+        const bool yes = co_await ask(text);
+        if (!yes)
+            co_return;
+    }
+    if (holds)
+        co_await switchTo(frame, folder);
+    else
+        co_await makeCatalogueIn(frame, folder);
 }
 
 rt::Task<> openFolder(rt::Window& frame, QString folder) {
-    if (!holdsCatalogue(folder) && QFileInfo(folder).isDir()) {
-        const QString text =
-            QStringLiteral("The folder %1 holds no catalogue. Make a new catalogue there?")
-                .arg(shown(folder));
-        const bool yes = co_await ask(text);
-        if (yes)
-            co_await makeCatalogueIn(frame, folder);
-        co_return;
-    }
-    co_await switchTo(frame, folder);
+    co_await openOrMake(frame, folder, false);
 }
 
 rt::Task<> openRecent(rt::Window& frame, int index) {
@@ -250,12 +250,11 @@ bool isCatalogueItem(int control) {
 }
 
 rt::Task<> catalogueItemChosen(rt::Window& frame, int control) {
-    if (control == MainNewCatalogue) {
-        co_await newCatalogue(frame);
-    } else if (control == MainOpenCatalogue) {
-        const QString folder = co_await chooseFolder("Open Catalogue");
+    if (control == MainNewCatalogue || control == MainOpenCatalogue) {
+        const bool makeNew = control == MainNewCatalogue;
+        const QString folder = co_await chooseFolder(makeNew ? "New Catalogue" : "Open Catalogue");
         if (!folder.isEmpty())
-            co_await openFolder(frame, folder);
+            co_await openOrMake(frame, folder, makeNew);
     } else {
         co_await openRecent(frame, control - MainRecentCatalogue1);
     }

@@ -15,6 +15,7 @@
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
 #include "shell/startup.h"
+#include "tests/shell/frame_steps.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
@@ -238,11 +239,7 @@ protected:
         InWorkFolder::TearDown();
     }
     void startMain() {
-        mainEnded_ = false;
-        rt::startMainThread([this]() -> rt::Task<> {
-            co_await shell::Main();
-            mainEnded_ = true;
-        });
+        shell::testing::startMain(mainEnded_);
         ASSERT_TRUE(
             runUntil([] { return rt::Window::frame() && !rt::Window::frame()->isHidden(); }));
         ASSERT_TRUE(runUntil([] { return openWindow("SPLASH$WINDOW") == nullptr; }));
@@ -253,15 +250,7 @@ protected:
     }
     void choose(int item) { support::Driver(*rt::Window::frame()).press(item); }
     rt::Window* openVendorForm() {
-        choose(MainVendors);
-        rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
-        if (!browse)
-            return nullptr;
-        support::Driver(*browse).press(BrowseInsert);
-        rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
-        if (form)
-            support::Driver(*form).type(VendName, "Lantern Row Studio");
-        return form;
+        return shell::testing::vendorFormWithTyping(*rt::Window::frame());
     }
     static std::string title() { return rt::Window::frame()->title(); }
     static bool frameIdle() { return rt::Window::frame()->isIdle(); }
@@ -356,6 +345,24 @@ TEST_F(Catalogues, TheRecentListReopensACatalogueAndDropsOneThatWent) {
     EXPECT_FALSE(frame.menuItem(MainRecentCatalogue1 + 2)->isVisible());
 }
 
+// New Catalogue on a folder that holds one already asks before opening it, and makes nothing.
+TEST_F(Catalogues, NewCatalogueOnACatalogueAsksToOpenIt) {
+    touch(second_ + "/KITMOD");
+    startMain();
+    rt::setFolderAnswerer([this](const rt::FolderRequest& asked) {
+        EXPECT_EQ(asked.caption, "New Catalogue");
+        return second_.toStdString();
+    });
+    for (const rt::Button answer : {rt::ButtonNo, rt::ButtonYes}) {
+        support::MessageBoxes boxes;
+        boxes.expect("Brindle", HasSubstr("holds a catalogue already. Open it?"), answer);
+        choose(MainNewCatalogue);
+        ASSERT_TRUE(runUntil([&] { return boxes.allShown() && frameIdle(); }));
+    }
+    ASSERT_TRUE(runUntil([this] { return shell::currentCatalogue() == second_; }));
+    EXPECT_EQ(entries(second_), QStringList{"KITMOD"});
+}
+
 // A folder that cannot be written is refused before anything closes.
 TEST_F(Catalogues, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingCloses) {
     if (::geteuid() == 0)
@@ -367,7 +374,6 @@ TEST_F(Catalogues, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingCloses) {
     rt::setFolderAnswerer([this](const rt::FolderRequest&) { return second_.toStdString(); });
     {
         support::MessageBoxes boxes;
-        boxes.expect("Brindle", HasSubstr("holds no catalogue"), rt::ButtonYes);
         boxes.expect("Brindle", HasSubstr("cannot be written"), rt::ButtonOk);
         choose(MainNewCatalogue);
         ASSERT_TRUE(runUntil([&] { return boxes.allShown() && frameIdle(); }));

@@ -11,6 +11,7 @@
 #include "runtime/values/date.h"
 #include "shell/launch_table.h"
 #include "shell/procedures.h"
+#include "tests/shell/frame_steps.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
@@ -83,13 +84,7 @@ protected:
         runUntil([] { return rt::liveThreads() == 0; });
         InWorkFolder::TearDown();
     }
-    void startMain() {
-        mainEnded_ = false;
-        rt::startMainThread([this]() -> rt::Task<> {
-            co_await shell::Main();
-            mainEnded_ = true;
-        });
-    }
+    void startMain() { shell::testing::startMain(mainEnded_); }
     void closeMain() {
         rt::Window* frame = rt::Window::frame();
         ASSERT_NE(frame, nullptr);
@@ -106,15 +101,7 @@ protected:
             return nullptr;
         support::Driver frame(*rt::Window::frame());
         EXPECT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
-        frame.press(MainVendors);
-        rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
-        if (!browse)
-            return nullptr;
-        support::Driver(*browse).press(BrowseInsert);
-        rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
-        if (form)
-            support::Driver(*form).type(VendName, "Lantern Row Studio");
-        return form;
+        return shell::testing::vendorFormWithTyping(*rt::Window::frame());
     }
     bool mainEnded_ = false;
 };
