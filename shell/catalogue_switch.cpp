@@ -210,7 +210,8 @@ QStringList recentCatalogues() {
     for (int i = 1; i <= RecentCount; ++i) {
         const QString folder =
             QString::fromStdString(rt::iniRead(kIni, kSection, "Recent" + std::to_string(i)));
-        if (!folder.isEmpty() && !recent.contains(folder))
+        // A name made relative by hand would mean another folder after every switch.
+        if (QFileInfo(folder).isAbsolute() && !recent.contains(folder))
             recent << folder;
     }
     return recent;

@@ -321,6 +321,7 @@ TEST_F(Catalogues, TheRecentListReopensACatalogueAndDropsOneThatWent) {
     touch(second_ + "/KITEQU"); // an empty file: one the first open makes
     ASSERT_TRUE(QDir(gone).removeRecursively());
     shell::noteCatalogueOpened(first_);
+    rt::iniWrite("BRD.INI", "Catalogues", "Recent4", "relative/by/hand");
     startMain();
     rt::Window& frame = *rt::Window::frame();
     ASSERT_NE(frame.menuItem(MainRecentCatalogue1), nullptr);
