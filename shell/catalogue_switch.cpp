@@ -235,7 +235,9 @@ void showCatalogue(rt::Window& frame) {
         action->setVisible(used || index == 0);
         action->setEnabled(used);
         if (!used) {
-            action->setText(QStringLiteral("No Recent Catalogues"));
+            // Assistive technology lists hidden items too: only the shown one has a name.
+            action->setText(index == 0 ? QStringLiteral("No Recent Catalogues") : QString());
+            action->setStatusTip(QString());
             continue;
         }
         QString text = shown(recent[index]);
