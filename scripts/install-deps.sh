@@ -12,6 +12,7 @@ packages=(
   libsimpleini-dev
   fonts-liberation2
   xvfb
+  desktop-file-utils appstream groff-base file dpkg-dev
 )
 
 missing=()

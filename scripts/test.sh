@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what Brindle needs, builds everything, runs the whole test suite headless, then the
-# format check and the suite under the sanitizers.
+# Installs what Brindle needs, builds everything, runs the whole test suite headless, checks what
+# `cmake --install` puts into a temporary prefix, then the format check and the suite under the
+# sanitizers.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BRINDLE_BUILD:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DBRINDLE_TESTS=ON -DBRINDLE_BENCH=ON
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
+"$root/scripts/check-install.sh" "$build"
 "$root/scripts/sanitize.sh"

@@ -1,4 +1,5 @@
 #include "app/procedure/procedure.h"
+#include "app/shell/catalogue_switch.h"
 #include "app/shell/launch_table.h"
 #include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
@@ -31,6 +32,16 @@ MenuDef standard(StdAction action, const char* text, const char* message) {
 MenuDef separator() {
     return {};
 }
+MenuDef item(int number, const char* text, const char* message) {
+    return {number, text, message};
+}
+// Filled with the folders at run time; those not used stay hidden.
+std::vector<MenuDef> recentItems() {
+    std::vector<MenuDef> items;
+    for (int number = MainRecentCatalogue1; number <= MainRecentCatalogueLast; ++number)
+        items.push_back(item(number, "-", "Open this catalogue"));
+    return items;
+}
 
 } // namespace
 
@@ -45,22 +56,28 @@ const rt::WindowDef MAIN_APPFRAME = {
     .maximizeBox = true,
     .menus =
         {
-            menu("&File", "",
-                 {
-                     menu("&Equipment", "",
-                          {
-                              item(MainEquipmentByCatagory, "By &Catagory"),
-                              item(MainEquipmentByMake, "By &Make"),
-                          }),
-                     item(MainVendors, "&Vendors"),
-                     item(MainVendorXref, "Vendor/Equip X-&Ref"),
-                     item(MainPersonalData, "&Personal Data"),
-                     separator(),
-                     item(MainRebuildFiles, "Re&build Files"),
-                     standard(StdAction::PrintSetup, "P&rint Setup...", "Setup Printer"),
-                     separator(),
-                     standard(StdAction::Close, "E&xit", "Exit this application"),
-                 }),
+            menu(
+                "&File", "",
+                {
+                    item(MainNewCatalogue, "&New Catalogue...", "Make a new catalogue in a folder"),
+                    item(MainOpenCatalogue, "&Open Catalogue...",
+                         "Open the catalogue in another folder"),
+                    menu("Recen&t Catalogues", "Open a catalogue used lately", recentItems()),
+                    separator(),
+                    menu("&Equipment", "",
+                         {
+                             item(MainEquipmentByCatagory, "By &Catagory"),
+                             item(MainEquipmentByMake, "By &Make"),
+                         }),
+                    item(MainVendors, "&Vendors"),
+                    item(MainVendorXref, "Vendor/Equip X-&Ref"),
+                    item(MainPersonalData, "&Personal Data"),
+                    separator(),
+                    item(MainRebuildFiles, "Re&build Files"),
+                    standard(StdAction::PrintSetup, "P&rint Setup...", "Setup Printer"),
+                    separator(),
+                    standard(StdAction::Close, "E&xit", "Exit this application"),
+                }),
             menu("&Edit", "",
                  {
                      standard(StdAction::Cut, "Cu&t", "Remove item to Windows Clipboard"),
@@ -165,6 +182,7 @@ rt::Task<> Main() {
         proc.begin();
         proc.showWindow();
         frameWindow.setIcon("~camera.ico");
+        showCatalogue(frameWindow);
         rt::startChain(Splash);
         frameWindow.setHidden(true); // until the splash says so
         if (frameWindow.timer() < 1 || frameWindow.timer() > 100)
@@ -177,12 +195,20 @@ rt::Task<> Main() {
                 showDateAndTime(frameWindow);
                 break;
             case rt::EventKind::Notify:
-                if (frameWindow.current().code == ShowFrame)
+                if (frameWindow.current().code == ShowFrame) {
                     frameWindow.setHidden(false);
+                    if (catalogueRequested()) // named by a later start while the splash was up
+                        frameWindow.post({rt::EventKind::Notify, 0, OfferCatalogue});
+                } else if (frameWindow.current().code == OfferCatalogue &&
+                           !frameWindow.isHidden()) {
+                    co_await offerRequestedCatalogues(frameWindow);
+                }
                 break;
             case rt::EventKind::Accepted:
                 if (frameWindow.control() == MainRebuildFiles) {
                     co_await rt::call([&] { return RebuildFiles(progress); });
+                } else if (isCatalogueItem(frameWindow.control())) {
+                    co_await catalogueItemChosen(frameWindow, frameWindow.control());
                 } else if (rt::ProcedureEntry entry = launchFor(frameWindow.control())) {
                     rt::startChain(std::move(entry), LaunchStack);
                     proc.refreshStep();

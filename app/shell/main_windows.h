@@ -24,6 +24,11 @@ enum MainControl : int {
     MainToolAbout,
     MainToolHelp,
     MainToolExit,
+    // File: the catalogue in use and others.
+    MainNewCatalogue,
+    MainOpenCatalogue,
+    MainRecentCatalogue1, // the recent list, newest first
+    MainRecentCatalogueLast = MainRecentCatalogue1 + 7,
 };
 
 // Status-bar zones of the frame.

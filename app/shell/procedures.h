@@ -8,7 +8,8 @@ namespace shell {
 
 // Program-defined notifications.
 enum Notification : int {
-    ShowFrame = 1, // the splash tells the main chain to show the frame
+    ShowFrame = 1,      // the splash tells the main chain to show the frame
+    OfferCatalogue = 2, // a later start named a catalogue folder
 };
 
 // The main frame: menus, toolbar, status-bar clock; starts the other top-level procedures.

@@ -1,6 +1,9 @@
 #include "app/shell/startup.h"
 
 #include "app/reports/report_procedure.h"
+#include "app/shell/catalogue/catalogue.h"
+#include "app/shell/catalogue/command_line.h"
+#include "app/shell/catalogue_switch.h"
 #include "app/shell/procedures.h"
 #include "assets/art.h"
 #include "toolkit/help/help.h"
@@ -17,6 +20,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,19 +81,83 @@ void endOnTermination() {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int refuse(const QString& why) {
+    std::fprintf(stderr, "%s\nTry 'brindle --help' for more information.\n", qPrintable(why));
+    return RefusedExitCode;
+}
+
+} // namespace
+
+void answerLaterStarts(SingleInstance& instance) {
+    QObject::connect(&instance, &SingleInstance::activationRequested, &instance,
+                     activateRunningCopy);
+    QObject::connect(&instance, &SingleInstance::openRequested, &instance,
+                     [](const QString& folder) {
+                         activateRunningCopy();
+                         requestCatalogue(folder);
+                     });
+}
+
 int runProgram(int argc, char** argv) {
-    // The program takes no arguments: the toolkit is given the program's name alone, so that
-    // options such as -reverse, -style or -platform cannot change it.
+    const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(usageText()), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        return refuse(line.message);
+    case CommandLine::Action::Run:
+        break;
+    }
+    // A folder is resolved here, against this start's working folder: the running copy has
+    // another one.
+    // The full path, not cut to a fixed length: a long folder name must still be found again.
+    const QString startDirectory = QDir::currentPath();
+    QString named;
+    if (!line.folder.isEmpty()) {
+        QString error;
+        named = catalogueFolder(line.folder, startDirectory, error);
+        if (named.isEmpty())
+            return refuse(QStringLiteral("brindle: ") + error);
+    }
+
+    // Nothing of the command line reaches the toolkit: it is given the program's name alone, so
+    // that options such as -reverse, -style or -platform cannot change it.
     char* programName = argc > 0 ? argv[0] : nullptr;
     char fallbackName[] = "brindle";
     char* arguments[] = {programName ? programName : fallbackName, nullptr};
     int count = 1;
     QApplication app(count, arguments);
     QCoreApplication::setApplicationName(QStringLiteral("brindle"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLE_APP_ID));
 
     SingleInstance instance;
-    if (!instance.claim())
-        return 0; // the running copy shows itself; this one opens nothing
+    if (!instance.claim(named))
+        return 0; // the running copy shows itself (and offers the folder); this one opens nothing
+
+    // Only now, as the running copy: the settings say which catalogue was used last.
+    const CatalogueChoice choice =
+        chooseCatalogue(named, startDirectory, lastCatalogue(), QDir::homePath());
+    if (choice.folder.isEmpty())
+        return refuse(QStringLiteral("brindle: ") + choice.error);
+    if (choice.make && !QDir().mkpath(choice.folder))
+        return refuse(QStringLiteral("brindle: cannot make the folder %1").arg(choice.folder));
+    if (!QDir::setCurrent(choice.folder))
+        return refuse(QStringLiteral("brindle: cannot open the folder %1").arg(choice.folder));
+    noteCatalogueOpened(currentCatalogue());
 
     // What copies killed earlier left: report folders, and PDF part files where PDF files are
     // suggested and in the catalogue folder (any other folder's go with its next PDF file).
@@ -100,10 +168,8 @@ int runProgram(int argc, char** argv) {
     brindle::initArt();
     rt::help::registerHelpFile(QStringLiteral("BRD.HLP"));
     rt::installHelpKey();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, activateRunningCopy);
+    answerLaterStarts(instance);
 
-    // The full path, not cut to a fixed length: a long folder name must still be found again.
-    const QString startDirectory = QDir::currentPath();
     rt::startMainChain([]() -> rt::Task<> {
         co_await Main();
         // The frame's close has ended every other procedure; nothing may resume now.

@@ -1,6 +1,7 @@
-// instance_probe claim <name> [--start-at <epoch ms>] [--linger <ms>]
+// instance_probe claim <name> [--start-at <epoch ms>] [--linger <ms>] [--folder <path>]
 //   prints "second" and ends, or "running" (listening) / "running-unlistened" and then one
-//   "activated" per later start until the linger time ends.
+//   "activated" per later start, or "open <folder>" for one that named a folder, until the
+//   linger time ends.
 // instance_probe hold-lock <name>
 //   takes the start-up lock of <name>, prints "locked" and waits to be killed.
 #include "toolkit/instance/single_instance.h"
@@ -36,7 +37,10 @@ void waitUntil(qint64 epochMs) {
 int claim(QCoreApplication& app, const QString& name, const QStringList& args) {
     waitUntil(option(args, QStringLiteral("--start-at"), 0));
     shell::SingleInstance instance(name);
-    if (!instance.claim()) {
+    const qsizetype folderAt = args.indexOf(QStringLiteral("--folder"));
+    const QString folder =
+        folderAt >= 0 && folderAt + 1 < args.size() ? args[folderAt + 1] : QString();
+    if (!instance.claim(folder)) {
         say("second");
         return 0;
     }
@@ -45,6 +49,8 @@ int claim(QCoreApplication& app, const QString& name, const QStringList& args) {
         std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
     QObject::connect(&instance, &shell::SingleInstance::activationRequested,
                      [] { say("activated"); });
+    QObject::connect(&instance, &shell::SingleInstance::openRequested,
+                     [](const QString& named) { say(("open " + named.toUtf8()).constData()); });
     QTimer::singleShot(int(option(args, QStringLiteral("--linger"), kDefaultLingerMs)), &app,
                        &QCoreApplication::quit);
     return app.exec();

@@ -126,6 +126,32 @@ TEST_F(InstanceTest, SecondStartActivatesTheRunningCopyAndEndsAtOnce) {
     EXPECT_TRUE(first->isRunning());
 }
 
+// The folder travels whole, whatever its name holds: blanks, a line break, letters beyond ASCII,
+// percent signs.
+TEST_F(InstanceTest, SecondStartNamingAFolderAsksTheRunningCopyToOfferIt) {
+    auto first = startRunning();
+    const QString folders[] = {
+        QStringLiteral("/home/someone/Brindle sample"),
+        QStringLiteral("/tmp/line\nbreak/%41 100%"),
+        QString::fromUtf8("/srv/Kameras/Objektive \xc3\x9cbersicht"),
+    };
+    for (const QString& folder : folders) {
+        auto second = start({QStringLiteral("--folder"), folder});
+        EXPECT_EQ(second->outcome(), QStringLiteral("second"));
+        ASSERT_TRUE(second->endsWithinWait());
+        EXPECT_EQ(second->exitCode(), 0);
+    }
+    auto plain = start();
+    EXPECT_EQ(plain->outcome(), QStringLiteral("second"));
+    ASSERT_TRUE(first->waitFor(QStringLiteral("activated")));
+    // The probe prints one line per request; a line break inside a name splits its line.
+    EXPECT_TRUE(first->waitFor(QStringLiteral("open ") + folders[0]));
+    EXPECT_TRUE(first->waitFor(QStringLiteral("open /tmp/line")));
+    EXPECT_TRUE(first->waitFor(QStringLiteral("break/%41 100%")));
+    EXPECT_TRUE(first->waitFor(QStringLiteral("open ") + folders[2]));
+    EXPECT_EQ(first->count(QStringLiteral("activated")), 1);
+}
+
 TEST_F(InstanceTest, SocketIsPrivateToTheUserAndTheLockIsGone) {
     auto first = startRunning();
     ASSERT_TRUE(socketPath().startsWith(runtime_.path() + u'/'));
@@ -210,6 +236,12 @@ TEST_F(InstanceTest, ForeignConnectionsAreClosedWithoutActivating) {
         {"other text", QByteArrayLiteral("hello\n")},
         {"request with more after it", QByteArrayLiteral("brindle:activate\nmore")},
         {"nothing at all", QByteArray()},
+        {"a folder that is not absolute", QByteArrayLiteral("brindle:open Brindle\n")},
+        {"an empty folder", QByteArrayLiteral("brindle:open \n")},
+        {"a folder with a NUL in it", QByteArrayLiteral("brindle:open %2Ftmp%00x\n")},
+        {"a folder that is not UTF-8", QByteArrayLiteral("brindle:open %2Ftmp%FF\n")},
+        {"an open request without a folder", QByteArrayLiteral("brindle:open\n")},
+        {"a line longer than any folder", "brindle:open /" + QByteArray(16000, 'a') + '\n'},
     };
     auto first = startRunning();
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // change nothing.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -17,18 +18,22 @@ protected:
         auto* copy = new QProcess;
         auto* config = new QTemporaryDir;
         auto* folder = new QTemporaryDir;
+        auto* home = new QTemporaryDir;
         dirs_.emplace_back(config);
         dirs_.emplace_back(folder);
+        dirs_.emplace_back(home);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("DISPLAY",
                    ":brindle-test-" + QString::number(QCoreApplication::applicationPid()));
         env.insert("XDG_RUNTIME_DIR", runtime_.path());
         env.insert("XDG_CONFIG_HOME", config->path());
+        env.insert("HOME", home->path()); // where ~/Brindle is made
         copy->setProcessEnvironment(env);
         copy->setWorkingDirectory(folder->path());
         copy->setProperty("config", config->path());
         copy->setProperty("folder", folder->path());
+        copy->setProperty("home", home->path());
         copy->setObjectName(name);
         copy->start(QStringLiteral(BRINDLE_EXECUTABLE), arguments);
         copies_.emplace_back(copy);
@@ -81,17 +86,47 @@ TEST_F(TwoCopies, ACrashedCopyDoesNotBlockTheNextStart) {
     EXPECT_EQ(next->state(), QProcess::Running);
 }
 
-TEST_F(TwoCopies, ToolkitOptionsOnTheCommandLineChangeNothing) {
-    // A toolkit that took its options would fail to find this platform and end at once.
-    QProcess* first =
-        start("options", {"-platform", "no-such-platform", "-reverse", "-style", "no-such-style"});
-    ASSERT_TRUE(first->waitForStarted());
-    EXPECT_FALSE(first->waitForFinished(1500)) << first->readAllStandardError().toStdString();
+// Only --help, --version and one folder are taken; everything else, the toolkit's own options
+// among them, is refused before anything opens.
+TEST_F(TwoCopies, TheCommandLineTakesHelpVersionAndOneFolderAndRefusesTheRest) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* out; // what standard output starts with
+        const char* err; // what standard error starts with
+    } cases[] = {
+        {{"--help"}, 0, "Usage: brindle [FOLDER]", ""},
+        {{"--version"}, 0, "brindle " BRINDLE_VERSION "\n", ""},
+        {{"--version", "/no/such/folder"}, 0, "brindle ", ""},
+        {{"-platform", "no-such-platform"}, 2, "", "brindle: unknown option -platform"},
+        {{"-reverse"}, 2, "", "brindle: unknown option -reverse"},
+        {{"--style=fusion"}, 2, "", "brindle: unknown option --style=fusion"},
+        {{"--help", "--bogus"}, 2, "", "brindle: unknown option --bogus"},
+        {{"one", "two"}, 2, "", "brindle: one catalogue folder at most"},
+        {{"/no/such/folder"}, 2, "", "brindle: /no/such/folder: no such folder"},
+        {{""}, 2, "", "brindle: the catalogue folder's name is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess* copy = start("refused", c.arguments);
+        ASSERT_TRUE(copy->waitForFinished(5000));
+        EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy->exitCode(), c.exitCode);
+        EXPECT_TRUE(copy->readAllStandardOutput().startsWith(c.out));
+        EXPECT_TRUE(copy->readAllStandardError().startsWith(c.err));
+        EXPECT_TRUE(emptyFolder(copy->property("config").toString()));
+        EXPECT_TRUE(emptyFolder(copy->property("home").toString()));
+    }
+}
 
-    QProcess* second = start("second");
-    ASSERT_TRUE(second->waitForFinished(5000)); // the first one runs and holds the desktop
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(first->state(), QProcess::Running);
+// Started outside a catalogue (a desktop menu starts it in the home folder), the program makes
+// ~/Brindle and works there; nothing goes into the folder it was started in.
+TEST_F(TwoCopies, StartedOutsideACatalogueItOpensBrindleInTheHomeFolder) {
+    QProcess* copy = start("menu");
+    ASSERT_TRUE(copy->waitForStarted());
+    EXPECT_FALSE(copy->waitForFinished(1500));
+    EXPECT_TRUE(QFileInfo(copy->property("home").toString() + "/Brindle").isDir());
+    EXPECT_TRUE(emptyFolder(copy->property("folder").toString()));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/shell/main_windows.h"
 #include "app/shell/procedures.h"
 #include "core/values/date.h"
+#include "tests/shell/frame_steps.h"
 #include "tests/support/driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
@@ -87,13 +88,7 @@ protected:
         runUntil([] { return rt::liveChains() == 0; });
         InWorkFolder::TearDown();
     }
-    void startMain() {
-        mainEnded_ = false;
-        rt::startMainChain([this]() -> rt::Task<> {
-            co_await shell::Main();
-            mainEnded_ = true;
-        });
-    }
+    void startMain() { shell::testing::startMain(mainEnded_); }
     void closeMain() {
         rt::Window* frame = rt::Window::frame();
         ASSERT_NE(frame, nullptr);
@@ -110,15 +105,7 @@ protected:
             return nullptr;
         support::Driver frame(*rt::Window::frame());
         EXPECT_TRUE(runUntil([&] { return frame.canPress(MainVendors); }));
-        frame.press(MainVendors);
-        rt::Window* browse = support::waitForWindow("VEND_BRW$BROWSEWINDOW");
-        if (!browse)
-            return nullptr;
-        support::Driver(*browse).press(BrowseInsert);
-        rt::Window* form = support::waitForWindow("VEND_FORM$FORMWINDOW");
-        if (form)
-            support::Driver(*form).type(VendName, "Lantern Row Studio");
-        return form;
+        return shell::testing::vendorFormWithTyping(*rt::Window::frame());
     }
     bool mainEnded_ = false;
 };
@@ -281,8 +268,10 @@ TEST_F(Shell, SplashAndAboutHaveNoTitleText) {
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_TRUE(shown.trimmed().isEmpty()) << shown.toStdString();
     }
-    EXPECT_EQ(rt::Window::frame()->title(), "Brindle");
-    EXPECT_EQ(rt::Window::frame()->widget()->windowHandle()->title(), "Brindle");
+    // The frame's title names the catalogue after the program's name.
+    const std::string frameTitle = rt::Window::frame()->title();
+    EXPECT_THAT(frameTitle, ::testing::StartsWith("Brindle - /"));
+    EXPECT_EQ(rt::Window::frame()->widget()->windowHandle()->title().toStdString(), frameTitle);
     openWindow("ABOUT$WINDOW")->postClose();
     ASSERT_TRUE(runUntil([] { return openWindow("ABOUT$WINDOW") == nullptr; }));
     closeMain();
@@ -384,7 +373,7 @@ TEST_F(Shell, MenuItemsWithoutTheirProcedureAreDisabled) {
 
 // The frame starts what the procedure table holds: a wired procedure's menu item and toolbar
 // button are enabled and start it on a chain of its own, each time anew.
-TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnChainsOfItsOwn) {
+TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnThreadsOfItsOwn) {
     std::vector<rt::ChainId> startedOn;
     support::Wired vendors(procedure::ProcedureId::Vend_Brw, [&]() -> rt::Task<> {
         startedOn.push_back(rt::currentChain());
@@ -408,7 +397,7 @@ TEST_F(Shell, AWiredProcedureStartsFromItsMenuItemAndToolbarButtonOnChainsOfItsO
 }
 
 // File > Personal Data starts Pers_Form on a chain of its own, each time anew.
-TEST_F(Shell, PersonalDataStartsItsFormOnAChainOfItsOwn) {
+TEST_F(Shell, PersonalDataStartsItsFormOnAThreadOfItsOwn) {
     startMain();
     ASSERT_TRUE(runUntil([] { return rt::Window::frame() != nullptr; }));
     support::Driver driver(*rt::Window::frame());

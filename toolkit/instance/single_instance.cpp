@@ -21,8 +21,13 @@ namespace shell {
 
 namespace {
 
+// One line: "brindle:activate", or "brindle:open " and the folder, percent-encoded, so that no
+// name can end the line early or carry another request.
 const QByteArray kRequest = QByteArrayLiteral("brindle:activate\n");
+const QByteArray kOpenRequest = QByteArrayLiteral("brindle:open ");
 const QByteArray kAck = QByteArrayLiteral("ok\n");
+constexpr qsizetype kMaxFolderBytes = 4096; // PATH_MAX
+const qsizetype kMaxRequest = kOpenRequest.size() + 3 * kMaxFolderBytes + 1;
 
 constexpr int kAttempts = 3;      // a copy that is just ending is tried again
 constexpr int kLockWaitMs = 5000; // the lock is held for milliseconds only
@@ -167,7 +172,14 @@ bool SingleInstance::isListening() const {
     return server_ && server_->isListening();
 }
 
-bool SingleInstance::claim() {
+QByteArray SingleInstance::requestFor(const QString& folder) {
+    if (folder.isEmpty())
+        return kRequest;
+    return kOpenRequest + folder.toUtf8().toPercentEncoding() + '\n';
+}
+
+bool SingleInstance::claim(const QString& folder) {
+    request_ = requestFor(folder);
     error_.clear();
     if (isListening())
         return true;
@@ -236,7 +248,7 @@ SingleInstance::Outcome SingleInstance::claimOnce() {
 }
 
 SingleInstance::Outcome SingleInstance::askRunningCopy(QLocalSocket& socket) {
-    socket.write(kRequest);
+    socket.write(request_);
     socket.waitForBytesWritten(kAckMs);
     if (readReply(socket).startsWith(kAck))
         return Outcome::Second;
@@ -274,16 +286,39 @@ void SingleInstance::watchRequest(QLocalSocket* socket) {
     readRequest(socket); // bytes may have come with the connection
 }
 
+// Anything but one whole request of ours drops the connection; a folder that is not absolute, or
+// not text, is no request either.
 void SingleInstance::readRequest(QLocalSocket* socket) {
-    const QByteArray got = socket->peek(kRequest.size() + 1);
-    if (!kRequest.startsWith(got)) {
+    const QByteArray got = socket->peek(kMaxRequest);
+    const qsizetype end = got.indexOf('\n');
+    const QByteArray line = end < 0 ? got : got.left(end + 1);
+    const bool activate = kRequest.startsWith(line);
+    const bool open = kOpenRequest.startsWith(line) || line.startsWith(kOpenRequest);
+    if ((!activate && !open) || (end < 0 && got.size() >= kMaxRequest) ||
+        (end >= 0 && got.size() > line.size())) {
         drop(socket);
         return;
     }
-    if (got.size() < kRequest.size())
-        return;
-    socket->read(kRequest.size());
-    emit activationRequested();
+    if (end < 0)
+        return; // the rest is still coming
+    QString folder;
+    if (line != kRequest) {
+        const QByteArray encoded =
+            line.mid(kOpenRequest.size(), line.size() - kOpenRequest.size() - 1);
+        const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
+        const QString text = QString::fromUtf8(bytes);
+        if (!line.startsWith(kOpenRequest) || bytes.isEmpty() || bytes.size() > kMaxFolderBytes ||
+            bytes.contains('\0') || text.toUtf8() != bytes || !text.startsWith(u'/')) {
+            drop(socket);
+            return;
+        }
+        folder = text;
+    }
+    socket->read(line.size());
+    if (folder.isEmpty())
+        emit activationRequested();
+    else
+        emit openRequested(folder);
     socket->write(kAck);
     socket->disconnectFromServer();
 }

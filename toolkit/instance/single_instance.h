@@ -31,8 +31,11 @@ public:
     // true: this process is the running copy (and listens for later starts, unless
     // errorString() says why it could not: no private folder, or the socket held by a listener
     // of another user, which is never asked). false: a running copy was found and asked to
-    // activate itself; the caller must end at once.
-    bool claim();
+    // activate itself, and to offer the catalogue in `folder` (absolute) when one is named; the
+    // caller must end at once.
+    bool claim(const QString& folder = {});
+    // What a later start sends: the request to show itself, with the folder when there is one.
+    static QByteArray requestFor(const QString& folder);
 
     QString name() const { return name_; }
     // Empty when no private folder was found.
@@ -44,6 +47,8 @@ public:
 
 signals:
     void activationRequested();
+    // A later start named this catalogue folder (absolute, as that start resolved it).
+    void openRequested(const QString& folder);
 
 private:
     enum class Outcome { Running, Second, Retry };
@@ -59,6 +64,7 @@ private:
     QString serverPath_;
     QString noFolder_; // why no folder was private enough
     QString error_;
+    QByteArray request_;
     QLocalServer* server_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace rt {
@@ -121,25 +122,50 @@ bool EventQueue::mustCloseDownOthers() const {
     return owner_.definition().kind == WindowKind::AppFrame && !othersClosedDown_;
 }
 
+namespace {
+
+// Shown, whether or not the frame it is in shows (the frame is still hidden behind the splash).
+bool up(const Window& window) {
+    return !window.isClosed() && !window.widget()->isHidden();
+}
+
+bool othersStillUp(const Window& keep) {
+    for (const Window* other : Window::openWindows())
+        if (other != &keep && up(*other))
+            return true;
+    return false;
+}
+
+bool anotherBackWithItsUser(const Window& keep) {
+    for (const Window* other : Window::openWindows())
+        if (other != &keep && up(*other) && other->isIdle() && !other->isInert())
+            return true;
+    return false;
+}
+
+} // namespace
+
 // The others are waited for while they close: a form's question stays open as long as its user
 // takes to answer it, and a save it leads to runs. The close is called off as soon as a window
-// that was told is back waiting for its user (going on editing, a lookup the save opened), so
-// that the application does not end under a form whose typing is not saved yet. Once every
-// window is gone, the chains are given a moment to end.
-void EventQueue::closeDownOthers(std::coroutine_handle<> handle) {
+// that was told is back waiting for its user (going on editing, a lookup the save opened), and no
+// other window closes later by a close-down still waiting in its queue. Once every window is
+// gone, the chains are given a moment to end.
+void closeDownAllBut(Window& keep, std::function<void(bool allClosed)> done) {
     for (Window* other : Window::openWindows())
-        if (other != &owner_ && !other->isClosed())
+        if (other != &keep && !other->isClosed())
             other->post({EventKind::CloseDown, 0, 0});
-    const ChainId chain = currentChain();
-    auto* poll = new QTimer(owner_.widget());
+    auto* poll = new QTimer(keep.widget());
     auto allGone = std::make_shared<QElapsedTimer>();
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, allGone, chain, handle] {
-        if (othersStillUp()) {
-            if (!anotherBackWithItsUser())
+    QObject::connect(poll, &QTimer::timeout, poll, [&keep, poll, allGone, done] {
+        if (othersStillUp(keep)) {
+            if (!anotherBackWithItsUser(keep))
                 return;
             poll->stop();
             poll->deleteLater();
-            keepOpen(chain, handle);
+            for (Window* other : Window::openWindows())
+                if (other != &keep)
+                    other->discardEvents(EventKind::CloseDown);
+            done(false);
             return;
         }
         if (!allGone->isValid())
@@ -148,41 +174,33 @@ void EventQueue::closeDownOthers(std::coroutine_handle<> handle) {
             return;
         poll->stop();
         poll->deleteLater();
-        othersClosedDown_ = true;
-        resumeLater(chain, handle);
+        done(true);
     });
     poll->start(10);
 }
 
-namespace {
-
-// Shown, whether or not the frame it is in shows (the frame is still hidden behind the splash).
-bool up(const Window& window) {
-    return !window.isClosed() && !window.widget()->isHidden();
+void CloseDownOthers::await_suspend(std::coroutine_handle<> handle) {
+    const ChainId chain = currentChain();
+    closeDownAllBut(keep, [this, chain, handle](bool allClosed) {
+        closed = allClosed;
+        resumeLater(chain, handle);
+    });
 }
 
-} // namespace
-
-bool EventQueue::othersStillUp() const {
-    for (const Window* other : Window::openWindows())
-        if (other != &owner_ && up(*other))
-            return true;
-    return false;
+void EventQueue::closeDownOthers(std::coroutine_handle<> handle) {
+    const ChainId chain = currentChain();
+    closeDownAllBut(owner_, [this, chain, handle](bool allClosed) {
+        if (!allClosed) {
+            keepOpen(chain, handle);
+            return;
+        }
+        othersClosedDown_ = true;
+        resumeLater(chain, handle);
+    });
 }
 
-bool EventQueue::anotherBackWithItsUser() const {
-    for (const Window* other : Window::openWindows())
-        if (other != &owner_ && up(*other) && other->isIdle() && !other->isInert())
-            return true;
-    return false;
-}
-
-// The close is called off: the frame's loop goes on, and no other window closes later by a
-// close-down still waiting in its queue.
+// The close is called off: the frame's loop goes on.
 void EventQueue::keepOpen(ChainId chain, std::coroutine_handle<> handle) {
-    for (Window* other : Window::openWindows())
-        if (other != &owner_)
-            other->discardEvents(EventKind::CloseDown);
     loopEnded_ = false;
     waiter_ = handle;
     waiterChain_ = chain;

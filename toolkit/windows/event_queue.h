@@ -8,6 +8,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <deque>
+#include <functional>
 
 namespace rt {
 
@@ -49,8 +50,6 @@ private:
     void postNextValidation();
     bool mustCloseDownOthers() const;
     void closeDownOthers(std::coroutine_handle<> handle);
-    bool othersStillUp() const;
-    bool anotherBackWithItsUser() const;
     void keepOpen(ChainId chain, std::coroutine_handle<> handle);
 
     Window& owner_;
@@ -63,6 +62,21 @@ private:
     std::size_t validateIndex_ = 0;
     std::coroutine_handle<> waiter_;
     ChainId waiterChain_ = 0;
+};
+
+// Every window but `keep` is told to close down and ends by its own exit step, asking what it asks
+// (a form with typing: save the changes?). `done(true)` once they are all gone and their chains
+// have had a moment to end; `done(false)` as soon as one is back waiting for its user instead
+// (its close was refused), and then no other window closes later by the close-down.
+void closeDownAllBut(Window& keep, std::function<void(bool allClosed)> done);
+
+// co_await CloseDownOthers{frame}: true when every other window closed, false when one refused.
+struct CloseDownOthers {
+    Window& keep;
+    bool closed = false;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle);
+    bool await_resume() const noexcept { return closed; }
 };
 
 } // namespace rt

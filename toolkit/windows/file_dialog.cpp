@@ -14,23 +14,23 @@ SaveFileAnswerer& answerer() {
     return seam;
 }
 
+FolderAnswerer& folderAnswerer() {
+    static FolderAnswerer seam;
+    return seam;
+}
+
 // Shows the dialog without a nested event loop and resumes the waiting chain with the path.
 // Not an aggregate: built inside a co_await expression (see task.h).
 struct Shown {
-    explicit Shown(const SaveFileRequest& request) : wanted(request) {}
-    const SaveFileRequest& wanted;
+    explicit Shown(std::function<QFileDialog*()> make) : make(std::move(make)) {}
+    std::function<QFileDialog*()> make;
     std::string path;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
-                                       QString::fromStdString(wanted.suggested),
-                                       QString::fromStdString(wanted.filter));
+        QFileDialog* dialog = make();
         dialog->setWindowModality(Qt::NonModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
         const ChainId chain = currentChain();
         QObject::connect(dialog, &QFileDialog::finished, dialog,
                          [this, dialog, chain, handle](int result) {
@@ -60,7 +60,33 @@ Task<std::string> askSaveFile(SaveFileRequest wanted) {
     if (answerer())
         co_return answerer()(wanted);
     InertScope inert;
-    co_return co_await Shown(wanted);
+    co_return co_await Shown([&wanted] {
+        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
+                                       QString::fromStdString(wanted.suggested),
+                                       QString::fromStdString(wanted.filter));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
+        return dialog;
+    });
+}
+
+void setFolderAnswerer(FolderAnswerer seam) {
+    folderAnswerer() = std::move(seam);
+}
+
+Task<std::string> askFolder(FolderRequest wanted) {
+    if (folderAnswerer())
+        co_return folderAnswerer()(wanted);
+    InertScope inert;
+    co_return co_await Shown([&wanted] {
+        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
+                                       QString::fromStdString(wanted.start));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        return dialog;
+    });
 }
 
 } // namespace rt

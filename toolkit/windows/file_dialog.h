@@ -30,4 +30,19 @@ Task<std::string> askSaveFile(SaveFileRequest request);
 using SaveFileAnswerer = std::function<std::string(const SaveFileRequest&)>;
 void setSaveFileAnswerer(SaveFileAnswerer answerer);
 
+// Asking for a folder (a catalogue's), as the desktop's own folder dialog does, with the means to
+// make a new one there. Empty when the user cancelled.
+struct FolderRequest {
+    FolderRequest() = default;
+    FolderRequest(std::string caption, std::string start)
+        : caption(std::move(caption)), start(std::move(start)) {}
+    std::string caption;
+    std::string start; // the folder the dialog opens in
+};
+Task<std::string> askFolder(FolderRequest request);
+
+// Test seam, as setSaveFileAnswerer: every folder dialog is answered by this function.
+using FolderAnswerer = std::function<std::string(const FolderRequest&)>;
+void setFolderAnswerer(FolderAnswerer answerer);
+
 } // namespace rt
