@@ -22,6 +22,8 @@
 //   BM_OpenFromMenu  the equipment browse chosen from the frame's menu in a fresh copy of the
 //                    program (bench_browse_open_probe) on the largest catalogue, to its first page
 //                    painted, with the process's peak resident memory, beside the frame alone.
+//                    The copy runs on the X server DISPLAY names (scripts/bench-open.sh starts
+//                    one of its own); without one it is skipped.
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
 #include "browse/instances/browses.h"
@@ -633,7 +635,8 @@ bool runProbe(const fs::path& folder, bool openBrowse, ProbeRun& out, std::strin
     QProcess child;
     child.setWorkingDirectory(QString::fromStdString(folder.string()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // On a real X server: the offscreen platform paints nothing the probe could wait for.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral(BROWSE_OPEN_PROBE),
@@ -658,6 +661,10 @@ bool runProbe(const fs::path& folder, bool openBrowse, ProbeRun& out, std::strin
 // with the frame alone, the two runs alternating.
 void BM_OpenFromMenu(benchmark::State& state) {
     const std::int64_t items = state.range(0);
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
+        state.SkipWithError("needs an X server: set DISPLAY, or run scripts/bench-open.sh");
+        return;
+    }
     std::string error;
     const fs::path folder = catalogueFolder(items);
     if (!ensureCatalogue(folder, items, error)) {
