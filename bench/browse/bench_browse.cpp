@@ -22,6 +22,8 @@
 //   BM_OpenFromMenu  the equipment browse chosen from the frame's menu in a fresh copy of the
 //                    program (bench_browse_open_probe) on the largest catalogue, to its first page
 //                    painted, with the process's peak resident memory, beside the frame alone.
+//                    The copy runs on the X server DISPLAY names (scripts/bench-open.sh starts
+//                    one of its own); without one it is skipped.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedure/procedure_table.h"
@@ -48,7 +50,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <sqlite3.h>
@@ -367,11 +371,11 @@ void closeBrowse(Browse& b) {
 
 // Random records of the file in key `key`, `filter` (if any) limiting them to a value.
 bool drawStarts(Browse& b, const Key& key, const TextField& field, const std::string& only,
-                std::int64_t items) {
+                std::int64_t items, std::size_t count = Starts) {
     std::mt19937_64 random(Seed);
     std::uniform_int_distribution<std::int64_t> number(1, items);
     KitEqu.setStart(key);
-    while (b.starts.size() < Starts) {
+    while (b.starts.size() < count) {
         if (!KitEqu.getByNumber(number(random), false))
             return false;
         if (!only.empty() && field.get() != only)
@@ -385,11 +389,11 @@ bool drawStarts(Browse& b, const Key& key, const TextField& field, const std::st
 Browse categoryOpen; // the equipment browse, while one is open
 std::int64_t categoryItems = 0;
 
-Browse* categoryBrowse(benchmark::State& state) {
+Browse* categoryBrowse(benchmark::State& state, std::size_t starts = Starts) {
     Browse& current = categoryOpen;
     std::int64_t& openFor = categoryItems;
     const std::int64_t items = state.range(0);
-    if (openFor == items && current.window)
+    if (openFor == items && current.window && current.starts.size() == starts)
         return &current;
     closeBrowse(current);
     current = Browse{};
@@ -402,7 +406,7 @@ Browse* categoryBrowse(benchmark::State& state) {
     }
     fs::current_path(current.folder);
     resetStation();
-    if (!KitEqu.open() || !drawStarts(current, KIT_EQUCATKEY, KIT_CATALOG, "", items) ||
+    if (!KitEqu.open() || !drawStarts(current, KIT_EQUCATKEY, KIT_CATALOG, "", items, starts) ||
         !current.floor.open("CATALOG", error)) {
         state.SkipWithError(("cannot read the catalogue: " + error + lastError().text).c_str());
         return nullptr;
@@ -444,6 +448,60 @@ void pageSteps(benchmark::State& state, Browse& b, bool backward) {
 void BM_PageStep(benchmark::State& state) {
     if (Browse* b = categoryBrowse(state))
         pageSteps(state, *b, state.range(1) != 0);
+}
+
+// --- the page cache ----------------------------------------------------------------------------
+
+// The caches a file may read with: SQLite's own of 256 MiB, as the files had it; 2 MiB, the rest
+// read from the system's file cache; 2 MiB with the file memory-mapped.
+constexpr std::array<rec::PageCache, 3> Caches{
+    rec::PageCache{2048, 0}, rec::PageCache{2048, 256LL << 20}, rec::PageCache{262144, 0}};
+// Enough places that the steps read pages from all over the largest file, each visited twice.
+constexpr std::size_t CacheStarts = 4096;
+
+struct Memory {
+    long anonKiB = 0, fileKiB = 0, hwmKiB = 0;
+};
+
+Memory memoryNow() {
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    auto read = [&line](const char* name, long& into) {
+        if (line.rfind(name, 0) == 0)
+            into = std::strtol(line.c_str() + std::strlen(name), nullptr, 10);
+    };
+    while (std::getline(status, line)) {
+        read("RssAnon:", m.anonKiB);
+        read("RssFile:", m.fileKiB);
+        read("VmHWM:", m.hwmKiB);
+    }
+    return m;
+}
+
+// Page steps of the equipment browse with each cache (freshly opened with it), against the
+// floor's query from the same places, with what the process's private (anonymous) and file-backed
+// resident memory grew by over the steps. The caches run in the order of Caches, the largest
+// last, since memory the allocator took stays with the process.
+void BM_PageCache(benchmark::State& state) {
+    const rec::PageCache cache = Caches[std::size_t(state.range(1))];
+    closeBrowse(categoryOpen);
+    categoryItems = 0;
+    rec::overridePageCache(cache);
+    Browse* b = categoryBrowse(state, CacheStarts);
+    rec::overridePageCache(std::nullopt);
+    if (!b)
+        return;
+    const Memory before = memoryNow();
+    pageSteps(state, *b, false);
+    const Memory after = memoryNow();
+    state.counters["cache_MB"] = cache.cacheKiB / 1024.0;
+    state.counters["mmap_MB"] = double(cache.mmapBytes >> 20);
+    state.counters["anon_grew_MB"] = double(after.anonKiB - before.anonKiB) / 1024.0;
+    state.counters["file_grew_MB"] = double(after.fileKiB - before.fileKiB) / 1024.0;
+    state.counters["rss_MB"] = double(after.anonKiB + after.fileKiB) / 1024.0;
+    closeBrowse(categoryOpen); // its cache goes with its files
+    categoryItems = 0;
 }
 
 // Locate, to top and to bottom against a page step from the same kind of place.
@@ -633,7 +691,8 @@ bool runProbe(const fs::path& folder, bool openBrowse, ProbeRun& out, std::strin
     QProcess child;
     child.setWorkingDirectory(QString::fromStdString(folder.string()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // On a real X server: the offscreen platform paints nothing the probe could wait for.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral(BROWSE_OPEN_PROBE),
@@ -658,6 +717,10 @@ bool runProbe(const fs::path& folder, bool openBrowse, ProbeRun& out, std::strin
 // with the frame alone, the two runs alternating.
 void BM_OpenFromMenu(benchmark::State& state) {
     const std::int64_t items = state.range(0);
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
+        state.SkipWithError("needs an X server: set DISPLAY, or run scripts/bench-open.sh");
+        return;
+    }
     std::string error;
     const fs::path folder = catalogueFolder(items);
     if (!ensureCatalogue(folder, items, error)) {
@@ -722,6 +785,13 @@ BENCHMARK(BM_OpenFromMenu)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(BM_PageCache)
+    ->ArgNames({"items", "cache"})
+    ->Args({sizes().back(), 0})
+    ->Args({sizes().back(), 1})
+    ->Args({sizes().back(), 2})
+    ->UseManualTime()
+    ->Iterations(2 * CacheStarts);
 BENCHMARK(BM_XrefPage)->ArgNames({"backward"})->Arg(0)->Arg(1)->UseManualTime()->Iterations(640);
 
 } // namespace

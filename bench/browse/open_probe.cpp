@@ -82,7 +82,6 @@ bool splashOpen() {
 
 int main(int argc, char** argv) {
     const bool openBrowse = !(argc > 1 && std::string(argv[1]) == "frame");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     shell::wireProcedures();
     int count = 1;
     QApplication app(count, argv);

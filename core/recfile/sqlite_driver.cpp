@@ -16,8 +16,11 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <sys/vfs.h>
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
@@ -33,6 +36,21 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 // Above every valid UTF-8 text under NOCASE: 0xFF never occurs in UTF-8.
 const std::string kHighText = "\xFF";
+
+struct CacheOverride {
+    std::mutex mutex;
+    std::optional<PageCache> cache;
+};
+
+CacheOverride& cacheOverride() {
+    static CacheOverride instance;
+    return instance;
+}
+
+PageCache pageCache() {
+    std::lock_guard lock(cacheOverride().mutex);
+    return cacheOverride().cache.value_or(kPageCache);
+}
 
 // A lock wait that ran out.
 bool isBusy(const Error& e) {
@@ -385,9 +403,14 @@ private:
     void applyLockWait(int seconds) { setLockWait(db_.get(), seconds * 1000); }
     // The page cache of one attached file. It lasts across read transactions while no other
     // station changes the file (SQLite checks the file's change counter at each one).
-    Error setCache(const FileDecl& decl, int kib) {
-        return exec(db_.get(),
-                    "PRAGMA " + ident(decl.label) + ".cache_size=-" + std::to_string(kib));
+    Error setCache(const FileDecl& decl, const PageCache& cache) {
+        const std::string schema = "PRAGMA " + ident(decl.label);
+        Error e = exec(db_.get(), schema + ".cache_size=-" + std::to_string(cache.cacheKiB));
+        const long long mmap =
+            cache.mmapBytes > 0 && !onNetworkFileSystem(vfs_->folder()) ? cache.mmapBytes : 0;
+        if (e.ok())
+            e = exec(db_.get(), schema + ".mmap_size=" + std::to_string(mmap));
+        return e;
     }
     Error notOpen(const FileDecl& decl) const {
         return makeError(ErrorKind::Other, decl.label + " is not open");
@@ -853,7 +876,7 @@ Error SqliteDriver::open(const FileDecl& decl) {
     if (checked.ok())
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
     if (checked.ok())
-        checked = setCache(decl, kBrowseCacheKiB);
+        checked = setCache(decl, pageCache());
     if (!checked.ok()) {
         detach(db_.get(), decl.label);
         return checked;
@@ -1571,6 +1594,34 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
 }
 
 } // namespace
+
+bool onNetworkFileSystem(const std::string& folder) {
+    struct statfs about {};
+    if (statfs(folder.c_str(), &about) != 0)
+        return false;
+    // The magic numbers of linux/magic.h and of the file systems that keep theirs apart.
+    constexpr unsigned long kNetwork[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE (sshfs, rclone, ...)
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+        0x5346414F, // AFS
+        0x73757245, // Coda
+        0x0BD00BD0, // Lustre
+        0x01161970, // GFS2
+        0x7461636F, // OCFS2
+    };
+    const auto type = static_cast<unsigned long>(about.f_type) & 0xFFFFFFFFUL;
+    return std::find(std::begin(kNetwork), std::end(kNetwork), type) != std::end(kNetwork);
+}
+
+void overridePageCache(std::optional<PageCache> cache) {
+    std::lock_guard lock(cacheOverride().mutex);
+    cacheOverride().cache = cache;
+}
 
 std::unique_ptr<Driver> makeSqliteDriver() {
     return std::make_unique<SqliteDriver>();

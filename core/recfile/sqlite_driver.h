@@ -3,6 +3,7 @@
 #include "core/recfile/driver.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,30 @@ inline constexpr int kApplicationId = 0x42524E44;
 // never given twice (AUTOINCREMENT; version 2 reused the number of a deleted last record, so a
 // key position kept by another window could name a record added since).
 inline constexpr int kLayoutVersion = 3;
-// Page cache of each open file (KiB). A browse continuing from a record's key position reads its
-// rows from table pages spread over the whole file (a key's equal values are in record-number
-// order, which is the order of adding, not of the key); 256 MiB holds every page of a file of
-// 1,000,000 items, so reading at any depth costs the same at any size once the pages were read.
-// The cache grows only as pages are read, and lasts while no station writes the file.
-inline constexpr int kBrowseCacheKiB = 262144;
+// How each open file reads its pages: SQLite's page cache of the attached file, up to `cacheKiB`,
+// which grows as pages are read and lasts while no station writes the file; beyond it pages are
+// read from the system's file cache, which the kernel keeps outside the program's memory, or,
+// with `mmapBytes` above 0, through a memory map of the file's first `mmapBytes`.
+struct PageCache {
+    int cacheKiB = 0;
+    long long mmapBytes = 0;
+    friend bool operator==(const PageCache&, const PageCache&) = default;
+};
+// What every file gets. A browse continuing from a record's key position reads its rows from
+// table pages spread over the whole file (a key's equal values are in record-number order), so
+// once read they are best kept where reading them again costs a copy, not a seek: the system's
+// file cache holds them as well as a private cache of 256 MiB did, page steps measured as fast,
+// and the program's memory no longer grows with what a session touched.
+inline constexpr PageCache kPageCache{2048, 0};
+// The page cache of kPageCache in KiB, for benchmarks whose floors read as the files do.
+inline constexpr int kBrowseCacheKiB = kPageCache.cacheKiB;
+// Whether the folder is on a file system of another machine (NFS, SMB, FUSE mounts such as
+// sshfs, ...), where a memory map of a file another station writes may not see its changes and
+// a file cut short under the map ends the program; false when it cannot be told.
+bool onNetworkFileSystem(const std::string& folder);
+// The cache of files opened from now on; nullopt goes back to kPageCache. For benchmarks that
+// compare caches in one process. A memory map is never used on a network file system.
+void overridePageCache(std::optional<PageCache> cache);
 
 std::unique_ptr<Driver> makeSqliteDriver();
 

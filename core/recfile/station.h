@@ -83,7 +83,7 @@
 // cursor's previous read (at most readAhead rows, one browse page by default); every positioning,
 // read by value, number or position, write and transaction boundary drops the batch, so changes
 // other stations committed are seen from the next such operation on. Each open file has a page
-// cache of up to kBrowseCacheKiB (sqlite_driver.h), kept between operations while the file's change
+// cache of up to kPageCache (sqlite_driver.h), kept between operations while the file's change
 // counter says no station has written it. QUICKSCAN=on lets the batches of a sequential run grow
 // from the read-ahead, doubling, to 200 rows (a page fill still reads one page); QUICKSCAN=off
 // restores the read-ahead.

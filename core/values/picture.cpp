@@ -88,12 +88,18 @@ struct Token {
     bool word; // letters, otherwise digits
 };
 
-// Words and numbers, with the separators that are not blanks, commas or periods collected apart
-// ("-" for 2026-12-22, "//" for 12/22/2026). nullopt for any other character.
+// Words and numbers, with the separators that are not blanks or commas collected apart ("-" for
+// 2026-12-22, "//" for 12/22/2026, ".." for 22.12.2026: a period only between two numbers, so
+// that "Dec. 22" stays a month's abbreviation). nullopt for any other character.
 struct Tokens {
     std::vector<Token> items;
     std::string marks;
 };
+
+bool betweenNumbers(std::string_view text, std::size_t at) {
+    const auto next = text.find_first_not_of(" \t", at + 1);
+    return at > 0 && isDigit(text[at - 1]) && next != std::string_view::npos && isDigit(text[next]);
+}
 
 std::optional<Tokens> tokenized(std::string_view text) {
     Tokens tokens;
@@ -101,7 +107,7 @@ std::optional<Tokens> tokenized(std::string_view text) {
     while (i < text.size()) {
         const char c = text[i];
         if (c == ' ' || c == '\t' || c == ',' || c == '.' || c == '/' || c == '-') {
-            if (c == '/' || c == '-')
+            if (c == '/' || c == '-' || (c == '.' && betweenNumbers(text, i)))
                 tokens.marks += c;
             ++i;
             continue;
@@ -145,37 +151,137 @@ std::optional<int> year(std::string_view digits) {
     return digits.size() == 4 ? smallNumber(digits, 4) : std::nullopt;
 }
 
-DateParts numericDate(const Tokens& tokens) {
-    const auto& t = tokens.items;
-    if (tokens.marks == "--" && t[0].text.size() == 4) // 2026-12-22
+using DateOrder = EntryConventions::DateOrder;
+
+// Three numbers read in one order; unshaped when the text does not have that order's shape.
+DateParts inOrder(const std::vector<Token>& t, DateOrder order) {
+    switch (order) {
+    case DateOrder::YearMonthDay: // 2026-12-22
+        if (t[0].text.size() != 4)
+            return {};
         return partsOf(t[0].text, monthNumber(t[1].text), smallNumber(t[2].text, 2));
-    if (tokens.marks == "//" && t[0].text.size() <= 2) // 12/22/2026
+    case DateOrder::MonthDayYear: // 12/22/2026
+        if (t[0].text.size() > 2)
+            return {};
         return partsOf(t[2].text, monthNumber(t[0].text), smallNumber(t[1].text, 2));
+    case DateOrder::DayMonthYear: // 22.12.2026
+        if (t[0].text.size() > 2)
+            return {};
+        return partsOf(t[2].text, monthNumber(t[1].text), smallNumber(t[0].text, 2));
+    }
     return {};
+}
+
+bool namesADay(const DateParts& parts);
+
+// The locale's short date first (its order of day and month also for slashes, which could mean
+// either), then the pictures' own 12/22/2026 and 2026-12-22: the first reading that names a day,
+// or the first that fits the shape, to say what is wrong with it.
+DateParts numericDate(const Tokens& tokens, const EntryConventions& locale) {
+    if (tokens.marks.size() != 2 || tokens.marks[0] != tokens.marks[1])
+        return {};
+    const char mark = tokens.marks[0];
+    DateParts first;
+    for (const auto& [separator, order] :
+         {std::pair{locale.dateSeparator, locale.dateOrder}, std::pair{'/', locale.dateOrder},
+          std::pair{'/', DateOrder::MonthDayYear}, std::pair{'-', DateOrder::YearMonthDay}}) {
+        if (mark != separator)
+            continue;
+        const DateParts parts = inOrder(tokens.items, order);
+        if (namesADay(parts))
+            return parts;
+        if (!first.shaped)
+            first = parts;
+    }
+    return first;
 }
 
 DateParts namedDate(const Tokens& tokens) {
     const auto& t = tokens.items;
-    if (!tokens.marks.empty() || t[1].word == t[0].word || t[2].word)
+    if (tokens.marks.find_first_of("/-") != std::string::npos || t[1].word == t[0].word ||
+        t[2].word)
         return {};
     if (t[0].word) // December 22, 2026 / Dec 22 2026
         return partsOf(t[2].text, monthNamed(t[0].text), smallNumber(t[1].text, 2));
     return partsOf(t[2].text, monthNamed(t[1].text), smallNumber(t[0].text, 2)); // 22 Dec
 }
 
-DateParts dateParts(std::string_view text) {
+std::optional<DayNumber> dayOf(const DateParts& parts) {
+    if (!parts.shaped || !parts.year || !parts.month || !parts.day || *parts.day < 1)
+        return std::nullopt;
+    return dayNumber({*parts.year, *parts.month, static_cast<unsigned>(*parts.day)});
+}
+
+bool namesADay(const DateParts& parts) {
+    return dayOf(parts).has_value();
+}
+
+DateParts dateParts(std::string_view text, const EntryConventions& locale) {
     const auto tokens = tokenized(text);
     if (!tokens || tokens->items.size() != 3)
         return {};
     const bool numeric = std::none_of(tokens->items.begin(), tokens->items.end(),
                                       [](const Token& token) { return token.word; });
-    return numeric ? numericDate(*tokens) : namedDate(*tokens);
+    return numeric ? numericDate(*tokens, locale) : namedDate(*tokens);
 }
 
-std::optional<DayNumber> dayOf(const DateParts& parts) {
-    if (!parts.shaped || !parts.year || !parts.month || !parts.day || *parts.day < 1)
+// December 22, 2026 in the locale's short form: "12/22/2026", "22.12.2026", "2026-12-22".
+std::string sampleShortDate(const EntryConventions& locale) {
+    const std::string s(1, locale.dateSeparator);
+    switch (locale.dateOrder) {
+    case DateOrder::DayMonthYear:
+        return "22" + s + "12" + s + "2026";
+    case DateOrder::YearMonthDay:
+        return "2026" + s + "12" + s + "22";
+    case DateOrder::MonthDayYear:
+        break;
+    }
+    return "12" + s + "22" + s + "2026";
+}
+
+// "1.234,56" in a locale whose point is a comma, as "1234.56"; nullopt when the text is not
+// written the locale's way: digits, the locale's point, and separators only between groups of
+// three digits after a first group of one to three (a blank counts as a separator that is a
+// space). Signs and blanks around are left for Decimal::parse.
+std::optional<std::string> inLocaleForm(std::string_view text, const EntryConventions& locale) {
+    const std::string_view point = locale.decimalPoint;
+    const std::string_view group = locale.groupSeparator;
+    if (point.empty() || point == group)
         return std::nullopt;
-    return dayNumber({*parts.year, *parts.month, static_cast<unsigned>(*parts.day)});
+    const bool spaceGroup = group == " " || group == "\u00a0" || group == "\u202f";
+    text = trimmed(text);
+    std::string plain;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        plain += text.front();
+        text.remove_prefix(1);
+    }
+    std::size_t groupDigits = 0; // digits since the last separator
+    bool grouped = false, inFraction = false;
+    while (!text.empty()) {
+        if (isDigit(text.front())) {
+            plain += text.front();
+            ++groupDigits;
+            text.remove_prefix(1);
+        } else if (text.starts_with(point) && !inFraction) {
+            if (grouped && groupDigits != 3)
+                return std::nullopt;
+            plain += '.';
+            inFraction = true;
+            text.remove_prefix(point.size());
+        } else if (!inFraction && !group.empty() &&
+                   (text.starts_with(group) || (spaceGroup && text.front() == ' '))) {
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+            text.remove_prefix(text.starts_with(group) ? group.size() : 1);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (grouped && !inFraction && groupDigits != 3)
+        return std::nullopt;
+    return plain;
 }
 
 // The last day of the month, for a year the calendar holds.
@@ -264,8 +370,16 @@ std::string formatTime(const Picture&, TimeOfDay time) {
            (hour < 12 ? " AM" : " PM");
 }
 
-std::optional<Decimal> parseNumber(const Picture& picture, std::string_view text) {
-    const auto value = Decimal::parse(text);
+std::optional<Decimal> parseAmount(std::string_view text, const EntryConventions& locale) {
+    if (const auto plain = inLocaleForm(text, locale))
+        if (const auto value = Decimal::parse(*plain))
+            return value;
+    return Decimal::parse(text);
+}
+
+std::optional<Decimal> parseNumber(const Picture& picture, std::string_view text,
+                                   const EntryConventions& locale) {
+    const auto value = parseAmount(text, locale);
     if (!value || picture.kind != Picture::Kind::Number)
         return std::nullopt;
     const auto fitted = value->checkedRescaled(picture.decimals);
@@ -276,19 +390,21 @@ std::optional<Decimal> parseNumber(const Picture& picture, std::string_view text
     return fitted;
 }
 
-std::optional<DayNumber> parseDate(const Picture&, std::string_view text) {
+std::optional<DayNumber> parseDate(const Picture&, std::string_view text,
+                                   const EntryConventions& locale) {
     text = trimmed(text);
     if (text.empty())
         return DayNumber{0};
-    return dayOf(dateParts(text));
+    return dayOf(dateParts(text, locale));
 }
 
-std::string dateRefusal(std::string_view text) {
+std::string dateRefusal(std::string_view text, const EntryConventions& locale) {
     text = trimmed(text);
     const std::string quoted = "\"" + std::string(text) + "\" is not a date";
-    const DateParts parts = dateParts(text);
+    const DateParts parts = dateParts(text, locale);
     if (!parts.shaped || !parts.day)
-        return quoted + ". Type a date such as December 22, 2026, 12/22/2026 or 2026-12-22.";
+        return quoted + ". Type a date such as December 22, 2026, " + sampleShortDate(locale) +
+               " or 2026-12-22.";
     if (!parts.year && parts.yearDigits > 4)
         return quoted + ": " + DateRange;
     if (!parts.year)

@@ -4,11 +4,13 @@
 #include "toolkit/help/help.h"
 #include "toolkit/help/help_index.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -18,8 +20,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -144,9 +149,11 @@ TEST_F(HelpTest, UsingHelpOpensItsPage) {
     EXPECT_EQ(rt::help::currentTopic(), "using_help");
     EXPECT_EQ(title(), "Brindle Help - How to Use Help");
     EXPECT_TRUE(pageText().contains("F1"));
-    // The shared stylesheet is applied: the heading is in its colour.
+    // The shared stylesheet is applied: the heading is in its size, in the palette's link colour.
     const QTextBlock heading = part<QTextBrowser>("helpPage")->document()->firstBlock();
-    EXPECT_EQ(heading.charFormat().foreground().color(), QColor("#1d3a78"));
+    EXPECT_EQ(heading.charFormat().fontPointSize(), 16);
+    EXPECT_EQ(heading.charFormat().foreground().color(),
+              rt::help::helpWindow()->palette().color(QPalette::Link));
 }
 
 TEST_F(HelpTest, KeywordSearchFindsTopicsAndOpensThem) {
@@ -301,6 +308,95 @@ TEST(HelpTopics, EveryPageIsIndexedTitledAndReachableFromTheContents) {
     }
     for (const rt::help::Topic& topic : index.topics())
         EXPECT_TRUE(reached.contains(topic.name)) << topic.name.toStdString() << " unreachable";
+}
+
+// Colours come from the palette only: a page or the stylesheet that fixed one would stay dark on a
+// dark theme's background (or light on a light one).
+TEST(HelpTopics, NoPageAndNoStylesheetFixesAColour) {
+    const rt::help::HelpIndex index = bundledIndex();
+    QStringList pages{":/help/help.css"};
+    for (const rt::help::Topic& topic : index.topics())
+        pages << index.pagePath(topic.name);
+    const QRegularExpression colour(R"re((colou?r|background)[\w-]*\s*:|bgcolor|<font\b)re",
+                                    QRegularExpression::CaseInsensitiveOption);
+    for (const QString& path : pages) {
+        SCOPED_TRACE(path.toStdString());
+        const auto match = colour.match(readPage(path));
+        EXPECT_FALSE(match.hasMatch()) << match.captured(0).toStdString();
+    }
+}
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette dark;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        dark.setColor(group, QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(group, QPalette::AlternateBase, QColor(0x33, 0x36, 0x3b));
+        dark.setColor(group, QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(group, QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+        dark.setColor(group, QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+        dark.setColor(group, QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
+    }
+    return dark;
+}
+
+// The colours the page is drawn in: each piece of text on the background of its table cell (or
+// of the page), as the text browser draws them with its palette.
+struct Drawn {
+    QColor text;
+    QColor background;
+    QString what;
+};
+
+std::vector<Drawn> drawnColours(const QTextBrowser& page) {
+    const QPalette& palette = page.palette();
+    std::vector<Drawn> drawn;
+    for (QTextBlock block = page.document()->begin(); block.isValid(); block = block.next()) {
+        QColor background = palette.color(QPalette::Base);
+        const QTextCursor at(block);
+        if (const QTextTable* table = at.currentTable()) {
+            const QBrush cell = table->cellAt(at).format().background();
+            if (cell.style() != Qt::NoBrush)
+                background = cell.color();
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QBrush brush = format.foreground();
+            const QColor text =
+                brush.style() == Qt::NoBrush ? palette.color(QPalette::Text) : brush.color();
+            drawn.push_back({text, background, it.fragment().text().left(30)});
+        }
+    }
+    return drawn;
+}
+
+double lightness(const QColor& colour) {
+    return colour.toHsl().lightnessF();
+}
+
+} // namespace
+
+TEST_F(HelpTest, ThePagesTextFollowsTheWindowsPalette) {
+    rt::help::showContext("~IDH_EQUIPFORM");
+    QWidget* window = rt::help::helpWindow();
+    ASSERT_NE(window, nullptr);
+    auto* page = part<QTextBrowser>("helpPage");
+    const QColor lightLink = page->palette().color(QPalette::Link);
+    window->setPalette(darkPalette());
+    ASSERT_EQ(page->palette().color(QPalette::Base), darkPalette().color(QPalette::Base));
+    const std::vector<Drawn> drawn = drawnColours(*page);
+    ASSERT_FALSE(drawn.empty());
+    bool heading = false;
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.what.toStdString());
+        EXPECT_GT(lightness(d.text) - lightness(d.background), 0.45)
+            << d.text.name().toStdString() << " on " << d.background.name().toStdString();
+        heading = heading || d.text == darkPalette().color(QPalette::Link);
+    }
+    EXPECT_TRUE(heading) << "the headings take the palette's link colour";
+    EXPECT_NE(lightLink, darkPalette().color(QPalette::Link));
 }
 
 TEST(HelpIndexLoad, BadIndexesAreRefusedWithAReason) {

@@ -133,7 +133,8 @@ TEST_F(InstanceTest, SecondStartNamingAFolderAsksTheRunningCopyToOfferIt) {
     const QString folders[] = {
         QStringLiteral("/home/someone/Brindle sample"),
         QStringLiteral("/tmp/line\nbreak/%41 100%"),
-        QString::fromUtf8("/srv/Kameras/Objektive \xc3\x9c" "bersicht"),
+        QString::fromUtf8("/srv/Kameras/Objektive \xc3\x9c"
+                          "bersicht"),
     };
     for (const QString& folder : folders) {
         auto second = start({QStringLiteral("--folder"), folder});

@@ -3,6 +3,7 @@
 // hot keys of buttons.
 #include "tests/support/driver.h"
 #include "tests/support/event_log.h"
+#include "tests/support/locale.h"
 #include "tests/support/run.h"
 #include "toolkit/windows/window.h"
 
@@ -98,6 +99,25 @@ TEST(Entries, TypingStopsAtThePicturesWidthAndConfirmingRaisesAccepted) {
     EXPECT_EQ(make, "Hasse");
     EXPECT_EQ(fromField, "1234");
     EXPECT_EQ(cost, *rt::Decimal::parse("1234.56")) << "what fits seven characters";
+}
+
+// Thousands separators do not count toward a number's width, so the locale's "1.234,56" fits an
+// entry of seven characters; the digits still stop there.
+TEST(Entries, ALocalesAmountsAndDatesFitTheirEntries) {
+    const support::InLocale german("de_DE");
+    rt::Decimal cost;
+    rt::DayNumber bought = 0;
+    Running run(fieldsWindow({entry(1, {10, 4, 80, 12}, "n7.2"), entry(2, {10, 20, 80, 12}, "d4")}),
+                {rt::bind(1, cost), rt::bindDate(2, bought)});
+    support::Driver driver(*run.window);
+    driver.type(1, "1.234,567");
+    driver.type(2, "14.03.2024");
+    EXPECT_EQ(run.window->entryError(), "");
+    EXPECT_EQ(cost, *rt::Decimal::parse("1234.56"));
+    EXPECT_EQ(bought, *rt::dayNumber({2024, 3, 14}));
+    run.window->display();
+    EXPECT_EQ(run.window->text(1), "1234.56") << "shown through its picture";
+    EXPECT_EQ(run.window->text(2), "March 14, 2024");
 }
 
 // The focus going to another window is not the user leaving a field: an entry, a spin box and a

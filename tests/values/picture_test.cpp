@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -271,6 +272,133 @@ TEST(ParseDate, SaysWhyATextIsNoDate) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(dateRefusal(c.text), c.why);
         EXPECT_EQ(parseDate(picture("d4"), c.text).has_value(), *c.why == 0);
+    }
+}
+
+// Locales as the toolkit describes them: how each writes a short date and an amount.
+using Order = EntryConventions::DateOrder;
+const EntryConventions enUS{Order::MonthDayYear, '/', ".", ","};
+const EntryConventions deDE{Order::DayMonthYear, '.', ",", "."};
+const EntryConventions enGB{Order::DayMonthYear, '/', ".", ","};
+const EntryConventions jaJP{Order::YearMonthDay, '/', ".", ","};
+const EntryConventions frFR{Order::DayMonthYear, '/', ",", "\u202f"};
+const EntryConventions deCH{Order::DayMonthYear, '.', ".", "\u2019"};
+const EntryConventions nlNL{Order::DayMonthYear, '-', ",", "."};
+
+struct LocaleDateCase {
+    const char* locale;
+    const EntryConventions* conventions;
+    const char* text;
+    std::optional<CivilDate> date; // nullopt: refused
+};
+
+TEST(ParseDate, ReadsTheLocalesShortDateBesideThePicturesForms) {
+    const CivilDate march14{2024, 3, 14};
+    const LocaleDateCase cases[] = {
+        {"de_DE", &deDE, "14.03.2024", march14},
+        {"de_DE", &deDE, "14.3.2024", march14},
+        {"de_DE", &deDE, " 14. 03. 2024 ", march14},
+        {"de_DE", &deDE, "03.04.2024", CivilDate{2024, 4, 3}},
+        {"de_DE", &deDE, "2024-03-14", march14},
+        {"de_DE", &deDE, "March 14, 2024", march14},
+        {"de_DE", &deDE, "14 Mar. 2024", march14},
+        {"de_DE", &deDE, "3/14/2024", march14},                // the pictures' own form still reads
+        {"de_DE", &deDE, "03/04/2024", CivilDate{2024, 4, 3}}, // both fit: the locale's order
+        {"de_DE", &deDE, "31.02.2024", std::nullopt},
+        {"de_DE", &deDE, "14.03.24", std::nullopt},
+        {"de_DE", &deDE, "14.03/2024", std::nullopt},
+        {"de_DE", &deDE, "2024.03.14", std::nullopt},
+        {"de_DE", &deDE, "14-03-2024", std::nullopt},
+        {"en_US", &enUS, "3/14/2024", march14},
+        {"en_US", &enUS, "03/04/2024", CivilDate{2024, 3, 4}},
+        {"en_US", &enUS, "2024-03-14", march14},
+        {"en_US", &enUS, "14.03.2024", std::nullopt},
+        {"en_US", &enUS, "14/3/2024", std::nullopt},
+        {"en_US", &enUS, "2/30/2024", std::nullopt},
+        {"en_GB", &enGB, "14/03/2024", march14},
+        {"en_GB", &enGB, "03/04/2024", CivilDate{2024, 4, 3}},
+        {"en_GB", &enGB, "12/22/2026", CivilDate{2026, 12, 22}}, // only the picture's reading
+        {"en_GB", &enGB, "2024-03-14", march14},
+        {"en_GB", &enGB, "30/02/2024", std::nullopt},
+        {"ja_JP", &jaJP, "2024/03/14", march14},
+        {"ja_JP", &jaJP, "3/14/2024", march14},
+        {"ja_JP", &jaJP, "2024-03-14", march14},
+        {"ja_JP", &jaJP, "24/03/14", std::nullopt},
+        {"nl_NL", &nlNL, "14-03-2024", march14},
+        {"nl_NL", &nlNL, "2024-03-14", march14},
+        {"nl_NL", &nlNL, "03-04-2024", CivilDate{2024, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.locale << " '" << c.text << "'");
+        const auto read = parseDate(picture("d4"), c.text, *c.conventions);
+        ASSERT_EQ(read.has_value(), c.date.has_value());
+        if (c.date) {
+            EXPECT_EQ(civilDate(*read), *c.date);
+        }
+        EXPECT_EQ(dateRefusal(c.text, *c.conventions).empty(), c.date.has_value());
+    }
+}
+
+TEST(ParseDate, ARefusalNamesTheLocalesShortDate) {
+    EXPECT_EQ(dateRefusal("next tuesday", deDE),
+              "\"next tuesday\" is not a date. Type a date such as December 22, 2026, 22.12.2026 "
+              "or 2026-12-22.");
+    EXPECT_EQ(dateRefusal("someday", jaJP),
+              "\"someday\" is not a date. Type a date such as December 22, 2026, 2026/12/22 or "
+              "2026-12-22.");
+    EXPECT_EQ(dateRefusal("31.02.2024", deDE),
+              "\"31.02.2024\" is not a date: February 2024 has 29 days.");
+    EXPECT_EQ(dateRefusal("14.13.2024", deDE),
+              "\"14.13.2024\" is not a date: there is no such month.");
+}
+
+struct LocaleNumberCase {
+    const char* locale;
+    const EntryConventions* conventions;
+    const char* picture;
+    const char* text;
+    const char* value; // nullptr: refused
+};
+
+TEST(ParseNumber, ReadsTheLocalesAmountsBesideThePicturesForm) {
+    const LocaleNumberCase cases[] = {
+        {"de_DE", &deDE, "n7.2", "1.234,56", "1234.56"},
+        {"de_DE", &deDE, "n7.2", "1234,56", "1234.56"},
+        {"de_DE", &deDE, "n7.2", "-12,5", "-12.50"},
+        {"de_DE", &deDE, "n7.2", ",5", "0.50"},
+        {"de_DE", &deDE, "n7.2", "1234.56", "1234.56"}, // the picture's own form
+        {"de_DE", &deDE, "n7.2", "1.23", "1.23"},       // no group of three: the picture's point
+        {"de_DE", &deDE, "n7", "1.234", "1234"},        // both could be meant: the locale's
+        {"de_DE", &deDE, "n10.2", "1.234.567,89", "1234567.89"},
+        {"de_DE", &deDE, "n7.2", "1,234.56", nullptr},
+        {"de_DE", &deDE, "n7.2", "1.2345,6", nullptr},
+        {"de_DE", &deDE, "n7.2", "12.34,5", nullptr},
+        {"de_DE", &deDE, "n7.2", ".234,5", nullptr},
+        {"de_DE", &deDE, "n7.2", "1,234", nullptr}, // three decimals for a picture with two
+        {"de_DE", &deDE, "n7.2", "1,2,3", nullptr},
+        {"de_DE", &deDE, "n7.2", "12.345,67", nullptr}, // wider than seven without the point
+        {"en_US", &enUS, "n7.2", "1,234.56", "1234.56"},
+        {"en_US", &enUS, "n7.2", "1234.56", "1234.56"},
+        {"en_US", &enUS, "n10.2", "1,234,567.89", "1234567.89"},
+        {"en_US", &enUS, "n7", "-1,234", "-1234"},
+        {"en_US", &enUS, "n7.2", "1.234,56", nullptr},
+        {"en_US", &enUS, "n7.2", "1,23", nullptr},
+        {"en_US", &enUS, "n7.2", "12,34.5", nullptr},
+        {"en_US", &enUS, "n7.2", ",123", nullptr},
+        {"en_US", &enUS, "n7.2", "1,234,", nullptr},
+        {"fr_FR", &frFR, "n7.2", "1\u202f234,56", "1234.56"},
+        {"fr_FR", &frFR, "n7.2", "1 234,56", "1234.56"},
+        {"fr_FR", &frFR, "n7.2", "1234.5", "1234.50"},
+        {"de_CH", &deCH, "n7.2", "1\u2019234.56", "1234.56"},
+        {"de_CH", &deCH, "n7.2", "1 234.56", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.locale << " " << c.picture << " '" << c.text << "'");
+        const auto value = parseNumber(picture(c.picture), c.text, *c.conventions);
+        ASSERT_EQ(value.has_value(), c.value != nullptr);
+        if (value) {
+            EXPECT_EQ(value->toString(), c.value);
+        }
     }
 }
 

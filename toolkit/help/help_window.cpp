@@ -1,6 +1,7 @@
 #include "toolkit/help/help_window.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -38,6 +39,7 @@ HelpWindow::HelpWindow(const HelpIndex* index, const QString& problem) : index_(
     page_->setOpenLinks(false);
     connect(page_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { followLink(url); });
+    followPalette();
 
     auto* splitter = new QSplitter;
     splitter->addWidget(tabs_);
@@ -60,6 +62,27 @@ HelpWindow::HelpWindow(const HelpIndex* index, const QString& problem) : index_(
     }
     fillContents();
     fillKeywords();
+}
+
+// The pages give no colours of their own: headings, links, table heads and the "see also" lines
+// take theirs from the window's palette (links would otherwise take the application's), so a dark
+// theme reads as well as a light one.
+void HelpWindow::followPalette() {
+    const QPalette& colours = palette();
+    const auto css = [&](QPalette::ColorRole role) { return colours.color(role).name(); };
+    page_->document()->setDefaultStyleSheet(
+        QStringLiteral("h1, h2, a { color: %1; } th { background-color: %2; } .see { color: %3; }")
+            .arg(css(QPalette::Link), css(QPalette::AlternateBase),
+                 css(QPalette::PlaceholderText)));
+}
+
+void HelpWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        followPalette();
+        if (!current_.isEmpty())
+            page_->reload();
+    }
 }
 
 QWidget* HelpWindow::buildIndexTab() {

@@ -25,7 +25,11 @@ public:
     void goBack();
     const QString& currentTopic() const { return current_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void followPalette();
     QWidget* buildIndexTab();
     QWidget* buildButtons();
     void fillContents();

@@ -1,6 +1,7 @@
 #include "toolkit/windows/binding.h"
 
 #include "core/values/text.h"
+#include "toolkit/windows/entry_locale.h"
 
 #include <limits>
 
@@ -9,6 +10,12 @@ namespace {
 
 bool isNumber(const Picture* p) {
     return p && p->kind == Picture::Kind::Number;
+}
+
+// Typing in the pictures' own forms or the way the user's locale writes numbers.
+std::optional<Decimal> typedNumber(const std::string& typed, const Picture* p) {
+    const EntryConventions locale = entryConventions();
+    return isNumber(p) ? parseNumber(*p, typed, locale) : parseAmount(typed, locale);
 }
 
 // A variable that is the referenced object itself: it takes every value offered.
@@ -47,7 +54,7 @@ Binding decimalBinding(int control, Variable<Decimal> variable, std::optional<Pi
                 return isNumber(p) ? formatNumber(*p, get()) : get().toString();
             },
             [set = variable.set](const std::string& typed, const Picture* p) -> Refusal {
-                const auto value = isNumber(p) ? parseNumber(*p, typed) : Decimal::parse(typed);
+                const auto value = typedNumber(typed, p);
                 if (!value)
                     return "\"" + typed + "\" is not a number this field can hold.";
                 return set(*value);
@@ -62,10 +69,11 @@ Binding dateBinding(int control, Variable<DayNumber> variable, std::optional<Pic
                 return formatDate(p && p->kind == Picture::Kind::Date ? *p : fallback, get());
             },
             [set = variable.set](const std::string& typed, const Picture* p) -> Refusal {
+                const EntryConventions locale = entryConventions();
                 const auto value =
-                    parseDate(p && p->kind == Picture::Kind::Date ? *p : fallback, typed);
+                    parseDate(p && p->kind == Picture::Kind::Date ? *p : fallback, typed, locale);
                 if (!value)
-                    return dateRefusal(typed);
+                    return dateRefusal(typed, locale);
                 return set(*value);
             },
             own};
@@ -79,7 +87,7 @@ Binding wholeBinding(int control, Variable<std::int64_t> variable, std::int64_t 
                                    : std::to_string(get());
             },
             [set = variable.set, low, high](const std::string& typed, const Picture* p) -> Refusal {
-                const auto value = isNumber(p) ? parseNumber(*p, typed) : Decimal::parse(typed);
+                const auto value = typedNumber(typed, p);
                 const auto whole = value ? value->checkedRescaled(0) : std::nullopt;
                 if (!whole || *whole != *value || whole->units() < low || whole->units() > high)
                     return "\"" + typed + "\" is not a whole number this field can hold.";

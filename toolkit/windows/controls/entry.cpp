@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QValidator>
 #include <functional>
 
@@ -86,6 +87,26 @@ private:
     mutable QString before_; // the text as it stood before the change being validated
 };
 
+// A number's width counts its digits, sign and point but not the thousands separators the locale
+// writes between them ("1.234,56" fits seven characters): typing stops at the width.
+class NumberWidth final : public QValidator {
+public:
+    NumberWidth(int width, QObject* parent)
+        : QValidator(parent), width_(width), group_(QLocale().groupSeparator()) {}
+    State validate(QString& input, int&) const override {
+        qsizetype counted = input.size();
+        if (!group_.isEmpty())
+            counted -= input.count(group_) * group_.size();
+        if (group_.size() == 1 && group_[0].isSpace() && group_[0] != u' ')
+            counted -= input.count(u' '); // a blank stands for a no-break space
+        return counted <= width_ ? Acceptable : Invalid;
+    }
+
+private:
+    int width_;
+    QString group_;
+};
+
 // What it hands over is only what the user changed: an entry whose picture shows part of its
 // variable (a 20-character make in "s15") must not cut the variable when accepted untouched.
 class Entry final : public Control {
@@ -133,8 +154,12 @@ private:
 
 std::unique_ptr<Control> makeEntry(const ControlDef& def, Site& site) {
     auto* edit = new EntryEdit(site.parent);
-    if (site.picture &&
-        (site.picture->kind == Picture::Kind::Text || site.picture->kind == Picture::Kind::Number))
+    if (site.picture && site.picture->kind == Picture::Kind::Text)
+        edit->setMaxLength(site.picture->width);
+    else if (site.picture && site.picture->kind == Picture::Kind::Number && site.bytes == 0) {
+        edit->setMaxLength(site.picture->width + (site.picture->width - 1) / 3);
+        edit->setValidator(new NumberWidth(site.picture->width, edit));
+    } else if (site.picture && site.picture->kind == Picture::Kind::Number)
         edit->setMaxLength(site.picture->width);
     else if (site.picture && site.picture->kind == Picture::Kind::Date)
         edit->setMaxLength(int(longestDate())); // what its picture can show, no more
