@@ -131,6 +131,17 @@ public:
     // The lock wait of operations outside a transaction.
     virtual void setDefaultLockWait(int seconds) = 0;
 
+    // The whole stored contents of each file (its name on disk's bytes), all of one moment,
+    // handed to `take` one file after the other; a failure of `take` ends the run with it. Other
+    // stations go on reading meanwhile; their writes wait until the run is over.
+    using SnapshotSink =
+        std::function<Error(const FileDecl& decl, const std::uint8_t* bytes, std::size_t size)>;
+    virtual Error snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) {
+        (void)files;
+        (void)take;
+        return makeError(ErrorKind::Other, name() + " cannot copy its files");
+    }
+
     // A driver option text such as "QUICKSCAN=on"; the reply says what was done.
     virtual std::string option(const FileDecl& decl, std::string_view text) = 0;
 };

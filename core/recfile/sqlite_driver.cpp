@@ -329,6 +329,7 @@ public:
     Error commit() override;
     Error rollback() override;
     bool inTransaction() const override { return inTransaction_; }
+    Error snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) override;
     void setDefaultLockWait(int seconds) override;
     std::string option(const FileDecl& decl, std::string_view text) override;
 
@@ -1533,6 +1534,44 @@ Error SqliteDriver::rollback() {
     inTransaction_ = false;
     transactionFiles_.clear();
     applyLockWait(defaultLockWait_);
+    return e;
+}
+
+// One read transaction holds every file's shared lock (taken in the order of names on disk, as
+// begin() does) while each file is read out whole through its own pages, so the contents are of
+// one moment: other stations read on, and a commit of theirs waits for the end (their lock wait).
+Error SqliteDriver::snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) {
+    if (inTransaction_ || !reserving_.empty())
+        return makeError(ErrorKind::Other, "a transaction is running");
+    std::vector<const FileDecl*> ordered;
+    for (const FileDecl* decl : files) {
+        if (!isOpen(*decl))
+            return notOpen(*decl);
+        ordered.push_back(decl);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const FileDecl* a, const FileDecl* b) { return a->diskName < b->diskName; });
+    queueLockWaits(stationHandle_);
+    Error e = exec(db_.get(), "BEGIN");
+    if (e.ok() && ordered.size() > 1)
+        e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+    for (const FileDecl* decl : ordered)
+        if (e.ok())
+            e = exec(db_.get(), "SELECT count(*) FROM " + ident(decl->label) + ".sqlite_schema");
+    queueLockWaits(-1);
+    for (const FileDecl* decl : ordered) {
+        if (!e.ok())
+            break;
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db_.get(), decl->label.c_str(), &size, 0);
+        if (!bytes) {
+            e = storageError(SQLITE_NOMEM, decl->label + " could not be read out whole");
+            break;
+        }
+        e = take(*decl, bytes, static_cast<std::size_t>(size));
+        sqlite3_free(bytes);
+    }
+    exec(db_.get(), "ROLLBACK");
     return e;
 }
 
