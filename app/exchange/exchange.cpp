@@ -758,8 +758,8 @@ struct Planner {
         }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (!refused[i])
-                items[kept++] = std::move(items[i]);
+            if (!refused[i] && kept++ != i)
+                items[kept - 1] = std::move(items[i]);
         items.resize(kept);
     }
 };
