@@ -55,8 +55,13 @@ enum class ProcedureId {
     VND_ROLO_RPT,
     PRINTONEROLO,
     REPORTPREVIEW,
+    // The catalogue's exchange: CSV and backups
+    Export_Csv,
+    Import_Csv,
+    Back_Up,
+    Restore_Backup,
 };
-inline constexpr std::size_t ProcedureCount = std::size_t(ProcedureId::REPORTPREVIEW) + 1;
+inline constexpr std::size_t ProcedureCount = std::size_t(ProcedureId::Restore_Backup) + 1;
 
 // The procedure's name as the system spells it ("Equ_Cat_Brw"), also its BRD.INI section.
 std::string_view procedureName(ProcedureId id);

@@ -25,6 +25,10 @@ std::span<const Launch> launchTable() {
         {MainReportRolodexOne, ProcedureId::Vnd_Rolo_Rpt_Fil},
         {MainAbout, ProcedureId::About},
         {MainToolAbout, ProcedureId::About},
+        {MainExport, ProcedureId::Export_Csv},
+        {MainImport, ProcedureId::Import_Csv},
+        {MainBackUp, ProcedureId::Back_Up},
+        {MainRestore, ProcedureId::Restore_Backup},
     };
     return table;
 }
@@ -32,6 +36,10 @@ std::span<const Launch> launchTable() {
 void wireProcedures() {
     frame::wire(ProcedureId::Splash, Splash);
     frame::wire(ProcedureId::About, About);
+    frame::wire(ProcedureId::Export_Csv, Export_Csv);
+    frame::wire(ProcedureId::Import_Csv, Import_Csv);
+    frame::wire(ProcedureId::Back_Up, Back_Up);
+    frame::wire(ProcedureId::Restore_Backup, Restore_Backup);
     procedures::wireProcedures();
 }
 

@@ -28,9 +28,10 @@ struct Shown {
                                        QString::fromStdString(wanted.filter));
         dialog->setWindowModality(Qt::NonModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
+        dialog->setAcceptMode(wanted.existing ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(wanted.existing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!wanted.existing)
+            dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
         const ThreadId thread = currentThread();
         QObject::connect(dialog, &QFileDialog::finished, dialog,
                          [this, dialog, thread, handle](int result) {

@@ -10,8 +10,8 @@ MenuDef menu(const char* text, const char* message, std::vector<MenuDef> items) 
     return {0, text, message, StdAction::None, std::move(items)};
 }
 // An item whose choice raises an event for Main.
-MenuDef item(int number, const char* text) {
-    return {number, text};
+MenuDef item(int number, const char* text, const char* message = "") {
+    return {number, text, message};
 }
 // An item the runtime carries out by itself.
 MenuDef standard(StdAction action, const char* text, const char* message) {
@@ -47,6 +47,11 @@ const rt::WindowDef MAIN_APPFRAME = {
                      separator(),
                      item(MainRebuildFiles, "Re&build Files"),
                      standard(StdAction::PrintSetup, "P&rint Setup...", "Setup Printer"),
+                     separator(),
+                     item(MainExport, "Expor&t...", "Write a file of the catalogue as CSV"),
+                     item(MainImport, "&Import...", "Read records from a CSV file"),
+                     item(MainBackUp, "Back &Up...", "Write the whole catalogue into one file"),
+                     item(MainRestore, "Re&store...", "Make a new catalogue from a backup"),
                      separator(),
                      standard(StdAction::Close, "E&xit", "Exit this application"),
                  }),

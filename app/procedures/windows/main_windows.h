@@ -23,6 +23,10 @@ enum MainControl : int {
     MainToolAbout,
     MainToolHelp,
     MainToolExit,
+    MainExport,
+    MainImport,
+    MainBackUp,
+    MainRestore,
 };
 
 // Status-bar zones of the frame.
