@@ -5,17 +5,24 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/mman.h>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace exchange {
 namespace {
@@ -43,25 +50,88 @@ std::array<char, Block> tarHeader(const std::string& name, std::uint64_t size, s
     return h;
 }
 
-void writeEntry(std::ostream& out, const std::string& name, const char* bytes, std::size_t size,
-                std::time_t when) {
-    const auto header = tarHeader(name, size, when);
-    out.write(header.data(), Block);
-    out.write(bytes, static_cast<std::streamsize>(size));
-    static const std::array<char, Block> zeros{};
-    out.write(zeros.data(), static_cast<std::streamsize>((Block - size % Block) % Block));
+std::size_t padding(std::uint64_t size) {
+    return static_cast<std::size_t>((Block - size % Block) % Block);
 }
 
-std::string sha256(const char* bytes, std::size_t size) {
-    return QCryptographicHash::hash(QByteArrayView(bytes, static_cast<qsizetype>(size)),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
+std::string hex(std::uint32_t crc) {
+    char out[16];
+    std::snprintf(out, sizeof out, "%08x", crc);
+    return out;
+}
+
+std::uint32_t crcOf(const unsigned char* bytes, std::size_t size, std::uint32_t crc = 0) {
+    // zlib takes at most a uInt at a time.
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t n = std::min<std::size_t>(size - at, 1u << 30);
+        crc = static_cast<std::uint32_t>(::crc32(crc, bytes + at, static_cast<uInt>(n)));
+        at += n;
+    }
+    return crc;
+}
+
+// The CRC-32 of a whole file's bytes, in pieces on threads of their own, combined.
+std::uint32_t crcOfFile(const unsigned char* bytes, std::uint64_t size) {
+    constexpr std::size_t Pieces = 4;
+    const std::size_t piece = static_cast<std::size_t>(size / Pieces + 1);
+    std::array<std::uint32_t, Pieces> crcs{};
+    std::array<std::size_t, Pieces> lengths{};
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < Pieces; ++i) {
+        const std::size_t from = std::min<std::size_t>(i * piece, size);
+        lengths[i] = std::min<std::size_t>(piece, size - from);
+        threads.emplace_back([&, i, from] { crcs[i] = crcOf(bytes + from, lengths[i]); });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::uint32_t crc = crcs[0];
+    for (std::size_t i = 1; i < Pieces; ++i)
+        crc = static_cast<std::uint32_t>(
+            ::crc32_combine(crc, crcs[i], static_cast<z_off_t>(lengths[i])));
+    return crc;
+}
+
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file's bytes appended to `out`: by the kernel where it can, otherwise through a buffer.
+bool copyInto(int in, int out, std::uint64_t size) {
+    off_t from = 0;
+    while (static_cast<std::uint64_t>(from) < size) {
+        const ssize_t n = ::copy_file_range(
+            in, &from, out, nullptr, static_cast<std::size_t>(size - std::uint64_t(from)), 0);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL))
+            return false;
+        std::vector<char> buffer(1 << 20);
+        while (static_cast<std::uint64_t>(from) < size) {
+            const ssize_t r = ::pread(in, buffer.data(), buffer.size(), from);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0 || !writeAll(out, buffer.data(), static_cast<std::size_t>(r)))
+                return false;
+            from += r;
+        }
+    }
+    return true;
 }
 
 struct Listed {
     std::uint64_t size = 0;
-    std::string sha256;
+    std::string crc;
 };
 
 std::string readManifest(const std::string& text, std::vector<std::string>& order,
@@ -75,16 +145,16 @@ std::string readManifest(const std::string& text, std::vector<std::string>& orde
         return "it is no Brindle backup (its manifest has another title)";
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        std::string kind, name, hash;
+        std::string kind, name, crc;
         std::uint64_t size = 0;
         words >> kind;
         if (kind != "file")
             continue;
-        if (!(words >> name >> size >> hash) || hash.size() != 64)
+        if (!(words >> name >> size >> crc) || crc.size() != 8)
             return "its manifest has a line that cannot be read: " + line;
         if (!known.count(name))
             return "it holds " + name + ", which is no file of a catalogue";
-        if (!files.emplace(name, Listed{size, hash}).second)
+        if (!files.emplace(name, Listed{size, crc}).second)
             return "its manifest names " + name + " twice";
         order.push_back(name);
     }
@@ -109,15 +179,15 @@ bool entrySize(const std::array<char, Block>& h, std::uint64_t& size) {
     return true;
 }
 
-// Writes one entry's bytes to `target`, hashing them; false with why on any failure.
-bool extract(std::istream& in, std::uint64_t size, const fs::path& target, std::string& hash,
+// Writes one entry's bytes to `target` with their CRC-32; false with why on any failure.
+bool extract(std::istream& in, std::uint64_t size, const fs::path& target, std::string& crc,
              std::string& error) {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "cannot write " + target.string();
         return false;
     }
-    QCryptographicHash hasher(QCryptographicHash::Sha256);
+    std::uint32_t sum = 0;
     std::vector<char> buffer(1 << 20);
     for (std::uint64_t left = size; left > 0;) {
         const std::size_t n =
@@ -126,17 +196,17 @@ bool extract(std::istream& in, std::uint64_t size, const fs::path& target, std::
             error = "it ends inside " + target.filename().string();
             return false;
         }
-        hasher.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)));
+        sum = crcOf(reinterpret_cast<const unsigned char*>(buffer.data()), n, sum);
         out.write(buffer.data(), static_cast<std::streamsize>(n));
         left -= n;
     }
-    in.ignore(static_cast<std::streamsize>((Block - size % Block) % Block));
+    in.ignore(static_cast<std::streamsize>(padding(size)));
     out.close();
     if (!out) {
         error = "cannot write " + target.string();
         return false;
     }
-    hash = hasher.result().toHex().toStdString();
+    crc = hex(sum);
     return true;
 }
 
@@ -149,40 +219,51 @@ bool backUp(const std::string& path, std::string& error, std::uint64_t* bytes) {
     const std::time_t now = std::time(nullptr);
     fs::path part(path);
     part += ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + part.string();
+    const int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        error = "cannot write " + part.string() + ": " + std::strerror(errno);
         return false;
     }
-    // The manifest comes first but is known only at the end: its place is kept, a block of
-    // blanks more than it can need, and filled in once the files are written.
+    static const std::array<char, Block> zeros{};
+    // The manifest comes first but is known only at the end: its place is kept, more lines than
+    // it can need, and filled in once the files are written.
     const std::size_t manifestRoom = Block * 4;
-    const std::string blank(manifestRoom, '\n');
-    writeEntry(out, ManifestName, blank.data(), blank.size(), now);
-    std::string manifest = std::string(ManifestTitle) + "\n";
+    std::string manifest(manifestRoom, '\n');
+    const auto manifestHeader = tarHeader(ManifestName, manifestRoom, now);
+    bool written = writeAll(out, manifestHeader.data(), Block) &&
+                   writeAll(out, manifest.data(), manifest.size());
+    std::string listed = std::string(ManifestTitle) + "\n";
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-    manifest += std::string("created ") + stamp + "\n";
+    listed += std::string("created ") + stamp + "\n";
     std::uint64_t total = 0;
-    const bool taken = data::station().snapshot(
-        decls, [&](const rec::FileDecl& decl, const std::uint8_t* data, std::size_t size) {
-            const char* chars = reinterpret_cast<const char*>(data);
-            writeEntry(out, decl.diskName, chars, size, now);
-            manifest += "file " + decl.diskName + " " + std::to_string(size) + " " +
-                        sha256(chars, size) + "\n";
-            total += size;
-            return out ? rec::Error{} : rec::makeError(rec::ErrorKind::Other, "cannot write");
-        });
-    if (taken && manifest.size() <= manifestRoom) {
-        const std::array<char, Block> zeros{};
-        out.write(zeros.data(), Block);
-        out.write(zeros.data(), Block);
-        out.seekp(Block);
-        out.write(manifest.data(), static_cast<std::streamsize>(manifest.size()));
+    const bool taken = written && data::station().snapshot(decls, [&](const rec::FileDecl& decl,
+                                                                      int in, std::uint64_t size) {
+        const auto header = tarHeader(decl.diskName, size, now);
+        void* mapped = size ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED, in, 0) : nullptr;
+        if (mapped == MAP_FAILED)
+            return rec::makeError(rec::ErrorKind::Other, "cannot read " + decl.diskName);
+        // The checksum is read on threads of its own while the kernel copies the bytes.
+        std::uint32_t crc = 0;
+        std::thread summing(
+            [&] { crc = crcOfFile(static_cast<const unsigned char*>(mapped), size); });
+        written = writeAll(out, header.data(), Block) && copyInto(in, out, size) &&
+                  writeAll(out, zeros.data(), padding(size));
+        summing.join();
+        if (mapped)
+            ::munmap(mapped, size);
+        listed += "file " + decl.diskName + " " + std::to_string(size) + " " + hex(crc) + "\n";
+        total += size;
+        return written ? rec::Error{} : rec::makeError(rec::ErrorKind::Other, std::strerror(errno));
+    });
+    if (taken && listed.size() <= manifestRoom) {
+        written = writeAll(out, zeros.data(), Block) && writeAll(out, zeros.data(), Block) &&
+                  ::pwrite(out, listed.data(), listed.size(), Block) ==
+                      static_cast<ssize_t>(listed.size());
     }
-    out.close();
+    written = ::close(out) == 0 && written;
     std::error_code ec;
-    if (!taken || !out || manifest.size() > manifestRoom) {
+    if (!taken || !written || listed.size() > manifestRoom) {
         error = !taken ? "the files could not be read: " + data::describeError(data::lastError())
                        : "cannot write " + part.string();
         fs::remove(part, ec);
@@ -242,11 +323,11 @@ bool restore(const std::string& path, const std::string& folder, std::string& er
         if (size != listed[name].size)
             return fail(name + " has another size than its manifest says");
         written.push_back(name);
-        std::string hash, why;
-        if (!extract(in, size, target / name, hash, why))
+        std::string crc, why;
+        if (!extract(in, size, target / name, crc, why))
             return fail(why);
-        if (hash != listed[name].sha256)
-            return fail(name + " is damaged (its SHA-256 is not the one its manifest names)");
+        if (crc != listed[name].crc)
+            return fail(name + " is damaged (its CRC-32 is not the one its manifest names)");
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
@@ -1538,8 +1539,11 @@ Error SqliteDriver::rollback() {
 }
 
 // One read transaction holds every file's shared lock (taken in the order of names on disk, as
-// begin() does) while each file is read out whole through its own pages, so the contents are of
-// one moment: other stations read on, and a commit of theirs waits for the end (their lock wait).
+// begin() does) while the files are read as they lie on disk: in rollback-journal mode nobody
+// writes a file another connection holds shared, and taking the lock rolled back any hot journal
+// first, so the bytes are whole and of one moment. Other stations read on; a commit of theirs
+// waits for the end (their lock wait). The descriptors are closed only once the locks are gone:
+// closing one drops every POSIX lock this process holds on its file.
 Error SqliteDriver::snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) {
     if (inTransaction_ || !reserving_.empty())
         return makeError(ErrorKind::Other, "a transaction is running");
@@ -1559,19 +1563,25 @@ Error SqliteDriver::snapshot(const std::vector<const FileDecl*>& files, const Sn
         if (e.ok())
             e = exec(db_.get(), "SELECT count(*) FROM " + ident(decl->label) + ".sqlite_schema");
     queueLockWaits(-1);
+    std::vector<int> opened;
     for (const FileDecl* decl : ordered) {
         if (!e.ok())
             break;
-        sqlite3_int64 size = 0;
-        unsigned char* bytes = sqlite3_serialize(db_.get(), decl->label.c_str(), &size, 0);
-        if (!bytes) {
-            e = storageError(SQLITE_NOMEM, decl->label + " could not be read out whole");
+        const std::string path = vfs_->pathOf(decl->diskName);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0) {
+            e = storageError(SQLITE_IOERR, path + ": " + std::strerror(errno));
+            if (fd >= 0)
+                opened.push_back(fd);
             break;
         }
-        e = take(*decl, bytes, static_cast<std::size_t>(size));
-        sqlite3_free(bytes);
+        opened.push_back(fd);
+        e = take(*decl, fd, static_cast<std::uint64_t>(status.st_size));
     }
     exec(db_.get(), "ROLLBACK");
+    for (int fd : opened)
+        ::close(fd);
     return e;
 }
 

@@ -65,7 +65,7 @@ TEST_F(BackupTest, ARestoredBackupIsANewCatalogueWithTheSameRecords) {
         EXPECT_TRUE(fs::exists(folder("restored") / file.diskName())) << file.diskName();
 }
 
-TEST_F(BackupTest, TheBackupBeginsWithAManifestOfEveryFileWithItsSizeAndHash) {
+TEST_F(BackupTest, TheBackupBeginsWithAManifestOfEveryFileWithItsSizeAndChecksum) {
     const std::string bytes = readAll(backup);
     ASSERT_GT(bytes.size(), 1024u);
     EXPECT_EQ(bytes.substr(0, 8), "MANIFEST");
@@ -128,7 +128,7 @@ TEST_F(BackupTest, ADamagedOrForeignBackupIsRefusedAndLeavesNothingBehind) {
     foreignName.replace(at, 12, "file ../../x ");
     foreignName.erase(manifestEnd, 1); // the manifest's entry keeps its size
     const Case cases[] = {
-        {"a byte changed", flipped, "is damaged (its SHA-256 is not the one its manifest names)"},
+        {"a byte changed", flipped, "is damaged (its CRC-32 is not the one its manifest names)"},
         {"cut short", good.substr(0, good.size() / 2), "it ends inside"},
         {"not a backup", "just some text", "it is no Brindle backup"},
         {"a path in the manifest", foreignName,
