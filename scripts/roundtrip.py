@@ -50,7 +50,7 @@ def generate(path, items, rng):
         notes = "".join(rng.choice(PIECES) for _ in range(rng.randrange(0, 120)))[:400]
         values = [str(n), rng.choice(MAKES), date, rng.choice(["Cash", "Visa", "P.O.", ""]),
                   rng.choice(CATEGORIES), nasty(20, 8), nasty(40, 12), nasty(40, 12),
-                  str(rng.randrange(1, 30)), f"{cost // 100}.{cost % 100:02d}", str(count),
+                  f"{rng.randrange(1, 30):>4}", f"{cost // 100}.{cost % 100:02d}", str(count),
                   f"{cost * count // 100}.{cost * count % 100:02d}", notes]
         rows.append(",".join(field(v) for v in values))
     path.write_bytes(("\r\n".join(rows) + "\r\n").encode())

@@ -3,6 +3,7 @@
 #include "app/access/messages.h"
 #include "app/exchange/csv.h"
 #include "app/guarded/guarded.h"
+#include "core/dictionary/field_values.h"
 #include "core/values/date.h"
 #include "core/values/decimal.h"
 #include "core/values/text.h"
@@ -535,23 +536,35 @@ struct Planner {
 
     // An equipment line's category, make or vendor: on file, added by this import, added now
     // on the way, or the reason the line is refused.
-    std::string parentOf(const rec::Record& item, std::size_t joinedIndex,
+    std::string parentOf(rec::Record& item, std::size_t joinedIndex,
                          const std::vector<std::string>& fields, const Layout& layout,
                          std::size_t source, std::size_t line,
                          std::vector<std::pair<File, rec::Record>>& toAdd) {
         const JoinedColumn& column = JoinedColumns[joinedIndex];
         const rec::FieldDecl& own = data::KitEqu.decl().fields[std::size_t(column.equipmentField)];
-        const std::string value(rt::clip(rec::rawText(own, item.bytes)));
-        const std::string key = rt::fold(value);
-        if (load(column.parent).byKey.count(key) ||
-            added[std::size_t(column.parent.id())].count(key))
+        std::string value(rt::clip(rec::rawText(own, item.bytes)));
+        auto known = [&](const std::string& text) {
+            const std::string key = rt::fold(text);
+            return load(column.parent).byKey.count(key) ||
+                   added[std::size_t(column.parent.id())].count(key);
+        };
+        if (known(value))
             return {};
+        // A vendor number typed as a plain number ("7") names the vendor the files hold in their
+        // own form ("   7"), as the forms take it; a vendor added for it is added in that form.
+        const std::string typed = value;
+        if (joinedIndex == VendorNameColumn && !value.empty() && value.front() != ' ') {
+            value = data::vendorIdAsStored(value);
+            (void)rec::setText(own, item.bytes, value);
+            if (known(value))
+                return {};
+        }
         static constexpr std::string_view Kinds[] = {"category", "make", "vendor"};
         const std::string kind(Kinds[joinedIndex]);
         if (value.empty())
             return "no " + kind;
         if (!options.addMissing)
-            return "unknown " + kind + " " + inQuotes(value);
+            return "unknown " + kind + " " + inQuotes(typed);
         rec::Record parent(column.parent.decl());
         const rec::FileDecl& parentDecl = column.parent.decl();
         (void)rec::setText(parentDecl.fields[std::size_t(column.parentKeyField)], parent.bytes,
@@ -626,6 +639,10 @@ struct Planner {
             return;
         }
         const rec::FieldDecl& field = file.decl().fields[std::size_t(identityField(file))];
+        if (file == data::KitVen) // a plain number in the form the files hold vendor numbers
+            if (const std::string typed = data::VEN_VENDORID.get(record);
+                !typed.empty() && typed.front() != ' ')
+                (void)data::VEN_VENDORID.set(record, data::vendorIdAsStored(typed));
         const std::string key = keyText(field, record);
         if (key.empty()) {
             refuse(source, line, field.name + ": empty");

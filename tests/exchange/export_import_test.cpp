@@ -27,7 +27,7 @@ void addNastyCatalogue() {
         support::addMake(name);
     KitVen.clear();
     for (auto [field, text] : std::initializer_list<std::pair<TextField, std::string>>{
-             {VEN_VENDORID, "  7"},
+             {VEN_VENDORID, "   7"},
              {VEN_NAME, "Foto Größe, \"GmbH\""},
              {VEN_CONTACT, repeat("ü", 17)},
              {VEN_ADDRESS1, "Line one\r\n"},
@@ -42,7 +42,7 @@ void addNastyCatalogue() {
              {VEN_COUNTRY, "CH"}})
         ASSERT_TRUE(field.set(text)) << field.name();
     ASSERT_TRUE(KitVen.append());
-    support::addVendor("10", "Plain");
+    support::addVendor("  10", "Plain"); // vendor numbers as the files hold them
     KitPer.clear();
     ASSERT_TRUE(PER_YOURNAME.set("Zoë \"Z\" Ölund, Jr."));
     ASSERT_TRUE(PER_YOURCOMPANY.set(repeat("x", 35)));
@@ -51,16 +51,16 @@ void addNastyCatalogue() {
     ASSERT_TRUE(KitPer.append());
 
     const std::vector<Item> items = {
-        {1, "Objectifs é", "Voigtländer", "  7", "Nokton 40 f/1,2", "S/N \"α\"", "Très bien",
+        {1, "Objectifs é", "Voigtländer", "   7", "Nokton 40 f/1,2", "S/N \"α\"", "Très bien",
          "2023-01-31", "Visa", "1234.50", "2", "2469.00",
          "Fünf Sterne — très bien\r\nzweite Zeile\nthird\rfourth, \"fifth\""},
-        {2, "Lens, tele", "A,B \"C\"", "10", "The \"Nifty\" 50", "", "", "", "", "", "", "", ""},
-        {3, "\"Q\"", "Zeiss", "10", repeat("é", 10), repeat(",", 40), repeat("\"", 40),
+        {2, "Lens, tele", "A,B \"C\"", "  10", "The \"Nifty\" 50", "", "", "", "", "", "", "", ""},
+        {3, "\"Q\"", "Zeiss", "  10", repeat("é", 10), repeat(",", 40), repeat("\"", 40),
          "9999-12-31", "Other", "99999.99", "99999", "99999999999.99", repeat("€\r\n", 133) + "€"},
-        {4, "ééééééé", "Zeiss", "  7", "  leading", "\r\n", "\n", "1799-12-30", "M.O.", "-1.50",
+        {4, "ééééééé", "Zeiss", "   7", "  leading", "\r\n", "\n", "1799-12-30", "M.O.", "-1.50",
          "1", "-1.50", repeat("n", 400)},
-        {99, "Objectifs é", "Zeiss", "10", ",", "\"", " ", "2000-02-29", "Cash", "0.01", "", "0.00",
-         "\"\""},
+        {99, "Objectifs é", "Zeiss", "  10", ",", "\"", " ", "2000-02-29", "Cash", "0.01", "",
+         "0.00", "\"\""},
     };
     for (const Item& item : items)
         addItem(item);
@@ -194,13 +194,36 @@ TEST_F(ExchangeTest, UnknownCategoriesMakesAndVendorsAreAddedOnTheWayOnlyWhenAsk
     EXPECT_EQ(CAT_CATALOG.get(now[std::size_t(FileId::KitCat)][1]), "Flash");
     ASSERT_EQ(now[std::size_t(FileId::KitMod)].size(), 1u);
     ASSERT_EQ(now[std::size_t(FileId::KitVen)].size(), 1u);
-    EXPECT_EQ(VEN_VENDORID.get(now[std::size_t(FileId::KitVen)][0]), "9");
+    EXPECT_EQ(VEN_VENDORID.get(now[std::size_t(FileId::KitVen)][0]), "   9");
     EXPECT_EQ(VEN_NAME.get(now[std::size_t(FileId::KitVen)][0]), "Foto Größe, GmbH");
     const auto& items = now[std::size_t(FileId::KitEqu)];
     ASSERT_EQ(items.size(), 3u);
     // Items without a record number get the next ones.
     EXPECT_EQ(KIT_RECORDNO.get(items[0]), 1);
     EXPECT_EQ(KIT_RECORDNO.get(items[2]), 3);
+}
+
+TEST_F(ExchangeTest, APlainVendorNumberIsTakenInTheFormTheFilesHoldVendorNumbers) {
+    enter("c");
+    support::addCategory("Lens");
+    support::addMake("Nikon");
+    support::addVendor("   1", "Shop");
+    const ImportResult vendors = runImport({csv("VEN:VENDORID,VEN:NAME\r\n12,New\r\n")}, {});
+    ASSERT_TRUE(vendors.ok) << vendors.error;
+    const ImportResult items = runImport({csv("KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL\r\n"
+                                              "Lens,Nikon,1,A\r\n"
+                                              "Lens,Nikon,12,B\r\n"
+                                              "Lens,Nikon,2,C\r\n")},
+                                         {});
+    ASSERT_TRUE(items.ok) << items.error;
+    ASSERT_EQ(items.plan.refused.size(), 1u);
+    EXPECT_EQ(items.plan.refused[0].reason, "unknown vendor \"2\"");
+    const Contents now = contents();
+    EXPECT_EQ(VEN_VENDORID.get(now[std::size_t(FileId::KitVen)][1]), "  12");
+    const auto& stored = now[std::size_t(FileId::KitEqu)];
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(KIT_VENDORID.get(stored[0]), "   1");
+    EXPECT_EQ(KIT_VENDORID.get(stored[1]), "  12");
 }
 
 TEST_F(ExchangeTest, ALineThatNamesARecordOnFileChangesItAndOneThatEqualsItIsLeftAlone) {
