@@ -441,8 +441,12 @@ std::string describeRecord(File file, const rec::Record& r) {
         return "category " + inQuotes(text(CAT_CATALOG));
     case FileId::KitMod:
         return "make " + inQuotes(text(MOD_MAKE));
-    case FileId::KitVen:
-        return "vendor " + text(VEN_VENDORID) + " " + inQuotes(text(VEN_NAME));
+    case FileId::KitVen: {
+        const std::string id = text(VEN_VENDORID);
+        const std::string name = text(VEN_NAME);
+        return "vendor " + id.substr(std::min(id.find_first_not_of(' '), id.size())) +
+               (name.empty() ? "" : " " + inQuotes(name));
+    }
     case FileId::KitPer:
         return "personal data " + inQuotes(text(PER_YOURNAME));
     case FileId::KitEqu:

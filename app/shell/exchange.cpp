@@ -209,6 +209,8 @@ rt::Task<> Import_Csv() {
             proc.leave();
         }
         proc.showWindow();
+        rows.setPage(list.visibleRows());
+        w.display(ImportList);
         auto showPage = [&](bool moved) {
             if (!moved)
                 return;
