@@ -211,21 +211,24 @@ rt::Task<> Import_Csv() {
         proc.showWindow();
         rows.setPage(list.visibleRows());
         w.display(ImportList);
-        auto showPage = [&](bool moved) {
+        // The highlight stays on the edge the page moved past (0: where it was).
+        auto showPage = [&](bool moved, int highlight = 0) {
             if (!moved)
                 return;
             list.setThumb(rows.thumb());
             w.display(ImportList);
+            if (highlight != 0)
+                list.setSelectedRow(highlight < 0 ? rows.rowCount() : highlight);
         };
         while (co_await w.nextEvent()) {
             if (proc.windowEvent())
                 continue;
             switch (w.event()) {
             case rt::EventKind::ScrollUp:
-                showPage(rows.scroll(-1));
+                showPage(rows.scroll(-1), 1);
                 continue;
             case rt::EventKind::ScrollDown:
-                showPage(rows.scroll(1));
+                showPage(rows.scroll(1), -1);
                 continue;
             case rt::EventKind::PageUp:
                 showPage(rows.scroll(-rows.page()));
@@ -234,10 +237,10 @@ rt::Task<> Import_Csv() {
                 showPage(rows.scroll(rows.page()));
                 continue;
             case rt::EventKind::ScrollTop:
-                showPage(rows.scroll(-1 << 30));
+                showPage(rows.scroll(-1 << 30), 1);
                 continue;
             case rt::EventKind::ScrollBottom:
-                showPage(rows.scroll(1 << 30));
+                showPage(rows.scroll(1 << 30), -1);
                 continue;
             case rt::EventKind::ThumbReleased:
                 showPage(rows.toThumb(list.thumb()));

@@ -146,6 +146,42 @@ TEST_F(Exchange, ImportShowsEveryRefusedLineAndImportsTheRestWhenAsked) {
     EXPECT_EQ(categories, 2);
 }
 
+TEST_F(Exchange, ThePreviewScrollsThroughEveryLine) {
+    const auto csv = dir() / "many.csv";
+    {
+        std::ofstream out(csv, std::ios::binary);
+        out << "KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL\r\n";
+        for (int i = 0; i < 40; ++i)
+            out << "Gone,Nikon,1,M" << i << "\r\n";
+    }
+    answers_ = {csv.string()};
+    choose(MainImport);
+    rt::Window* window = support::waitForWindow("IMPORT_CSV$WINDOW");
+    ASSERT_NE(window, nullptr);
+    support::Driver preview(*window);
+    ASSERT_TRUE(preview.settle());
+    const Rows first = preview.rows(ImportList);
+    ASSERT_GT(first.size(), 1u);
+    ASSERT_LT(first.size(), 40u);
+    auto line = [](const std::vector<std::string>& row) { return std::stoi(row[0]); };
+    EXPECT_EQ(line(first.front()), 2);
+    EXPECT_FALSE(preview.canPress(ImportOk)); // nothing to import
+    preview.key(ImportList, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(preview.settle());
+    EXPECT_EQ(line(preview.rows(ImportList).back()), 41);
+    EXPECT_EQ(preview.highlighted(ImportList), int(first.size()));
+    preview.key(ImportList, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(preview.settle());
+    EXPECT_EQ(preview.rows(ImportList), first);
+    // Down on the last row of the page moves the page by one line.
+    preview.click(ImportList, int(first.size()));
+    preview.key(ImportList, Qt::Key_Down);
+    ASSERT_TRUE(preview.settle());
+    EXPECT_EQ(line(preview.rows(ImportList).front()), 3);
+    EXPECT_EQ(preview.highlighted(ImportList), int(first.size()));
+    preview.press(ImportCancel);
+}
+
 TEST_F(Exchange, ExportWritesTheChosenFileAsCsv) {
     const auto path = dir() / "out.csv";
     answers_ = {path.string()};
