@@ -327,6 +327,9 @@ public:
     void endReserving() override;
     void setReferenceCheck(ReferenceCheck check) override { referenced_ = std::move(check); }
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
+    // The files in the one order every station locks them in: by name on disk, each once.
+    Error lockOrder(const std::vector<const FileDecl*>& files,
+                    std::vector<const FileDecl*>& ordered) const;
     Error commit() override;
     Error rollback() override;
     bool inTransaction() const override { return inTransaction_; }
@@ -1460,13 +1463,8 @@ Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
     return {};
 }
 
-// The files are locked in one order, by name on disk, whatever order the caller names them in,
-// so that stations never wait on each other in a circle. A transaction over several files first
-// takes the station file's read lock (see sweepSuperJournals).
-Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) {
-    if (inTransaction_)
-        return makeError(ErrorKind::Other, "a transaction is already running");
-    std::vector<const FileDecl*> ordered;
+Error SqliteDriver::lockOrder(const std::vector<const FileDecl*>& files,
+                              std::vector<const FileDecl*>& ordered) const {
     for (const FileDecl* decl : files) {
         if (!isOpen(*decl))
             return notOpen(*decl);
@@ -1479,6 +1477,18 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
                                   return a->diskName == b->diskName;
                               }),
                   ordered.end());
+    return {};
+}
+
+// The files are locked in one order, by name on disk, whatever order the caller names them in,
+// so that stations never wait on each other in a circle. A transaction over several files first
+// takes the station file's read lock (see sweepSuperJournals).
+Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) {
+    if (inTransaction_)
+        return makeError(ErrorKind::Other, "a transaction is already running");
+    std::vector<const FileDecl*> ordered;
+    if (Error e = lockOrder(files, ordered); !e.ok())
+        return e;
     applyLockWait(std::max(0, lockWaitSeconds));
     queueLockWaits(stationHandle_);
     Error e = exec(db_.get(), "BEGIN");
@@ -1548,13 +1558,8 @@ Error SqliteDriver::snapshot(const std::vector<const FileDecl*>& files, const Sn
     if (inTransaction_ || !reserving_.empty())
         return makeError(ErrorKind::Other, "a transaction is running");
     std::vector<const FileDecl*> ordered;
-    for (const FileDecl* decl : files) {
-        if (!isOpen(*decl))
-            return notOpen(*decl);
-        ordered.push_back(decl);
-    }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const FileDecl* a, const FileDecl* b) { return a->diskName < b->diskName; });
+    if (Error e = lockOrder(files, ordered); !e.ok())
+        return e;
     queueLockWaits(stationHandle_);
     Error e = exec(db_.get(), "BEGIN");
     if (e.ok() && ordered.size() > 1)

@@ -6,6 +6,7 @@
 // With --file (KITCAT, KITEQU, KITMOD, KITPER, KITVEN) OUTPUT is that file's CSV; without it
 // OUTPUT is a folder that gets one NAME.csv per file. --joined adds to the equipment the names
 // of its category, make and vendor. --backup writes the whole catalogue into the one file OUTPUT.
+#include "app/exchange/arguments.h"
 #include "app/exchange/backup.h"
 #include "app/exchange/exchange.h"
 #include "app/exchange/folder.h"
@@ -31,27 +32,16 @@ int fail(const std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bool help = false;
+    const std::optional<exchange::Arguments> args =
+        exchange::readArguments(argc, argv, {"--joined", "--backup"}, {"--file"}, Usage, help);
+    if (!args)
+        return help ? 0 : 2;
+    const bool joined = args->has("--joined"), backup = args->has("--backup");
     std::optional<std::string> only;
-    bool joined = false, backup = false;
-    std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << Usage;
-            return 0;
-        }
-        if (arg == "--joined")
-            joined = true;
-        else if (arg == "--backup")
-            backup = true;
-        else if (arg == "--file" && i + 1 < argc)
-            only = argv[++i];
-        else if (arg.starts_with("--")) {
-            std::cerr << Usage;
-            return 2;
-        } else
-            paths.emplace_back(arg);
-    }
+    if (auto file = args->values.find("--file"); file != args->values.end())
+        only = file->second;
+    const std::vector<std::string>& paths = args->paths;
     if (paths.size() != 2 || (backup && (only || joined))) {
         std::cerr << Usage;
         return 2;

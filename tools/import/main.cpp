@@ -9,6 +9,7 @@
 // on file; --dry-run only tells what would be done. --restore makes FOLDER, which must be new or
 // empty, a catalogue from the backup.
 // Exit status: 0 imported, 3 imported but lines were refused, 1 nothing imported, 2 usage.
+#include "app/exchange/arguments.h"
 #include "app/exchange/backup.h"
 #include "app/exchange/exchange.h"
 #include "app/exchange/folder.h"
@@ -43,27 +44,15 @@ void tell(const exchange::ImportPlan& plan, const std::vector<exchange::Source>&
 } // namespace
 
 int main(int argc, char** argv) {
+    bool help = false;
+    const std::optional<exchange::Arguments> args = exchange::readArguments(
+        argc, argv, {"--add-missing", "--dry-run", "--restore"}, {}, Usage, help);
+    if (!args)
+        return help ? 0 : 2;
     exchange::ImportOptions options;
-    bool dryRun = false, restore = false;
-    std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << Usage;
-            return 0;
-        }
-        if (arg == "--add-missing")
-            options.addMissing = true;
-        else if (arg == "--dry-run")
-            dryRun = true;
-        else if (arg == "--restore")
-            restore = true;
-        else if (arg.starts_with("--")) {
-            std::cerr << Usage;
-            return 2;
-        } else
-            paths.emplace_back(arg);
-    }
+    options.addMissing = args->has("--add-missing");
+    const bool dryRun = args->has("--dry-run"), restore = args->has("--restore");
+    const std::vector<std::string>& paths = args->paths;
     if (restore) {
         if (paths.size() != 2 || dryRun || options.addMissing) {
             std::cerr << Usage;
