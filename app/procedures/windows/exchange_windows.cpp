@@ -37,7 +37,7 @@ const rt::WindowDef IMPORT_CSV_WINDOW = {
             text(ImportSummary, {6, 4, 318, 10}, ""),
             list(ImportList, {6, 16, 318, 118},
                  "28R|~Line~C@n7@42L|~Action~L@s10@248L|~Record or Reason~L@s255@")
-                .named("What the import will do")
+                .status("What the import will add, change or refuse")
                 .grows(),
             checkBox(ImportAddMissing, {6, 139}, "Add unknown categories, makes and vendors"),
             button(ImportOk, {206, 152, 56, 14}, "&Import").defaultButton(),
