@@ -542,7 +542,6 @@ struct Planner {
     // on the way, or the reason the line is refused.
     std::string parentOf(rec::Record& item, std::size_t joinedIndex,
                          const std::vector<std::string>& fields, const Layout& layout,
-                         std::size_t source, std::size_t line,
                          std::vector<std::pair<File, rec::Record>>& toAdd) {
         const JoinedColumn& column = JoinedColumns[joinedIndex];
         const rec::FieldDecl& own = data::KitEqu.decl().fields[std::size_t(column.equipmentField)];
@@ -581,8 +580,6 @@ struct Planner {
                         !why.empty())
                         return why;
         toAdd.emplace_back(column.parent, std::move(parent));
-        (void)source;
-        (void)line;
         return {};
     }
 
@@ -591,8 +588,7 @@ struct Planner {
         std::vector<std::string> reasons;
         std::vector<std::pair<File, rec::Record>> toAdd;
         for (std::size_t j = 0; j < std::size(JoinedColumns); ++j)
-            if (std::string why = parentOf(record, j, fields, layout, source, line, toAdd);
-                !why.empty())
+            if (std::string why = parentOf(record, j, fields, layout, toAdd); !why.empty())
                 reasons.push_back(std::move(why));
         const std::int64_t number = data::KIT_RECORDNO.get(record);
         if (number < 0)
