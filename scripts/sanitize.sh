@@ -15,8 +15,8 @@ base="${BRINDLE_BUILD:-$root/build}"
 jobs="${BRINDLE_JOBS:-$(nproc)}"
 
 # The tests whose code runs on OS threads: report output (drawing and shaping threads, preview
-# images), the report procedures over it, and the stress tool's stations.
-thread_tests=(test_report test_reports test_stress)
+# images), the report procedures over it, the stress tool's stations, and backups (checksums).
+thread_tests=(test_report test_reports test_stress test_exchange)
 
 configure() { # folder, sanitizer flags
   cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -40,7 +40,12 @@
     P(reports, VND_LIST_RPT)                                                                       \
     P(reports, VND_ROLO_RPT)                                                                       \
     P(reports, PRINTONEROLO)                                                                       \
-    P(reports, REPORTPREVIEW)
+    P(reports, REPORTPREVIEW)                                                                      \
+    /* the catalogue's exchange: CSV files and backups */                                          \
+    P(shell, Export_Csv)                                                                           \
+    P(shell, Import_Csv)                                                                           \
+    P(shell, Back_Up)                                                                              \
+    P(shell, Restore_Backup)
 
 #include "toolkit/procedures/task.h"
 

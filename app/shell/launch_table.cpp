@@ -24,6 +24,10 @@ std::span<const Launch> launchTable() {
         {MainReportRolodexOne, ProcedureId::Vnd_Rolo_Rpt_Fil},
         {MainAbout, ProcedureId::About},
         {MainToolAbout, ProcedureId::About},
+        {MainExport, ProcedureId::Export_Csv},
+        {MainImport, ProcedureId::Import_Csv},
+        {MainBackUp, ProcedureId::Back_Up},
+        {MainRestore, ProcedureId::Restore_Backup},
     };
     return table;
 }

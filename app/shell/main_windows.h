@@ -29,6 +29,11 @@ enum MainControl : int {
     MainOpenCatalogue,
     MainRecentCatalogue1, // the recent list, newest first
     MainRecentCatalogueLast = MainRecentCatalogue1 + 7,
+    // File: the exchange.
+    MainExport,
+    MainImport,
+    MainBackUp,
+    MainRestore,
 };
 
 // Status-bar zones of the frame.

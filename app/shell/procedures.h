@@ -18,5 +18,13 @@ rt::Task<> Main();
 // until "&Ok") are in the procedure list.
 // Rebuilds the keys of the related files, showing the progress in `progress`.
 rt::Task<> RebuildFiles(rt::Window& progress);
+// File > Export...: one file of the catalogue (or the equipment with its parents' names) as CSV.
+rt::Task<> Export_Csv();
+// File > Import...: a CSV file read, its preview shown, then imported in one transaction.
+rt::Task<> Import_Csv();
+// File > Back Up...: the whole catalogue into one file.
+rt::Task<> Back_Up();
+// File > Restore...: a backup made a new catalogue folder.
+rt::Task<> Restore_Backup();
 
 } // namespace shell

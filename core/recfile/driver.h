@@ -131,6 +131,18 @@ public:
     // The lock wait of operations outside a transaction.
     virtual void setDefaultLockWait(int seconds) = 0;
 
+    // Each file's whole stored contents, all of one moment, handed to `take` one file after the
+    // other as a descriptor open for reading at its start and the number of bytes it holds; `take`
+    // reads it (pread, mmap, copy_file_range) and never closes it. A failure of `take` ends the
+    // run with it. Other stations go on reading meanwhile; their writes wait until it is over.
+    using SnapshotSink =
+        std::function<Error(const FileDecl& decl, int descriptor, std::uint64_t size)>;
+    virtual Error snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) {
+        (void)files;
+        (void)take;
+        return makeError(ErrorKind::Other, name() + " cannot copy its files");
+    }
+
     // A driver option text such as "QUICKSCAN=on"; the reply says what was done.
     virtual std::string option(const FileDecl& decl, std::string_view text) = 0;
 };

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <tuple>
 #include <unistd.h>
@@ -344,9 +345,13 @@ public:
     void endReserving() override;
     void setReferenceCheck(ReferenceCheck check) override { referenced_ = std::move(check); }
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
+    // The files in the one order every station locks them in: by name on disk, each once.
+    Error lockOrder(const std::vector<const FileDecl*>& files,
+                    std::vector<const FileDecl*>& ordered) const;
     Error commit() override;
     Error rollback() override;
     bool inTransaction() const override { return inTransaction_; }
+    Error snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) override;
     void setDefaultLockWait(int seconds) override;
     std::string option(const FileDecl& decl, std::string_view text) override;
 
@@ -1481,13 +1486,8 @@ Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
     return {};
 }
 
-// The files are locked in one order, by name on disk, whatever order the caller names them in,
-// so that stations never wait on each other in a circle. A transaction over several files first
-// takes the station file's read lock (see sweepSuperJournals).
-Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) {
-    if (inTransaction_)
-        return makeError(ErrorKind::Other, "a transaction is already running");
-    std::vector<const FileDecl*> ordered;
+Error SqliteDriver::lockOrder(const std::vector<const FileDecl*>& files,
+                              std::vector<const FileDecl*>& ordered) const {
     for (const FileDecl* decl : files) {
         if (!isOpen(*decl))
             return notOpen(*decl);
@@ -1500,6 +1500,18 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
                                   return a->diskName == b->diskName;
                               }),
                   ordered.end());
+    return {};
+}
+
+// The files are locked in one order, by name on disk, whatever order the caller names them in,
+// so that stations never wait on each other in a circle. A transaction over several files first
+// takes the station file's read lock (see sweepSuperJournals).
+Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) {
+    if (inTransaction_)
+        return makeError(ErrorKind::Other, "a transaction is already running");
+    std::vector<const FileDecl*> ordered;
+    if (Error e = lockOrder(files, ordered); !e.ok())
+        return e;
     applyLockWait(std::max(0, lockWaitSeconds));
     queueLockWaits(stationHandle_);
     Error e = exec(db_.get(), "BEGIN");
@@ -1556,6 +1568,48 @@ Error SqliteDriver::rollback() {
     inTransaction_ = false;
     transactionFiles_.clear();
     applyLockWait(defaultLockWait_);
+    return e;
+}
+
+// One read transaction holds every file's shared lock (taken in the order of names on disk, as
+// begin() does) while the files are read as they lie on disk: in rollback-journal mode nobody
+// writes a file another connection holds shared, and taking the lock rolled back any hot journal
+// first, so the bytes are whole and of one moment. Other stations read on; a commit of theirs
+// waits for the end (their lock wait). The descriptors are closed only once the locks are gone:
+// closing one drops every POSIX lock this process holds on its file.
+Error SqliteDriver::snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) {
+    if (inTransaction_ || !reserving_.empty())
+        return makeError(ErrorKind::Other, "a transaction is running");
+    std::vector<const FileDecl*> ordered;
+    if (Error e = lockOrder(files, ordered); !e.ok())
+        return e;
+    queueLockWaits(stationHandle_);
+    Error e = exec(db_.get(), "BEGIN");
+    if (e.ok() && ordered.size() > 1)
+        e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+    for (const FileDecl* decl : ordered)
+        if (e.ok())
+            e = exec(db_.get(), "SELECT count(*) FROM " + ident(decl->label) + ".sqlite_schema");
+    queueLockWaits(-1);
+    std::vector<int> opened;
+    for (const FileDecl* decl : ordered) {
+        if (!e.ok())
+            break;
+        const std::string path = vfs_->pathOf(decl->diskName);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0) {
+            e = storageError(SQLITE_IOERR, path + ": " + std::strerror(errno));
+            if (fd >= 0)
+                opened.push_back(fd);
+            break;
+        }
+        opened.push_back(fd);
+        e = take(*decl, fd, static_cast<std::uint64_t>(status.st_size));
+    }
+    exec(db_.get(), "ROLLBACK");
+    for (int fd : opened)
+        ::close(fd);
     return e;
 }
 

@@ -695,4 +695,13 @@ bool Station::inTransaction() const {
     return driver_->inTransaction();
 }
 
+bool Station::snapshot(const std::vector<const FileDecl*>& files,
+                       const Driver::SnapshotSink& take) {
+    for (const FileDecl* decl : files)
+        if (!checkOpen(*decl))
+            return false;
+    Error e = driver_->snapshot(files, take);
+    return e.ok() ? succeed() : fail(std::move(e));
+}
+
 } // namespace rec

@@ -225,6 +225,9 @@ public:
     bool rollback();
     bool inTransaction() const;
 
+    // The stored contents of open files, all of one moment (Driver::snapshot).
+    bool snapshot(const std::vector<const FileDecl*>& files, const Driver::SnapshotSink& take);
+
 private:
     bool fail(Error error);
     bool succeed();

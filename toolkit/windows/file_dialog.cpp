@@ -64,9 +64,10 @@ Task<std::string> askSaveFile(SaveFileRequest wanted) {
         auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
                                        QString::fromStdString(wanted.suggested),
                                        QString::fromStdString(wanted.filter));
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
+        dialog->setAcceptMode(wanted.existing ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(wanted.existing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!wanted.existing)
+            dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
         return dialog;
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Asking the user where to save a file, as the desktop's own save dialog does. Like a message box
-// it is modal to the procedure chain that asks: that chain's windows are inert until it is
-// answered, other chains' windows keep running.
+// Asking the user where to save a file, or which file to read, as the desktop's own dialogs do.
+// Like a message box it is modal to the procedure chain that asks: that chain's windows are inert
+// until it is answered, other chains' windows keep running.
 #include "toolkit/procedures/task.h"
 
 #include <functional>
@@ -18,15 +18,16 @@ struct SaveFileRequest {
     std::string caption;
     std::string suggested; // the path the dialog opens with
     std::string filter;    // "PDF files (*.pdf)"
+    bool existing = false; // a file to read: one that exists, chosen with the open dialog
     friend bool operator==(const SaveFileRequest&, const SaveFileRequest&) = default;
 };
 
 // Shows the dialog and waits (co_await) for the chosen path; empty when the user cancelled.
-// The dialog asks before it replaces a file that exists.
+// The save dialog asks before it replaces a file that exists.
 Task<std::string> askSaveFile(SaveFileRequest request);
 
-// Test seam: while set, every save dialog is answered by this function instead of a person; an
-// empty answer is a cancel. An empty function removes the seam.
+// Test seam: while set, every save and open dialog is answered by this function instead of a
+// person; an empty answer is a cancel. An empty function removes the seam.
 using SaveFileAnswerer = std::function<std::string(const SaveFileRequest&)>;
 void setSaveFileAnswerer(SaveFileAnswerer answerer);
 

@@ -1,0 +1,273 @@
+// The catalogue's exchange against its floors on a sample catalogue of 100,000 items, floor and
+// subject interleaved in one loop (bench/interleave.h). The catalogue is BRINDLE_BENCH_CATALOGUES's
+// N100000 (written there once when missing) or, unset, one written once in the temporary folder;
+// it is only read.
+//
+//   BM_Export  the equipment as CSV through the record layer, against one plain SQLite query
+//              reading the same rows, formatted the same way and written with the same CSV writer
+//              (target: at most 2 times).
+//   BM_Import  the five CSV files imported into a new catalogue (plan, checks, one transaction),
+//              against an INSERT of the same equipment rows, already parsed, in one transaction
+//              into the same empty file (target: at most 3 times).
+//   BM_Backup  the whole catalogue into one backup file, against copying its files (target: at
+//              most 2 times).
+#include "app/exchange/backup.h"
+#include "app/exchange/csv.h"
+#include "app/exchange/exchange.h"
+#include "app/exchange/folder.h"
+#include "bench/catalogue_folder.h"
+#include "bench/interleave.h"
+#include "core/values/date.h"
+#include "tools/samplegen/writer.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::int64_t Items = 100000;
+
+// The equipment's columns in the order the CSV has them, and how each is written.
+constexpr const char* Columns =
+    "RECORDNO, MAKE, DATEOFPURCHASE, PAYMENTMETHOD, CATALOG, MODEL, SERIAL, DESCRIPTION, "
+    "VENDORID, COSTPER, NUMBEROFIEMS, TOTAL, NOTES";
+enum class Kind { Whole, Text, Date, Amount };
+constexpr Kind Kinds[] = {Kind::Whole, Kind::Text,   Kind::Date, Kind::Text, Kind::Text,
+                          Kind::Text,  Kind::Text,   Kind::Text, Kind::Text, Kind::Amount,
+                          Kind::Text,  Kind::Amount, Kind::Text};
+constexpr int ColumnCount = 13;
+
+fs::path work() {
+    return fs::temp_directory_path() / "brindle-bench-exchange";
+}
+
+fs::path catalogue() {
+    const char* root = std::getenv("BRINDLE_BENCH_CATALOGUES");
+    const fs::path base = root && *root ? fs::path(root) : work();
+    const fs::path folder = base / ("N" + std::to_string(Items));
+    if (!bench::holdsCatalogue(folder, Items)) {
+        fs::remove_all(folder);
+        std::string error;
+        std::ostringstream log;
+        if (!sample::writeCatalogue({Items, 1, folder}, log, error)) {
+            std::cerr << "bench_exchange: " << error << "\n";
+            std::exit(1);
+        }
+    }
+    return folder;
+}
+
+std::string iso(sqlite3_int64 day) {
+    if (day == 0)
+        return {};
+    const rt::CivilDate date = rt::civilDate(static_cast<rt::DayNumber>(day));
+    char out[16];
+    std::snprintf(out, sizeof out, "%04d-%02u-%02u", date.year, date.month, date.day);
+    return out;
+}
+
+std::string amount(sqlite3_int64 units) {
+    return rt::Decimal::fromUnits(units, 2).toString(2);
+}
+
+sqlite3* openFile(const fs::path& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::cerr << "bench_exchange: cannot open " << path << "\n";
+        std::exit(1);
+    }
+    return db;
+}
+
+// The floor of the export: the rows as one query gives them, written as the export writes them.
+bool plainExport(const fs::path& file, std::ostream& out) {
+    sqlite3* db = openFile(file);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       (std::string("SELECT ") + Columns + " FROM KitEqu ORDER BY RECNO").c_str(),
+                       -1, &query, nullptr);
+    std::string buffer;
+    exchange::CsvWriter csv(buffer);
+    for (const std::string& name : exchange::header(data::KitEqu, false))
+        csv.field(name);
+    csv.endRecord();
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        for (int c = 0; c < ColumnCount; ++c) {
+            switch (Kinds[c]) {
+            case Kind::Whole:
+                csv.field(std::to_string(sqlite3_column_int64(query, c)));
+                break;
+            case Kind::Date:
+                csv.field(iso(sqlite3_column_int64(query, c)));
+                break;
+            case Kind::Amount:
+                csv.field(amount(sqlite3_column_int64(query, c)));
+                break;
+            case Kind::Text:
+                csv.field(reinterpret_cast<const char*>(sqlite3_column_text(query, c)));
+                break;
+            }
+        }
+        csv.endRecord();
+        if (buffer.size() >= (1u << 20)) {
+            out << buffer;
+            buffer.clear();
+        }
+    }
+    out << buffer;
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return bool(out);
+}
+
+void BM_Export(benchmark::State& state) {
+    const fs::path folder = catalogue();
+    exchange::CatalogueFolder open(folder, false);
+    if (!open.ok()) {
+        state.SkipWithError(open.error().c_str());
+        return;
+    }
+    std::ofstream sink("/dev/null", std::ios::binary);
+    bench::interleaved(
+        state, "query", "export", [] {}, [&] { return plainExport(folder / "KITEQU", sink); },
+        [&] {
+            std::int64_t rows = 0;
+            std::string error;
+            return exchange::exportTable(data::KitEqu, false, sink, rows, error) && rows == Items;
+        },
+        [] {});
+}
+
+using Value = std::variant<sqlite3_int64, std::string>;
+
+void BM_Import(benchmark::State& state) {
+    const fs::path source = catalogue();
+    std::vector<exchange::Source> sources;
+    std::vector<std::vector<Value>> rows;
+    {
+        exchange::CatalogueFolder open(source, false);
+        for (data::File file : exchange::catalogueFiles()) {
+            std::ostringstream out;
+            std::int64_t n = 0;
+            std::string error;
+            exchange::exportTable(file, false, out, n, error);
+            sources.push_back({std::string(file.diskName()), std::move(out).str()});
+        }
+    }
+    {
+        sqlite3* db = openFile(source / "KITEQU");
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, (std::string("SELECT ") + Columns + " FROM KitEqu").c_str(), -1,
+                           &query, nullptr);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            std::vector<Value>& row = rows.emplace_back();
+            for (int c = 0; c < ColumnCount; ++c)
+                if (sqlite3_column_type(query, c) == SQLITE_INTEGER)
+                    row.emplace_back(sqlite3_column_int64(query, c));
+                else
+                    row.emplace_back(
+                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, c))));
+        }
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+    }
+    // An empty catalogue, copied afresh for every run.
+    const fs::path empty = work() / "empty";
+    fs::remove_all(empty);
+    { exchange::CatalogueFolder made(empty, true); }
+    const fs::path floorFolder = work() / "import-floor";
+    const fs::path subjectFolder = work() / "import-subject";
+    std::unique_ptr<exchange::CatalogueFolder> subject;
+    auto fresh = [&](const fs::path& folder) {
+        fs::remove_all(folder);
+        fs::copy(empty, folder);
+    };
+    const std::string insert = std::string("INSERT INTO KitEqu (") + Columns +
+                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
+    bench::interleaved(
+        state, "insert", "import",
+        [&] {
+            subject.reset();
+            fresh(floorFolder);
+        },
+        [&] {
+            sqlite3* db = openFile(floorFolder / "KITEQU");
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr);
+            bool ok = statement != nullptr;
+            for (const std::vector<Value>& row : rows) {
+                for (int c = 0; c < ColumnCount; ++c)
+                    if (const auto* n = std::get_if<sqlite3_int64>(&row[std::size_t(c)]))
+                        sqlite3_bind_int64(statement, c + 1, *n);
+                    else
+                        sqlite3_bind_text(statement, c + 1,
+                                          std::get<std::string>(row[std::size_t(c)]).c_str(), -1,
+                                          SQLITE_STATIC);
+                ok = ok && sqlite3_step(statement) == SQLITE_DONE;
+                sqlite3_reset(statement);
+            }
+            sqlite3_finalize(statement);
+            ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            return ok;
+        },
+        [&] {
+            const exchange::ImportResult result = exchange::runImport(sources, {});
+            return result.ok && result.plan.refused.empty();
+        },
+        [&] {
+            fresh(subjectFolder);
+            subject = std::make_unique<exchange::CatalogueFolder>(subjectFolder, false);
+        });
+    subject.reset();
+}
+
+void BM_Backup(benchmark::State& state) {
+    const fs::path folder = catalogue();
+    exchange::CatalogueFolder open(folder, false);
+    if (!open.ok()) {
+        state.SkipWithError(open.error().c_str());
+        return;
+    }
+    const fs::path copies = work() / "copies";
+    const fs::path backup = work() / "catalogue.tar";
+    std::uint64_t bytes = 0;
+    bench::interleaved(
+        state, "copy", "backup",
+        [&] {
+            fs::remove_all(copies);
+            fs::remove(backup);
+            fs::create_directories(copies);
+        },
+        [&] {
+            for (data::File file : exchange::catalogueFiles())
+                fs::copy_file(folder / file.diskName(), copies / file.diskName());
+            return true;
+        },
+        [&] {
+            std::string error;
+            return exchange::backUp(backup.string(), error, &bytes);
+        },
+        [] {});
+    state.counters["bytes"] = double(bytes);
+}
+
+BENCHMARK(BM_Export)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Backup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();
