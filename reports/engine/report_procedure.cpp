@@ -26,7 +26,7 @@ namespace {
 
 using namespace windows;
 
-constexpr int BatchSize = 25;
+std::chrono::microseconds tickBudget = TickBudget;
 
 // Range values and range fields compare as the keys order them: trailing blanks and letter case
 // do not count.
@@ -112,7 +112,9 @@ rt::Task<> Run::body() {
             batch();
             break;
         case rt::EventKind::Accepted:
-            if (window.control() == ProgressCancel) {
+            // Once the last record is read the report is whole: a Cancel pressed during that
+            // tick comes too late to cut it short.
+            if (window.control() == ProgressCancel && !closing_) {
                 outcome_ = frame::ResponseCancelled;
                 closeNow();
             }
@@ -183,7 +185,12 @@ rt::Task<> Run::start() {
 void Run::batch() {
     if (closing_ || !report_)
         return;
-    for (int i = 0; i < BatchSize; ++i) {
+    // At least one record a tick; then as many as the budget holds, unless the printer's thread
+    // has a backlog of pages to draw (a page more would wait for it inside the tick).
+    const auto start = std::chrono::steady_clock::now();
+    for (bool first = true;
+         first || (std::chrono::steady_clock::now() - start < tickBudget && !report_->isBehind());
+         first = false) {
         if (p_.vendorLookup) {
             data::KitVen.clear();
             if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
@@ -306,6 +313,10 @@ rt::Task<> runReport(const ReportParams& params) {
         co_return; // nothing opened, nothing shown, CallResponse as it was
     Run run(params, answer == rt::ButtonYes);
     co_await run.go();
+}
+
+void setTickBudget(std::chrono::microseconds budget) {
+    tickBudget = budget;
 }
 
 std::int64_t percentTenths(std::int64_t processed, std::int64_t expected) {

@@ -47,6 +47,8 @@ public:
         return name;
     }
     bool isOpen() const { return device_ != nullptr; }
+    // Whether the drawing thread has as many pages waiting as it may have.
+    bool isBehind() { return backlog_.full(); }
 
     // The page's texts are shaped ahead on a thread of their own, then it is drawn in its turn.
     void send(Page page) {

@@ -165,6 +165,10 @@ bool Report::endPage() {
     return impl_->finishImages() && ok;
 }
 
+bool Report::isBehind() const {
+    return impl_->device && impl_->device->isBehind();
+}
+
 void Report::printPreviewOnClose() {
     impl_->marked = true;
 }

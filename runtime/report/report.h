@@ -77,6 +77,10 @@ public:
     // group ends the open group first. Page bands print by themselves on every page.
     bool printBand(int band);
 
+    // Whether the printer's or the PDF file's drawing thread is as far behind as it may be: the
+    // next page finished would wait for it. A run paced by a timer ends its tick then.
+    bool isBehind() const;
+
     // 6. Ends the open group (its footer) and the current page, which then is in the queue; in
     // preview mode, waits until every page image is written.
     bool endPage();

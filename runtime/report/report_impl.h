@@ -160,6 +160,11 @@ public:
         room_.wait(lock, [this] { return waiting_ < limit_; });
         ++waiting_;
     }
+    // Whether a page more would wait in enter().
+    bool full() {
+        const std::lock_guard lock(mutex_);
+        return waiting_ >= limit_;
+    }
     void leave() {
         {
             const std::lock_guard lock(mutex_);

@@ -69,6 +69,7 @@ protected:
         addItems(all);
     }
     void TearDown() override {
+        setTickBudget(TickBudget);
         previewStandIn.reset();
         ReportsTest::TearDown();
     }
@@ -175,9 +176,10 @@ TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
     EXPECT_FALSE(allText(doc).contains("Tripod"));
 }
 
-// Cancel after the first batch of 25: those lines print, with the grand total of them, and the
-// message says the report is cut short and where its pages are.
-TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal) {
+// Cancel after 25 ticks of one record each: those lines print, with the grand total of them, and
+// the message says the report is cut short and where its pages are.
+TEST_F(ReportProcedure, CancelPrintsTheLinesOfTheTicksBeforeItAndTheirGrandTotal) {
+    setTickBudget(std::chrono::microseconds(0));
     addSpread(100, "3.10");
     onProgress = [](rt::Window& window) {
         if (window.text(windows::ProgressPercent) == " 26.0% Completed")
@@ -199,7 +201,24 @@ TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal
     EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{"77.50"});
 }
 
+// A tick goes on while its budget lasts, not for a fixed number of records: Cancel is seen
+// between ticks, and a tick that reached the last record has made the whole report.
+TEST_F(ReportProcedure, ATickPrintsAsManyRecordsAsItsBudgetHolds) {
+    setTickBudget(std::chrono::minutes(1));
+    addSpread(300, "1.00");
+    onProgress = [](rt::Window& window) {
+        if (window.text(windows::ProgressPercent) == "  1.0% Completed")
+            support::Driver(window).press(windows::ProgressCancel);
+    };
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCompleted);
+    EXPECT_EQ(amountsAfter(printed(), "Grand Total:"), std::vector<std::string>{"300.00"});
+}
+
 TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
+    setTickBudget(std::chrono::microseconds(0));
     addSpread(100);
     onProgress = [](rt::Window& window) {
         if (window.text(windows::ProgressPercent) == " 26.0% Completed")
