@@ -5,8 +5,8 @@
 //   SpoolPage    the bands laid out, the page kept in the spool (print mode before a PDF file is
 //                named): the layout alone;
 //   PdfPage      the bands laid out and drawn into a PDF file (print mode);
-//   PreviewPage  the bands laid out, the page image written and the page spooled (preview mode);
-//                less SpoolPage, the cost of one page image (a PNG of 816 x 1056 at 96 dpi);
+//   PreviewPage  the bands laid out and the page kept for the preview (preview mode): the same
+//                work as SpoolPage, whatever is drawn on the screen later;
 //   DrawFloor    the floor: the same values formatted through their pictures and drawn at their
 //                places straight onto the same PDF device, without the service.
 // PreviewRun previews 10,000 items and reports the resident memory before and at its peak.
@@ -103,7 +103,6 @@ enum class Mode { Spool, Pdf, Preview };
 struct Run {
     QTemporaryDir dir;
     rt::Report report;
-    std::vector<std::string> queue;
     rt::DayNumber today = *rt::dayNumber({2026, 12, 22});
     rt::DecimalSum grandTotal;
     const Sample& sample;
@@ -118,7 +117,7 @@ struct Run {
         if (mode == Mode::Pdf)
             report.setPdfFile(dir.filePath("bench.pdf").toStdString());
         if (mode == Mode::Preview)
-            report.setPreview(queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
+            report.setPreview();
     }
     void band() {
         const sample::Item& item = sample.items[next++ % sample.items.size()];
@@ -241,7 +240,7 @@ void BM_PreviewRun(benchmark::State& state) {
         run.report.printBand(reportdefs::EquipmentGrandTotalBand);
         run.report.endPage();
         peak = std::max(peak, residentKiB("VmRSS:"));
-        state.counters["pages"] = double(run.queue.size());
+        state.counters["pages"] = double(run.report.pageNumber());
         state.counters["rss_before_MiB"] = double(before) / 1024;
         state.counters["rss_peak_MiB"] = double(peak) / 1024;
         run.report.close();

@@ -185,7 +185,6 @@ bool tickRecord(rt::Report* report, rt::DecimalSum& total) {
 struct TickReport {
     rt::DayNumber today = rt::now().today;
     rt::DecimalSum total;
-    std::vector<std::string> queue;
     rt::Report report;
     TickReport() {
         report.open(reportdefs::PRINTCATAGORY,
@@ -216,7 +215,7 @@ void BM_Tick(benchmark::State& state) {
     TickReport tick;
     rt::Report& report = tick.report;
     if (output == Output::Preview)
-        report.setPreview(tick.queue);
+        report.setPreview();
     else if (output == Output::Pdf)
         report.setPdfFile(out.filePath("tick.pdf").toStdString());
     for (data::File f : {data::KitEqu, data::KitVen})
@@ -247,37 +246,6 @@ void BM_Tick(benchmark::State& state) {
         (void)f.close();
 }
 
-void BM_PageImage(benchmark::State& state) {
-    workIn(10000);
-    for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
-        (void)f.open();
-    (void)data::KitPer.getByNumber(1);
-    data::KitEqu.clear();
-    (void)data::KIT_CATALOG.set("Lens");
-    (void)data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
-    {
-        TickReport spooled, imaged;
-        imaged.report.setPreview(imaged.queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
-        bench::interleaved(
-            state, "spooled", "imaged", [] {}, [&] { return spooled.tick(); },
-            [&] { return imaged.tick(); });
-        // Both laid out the same number of records into the same kind of pages.
-        const double ticks = double(state.iterations());
-        const double pages = imaged.report.pageNumber();
-        const double each =
-            (state.counters["imaged_us"] - state.counters["spooled_us"]) * ticks / pages / 1000;
-        state.counters["pages"] = pages;
-        state.counters["image_ms"] = each;
-        // A tick of 1/100 second brings this many pages, whose images two threads draw.
-        state.counters["pages_per_tick"] = pages / ticks;
-        state.counters["images_share_of_tick"] = each * pages / ticks / 2 / 10;
-        imaged.report.close();
-        spooled.report.close();
-    }
-    for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
-        (void)f.close();
-}
-
 long statusKiB(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -303,7 +271,6 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     QElapsedTimer clock;
     double seconds = 0, afterRun = 0;
     long before = 0, peak = 0;
-    std::size_t pages = 0;
     bool kernelPeak = true;
     for (auto _ : state) {
         before = statusKiB("VmRSS:");
@@ -322,11 +289,6 @@ void BM_PreviewFirstPage(benchmark::State& state) {
                 const double now = clock.nsecsElapsed() / 1e9;
                 seconds += now;
                 afterRun += now - lastRecord;
-                const auto folder =
-                    std::filesystem::path(window.text(windows::PreviewImage)).parent_path();
-                pages = 0;
-                for (const auto& entry : std::filesystem::directory_iterator(folder))
-                    pages += entry.path().extension() == ".png";
                 const_cast<rt::Window&>(window).post(
                     {rt::EventKind::Accepted, windows::PreviewExit, 0});
             }
@@ -341,7 +303,6 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     state.counters["first_page_s"] = seconds / n;
     state.counters["ratio_to_floor"] = seconds / n / PacingFloorSeconds;
     state.counters["after_last_record_ms"] = afterRun / n * 1000;
-    state.counters["page_images"] = double(pages);
     state.counters["rss_before_MiB"] = double(before) / 1024;
     state.counters["rss_peak_MiB"] = double(peak) / 1024;
     state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
@@ -358,7 +319,6 @@ BENCHMARK(BM_Tick)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
-BENCHMARK(BM_PageImage)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace

@@ -47,6 +47,9 @@ private:
     rt::Task<> body();
     rt::Task<> start();
     void batch();
+    bool firstPageReady() const;
+    rt::Task<> previewNow();
+    bool finishPages();
     void readAndValidate();
     void showProgress();
     void closeNow();
@@ -61,6 +64,9 @@ private:
     rt::Window* progress_ = nullptr;
     std::unique_ptr<rt::Report> report_;
     PageQueue queue_;
+    bool previewShown_ = false;
+    std::int32_t previewAnswer_ = frame::ResponseNone;
+    bool pagesFinished_ = false; // the grand total and the last page are in
 
     std::int32_t outcome_ = frame::ResponseCancelled;
     bool stop_ = false;    // the record status: no further record to print
@@ -110,6 +116,8 @@ rt::Task<> Run::body() {
             break;
         case rt::EventKind::Timer:
             batch();
+            if (firstPageReady())
+                co_await previewNow();
             break;
         case rt::EventKind::Accepted:
             // Once the last record is read the report is whole: a Cancel pressed during that
@@ -132,7 +140,7 @@ rt::Task<> Run::body() {
         report_.reset();
     }
     co_await output();
-    queue_.clear();
+    queue_ = {};
     proc_.ProcResponse = outcome_;
 }
 
@@ -174,7 +182,7 @@ rt::Task<> Run::start() {
     report->setPrinterSetup(rt::printer());
     report_ = std::move(report);
     if (preview_) {
-        report_->setPreview(queue_);
+        report_->setPreview();
     } else if (report_->destination() == rt::ReportDestination::PdfFile &&
                !co_await choosePdfFile()) {
         report_.reset(); // nothing is printed
@@ -187,9 +195,10 @@ void Run::batch() {
         return;
     // At least one record a tick; then as many as the budget holds, unless the printer's thread
     // has a backlog of pages to draw (a page more would wait for it inside the tick).
+    // A preview not yet shown is opened as soon as its first page is laid out.
     const auto start = std::chrono::steady_clock::now();
-    for (bool first = true;
-         first || (std::chrono::steady_clock::now() - start < tickBudget && !report_->isBehind());
+    for (bool first = true; first || (std::chrono::steady_clock::now() - start < tickBudget &&
+                                      !report_->isBehind() && !firstPageReady());
          first = false) {
         if (p_.vendorLookup) {
             data::KitVen.clear();
@@ -246,25 +255,78 @@ void Run::quickScan(const char* option) const {
         (void)file.sendOption(option);
 }
 
+// In preview mode, once the first page is laid out and before the run has ended.
+bool Run::firstPageReady() const {
+    return preview_ && !previewShown_ && !closing_ && report_ && report_->pages() &&
+           report_->pages()->count() > 0;
+}
+
+// The preview opens on the pages laid out so far and asks the run for more on every tick of its
+// own timer. Leaving it ends the run (the pages are discarded); print lets the run go on, under
+// the progress window when pages are still to come, and then prints them.
+rt::Task<> Run::previewNow() {
+    previewShown_ = true;
+    queue_.pages = report_->pages();
+    queue_.more = [this] {
+        batch();
+        if (data::DamageMetSoFar() != damageBefore_) {
+            // A damaged page ended the read: the run stops here and says so once the preview
+            // is gone, printing nothing.
+            outcome_ = frame::ResponseCancelled;
+            if (!closing_)
+                closeNow();
+            return false;
+        }
+        if (!closing_)
+            return true;
+        return outcome_ == frame::ResponseCompleted && finishPages();
+    };
+    PreviewQueue = &queue_;
+    frame::CallResponse = frame::ResponseNone;
+    co_await frame::call(frame::ProcedureId::REPORTPREVIEW);
+    PreviewQueue = nullptr;
+    queue_.more = {};
+    previewAnswer_ = frame::CallResponse;
+    if (previewAnswer_ != frame::ResponseCompleted && !closing_) {
+        outcome_ = frame::ResponseCancelled;
+        closeNow();
+    }
+}
+
+// The grand total and the end of the last page, once the last record is printed; false when
+// the report failed.
+bool Run::finishPages() {
+    if (pagesFinished_)
+        return true;
+    pagesFinished_ = true;
+    const bool ok = (!p_.grandTotalBand || report_->printBand(*p_.grandTotalBand)) &&
+                    (!preview_ || report_->endPage());
+    if (!ok) {
+        failure_ = report_->lastError();
+        outcome_ = frame::ResponseCancelled;
+    }
+    return ok;
+}
+
 // After the loop: the grand total, the preview, and the pages to the printer or the file.
 rt::Task<> Run::output() {
     if (!report_)
         co_return;
-    bool ok = true;
-    if (p_.grandTotalBand)
-        ok = report_->printBand(*p_.grandTotalBand);
+    // The grand total prints after a Cancel too, with the lines printed until then.
+    bool ok = (!preview_ || outcome_ == frame::ResponseCompleted) ? finishPages() : true;
     if (preview_ && outcome_ == frame::ResponseCompleted && ok) {
-        ok = report_->endPage();
-        if (ok) {
+        if (!previewShown_) { // a report that ended before its first tick was over
+            queue_.pages = report_->pages();
             PreviewQueue = &queue_;
             frame::CallResponse = frame::ResponseNone;
             co_await frame::call(frame::ProcedureId::REPORTPREVIEW);
             PreviewQueue = nullptr;
-            if (frame::CallResponse == frame::ResponseCompleted &&
-                (report_->destination() != rt::ReportDestination::PdfFile ||
-                 co_await choosePdfFile()))
-                report_->printPreviewOnClose();
+            previewShown_ = true;
+            previewAnswer_ = frame::CallResponse;
         }
+        if (previewAnswer_ == frame::ResponseCompleted &&
+            (report_->destination() != rt::ReportDestination::PdfFile || co_await choosePdfFile()))
+            report_->printPreviewOnClose();
     }
     if (!ok && failure_.empty())
         failure_ = report_->lastError();

@@ -1,6 +1,5 @@
 #include "runtime/report/page.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QGlyphRun>
 #include <QImage>
@@ -9,6 +8,7 @@
 #include <QTextLayout>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <png.h>
 #include <vector>
 #include <zlib.h>
@@ -195,19 +195,30 @@ const QList<QGlyphRun>& TextShapes::shape(const ReportFonts& fonts, int font, co
     return *texts.insert(text, std::move(runs));
 }
 
-void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
-              TextShapes* shapes) {
-    const double k = dpi / 1000;
+namespace {
+
+// Draws the items whose lines of text reach into `visible` (in the painter's units, none: all),
+// with coordinates times `k` and each text in fontOf(index).
+template <typename FontOf>
+void drawItems(QPainter& painter, const Page& page, const ReportFonts& fonts, double k,
+               TextShapes* shapes, const QRectF& visible, FontOf fontOf) {
     painter.save();
     painter.setPen(QPen(Qt::black, kRuleWidth * k));
     painter.setBrush(Qt::NoBrush);
+    const bool all = visible.isNull();
     int current = -1;
     for (const PageItem& item : page.items) {
         switch (item.kind) {
-        case PageItem::Kind::Text:
+        case PageItem::Kind::Text: {
+            if (!all) {
+                const QFontMetricsF& m = fonts.metrics(item.font);
+                if ((item.y + m.descent()) * k < visible.top() ||
+                    (item.y - m.ascent()) * k > visible.bottom() || item.x * k > visible.right())
+                    break; // outside what shows
+            }
             if (item.font != current) {
                 current = item.font;
-                painter.setFont(fonts.font(current));
+                painter.setFont(fontOf(current));
             }
             if (shapes) {
                 const QPointF at(item.x * k, item.y * k);
@@ -218,6 +229,7 @@ void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, dou
                 painter.drawText(QPointF(item.x * k, item.y * k), item.text);
             }
             break;
+        }
         case PageItem::Kind::Line:
             painter.drawLine(QPointF(item.x * k, item.y * k),
                              QPointF((item.x + item.w) * k, (item.y + item.h) * k));
@@ -227,6 +239,34 @@ void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, dou
             break;
         }
     }
+    painter.restore();
+}
+
+} // namespace
+
+void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
+              TextShapes* shapes) {
+    drawItems(painter, page, fonts, dpi / 1000, shapes, QRectF(),
+              [&](int font) -> const QFont& { return fonts.font(font); });
+}
+
+void drawPageScaled(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
+                    const QRectF& visible) {
+    // A font's points become pixels at the device's own dots per inch; the page's are `dpi`.
+    const double scale = dpi / painter.device()->logicalDpiY();
+    std::vector<std::optional<QFont>> scaled(std::size_t(fonts.count()));
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    drawItems(painter, page, fonts, dpi / 1000, nullptr, visible, [&](int font) -> const QFont& {
+        std::optional<QFont>& f = scaled[std::size_t(font)];
+        if (!f) {
+            f = fonts.font(font);
+            f->setPointSizeF(f->pointSizeF() * scale);
+            // Unhinted, texts are as wide at every size as the layout measured them.
+            f->setHintingPreference(QFont::PreferNoHinting);
+        }
+        return *f;
+    });
     painter.restore();
 }
 
@@ -245,32 +285,6 @@ bool writePageImage(const Page& page, const ReportFonts& fonts, QSizeF paper, in
         drawPage(painter, page, fonts, dpi);
     }
     return writeGreyPng(image, path);
-}
-
-void writePage(QDataStream& out, const Page& page) {
-    out << qint32(page.number) << quint32(page.items.size());
-    for (const PageItem& item : page.items)
-        out << quint8(item.kind) << quint8(item.font) << qint32(item.x) << qint32(item.y)
-            << qint32(item.w) << qint32(item.h) << item.text;
-}
-
-bool readPage(QDataStream& in, Page& page) {
-    qint32 number = 0;
-    quint32 count = 0;
-    in >> number >> count;
-    if (in.status() != QDataStream::Ok)
-        return false;
-    page.number = number;
-    page.items.clear();
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        quint8 kind = 0, font = 0;
-        PageItem item;
-        in >> kind >> font >> item.x >> item.y >> item.w >> item.h >> item.text;
-        item.kind = PageItem::Kind(kind);
-        item.font = font;
-        page.items.push_back(std::move(item));
-    }
-    return in.status() == QDataStream::Ok;
 }
 
 } // namespace rt

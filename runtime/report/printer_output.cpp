@@ -80,12 +80,26 @@ bool Report::Impl::openDevice() {
 }
 
 bool Report::Impl::sendPage(Page finished) {
+    if (finished.number < firstSent || finished.number > lastSent)
+        return true; // outside the pages the print dialog asked for
     device->send(std::move(finished));
     const std::string failure = device->failure();
     return failure.empty() || fail("The printer " + sentTo + " " + failure);
 }
 
-// The pages that waited in the spool, in their order; the spool is then empty.
+// The pages kept while there was no device (or for the preview), in their order; they are then
+// let go.
+bool Report::Impl::sendSpool() {
+    if (!pages)
+        return true;
+    bool ok = true;
+    for (int n = 1; n <= pages->count() && ok; ++n) {
+        std::optional<Page> waiting = pages->page(n);
+        ok = waiting ? sendPage(std::move(*waiting)) : fail(pages->error());
+    }
+    pages.reset();
+    return ok;
+}
 
 bool Report::Impl::endDevice() {
     const bool ended = device->end(sent);

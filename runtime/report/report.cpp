@@ -1,6 +1,5 @@
 #include "runtime/report/report.h"
 
-#include "runtime/report/preview_output.h"
 #include "runtime/report/printer_output.h"
 
 #include <QDir>
@@ -42,16 +41,22 @@ bool leftByGoneProcess(const QString& path, mode_t kind, const QString& pid) {
 // Output
 
 bool Report::Impl::output(const Page& finished) {
-    if (queue)
-        return writeImage(finished) && spoolPage(finished);
+    if (preview)
+        return keepPage(finished);
     if (!device && (currentDestination() == ReportDestination::Printer || !pdfFile.empty())) {
         if (!openDevice()) {
             const std::string failure = error;
-            spoolPage(finished);
+            keepPage(finished);
             return fail(failure);
         }
     }
-    return device ? sendPage(Page(finished)) : spoolPage(finished);
+    return device ? sendPage(Page(finished)) : keepPage(finished);
+}
+
+bool Report::Impl::keepPage(const Page& finished) {
+    if (!pages)
+        pages = std::make_shared<ReportPages>(fonts.faces(), paperSize);
+    return pages->append(finished) || fail(pages->error());
 }
 
 bool Report::Impl::close() {
@@ -60,8 +65,9 @@ bool Report::Impl::close() {
     bool ok = endOpenGroup();
     if (pageOpen)
         ok = finishPage() && ok;
-    ok = finishImages() && ok;
-    if ((!queue || marked) && (spooled > 0 || device)) {
+    if (preview && pages)
+        pages->finish();
+    if ((!preview || marked) && (pages || device)) {
         if (!device)
             ok = openDevice() && ok;
         if (device)
@@ -72,16 +78,12 @@ bool Report::Impl::close() {
 }
 
 void Report::Impl::release() {
-    images.reset(); // waits: the folder is still theirs
     if (device)
         device->abort();
     device.reset();
     dropPartFile(); // a PDF file begun and not ended
-    spool.setDevice(nullptr);
-    spoolFile.reset();
-    spooled = 0;
-    folder.reset();
-    queue = nullptr;
+    pages.reset();
+    preview = false;
     isOpen = false;
 }
 
@@ -138,18 +140,24 @@ void Report::setPrinterSetup(const QPrinter& setup) {
     impl_->destination.reset();
 }
 
-bool Report::setPreview(std::vector<std::string>& queue, int dpi, PageImages images) {
+bool Report::setPreview() {
     if (!impl_->isOpen)
         return impl_->fail("The report is not open");
     if (impl_->pageNumber > 0)
         return impl_->fail("Preview mode begins before the first page");
-    impl_->queue = &queue;
-    impl_->previewDpi = std::clamp(dpi, 24, 600);
-    impl_->inBackground = images == PageImages::Background;
+    impl_->preview = true;
     return true;
 }
 bool Report::isPreview() const {
-    return impl_->queue != nullptr;
+    return impl_->preview;
+}
+std::shared_ptr<const ReportPages> Report::pages() const {
+    return impl_->pages;
+}
+
+void Report::setPageRange(int first, int last) {
+    impl_->firstSent = std::max(1, first);
+    impl_->lastSent = std::max(impl_->firstSent, last);
 }
 
 bool Report::printBand(int band) {
@@ -162,7 +170,9 @@ bool Report::endPage() {
     bool ok = impl_->endOpenGroup();
     if (impl_->pageOpen)
         ok = impl_->finishPage() && ok;
-    return impl_->finishImages() && ok;
+    if (impl_->preview && impl_->pages)
+        impl_->pages->finish();
+    return ok;
 }
 
 bool Report::isBehind() const {

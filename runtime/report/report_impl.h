@@ -1,10 +1,11 @@
 #pragma once
 // Inside the report output service, shared by its files: the laid-out definition (bands, groups,
 // controls) and the run's state, whose layout is in layout.cpp and whose output devices are in
-// printer_output.cpp (printer and PDF file), preview_output.cpp (preview images) and spool.cpp
-// (pages waiting for the device).
+// printer_output.cpp (printer and PDF file) and report_pages.cpp (the pages kept for the preview
+// or waiting for the device).
 #include "runtime/report/page.h"
 #include "runtime/report/report.h"
+#include "runtime/report/report_pages.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -150,7 +152,7 @@ inline const ReportFonts& threadFonts(const std::vector<ReportFonts::Face>& face
 }
 
 // How many finished pages may wait in memory for a thread that draws them: beyond it the run
-// waits, so that pages live on disk (the spool, the images) and not in a queue, however long the
+// waits, so that pages live on disk (the kept pages) and not in a queue, however long the
 // report and however slow the device.
 class Backlog {
 public:
@@ -183,7 +185,6 @@ private:
 constexpr int PagesWaiting = 16;
 
 class PageSender;
-class ImageWriter;
 
 } // namespace rt::detail
 
@@ -222,17 +223,12 @@ struct Report::Impl {
     int rowTop = 0;
 
     // Preview mode.
-    std::vector<std::string>* queue = nullptr;
-    int previewDpi = PreviewDpi;
-    bool inBackground = true;
-    std::unique_ptr<ImageWriter> images; // while page images are being drawn
+    bool preview = false;
     bool marked = false;
+    int firstSent = 1, lastSent = std::numeric_limits<int>::max(); // the pages sent
 
-    // Output: the run's folder, the spool of pages waiting for the device, the device.
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<QFile> spoolFile;
-    QDataStream spool;
-    int spooled = 0;
+    // Output: the pages kept (for the preview, or waiting for the device), the device.
+    std::shared_ptr<ReportPages> pages;
     std::unique_ptr<PageSender> device; // while it is open
     int sent = 0;
     std::string pdfFile;
@@ -317,10 +313,7 @@ struct Report::Impl {
     // Output
 
     bool output(const Page& finished);
-    bool ensureFolder();
-    bool writeImage(const Page& finished);
-    bool finishImages();
-    bool spoolPage(const Page& finished);
+    bool keepPage(const Page& finished);
     bool openDevice();
     bool sendPage(Page finished);
     bool sendSpool();

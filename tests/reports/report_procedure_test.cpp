@@ -26,11 +26,16 @@ using frame::ProcedureId;
 using ::testing::Eq;
 using ::testing::StartsWith;
 
-// Stands in for REPORTPREVIEW: takes the queue as the preview does, notes what it held, answers.
+// Stands in for REPORTPREVIEW: takes the queue as the preview does, notes what it held, lets the
+// run lay out its pages until they are finished (unless it answers at once), answers.
 struct PreviewSeen {
     int calls = 0;
-    std::vector<std::string> pages;
-    bool filesThere = true;
+    int pagesAtOpen = 0;
+    bool finishedAtOpen = false;
+    int pages = 0;
+    bool readable = true;
+    std::weak_ptr<const rt::ReportPages> kept;
+    bool answerAtOnce = false;
     std::int32_t answer = frame::ResponseCancelled;
 };
 
@@ -38,9 +43,14 @@ rt::Task<> standInPreview(PreviewSeen* seen) {
     const PageQueue* queue = std::exchange(PreviewQueue, nullptr);
     ++seen->calls;
     if (queue) {
-        seen->pages = *queue;
-        for (const std::string& page : *queue)
-            seen->filesThere = seen->filesThere && std::filesystem::exists(page);
+        seen->pagesAtOpen = queue->count();
+        seen->finishedAtOpen = queue->finished();
+        while (!seen->answerAtOnce && !queue->finished() && queue->more && queue->more()) {
+        }
+        seen->pages = queue->count();
+        seen->kept = queue->pages;
+        for (int n = 1; n <= queue->count(); ++n)
+            seen->readable = seen->readable && queue->pages->page(n).has_value();
     }
     frame::CallResponse = seen->answer;
     co_return;
@@ -176,52 +186,57 @@ TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
     EXPECT_FALSE(allText(doc).contains("Tripod"));
 }
 
-// Cancel after 25 ticks of one record each: those lines print, with the grand total of them, and
-// the message says the report is cut short and where its pages are.
-TEST_F(ReportProcedure, CancelPrintsTheLinesOfTheTicksBeforeItAndTheirGrandTotal) {
-    setTickBudget(std::chrono::microseconds(0));
+// Cancel is seen between ticks, and a tick goes on while its budget lasts, not for a fixed
+// number of records. With one record a tick, Cancel after 25 ticks prints those lines with their
+// grand total and says the report is cut short and where its pages are; with a long budget the
+// first tick reaches the last record, and the whole report is made whatever was pressed in it.
+TEST_F(ReportProcedure, CancelIsSeenBetweenTicksThatLastTheirBudget) {
+    struct Case {
+        std::chrono::microseconds budget;
+        const char* pressedAt;
+        std::int32_t response;
+        int lines;
+        const char* grandTotal;
+    };
+    const Case cases[] = {
+        {std::chrono::microseconds(0), " 26.0% Completed", frame::ResponseCancelled, 25, "77.50"},
+        {std::chrono::minutes(1), "  2.0% Completed", frame::ResponseCompleted, 100, "310.00"},
+    };
     addSpread(100, "3.10");
-    onProgress = [](rt::Window& window) {
-        if (window.text(windows::ProgressPercent) == " 26.0% Completed")
-            support::Driver(window).press(windows::ProgressCancel);
-    };
-    support::MessageBoxes boxes;
-    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
-    boxes.expect("Report Cut Short",
-                 Eq("The report was cut short: only the pages printed before it was stopped "
-                    "were saved as " +
-                    pdfPath().toStdString() + "."),
-                 rt::ButtonOk);
-    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCancelled);
-    const auto doc = printed();
-    int lines = 0;
-    for (int i = 1; i <= 100; ++i)
-        lines += countOf(doc, QString::asprintf("Item%04d", i));
-    EXPECT_EQ(lines, 25);
-    EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{"77.50"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressedAt);
+        QFile::remove(pdfPath());
+        setTickBudget(c.budget);
+        onProgress = [&](rt::Window& window) {
+            if (window.text(windows::ProgressPercent) == c.pressedAt)
+                support::Driver(window).press(windows::ProgressCancel);
+        };
+        support::MessageBoxes boxes;
+        boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+        if (c.response == frame::ResponseCancelled)
+            boxes.expect("Report Cut Short",
+                         Eq("The report was cut short: only the pages printed before it was "
+                            "stopped were saved as " +
+                            pdfPath().toStdString() + "."),
+                         rt::ButtonOk);
+        else
+            boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+        EXPECT_EQ(run(ProcedureId::PACKCATAGORY), c.response);
+        const auto doc = printed();
+        int lines = 0;
+        for (int i = 1; i <= 100; ++i)
+            lines += countOf(doc, QString::asprintf("Item%04d", i));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{c.grandTotal});
+    }
 }
 
-// A tick goes on while its budget lasts, not for a fixed number of records: Cancel is seen
-// between ticks, and a tick that reached the last record has made the whole report.
-TEST_F(ReportProcedure, ATickPrintsAsManyRecordsAsItsBudgetHolds) {
-    setTickBudget(std::chrono::minutes(1));
-    addSpread(300, "1.00");
-    onProgress = [](rt::Window& window) {
-        if (window.text(windows::ProgressPercent) == "  1.0% Completed")
-            support::Driver(window).press(windows::ProgressCancel);
-    };
-    support::MessageBoxes boxes;
-    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
-    boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), frame::ResponseCompleted);
-    EXPECT_EQ(amountsAfter(printed(), "Grand Total:"), std::vector<std::string>{"300.00"});
-}
-
+// Cancel before the first page is laid out: the preview never opens.
 TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
     setTickBudget(std::chrono::microseconds(0));
     addSpread(100);
     onProgress = [](rt::Window& window) {
-        if (window.text(windows::ProgressPercent) == " 26.0% Completed")
+        if (window.text(windows::ProgressPercent) == "  3.0% Completed")
             support::Driver(window).press(windows::ProgressCancel);
     };
     support::MessageBoxes boxes;
@@ -232,31 +247,58 @@ TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
     EXPECT_FALSE(printedAnything());
 }
 
-// What the preview answers decides whether its pages are printed; they are the pages it showed.
+// The preview opens on the first page laid out. What it answers decides whether the pages are
+// printed: when it waits for the last page, the pages it showed; when it answers on the first
+// page, print lets the run lay out the rest under its progress window and prints every page,
+// and leaving ends the run at once.
 TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
+    struct Case {
+        bool answerAtOnce;
+        std::int32_t answer;
+    };
     addSpread(60);
-    for (const std::int32_t answer : {frame::ResponseCancelled, frame::ResponseCompleted}) {
-        SCOPED_TRACE(answer);
+    for (const Case c :
+         {Case{false, frame::ResponseCancelled}, Case{false, frame::ResponseCompleted},
+          Case{true, frame::ResponseCompleted}, Case{true, frame::ResponseCancelled}}) {
+        SCOPED_TRACE(std::to_string(c.answerAtOnce) + " " + std::to_string(c.answer));
         QFile::remove(pdfPath());
         saveDialogs.clear();
+        percentages.clear();
         preview = {};
-        preview.answer = answer;
-        const bool prints = answer == frame::ResponseCompleted;
+        preview.answerAtOnce = c.answerAtOnce;
+        preview.answer = c.answer;
+        const bool prints = c.answer == frame::ResponseCompleted;
         support::MessageBoxes boxes;
         boxes.expect("Preview", Eq(Question), rt::ButtonYes);
         if (prints)
             boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-        EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), frame::ResponseCompleted);
+        EXPECT_EQ(run(ProcedureId::PRINTCATAGORY),
+                  c.answerAtOnce && !prints ? frame::ResponseCancelled : frame::ResponseCompleted);
         EXPECT_EQ(preview.calls, 1);
-        EXPECT_GT(preview.pages.size(), 3u);
-        EXPECT_TRUE(preview.filesThere) << "every page is an image file while it is previewed";
-        for (const std::string& page : preview.pages)
-            EXPECT_FALSE(std::filesystem::exists(page)) << "the pages go when the run ends";
+        EXPECT_EQ(preview.pagesAtOpen, 1) << "the preview opens on the first page laid out";
+        EXPECT_FALSE(preview.finishedAtOpen);
+        if (c.answerAtOnce) {
+            EXPECT_EQ(preview.pages, 1);
+        } else {
+            EXPECT_GT(preview.pages, 3);
+        }
+        EXPECT_TRUE(preview.readable) << "every page can be drawn while it is previewed";
+        EXPECT_TRUE(preview.kept.expired()) << "the pages go when the run ends";
         EXPECT_EQ(saveDialogs.size(), prints ? 1u : 0u) << "asked only when printing";
         EXPECT_EQ(printedAnything(), prints);
-        if (prints) {
-            EXPECT_EQ(printed().pages.size(), preview.pages.size());
+        EXPECT_EQ(percentages.back() == "100.0% Completed", prints || !c.answerAtOnce)
+            << "leaving the preview stops the run";
+        if (!prints)
+            continue;
+        const auto doc = printed();
+        EXPECT_GT(doc.pages.size(), 3u);
+        if (!c.answerAtOnce) {
+            EXPECT_EQ(int(doc.pages.size()), preview.pages);
         }
+        int lines = 0;
+        for (int i = 1; i <= 60; ++i)
+            lines += countOf(doc, QString::asprintf("Item%04d", i));
+        EXPECT_EQ(lines, 60) << "every item once";
     }
 }
 
@@ -272,7 +314,12 @@ TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
     rt::startThread([&] { return callAndNote(ProcedureId::PACKMAKE, &response, &ended); });
     rt::Window* window = support::waitForWindow(windows::REPORTPREVIEW_WINDOW.name);
     ASSERT_NE(window, nullptr);
+    // The count grows while the run lays out the rest.
+    ASSERT_TRUE(support::runUntil(
+        [&] { return !percentages.empty() && percentages.back() == "100.0% Completed"; }));
+    support::settle();
     const std::string pages = window->text(windows::PreviewPageOf);
+    EXPECT_NE(pages, "of  1");
     EXPECT_TRUE(saveDialogs.empty()) << "nothing asked before the user chose to print";
     support::Driver(*window).press(windows::PreviewPrint);
     ASSERT_TRUE(support::runUntil([&] { return ended; }));
