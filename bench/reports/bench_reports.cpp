@@ -27,6 +27,7 @@
 #include "runtime/report/report.h"
 #include "runtime/ui/file_dialog.h"
 #include "runtime/ui/message.h"
+#include "runtime/ui/print_dialog.h"
 #include "runtime/ui/printer.h"
 #include "runtime/ui/threads.h"
 #include "tools/samplegen/writer.h"
@@ -94,7 +95,8 @@ void workIn(std::int64_t items) {
     current = items;
 }
 
-// Print Setup on "PDF file", the save dialog answered with a file of the run, every message box
+// Print Setup on "PDF file", the print dialog answered with all pages, the save dialog with a file
+// of the run, every message box
 // with `answer` (the preview question; OK for the notice, which has no other button).
 struct Answers {
     QTemporaryDir out;
@@ -106,10 +108,12 @@ struct Answers {
         rt::setSaveFileAnswerer([this](const rt::SaveFileRequest&) {
             return out.filePath("report.pdf").toStdString();
         });
+        rt::setPrintAnswerer([](QPrinter&, const rt::PrintRequest&) { return true; });
     }
     ~Answers() {
         rt::setMessageAnswerer({});
         rt::setSaveFileAnswerer({});
+        rt::setPrintAnswerer({});
     }
 };
 

@@ -8,11 +8,13 @@
 #include "runtime/report/report.h"
 #include "runtime/ui/file_dialog.h"
 #include "runtime/ui/message.h"
+#include "runtime/ui/print_dialog.h"
 #include "runtime/ui/printer.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +58,7 @@ private:
     void quickScan(const char* option) const;
     rt::Task<> output();
     rt::Task<bool> choosePdfFile();
+    rt::Task<bool> askHowToPrint();
     rt::Task<> tellTheUser();
 
     const ReportParams& p_;
@@ -183,8 +186,7 @@ rt::Task<> Run::start() {
     report_ = std::move(report);
     if (preview_) {
         report_->setPreview();
-    } else if (report_->destination() == rt::ReportDestination::PdfFile &&
-               !co_await choosePdfFile()) {
+    } else if (!co_await askHowToPrint()) {
         report_.reset(); // nothing is printed
         closeNow();
     }
@@ -324,8 +326,7 @@ rt::Task<> Run::output() {
             previewShown_ = true;
             previewAnswer_ = frame::CallResponse;
         }
-        if (previewAnswer_ == frame::ResponseCompleted &&
-            (report_->destination() != rt::ReportDestination::PdfFile || co_await choosePdfFile()))
+        if (previewAnswer_ == frame::ResponseCompleted && co_await askHowToPrint())
             report_->printPreviewOnClose();
     }
     if (!ok && failure_.empty())
@@ -334,6 +335,37 @@ rt::Task<> Run::output() {
     sent_ = report_->pagesSent() > 0;
     if (!closed && failure_.empty())
         failure_ = report_->lastError();
+}
+
+// The print dialog, opened with the printer Print Setup chose (or its PDF file), before any
+// page is printed: its printer or PDF file, copies and page range are the run's. A PDF file it
+// does not name is asked for with the save dialog. False when the user cancelled.
+rt::Task<bool> Run::askHowToPrint() {
+    const QPrinter& setup = rt::printer();
+    QPrinter chosen(QPrinter::HighResolution);
+    if (setup.outputFormat() == QPrinter::PdfFormat)
+        chosen.setOutputFormat(QPrinter::PdfFormat);
+    else if (!setup.printerName().isEmpty())
+        chosen.setPrinterName(setup.printerName());
+    chosen.setPageLayout(setup.pageLayout());
+    chosen.setDocName(QString::fromStdString(p_.documentTitle));
+    const std::shared_ptr<const rt::ReportPages> pages = report_->pages();
+    const int count = preview_ && pages && pages->finished() ? pages->count() : 0;
+    if (!co_await rt::askPrint(
+            chosen, rt::PrintRequest(p_.documentTitle, suggestedPdfPath(p_.documentTitle), count)))
+        co_return false;
+    report_->setPrinterSetup(chosen);
+    report_->setCopies(chosen.copyCount());
+    if (chosen.fromPage() > 0)
+        report_->setPageRange(chosen.fromPage(),
+                              chosen.toPage() > 0 ? chosen.toPage() : chosen.fromPage());
+    if (report_->destination() != rt::ReportDestination::PdfFile)
+        co_return true;
+    if (!chosen.outputFileName().isEmpty()) {
+        report_->setPdfFile(chosen.outputFileName().toStdString());
+        co_return true;
+    }
+    co_return co_await choosePdfFile();
 }
 
 rt::Task<bool> Run::choosePdfFile() {

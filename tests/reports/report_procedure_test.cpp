@@ -302,6 +302,71 @@ TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
     }
 }
 
+// Before any page is printed, straight or from the preview, the print dialog asks: its page
+// range limits the pages that go out, and its cancel prints nothing and says nothing.
+TEST_F(ReportProcedure, ThePrintDialogAsksBeforePrintingAndItsPageRangeLimitsThePages) {
+    addSpread(60);
+    auto printRun = [&](rt::Button previewAnswer) {
+        QFile::remove(pdfPath());
+        printDialogs.clear();
+        saveDialogs.clear();
+        preview = {};
+        preview.answer = frame::ResponseCompleted;
+        support::MessageBoxes boxes;
+        boxes.expect("Preview", Eq(Question), previewAnswer);
+        if (printAnswer)
+            boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+        run(ProcedureId::PRINTCATAGORY);
+        boxes.verify();
+    };
+    printRange.reset();
+    printRun(rt::ButtonNo);
+    const auto whole = printed();
+    ASSERT_GT(whole.pages.size(), 4u);
+    for (const rt::Button previewAnswer : {rt::ButtonNo, rt::ButtonYes}) {
+        const bool previewed = previewAnswer == rt::ButtonYes;
+        SCOPED_TRACE(previewed ? "previewed" : "printed");
+        struct Case {
+            bool prints;
+            std::optional<std::pair<int, int>> range;
+            std::vector<std::size_t> pages; // of the whole report, from 0
+        };
+        const Case cases[] = {
+            {true, std::nullopt, {}},
+            {true, std::pair{2, 3}, {1, 2}},
+            {true, std::pair{4, 4}, {3}},
+            {false, std::nullopt, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.range ? std::to_string(c.range->first) + "-" +
+                                       std::to_string(c.range->second)
+                                 : std::string(c.prints ? "all" : "cancelled"));
+            printAnswer = c.prints;
+            printRange = c.range;
+            printRun(previewAnswer);
+            ASSERT_EQ(printDialogs.size(), 1u);
+            EXPECT_EQ(printDialogs.front().document, "Equipment List by Category");
+            EXPECT_EQ(printDialogs.front().pages, previewed ? int(whole.pages.size()) : 0)
+                << "the pages are counted only when they are all laid out";
+            EXPECT_EQ(preview.calls, previewed ? 1 : 0);
+            EXPECT_EQ(printedAnything(), c.prints);
+            EXPECT_EQ(saveDialogs.size(), c.prints ? 1u : 0u);
+            if (!c.prints)
+                continue;
+            const auto doc = printed();
+            if (!c.range) {
+                EXPECT_EQ(doc.pages.size(), whole.pages.size());
+                continue;
+            }
+            ASSERT_EQ(doc.pages.size(), c.pages.size());
+            for (std::size_t i = 0; i < c.pages.size(); ++i)
+                EXPECT_EQ(doc.pages[i].text(), whole.pages[c.pages[i]].text());
+        }
+    }
+    printAnswer = true;
+    printRange.reset();
+}
+
 // Through the real preview: its print button sends the pages it showed, not a second run.
 TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
     previewStandIn.reset();

@@ -15,6 +15,7 @@
 #include "resources/windows/report_windows.h"
 #include "runtime/ui/file_dialog.h"
 #include "runtime/ui/message.h"
+#include "runtime/ui/print_dialog.h"
 #include "runtime/ui/printer.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
         const int leave = previewPrint ? windows::PreviewPrint : windows::PreviewExit;
         w.post({rt::EventKind::Accepted, first && !onePage ? windows::PreviewLastPage : leave, 0});
     });
+    rt::setPrintAnswerer([](QPrinter&, const rt::PrintRequest&) { return true; }); // all pages
     rt::setSaveFileAnswerer(
         [&](const rt::SaveFileRequest&) { return (out / (current + ".pdf")).string(); });
 
