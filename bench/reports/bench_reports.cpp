@@ -4,18 +4,22 @@
 //                         preview question to the file closed, interleaved in one loop with its
 //                         floor: 400 ticks of the progress window's timer of 1/100 second with
 //                         nothing done on them (4.0 s);
-//   Tick/N                one tick's work as the procedure does it, at N items: 25 records read
-//                         in category order with their notes, each one's vendor looked up, its
-//                         detail band printed (output 0: not at all; 1: laid out and spooled;
-//                         2: into the PDF, drawn on the sender's thread; 3: preview, page images
-//                         on their threads) and its total added; the ticks paced at 1/100 second,
-//                         close_ms what the report's close then waited for;
-//   PageImage             the cost of one preview page image: 25 records laid out with their page
-//                         images drawn in place, against the same work laid out and spooled only,
-//                         interleaved; the difference per page made;
-//   PreviewFirstPage      a 10,000-item preview from the question to its first page shown, the
-//                         part of it after the run's last record, and the resident memory before
-//                         and at its peak (the kernel's high-water mark, reset for the run).
+//   Tick/N                one tick's work as the procedure once paced it, at N items: 25 records
+//                         read in category order with their notes, each one's vendor looked up,
+//                         its detail band printed (output 0: not at all; 1: laid out and kept;
+//                         2: into the PDF, drawn on the sender's thread; 3: kept for the preview)
+//                         and its total added; the ticks paced at 1/100 second, close_ms what the
+//                         report's close then waited for;
+//   PreviewFirstPage/N    a preview of N items from the question to its first page drawn on the
+//                         preview's window, interleaved with its floor: the report opened and that
+//                         page laid out alone (and, apart, the count of records the run takes
+//                         first for its percentage);
+//   PreviewPaging/N       the whole preview: its first page, every page laid out while it shows,
+//                         then every page turned to (one in a thousand drawn); the temporary disk
+//                         used and the program's peak resident memory;
+//   PrintPdf/N            the whole report printed to a PDF file by the procedure, paced by its
+//                         timer, interleaved with its floor (the same pages laid out and written
+//                         flat out), and the longest stretch the event loop was kept busy.
 #include "bench/interleave.h"
 #include "data/dictionary/dictionary.h"
 #include "frame/call.h"
@@ -33,11 +37,14 @@
 #include "tools/samplegen/writer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -268,48 +275,245 @@ bool resetPeak() {
     return bool(clear);
 }
 
-// From the preview question to the preview showing its first page; the preview is left at once.
-void BM_PreviewFirstPage(benchmark::State& state) {
-    workIn(10000);
-    Answers answers(rt::ButtonYes);
+// The files the report reads open, with the personal data read, for the floors' own runs.
+struct FilesOpen {
+    FilesOpen() {
+        for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
+            (void)f.open();
+        (void)data::KitPer.getByNumber(1);
+        for (data::File f : {data::KitEqu, data::KitVen})
+            (void)f.sendOption("QUICKSCAN=on");
+        data::KitEqu.clear();
+        (void)data::KitEqu.setStart(data::KIT_EQUCATKEY);
+    }
+    ~FilesOpen() {
+        for (data::File f : {data::KitEqu, data::KitVen})
+            (void)f.sendOption("QUICKSCAN=off");
+        for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
+            (void)f.close();
+    }
+};
+
+// The floor of the first page shown: the files opened, the report opened in preview mode and its
+// first page laid out from the start of the category order, as the run does it, nothing shown.
+bool layOutFirstPage(double* counting) {
+    FilesOpen files;
+    // What the run does before it reads: count the records for the percentage (timed apart).
     QElapsedTimer clock;
-    double seconds = 0, afterRun = 0;
-    long before = 0, peak = 0;
-    bool kernelPeak = true;
+    clock.start();
+    std::int64_t records = 0;
+    (void)data::KitEqu.count(records);
+    *counting = clock.nsecsElapsed() / 1e9;
+    TickReport tick;
+    tick.report.setPreview();
+    while (!tick.report.pages())
+        if (!tickRecord(&tick.report, tick.total))
+            return false;
+    return tick.report.close();
+}
+
+bool isPreviewShowing(const rt::Window& window) {
+    return window.definition().name == windows::REPORTPREVIEW_WINDOW.name &&
+           !window.isControlHidden(windows::PreviewImage) &&
+           !window.text(windows::PreviewImage).empty();
+}
+
+// The subject: from the preview question to the preview's first page drawn on its window; the
+// preview is left at once. Seconds.
+double firstPageShown() {
+    QElapsedTimer clock;
+    double shownAt = 0;
+    rt::Window::setDisplayObserver([&](const rt::Window& window) {
+        if (shownAt > 0 || !isPreviewShowing(window))
+            return;
+        (void)window.controlWidget(windows::PreviewImage)->grab(); // drawn once
+        shownAt = clock.nsecsElapsed() / 1e9;
+        const_cast<rt::Window&>(window).post({rt::EventKind::Accepted, windows::PreviewExit, 0});
+    });
+    clock.start();
+    runProcedure(frame::ProcedureId::PRINTCATAGORY);
+    rt::Window::setDisplayObserver({});
+    return shownAt;
+}
+
+// From the preview question to the first page shown, against laying out that page alone,
+// interleaved.
+void BM_PreviewFirstPage(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonYes);
+    std::vector<double> floors, subjects, counts;
     for (auto _ : state) {
-        before = statusKiB("VmRSS:");
-        kernelPeak = resetPeak() && kernelPeak;
-        peak = before;
-        bool shown = false;
-        double lastRecord = 0;
+        const bool floorFirst = floors.size() % 2 == 0; // the order alternates
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == floorFirst) {
+                QElapsedTimer clock;
+                clock.start();
+                double counting = 0;
+                if (!layOutFirstPage(&counting)) {
+                    state.SkipWithError("the first page could not be laid out");
+                    return;
+                }
+                floors.push_back(clock.nsecsElapsed() / 1e9 - counting);
+                counts.push_back(counting);
+            } else {
+                subjects.push_back(firstPageShown());
+                if (subjects.back() <= 0) {
+                    state.SkipWithError("no page was shown");
+                    return;
+                }
+            }
+        }
+        state.SetIterationTime(subjects.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["layout_med_ms"] = median(floors) * 1000;
+    state.counters["count_med_ms"] = median(counts) * 1000;
+    state.counters["shown/(count+layout)_med"] =
+        median(subjects) / (median(floors) + median(counts));
+    state.counters["shown_med_ms"] = median(subjects) * 1000;
+    state.counters["shown/layout_med"] = median(subjects) / median(floors);
+}
+
+// The bytes of this process's report folders in the temporary folder.
+std::uint64_t reportFolderBytes() {
+    std::uint64_t bytes = 0;
+    const std::string prefix = "brindle-report-" + std::to_string(::getpid()) + "-";
+    std::error_code ec;
+    for (const auto& folder :
+         std::filesystem::directory_iterator(QDir::tempPath().toStdString(), ec))
+        if (folder.path().filename().string().rfind(prefix, 0) == 0)
+            for (const auto& file : std::filesystem::recursive_directory_iterator(folder, ec))
+                if (file.is_regular_file(ec))
+                    bytes += file.file_size(ec);
+    return bytes;
+}
+
+// A whole preview: the first page shown, the run's last page laid out while it shows, then
+// every page turned to with the next-page button, one in a thousand drawn; the temporary disk
+// used and the whole program's resident memory at its peak (the kernel's high-water mark, reset
+// for the run).
+void BM_PreviewPaging(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonYes);
+    for (auto _ : state) {
+        const long before = statusKiB("VmRSS:");
+        const bool kernelPeak = resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        double shown = 0, allLaidOut = 0, paged = 0;
+        bool allRead = false;
+        std::uint64_t disk = 0;
+        int pages = 0, turned = 0, lastShown = 0;
         rt::Window::setDisplayObserver([&](const rt::Window& window) {
-            peak = std::max(peak, statusKiB("VmRSS:"));
-            if (window.definition().name == windows::REPORT_PROGRESSWINDOW.name &&
-                lastRecord == 0 && window.text(windows::ProgressPercent) == "100.0% Completed")
-                lastRecord = clock.nsecsElapsed() / 1e9;
-            if (window.definition().name == windows::REPORTPREVIEW_WINDOW.name && !shown &&
-                !window.text(windows::PreviewImage).empty()) {
-                shown = true;
-                const double now = clock.nsecsElapsed() / 1e9;
-                seconds += now;
-                afterRun += now - lastRecord;
-                const_cast<rt::Window&>(window).post(
-                    {rt::EventKind::Accepted, windows::PreviewExit, 0});
+            auto& w = const_cast<rt::Window&>(window);
+            if (window.definition().name == windows::REPORT_PROGRESSWINDOW.name) {
+                allRead = allRead || window.text(windows::ProgressPercent) == "100.0% Completed";
+                return;
+            }
+            if (!isPreviewShowing(window))
+                return;
+            if (shown == 0)
+                shown = clock.nsecsElapsed() / 1e9;
+            const std::string count = window.text(windows::PreviewPageOf);
+            const int now = std::stoi(window.text(windows::PreviewImage).substr(5));
+            if (allLaidOut == 0) {
+                // The count stops growing once the run has read its last record and laid out
+                // its last page: then the turning begins.
+                if (!allRead || std::stoi(count.substr(4)) != pages) {
+                    pages = std::stoi(count.substr(4));
+                    return;
+                }
+                allLaidOut = clock.nsecsElapsed() / 1e9;
+                disk = reportFolderBytes();
+            } else if (now == lastShown) {
+                return;
+            }
+            lastShown = now;
+            if (now % 1000 == 0)
+                (void)window.controlWidget(windows::PreviewImage)->grab();
+            if (now < pages) {
+                ++turned;
+                w.post({rt::EventKind::Accepted, windows::PreviewNextPage, 0});
+            } else {
+                paged = clock.nsecsElapsed() / 1e9;
+                w.post({rt::EventKind::Accepted, windows::PreviewExit, 0});
             }
         });
-        clock.start();
+        // The preview's count grows on its timer: a display comes with every tick.
         runProcedure(frame::ProcedureId::PRINTCATAGORY);
         rt::Window::setDisplayObserver({});
-        if (kernelPeak)
-            peak = std::max(peak, statusKiB("VmHWM:"));
+        const long peak = kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:");
+        state.SetIterationTime(paged);
+        state.counters["first_page_s"] = shown;
+        state.counters["all_laid_out_s"] = allLaidOut;
+        state.counters["paged_s"] = paged - allLaidOut;
+        state.counters["pages"] = pages;
+        state.counters["turned"] = turned;
+        state.counters["temp_disk_MB"] = double(disk) / 1e6;
+        state.counters["rss_before_MiB"] = double(before) / 1024;
+        state.counters["rss_peak_MiB"] = double(peak) / 1024;
+        state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
     }
-    const double n = double(state.iterations());
-    state.counters["first_page_s"] = seconds / n;
-    state.counters["ratio_to_floor"] = seconds / n / PacingFloorSeconds;
-    state.counters["after_last_record_ms"] = afterRun / n * 1000;
-    state.counters["rss_before_MiB"] = double(before) / 1024;
-    state.counters["rss_peak_MiB"] = double(peak) / 1024;
-    state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
+}
+
+// The longest stretch in which the event loop did not come round (a timer of 1 ms measures it):
+// the work of the longest tick, with what else that turn of the loop did.
+class LongestBusy {
+public:
+    LongestBusy() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double now = clock_.nsecsElapsed() / 1e6;
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start(1);
+    }
+    double milliseconds() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double last_ = 0, longest_ = 0;
+};
+
+// The whole report printed to a PDF file by the procedure, paced by its timer, against its floor:
+// the same records laid out and written to a PDF file flat out, without the timer, interleaved.
+void BM_PrintPdf(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonNo);
+    double longest = 0;
+    bench::interleaved(
+        state, "flat_out", "paced", [] {},
+        [&] {
+            FilesOpen files;
+            TickReport tick;
+            tick.report.setPdfFile(answers.out.filePath("floor.pdf").toStdString());
+            while (true) {
+                if (!data::KitEqu.next())
+                    break;
+                data::KitVen.clear();
+                if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
+                    !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
+                    data::KitVen.clear();
+                if (!tick.report.printBand(reportdefs::EquipmentDetailBand))
+                    return false;
+                tick.total += data::KIT_TOTAL.get();
+            }
+            return tick.report.printBand(reportdefs::EquipmentGrandTotalBand) &&
+                   tick.report.close();
+        },
+        [&] {
+            LongestBusy busy;
+            runProcedure(frame::ProcedureId::PRINTCATAGORY);
+            longest = std::max(longest, busy.milliseconds());
+            return QFileInfo(answers.out.filePath("report.pdf")).size() > 0;
+        });
+    state.counters["longest_busy_ms"] = longest;
 }
 
 BENCHMARK(BM_Pacing)
@@ -323,7 +527,26 @@ BENCHMARK(BM_Tick)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
-BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_PreviewFirstPage)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_PreviewPaging)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_PrintPdf)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -186,6 +186,10 @@ rt::Task<> Run::start() {
     report_ = std::move(report);
     if (preview_) {
         report_->setPreview();
+        // The first page is laid out at once rather than a timer tick later, and shown.
+        batch();
+        if (firstPageReady())
+            co_await previewNow();
     } else if (!co_await askHowToPrint()) {
         report_.reset(); // nothing is printed
         closeNow();
