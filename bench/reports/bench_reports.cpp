@@ -404,45 +404,54 @@ void BM_PreviewPaging(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         double shown = 0, allLaidOut = 0, paged = 0;
-        bool allRead = false;
         std::uint64_t disk = 0;
         int pages = 0, turned = 0, lastShown = 0;
-        rt::Window::setDisplayObserver([&](const rt::Window& window) {
-            auto& w = const_cast<rt::Window&>(window);
-            if (window.definition().name == windows::REPORT_PROGRESSWINDOW.name) {
-                allRead = allRead || window.text(windows::ProgressPercent) == "100.0% Completed";
-                return;
-            }
-            if (!isPreviewShowing(window))
-                return;
-            if (shown == 0)
-                shown = clock.nsecsElapsed() / 1e9;
-            const std::string count = window.text(windows::PreviewPageOf);
+        auto turnFrom = [&](rt::Window& window) {
             const int now = std::stoi(window.text(windows::PreviewImage).substr(5));
-            if (allLaidOut == 0) {
-                // The count stops growing once the run has read its last record and laid out
-                // its last page: then the turning begins.
-                if (!allRead || std::stoi(count.substr(4)) != pages) {
-                    pages = std::stoi(count.substr(4));
-                    return;
-                }
-                allLaidOut = clock.nsecsElapsed() / 1e9;
-                disk = reportFolderBytes();
-            } else if (now == lastShown) {
+            if (now == lastShown)
                 return;
-            }
             lastShown = now;
             if (now % 1000 == 0)
                 (void)window.controlWidget(windows::PreviewImage)->grab();
             if (now < pages) {
                 ++turned;
-                w.post({rt::EventKind::Accepted, windows::PreviewNextPage, 0});
+                window.post({rt::EventKind::Accepted, windows::PreviewNextPage, 0});
             } else {
                 paged = clock.nsecsElapsed() / 1e9;
-                w.post({rt::EventKind::Accepted, windows::PreviewExit, 0});
+                window.post({rt::EventKind::Accepted, windows::PreviewExit, 0});
+            }
+        };
+        rt::Window::setDisplayObserver([&](const rt::Window& window) {
+            if (!isPreviewShowing(window))
+                return;
+            if (shown == 0)
+                shown = clock.nsecsElapsed() / 1e9;
+        });
+        // The count grows on every tick of the preview's timer until the run has laid out its
+        // last page: when it stood still for half a second, the turning begins.
+        QTimer poll;
+        int still = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (rt::Window* window : rt::Window::openWindows()) {
+                if (window->isClosed() || !isPreviewShowing(*window) || paged > 0)
+                    continue;
+                if (allLaidOut > 0) {
+                    turnFrom(*window); // once the page asked for shows
+                    return;
+                }
+                const int count = std::stoi(window->text(windows::PreviewPageOf).substr(4));
+                if (count != pages || ++still < 5) {
+                    still = count != pages ? 0 : still;
+                    pages = count;
+                    return;
+                }
+                allLaidOut = clock.nsecsElapsed() / 1e9 - 0.5;
+                disk = reportFolderBytes();
+                poll.setInterval(0); // from now on at every turn of the loop
+                turnFrom(*window);
             }
         });
-        // The preview's count grows on its timer: a display comes with every tick.
+        poll.start(100);
         runProcedure(frame::ProcedureId::PRINTCATAGORY);
         rt::Window::setDisplayObserver({});
         const long peak = kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:");
