@@ -48,8 +48,9 @@ public:
     std::uint64_t bytesOnDisk() const { return written_; }
     const std::string& error() const { return error_; }
 
-    // Pages a block holds before it is compressed and written.
-    static constexpr int PagesPerBlock = 32;
+    // Pages a block holds before it is compressed and written: fewer blocks pack smaller (each
+    // begins without the texts before it), and one is unpacked to read a page.
+    static constexpr int PagesPerBlock = 128;
 
 private:
     struct Where {

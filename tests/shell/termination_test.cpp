@@ -40,10 +40,10 @@ TEST(Termination, SigtermClosesAFormAndAPreviewAsExitDoesWithoutAQuestion) {
     std::ostringstream log;
     std::string error;
     // Enough items for more pages than the preview keeps in memory: the rest go to its folder.
-    ASSERT_TRUE(sample::writeCatalogue({400, 1, catalogue.path().toStdString()}, log, error))
+    ASSERT_TRUE(sample::writeCatalogue({1200, 1, catalogue.path().toStdString()}, log, error))
         << error;
     const long long items = countItems(catalogue.path());
-    ASSERT_EQ(items, 400);
+    ASSERT_EQ(items, 1200);
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
