@@ -56,6 +56,14 @@ rt::Task<> standInPreview(PreviewSeen* seen) {
     co_return;
 }
 
+// How many lines of items 1 to `items` ("Item0001" on) the document prints.
+int itemLines(const support::PdfDocument& doc, int items) {
+    int lines = 0;
+    for (int i = 1; i <= items; ++i)
+        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    return lines;
+}
+
 rt::Task<> callAndNote(ProcedureId id, std::int32_t* response, bool* ended) {
     co_await frame::call(id);
     *response = frame::CallResponse;
@@ -177,9 +185,7 @@ TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
     EXPECT_EQ(percentages[1], "  2.0% Completed");
     EXPECT_EQ(percentages.back(), "100.0% Completed");
     const auto doc = printed();
-    int lines = 0;
-    for (int i = 1; i <= 180; ++i)
-        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    const int lines = itemLines(doc, 180);
     EXPECT_EQ(lines, 120);
     EXPECT_EQ(amountsAfter(doc, "Category Total:"), std::vector<std::string>{"120.00"});
     EXPECT_FALSE(allText(doc).contains("Grand Total:"));
@@ -223,9 +229,7 @@ TEST_F(ReportProcedure, CancelIsSeenBetweenTicksThatLastTheirBudget) {
             boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
         EXPECT_EQ(run(ProcedureId::PACKCATAGORY), c.response);
         const auto doc = printed();
-        int lines = 0;
-        for (int i = 1; i <= 100; ++i)
-            lines += countOf(doc, QString::asprintf("Item%04d", i));
+        const int lines = itemLines(doc, 100);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{c.grandTotal});
     }
@@ -295,9 +299,7 @@ TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
         if (!c.answerAtOnce) {
             EXPECT_EQ(int(doc.pages.size()), preview.pages);
         }
-        int lines = 0;
-        for (int i = 1; i <= 60; ++i)
-            lines += countOf(doc, QString::asprintf("Item%04d", i));
+        const int lines = itemLines(doc, 60);
         EXPECT_EQ(lines, 60) << "every item once";
     }
 }
@@ -392,9 +394,7 @@ TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
     EXPECT_EQ(saveDialogs.size(), 1u);
     const auto doc = printed();
     EXPECT_EQ("of  " + std::to_string(doc.pages.size()), pages);
-    int lines = 0;
-    for (int i = 1; i <= 40; ++i)
-        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    const int lines = itemLines(doc, 40);
     EXPECT_EQ(lines, 40) << "every item once";
 }
 
