@@ -14,8 +14,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 base="${BRINDLE_BUILD:-$root/build}"
 jobs="${BRINDLE_JOBS:-$(nproc)}"
 
-# The tests whose code runs on OS threads: report output (drawing and shaping threads, preview
-# images), the report procedures over it, and the stress tool's stations.
+# The tests whose code runs on OS threads: report output (the printer's drawing and shaping
+# threads), the report procedures over it, and the stress tool's stations.
 thread_tests=(test_report test_reports stress_tests)
 
 configure() { # folder, sanitizer flags
