@@ -1,66 +1,19 @@
 #include "runtime/report/page.h"
 
-#include <QFile>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QTextLayout>
 #include <cmath>
-#include <cstdio>
 #include <optional>
-#include <png.h>
 #include <vector>
-#include <zlib.h>
 
 namespace rt {
 namespace {
 
 // Lines and box outlines are a hundredth of an inch wide.
 constexpr double kRuleWidth = 10;
-
-// libpng reports failures by longjmp: nothing here needs destroying.
-bool writeGreyRows(png_structp png, png_infop info, FILE* file, const QImage& image,
-                   png_byte* packed) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return false;
-    png_init_io(png, file);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 4,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    const auto dotsPerMeter = png_uint_32(image.dotsPerMeterX());
-    png_set_pHYs(png, info, dotsPerMeter, dotsPerMeter, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    const int pairs = image.width() / 2;
-    for (int row = 0; row < image.height(); ++row) {
-        const uchar* grey = image.constScanLine(row);
-        for (int i = 0; i < pairs; ++i)
-            packed[i] = png_byte((grey[2 * i] & 0xF0) | (grey[2 * i + 1] >> 4));
-        if (image.width() % 2)
-            packed[pairs] = png_byte(grey[image.width() - 1] & 0xF0);
-        png_write_row(png, packed);
-    }
-    png_write_end(png, nullptr);
-    return true;
-}
-
-// A page is mostly white runs: in 16 shades of grey (enough for smoothed text), without row
-// filters and with zlib's run-length strategy it is written in a fraction of the time libpng's
-// fast mode takes, in smaller files.
-bool writeGreyPng(const QImage& image, const QString& path) {
-    std::vector<png_byte> packed(std::size_t(image.width() + 1) / 2); // a row, two dots a byte
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool written = png && info && writeGreyRows(png, info, file, image, packed.data());
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return std::fclose(file) == 0 && written;
-}
 
 } // namespace
 
@@ -268,23 +221,6 @@ void drawPageScaled(QPainter& painter, const Page& page, const ReportFonts& font
         return *f;
     });
     painter.restore();
-}
-
-bool writePageImage(const Page& page, const ReportFonts& fonts, QSizeF paper, int dpi,
-                    const QString& path) {
-    const double k = dpi / 1000.0;
-    QImage image(int(std::lround(paper.width() * k)), int(std::lround(paper.height() * k)),
-                 QImage::Format_Grayscale8);
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        drawPage(painter, page, fonts, dpi);
-    }
-    return writeGreyPng(image, path);
 }
 
 } // namespace rt

@@ -127,9 +127,4 @@ void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, dou
 void drawPageScaled(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
                     const QRectF& visible = QRectF());
 
-// The page as a PNG image at `dpi` dots per inch, in shades of grey; `paper` in thousandths of an
-// inch. False when the file cannot be written.
-bool writePageImage(const Page& page, const ReportFonts& fonts, QSizeF paper, int dpi,
-                    const QString& path);
-
 } // namespace rt
