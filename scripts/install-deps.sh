@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpoppler-qt6-dev libpng-dev
+  libpoppler-qt6-dev
   libsimpleini-dev
   fonts-liberation2
   xvfb

@@ -14,8 +14,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 base="${BRINDLE_BUILD:-$root/build}"
 jobs="${BRINDLE_JOBS:-$(nproc)}"
 
-# The tests whose code runs on OS threads: report output (drawing and shaping threads, preview
-# images), the report procedures over it, the stress tool's stations, and backups (checksums).
+# The tests whose code runs on OS threads: report output (the printer's drawing and shaping
+# threads), the report procedures over it, the stress tool's stations, and backups (checksums).
 thread_tests=(test_report test_reports test_stress test_exchange)
 
 configure() { # folder, sanitizer flags

@@ -10,9 +10,11 @@
 #include "toolkit/report/report.h"
 #include "toolkit/windows/file_dialog.h"
 #include "toolkit/windows/message.h"
+#include "toolkit/windows/print_dialog.h"
 #include "toolkit/windows/progress_window.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +35,7 @@ namespace {
 
 using namespace windows;
 
-constexpr int BatchSize = 25;
+std::chrono::microseconds tickBudget = TickBudget;
 
 // Range values and range fields compare as the keys order them: trailing blanks and letter case
 // do not count.
@@ -55,12 +57,16 @@ private:
     rt::Task<> body();
     rt::Task<> start();
     void batch();
+    bool firstPageReady() const;
+    rt::Task<> previewNow();
+    bool finishPages();
     void readAndValidate();
     void showProgress();
     void closeNow();
     void quickScan(const char* option) const;
     rt::Task<> output();
     rt::Task<bool> choosePdfFile();
+    rt::Task<bool> askHowToPrint();
     rt::Task<> tellTheUser();
 
     const ReportParams& p_;
@@ -72,6 +78,9 @@ private:
     rt::Window* progress_ = nullptr;
     std::unique_ptr<rt::Report> report_;
     PageQueue queue_;
+    bool previewShown_ = false;
+    std::int32_t previewAnswer_ = procedure::ResponseNone;
+    bool pagesFinished_ = false; // the grand total and the last page are in
 
     std::int32_t outcome_ = procedure::ResponseCancelled;
     bool stop_ = false;    // the record status: no further record to print
@@ -119,9 +128,13 @@ rt::Task<> Run::body() {
             break;
         case rt::EventKind::Timer:
             batch();
+            if (firstPageReady())
+                co_await previewNow();
             break;
         case rt::EventKind::Accepted:
-            if (window.control() == rt::ProgressCancel) {
+            // Once the last record is read the report is whole: a Cancel pressed during that
+            // tick comes too late to cut it short.
+            if (window.control() == rt::ProgressCancel && !closing_) {
                 outcome_ = procedure::ResponseCancelled;
                 closeNow();
             }
@@ -139,7 +152,7 @@ rt::Task<> Run::body() {
         report_.reset();
     }
     co_await output();
-    queue_.clear();
+    queue_ = {};
     proc_.ProcResponse = outcome_;
 }
 
@@ -182,9 +195,12 @@ rt::Task<> Run::start() {
     report->setPrinterSetup(rt::printer());
     report_ = std::move(report);
     if (preview_) {
-        report_->setPreview(queue_);
-    } else if (report_->destination() == rt::ReportDestination::PdfFile &&
-               !co_await choosePdfFile()) {
+        report_->setPreview();
+        // The first page is laid out at once rather than a timer tick later, and shown.
+        batch();
+        if (firstPageReady())
+            co_await previewNow();
+    } else if (!co_await askHowToPrint()) {
         report_.reset(); // nothing is printed
         closeNow();
     }
@@ -193,7 +209,13 @@ rt::Task<> Run::start() {
 void Run::batch() {
     if (closing_ || !report_)
         return;
-    for (int i = 0; i < BatchSize; ++i) {
+    // At least one record a tick; then as many as the budget holds, unless the printer's chain
+    // has a backlog of pages to draw (a page more would wait for it inside the tick).
+    // A preview not yet shown is opened as soon as its first page is laid out.
+    const auto start = std::chrono::steady_clock::now();
+    for (bool first = true; first || (std::chrono::steady_clock::now() - start < tickBudget &&
+                                      !report_->isBehind() && !firstPageReady());
+         first = false) {
         if (extension_)
             extension_->reading();
         if (!report_->printBand(p_.detailBand)) {
@@ -245,25 +267,77 @@ void Run::quickScan(const char* option) const {
         (void)file.sendOption(option);
 }
 
+// In preview mode, once the first page is laid out and before the run has ended.
+bool Run::firstPageReady() const {
+    return preview_ && !previewShown_ && !closing_ && report_ && report_->pages() &&
+           report_->pages()->count() > 0;
+}
+
+// The preview opens on the pages laid out so far and asks the run for more on every tick of its
+// own timer. Leaving it ends the run (the pages are discarded); print lets the run go on, under
+// the progress window when pages are still to come, and then prints them.
+rt::Task<> Run::previewNow() {
+    previewShown_ = true;
+    queue_.pages = report_->pages();
+    queue_.more = [this] {
+        batch();
+        if (data::DamageMetSoFar() != damageBefore_) {
+            // A damaged page ended the read: the run stops here and says so once the preview
+            // is gone, printing nothing.
+            outcome_ = procedure::ResponseCancelled;
+            if (!closing_)
+                closeNow();
+            return false;
+        }
+        if (!closing_)
+            return true;
+        return outcome_ == procedure::ResponseCompleted && finishPages();
+    };
+    PreviewQueue = &queue_;
+    procedure::CallResponse = procedure::ResponseNone;
+    co_await procedure::call(procedure::ProcedureId::REPORTPREVIEW);
+    PreviewQueue = nullptr;
+    queue_.more = {};
+    previewAnswer_ = procedure::CallResponse;
+    if (previewAnswer_ != procedure::ResponseCompleted && !closing_) {
+        outcome_ = procedure::ResponseCancelled;
+        closeNow();
+    }
+}
+
+// The grand total and the end of the last page, once the last record is printed; false when
+// the report failed.
+bool Run::finishPages() {
+    if (pagesFinished_)
+        return true;
+    pagesFinished_ = true;
+    const bool ok = (!p_.grandTotalBand || report_->printBand(*p_.grandTotalBand)) &&
+                    (!preview_ || report_->endPage());
+    if (!ok) {
+        failure_ = report_->lastError();
+        outcome_ = procedure::ResponseCancelled;
+    }
+    return ok;
+}
+
 // After the loop: the grand total, the preview, and the pages to the printer or the file.
 rt::Task<> Run::output() {
     if (!report_)
         co_return;
-    bool ok = true;
-    if (p_.grandTotalBand)
-        ok = report_->printBand(*p_.grandTotalBand);
+    // The grand total prints after a Cancel too, with the lines printed until then.
+    bool ok = (!preview_ || outcome_ == procedure::ResponseCompleted) ? finishPages() : true;
     if (preview_ && outcome_ == procedure::ResponseCompleted && ok) {
-        ok = report_->endPage();
-        if (ok) {
+        if (!previewShown_) { // a report that ended before its first tick was over
+            queue_.pages = report_->pages();
             PreviewQueue = &queue_;
             procedure::CallResponse = procedure::ResponseNone;
             co_await procedure::call(procedure::ProcedureId::REPORTPREVIEW);
             PreviewQueue = nullptr;
-            if (procedure::CallResponse == procedure::ResponseCompleted &&
-                (report_->destination() != rt::ReportDestination::PdfFile ||
-                 co_await choosePdfFile()))
-                report_->printPreviewOnClose();
+            previewShown_ = true;
+            previewAnswer_ = procedure::CallResponse;
         }
+        if (previewAnswer_ == procedure::ResponseCompleted && co_await askHowToPrint())
+            report_->printPreviewOnClose();
     }
     if (!ok && failure_.empty())
         failure_ = report_->lastError();
@@ -271,6 +345,37 @@ rt::Task<> Run::output() {
     sent_ = report_->pagesSent() > 0;
     if (!closed && failure_.empty())
         failure_ = report_->lastError();
+}
+
+// The print dialog, opened with the printer Print Setup chose (or its PDF file), before any
+// page is printed: its printer or PDF file, copies and page range are the run's. A PDF file it
+// does not name is asked for with the save dialog. False when the user cancelled.
+rt::Task<bool> Run::askHowToPrint() {
+    const QPrinter& setup = rt::printer();
+    QPrinter chosen(QPrinter::HighResolution);
+    if (setup.outputFormat() == QPrinter::PdfFormat)
+        chosen.setOutputFormat(QPrinter::PdfFormat);
+    else if (!setup.printerName().isEmpty())
+        chosen.setPrinterName(setup.printerName());
+    chosen.setPageLayout(setup.pageLayout());
+    chosen.setDocName(QString::fromStdString(p_.documentTitle));
+    const std::shared_ptr<const rt::ReportPages> pages = report_->pages();
+    const int count = preview_ && pages && pages->finished() ? pages->count() : 0;
+    if (!co_await rt::askPrint(
+            chosen, rt::PrintRequest(p_.documentTitle, suggestedPdfPath(p_.documentTitle), count)))
+        co_return false;
+    report_->setPrinterSetup(chosen);
+    report_->setCopies(chosen.copyCount());
+    if (chosen.fromPage() > 0)
+        report_->setPageRange(chosen.fromPage(),
+                              chosen.toPage() > 0 ? chosen.toPage() : chosen.fromPage());
+    if (report_->destination() != rt::ReportDestination::PdfFile)
+        co_return true;
+    if (!chosen.outputFileName().isEmpty()) {
+        report_->setPdfFile(chosen.outputFileName().toStdString());
+        co_return true;
+    }
+    co_return co_await choosePdfFile();
 }
 
 rt::Task<bool> Run::choosePdfFile() {
@@ -312,6 +417,10 @@ rt::Task<> runReport(const ReportParams& params, Extension* extension) {
         co_return; // nothing opened, nothing shown, CallResponse as it was
     Run run(params, extension, answer == rt::ButtonYes);
     co_await run.go();
+}
+
+void setTickBudget(std::chrono::microseconds budget) {
+    tickBudget = budget;
 }
 
 std::int64_t percentTenths(std::int64_t processed, std::int64_t expected) {

@@ -5,15 +5,17 @@
 //         return reports::runReport(reports::equipmentReport(reportdefs::PRINTCATAGORY, ...));
 //     }
 //
-// A run asks whether to preview, opens its files, reads the primary file in key order 25 records
-// a timer tick under its progress window, prints the detail band for each (group headers,
-// footers and running sums follow from the definition), then prints or previews the pages. Its
-// outcome is CallResponse: ResponseCompleted when it reached the end of its records.
+// A run asks whether to preview, opens its files, reads the primary file in key order under its
+// progress window, as many records a timer tick as fit in the tick's budget, prints the detail band
+// for each (group headers, footers and running sums follow from the definition), then prints or
+// previews the pages. Its outcome is CallResponse: ResponseCompleted when it reached the end of its
+// records.
 #include "core/dictionary/dictionary.h"
 #include "toolkit/procedures/task.h"
 #include "toolkit/report/report_def.h"
 #include "toolkit/windows/window_def.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,6 +71,13 @@ public:
 };
 
 rt::Task<> runReport(const ReportParams& params, Extension* extension = nullptr);
+
+// The work of one tick of the progress window's timer (1/100 second): records are read and
+// printed until it is spent, so that the run does not wait for the timer most of the time while
+// the window still answers between ticks.
+inline constexpr std::chrono::microseconds TickBudget{8000};
+// Test seam: the budget of every tick from now on (0: one record a tick); TickBudget restores it.
+void setTickBudget(std::chrono::microseconds budget);
 
 // The percentage of a run: processed ÷ expected × 100 to one decimal place (rounded), never
 // above 100; 100 when the expected count is 0 (records another station added after counting).

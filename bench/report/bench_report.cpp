@@ -5,17 +5,22 @@
 //   SpoolPage    the bands laid out, the page kept in the spool (print mode before a PDF file is
 //                named): the layout alone;
 //   PdfPage      the bands laid out and drawn into a PDF file (print mode);
-//   PreviewPage  the bands laid out, the page image written and the page spooled (preview mode);
-//                less SpoolPage, the cost of one page image (a PNG of 816 x 1056 at 96 dpi);
+//   PreviewPage  the bands laid out and the page kept for the preview (preview mode): the same
+//                work as SpoolPage, whatever is drawn on the screen later;
 //   DrawFloor    the floor: the same values formatted through their pictures and drawn at their
 //                places straight onto the same PDF device, without the service.
 // PreviewRun previews 10,000 items and reports the resident memory before and at its peak.
+// PageDraw/Z/R draws a page of the report from its layout as the preview paints it into a view
+// of 1240 x 800 pixels at its top left, at zoom Z percent and pixel ratio R, interleaved with the
+// floor, the same page at 100 percent at 1x.
 // Run with --benchmark_enable_random_interleaving=true to interleave floor and subjects.
 #include "app/procedures/reports/report_defs.h"
 #include "app/reports/field_variables.h"
+#include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
 #include "core/values/picture.h"
 #include "toolkit/report/report.h"
+#include "toolkit/report/report_pages.h"
 #include "tools/samplegen/sample.h"
 
 #include <QGuiApplication>
@@ -27,6 +32,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,7 +111,6 @@ enum class Mode { Spool, Pdf, Preview };
 struct Run {
     QTemporaryDir dir;
     rt::Report report;
-    std::vector<std::string> queue;
     rt::DayNumber today = *rt::dayNumber({2026, 12, 22});
     rt::DecimalSum grandTotal;
     const Sample& sample;
@@ -113,14 +119,14 @@ struct Run {
     Run(Mode mode, const Sample& s) : sample(s) {
         loadPersonal(s);
         report.open(reportdefs::PRINTCATAGORY,
-                    {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
-                     rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal)},
+                    {rt::reportDateVariable(reports::ReportDateVariable, today),
+                     rt::reportVariable(reports::GrandTotalVariable, grandTotal)},
                     reports::fieldVariable);
         report.setPrinterSetup(pdfSetup());
         if (mode == Mode::Pdf)
             report.setPdfFile(dir.filePath("bench.pdf").toStdString());
         if (mode == Mode::Preview)
-            report.setPreview(queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
+            report.setPreview();
     }
     void band() {
         const sample::Item& item = sample.items[next++ % sample.items.size()];
@@ -243,11 +249,45 @@ void BM_PreviewRun(benchmark::State& state) {
         run.report.printBand(reportdefs::EquipmentGrandTotalBand);
         run.report.endPage();
         peak = std::max(peak, residentKiB("VmRSS:"));
-        state.counters["pages"] = double(run.queue.size());
+        state.counters["pages"] = double(run.report.pageNumber());
         state.counters["rss_before_MiB"] = double(before) / 1024;
         state.counters["rss_peak_MiB"] = double(peak) / 1024;
         run.report.close();
     }
+}
+
+// What the preview's image control does for a paint of its view: the paper's ground, then the
+// page drawn from its layout at the zoom, scaled to the pixel ratio, only the texts that show.
+bool paintView(QImage& view, const rt::Page& page, const rt::ReportPages& pages, int zoom) {
+    const QRectF visible(QPointF(0, 0), view.deviceIndependentSize());
+    QPainter painter(&view);
+    painter.fillRect(visible, Qt::white);
+    rt::drawPageScaled(painter, page, pages.fonts(), 96.0 * zoom / 100, visible);
+    return painter.end();
+}
+
+QImage viewImage(double ratio) {
+    QImage view(int(1240 * ratio), int(800 * ratio), QImage::Format_RGB32);
+    view.setDevicePixelRatio(ratio);
+    return view;
+}
+
+void BM_PageDraw(benchmark::State& state) {
+    const int zoom = int(state.range(0));
+    const double ratio = double(state.range(1));
+    Run run(Mode::Preview, sampleData(SampleItems));
+    for (int i = 0; i < 3; ++i)
+        run.page(); // pages 1 and 2 finished
+    const std::shared_ptr<const rt::ReportPages> pages = run.report.pages();
+    const std::optional<rt::Page> page = pages ? pages->page(2) : std::nullopt;
+    if (!page) {
+        state.SkipWithError("no page laid out");
+        return;
+    }
+    QImage floor = viewImage(1), subject = viewImage(ratio);
+    bench::interleaved(
+        state, "100_1x", "subject", [] {}, [&] { return paintView(floor, *page, *pages, 100); },
+        [&] { return paintView(subject, *page, *pages, zoom); });
 }
 
 BENCHMARK(BM_SpoolPage)->Unit(benchmark::kMillisecond);
@@ -255,6 +295,14 @@ BENCHMARK(BM_PdfPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreviewRun)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PageDraw)
+    ->Args({100, 1})
+    ->Args({100, 2})
+    ->Args({250, 1})
+    ->Args({250, 2})
+    ->ArgNames({"zoom", "ratio"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 } // namespace
 

@@ -4,18 +4,22 @@
 //                         preview question to the file closed, interleaved in one loop with its
 //                         floor: 400 ticks of the progress window's timer of 1/100 second with
 //                         nothing done on them (4.0 s);
-//   Tick/N                one tick's work as the procedure does it, at N items: 25 records read
-//                         in category order with their notes, each one's vendor looked up, its
-//                         detail band printed (output 0: not at all; 1: laid out and spooled;
-//                         2: into the PDF, drawn on the sender's thread; 3: preview, page images
-//                         on their threads) and its total added; the ticks paced at 1/100 second,
-//                         close_ms what the report's close then waited for;
-//   PageImage             the cost of one preview page image: 25 records laid out with their page
-//                         images drawn in place, against the same work laid out and spooled only,
-//                         interleaved; the difference per page made;
-//   PreviewFirstPage      a 10,000-item preview from the question to its first page shown, the
-//                         part of it after the run's last record, and the resident memory before
-//                         and at its peak (the kernel's high-water mark, reset for the run).
+//   Tick/N                one tick's work as the procedure once paced it, at N items: 25 records
+//                         read in category order with their notes, each one's vendor looked up,
+//                         its detail band printed (output 0: not at all; 1: laid out and kept;
+//                         2: into the PDF, drawn on the sender's thread; 3: kept for the preview)
+//                         and its total added; the ticks paced at 1/100 second, close_ms what the
+//                         report's close then waited for;
+//   PreviewFirstPage/N    a preview of N items from the question to its first page drawn on the
+//                         preview's window, interleaved with its floor: the report opened and that
+//                         page laid out alone (and, apart, the count of records the run takes
+//                         first for its percentage);
+//   PreviewPaging/N       the whole preview: its first page, every page laid out while it shows,
+//                         then every page turned to (one in a thousand drawn); the temporary disk
+//                         used and the program's peak resident memory;
+//   PrintPdf/N            the whole report printed to a PDF file by the procedure, paced by its
+//                         timer, interleaved with its floor (the same pages laid out and written
+//                         flat out), and the longest stretch the event loop was kept busy.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure.h"
 #include "app/procedure/procedure_table.h"
@@ -32,15 +36,18 @@
 #include "toolkit/report/report.h"
 #include "toolkit/windows/file_dialog.h"
 #include "toolkit/windows/message.h"
-#include "toolkit/windows/progress_window.h"
+#include "toolkit/windows/print_dialog.h"
 #include "tools/samplegen/writer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -98,7 +105,8 @@ void workIn(std::int64_t items) {
     current = items;
 }
 
-// Print Setup on "PDF file", the save dialog answered with a file of the run, every message box
+// Print Setup on "PDF file", the print dialog answered with all pages, the save dialog with a file
+// of the run, every message box
 // with `answer` (the preview question; OK for the notice, which has no other button).
 struct Answers {
     QTemporaryDir out;
@@ -110,10 +118,12 @@ struct Answers {
         rt::setSaveFileAnswerer([this](const rt::SaveFileRequest&) {
             return out.filePath("report.pdf").toStdString();
         });
+        rt::setPrintAnswerer([](QPrinter&, const rt::PrintRequest&) { return true; });
     }
     ~Answers() {
         rt::setMessageAnswerer({});
         rt::setSaveFileAnswerer({});
+        rt::setPrintAnswerer({});
     }
 };
 
@@ -122,7 +132,7 @@ rt::Task<> callThenQuit(procedure::ProcedureId id, QEventLoop* loop) {
     loop->quit();
 }
 
-// Runs the procedure on a chain of its own, as the menu starts it, until it ends.
+// Runs the procedure on a thread of its own, as the menu starts it, until it ends.
 void runProcedure(procedure::ProcedureId id) {
     QEventLoop loop;
     rt::startChain([id, &loop] { return callThenQuit(id, &loop); });
@@ -189,12 +199,11 @@ bool tickRecord(rt::Report* report, rt::DecimalSum& total) {
 struct TickReport {
     rt::DayNumber today = rt::now().today;
     rt::DecimalSum total;
-    std::vector<std::string> queue;
     rt::Report report;
     TickReport() {
         report.open(reportdefs::PRINTCATAGORY,
-                    {rt::reportDateVariable(reportdefs::ReportDateVariable, today),
-                     rt::reportVariable(reportdefs::GrandTotalVariable, total)},
+                    {rt::reportDateVariable(reports::ReportDateVariable, today),
+                     rt::reportVariable(reports::GrandTotalVariable, total)},
                     reports::fieldVariable);
         QPrinter setup;
         setup.setOutputFormat(QPrinter::PdfFormat);
@@ -221,7 +230,7 @@ void BM_Tick(benchmark::State& state) {
     TickReport tick;
     rt::Report& report = tick.report;
     if (output == Output::Preview)
-        report.setPreview(tick.queue);
+        report.setPreview();
     else if (output == Output::Pdf)
         report.setPdfFile(out.filePath("tick.pdf").toStdString());
     for (data::File f : {data::KitEqu, data::KitVen})
@@ -252,37 +261,6 @@ void BM_Tick(benchmark::State& state) {
         (void)f.close();
 }
 
-void BM_PageImage(benchmark::State& state) {
-    workIn(10000);
-    for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
-        (void)f.open();
-    (void)data::KitPer.getByNumber(1);
-    data::KitEqu.clear();
-    (void)data::KIT_CATALOG.set("Lens");
-    (void)data::KitEqu.setAtValue(data::KIT_EQUCATKEY);
-    {
-        TickReport spooled, imaged;
-        imaged.report.setPreview(imaged.queue, rt::PreviewDpi, rt::Report::PageImages::InPlace);
-        bench::interleaved(
-            state, "spooled", "imaged", [] {}, [&] { return spooled.tick(); },
-            [&] { return imaged.tick(); });
-        // Both laid out the same number of records into the same kind of pages.
-        const double ticks = double(state.iterations());
-        const double pages = imaged.report.pageNumber();
-        const double each =
-            (state.counters["imaged_us"] - state.counters["spooled_us"]) * ticks / pages / 1000;
-        state.counters["pages"] = pages;
-        state.counters["image_ms"] = each;
-        // A tick of 1/100 second brings this many pages, whose images two threads draw.
-        state.counters["pages_per_tick"] = pages / ticks;
-        state.counters["images_share_of_tick"] = each * pages / ticks / 2 / 10;
-        imaged.report.close();
-        spooled.report.close();
-    }
-    for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
-        (void)f.close();
-}
-
 long statusKiB(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -301,55 +279,254 @@ bool resetPeak() {
     return bool(clear);
 }
 
-// From the preview question to the preview showing its first page; the preview is left at once.
-void BM_PreviewFirstPage(benchmark::State& state) {
-    workIn(10000);
-    Answers answers(rt::ButtonYes);
+// The files the report reads open, with the personal data read, for the floors' own runs.
+struct FilesOpen {
+    FilesOpen() {
+        for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
+            (void)f.open();
+        (void)data::KitPer.getByNumber(1);
+        for (data::File f : {data::KitEqu, data::KitVen})
+            (void)f.sendOption("QUICKSCAN=on");
+        data::KitEqu.clear();
+        (void)data::KitEqu.setStart(data::KIT_EQUCATKEY);
+    }
+    ~FilesOpen() {
+        for (data::File f : {data::KitEqu, data::KitVen})
+            (void)f.sendOption("QUICKSCAN=off");
+        for (data::File f : {data::KitEqu, data::KitVen, data::KitPer})
+            (void)f.close();
+    }
+};
+
+// The floor of the first page shown: the files opened, the report opened in preview mode and its
+// first page laid out from the start of the category order, as the run does it, nothing shown.
+bool layOutFirstPage(double* counting) {
+    FilesOpen files;
+    // What the run does before it reads: count the records for the percentage (timed apart).
     QElapsedTimer clock;
-    double seconds = 0, afterRun = 0;
-    long before = 0, peak = 0;
-    std::size_t pages = 0;
-    bool kernelPeak = true;
+    clock.start();
+    std::int64_t records = 0;
+    (void)data::KitEqu.count(records);
+    *counting = clock.nsecsElapsed() / 1e9;
+    TickReport tick;
+    tick.report.setPreview();
+    while (!tick.report.pages())
+        if (!tickRecord(&tick.report, tick.total))
+            return false;
+    return tick.report.close();
+}
+
+bool isPreviewShowing(const rt::Window& window) {
+    return window.definition().name == windows::REPORTPREVIEW_WINDOW.name &&
+           !window.isControlHidden(windows::PreviewImage) &&
+           !window.text(windows::PreviewImage).empty();
+}
+
+// The subject: from the preview question to the preview's first page drawn on its window; the
+// preview is left at once. Seconds.
+double firstPageShown() {
+    QElapsedTimer clock;
+    double shownAt = 0;
+    rt::Window::setDisplayObserver([&](const rt::Window& window) {
+        if (shownAt > 0 || !isPreviewShowing(window))
+            return;
+        (void)window.controlWidget(windows::PreviewImage)->grab(); // drawn once
+        shownAt = clock.nsecsElapsed() / 1e9;
+        const_cast<rt::Window&>(window).post({rt::EventKind::Accepted, windows::PreviewExit, 0});
+    });
+    clock.start();
+    runProcedure(procedure::ProcedureId::PRINTCATAGORY);
+    rt::Window::setDisplayObserver({});
+    return shownAt;
+}
+
+// From the preview question to the first page shown, against laying out that page alone,
+// interleaved.
+void BM_PreviewFirstPage(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonYes);
+    std::vector<double> floors, subjects, counts;
     for (auto _ : state) {
-        before = statusKiB("VmRSS:");
-        kernelPeak = resetPeak() && kernelPeak;
-        peak = before;
-        bool shown = false;
-        double lastRecord = 0;
+        const bool floorFirst = floors.size() % 2 == 0; // the order alternates
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == floorFirst) {
+                QElapsedTimer clock;
+                clock.start();
+                double counting = 0;
+                if (!layOutFirstPage(&counting)) {
+                    state.SkipWithError("the first page could not be laid out");
+                    return;
+                }
+                floors.push_back(clock.nsecsElapsed() / 1e9 - counting);
+                counts.push_back(counting);
+            } else {
+                subjects.push_back(firstPageShown());
+                if (subjects.back() <= 0) {
+                    state.SkipWithError("no page was shown");
+                    return;
+                }
+            }
+        }
+        state.SetIterationTime(subjects.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["layout_med_ms"] = median(floors) * 1000;
+    state.counters["count_med_ms"] = median(counts) * 1000;
+    state.counters["shown/(count+layout)_med"] =
+        median(subjects) / (median(floors) + median(counts));
+    state.counters["shown_med_ms"] = median(subjects) * 1000;
+    state.counters["shown/layout_med"] = median(subjects) / median(floors);
+}
+
+// The bytes of this process's report folders in the temporary folder.
+std::uint64_t reportFolderBytes() {
+    std::uint64_t bytes = 0;
+    const std::string prefix = "brindle-report-" + std::to_string(::getpid()) + "-";
+    std::error_code ec;
+    for (const auto& folder :
+         std::filesystem::directory_iterator(QDir::tempPath().toStdString(), ec))
+        if (folder.path().filename().string().rfind(prefix, 0) == 0)
+            for (const auto& file : std::filesystem::recursive_directory_iterator(folder, ec))
+                if (file.is_regular_file(ec))
+                    bytes += file.file_size(ec);
+    return bytes;
+}
+
+// A whole preview: the first page shown, the run's last page laid out while it shows, then
+// every page turned to with the next-page button, one in a thousand drawn; the temporary disk
+// used and the whole program's resident memory at its peak (the kernel's high-water mark, reset
+// for the run).
+void BM_PreviewPaging(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonYes);
+    for (auto _ : state) {
+        const long before = statusKiB("VmRSS:");
+        const bool kernelPeak = resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        double shown = 0, allLaidOut = 0, paged = 0;
+        std::uint64_t disk = 0;
+        int pages = 0, turned = 0, lastShown = 0;
+        auto turnFrom = [&](rt::Window& window) {
+            const int now = std::stoi(window.text(windows::PreviewImage).substr(5));
+            if (now == lastShown)
+                return;
+            lastShown = now;
+            if (now % 1000 == 0)
+                (void)window.controlWidget(windows::PreviewImage)->grab();
+            if (now < pages) {
+                ++turned;
+                window.post({rt::EventKind::Accepted, windows::PreviewNextPage, 0});
+            } else {
+                paged = clock.nsecsElapsed() / 1e9;
+                window.post({rt::EventKind::Accepted, windows::PreviewExit, 0});
+            }
+        };
         rt::Window::setDisplayObserver([&](const rt::Window& window) {
-            peak = std::max(peak, statusKiB("VmRSS:"));
-            if (window.definition().name == windows::REPORT_PROGRESSWINDOW.name &&
-                lastRecord == 0 && window.text(rt::ProgressPercent) == "100.0% Completed")
-                lastRecord = clock.nsecsElapsed() / 1e9;
-            if (window.definition().name == windows::REPORTPREVIEW_WINDOW.name && !shown &&
-                !window.text(windows::PreviewImage).empty()) {
-                shown = true;
-                const double now = clock.nsecsElapsed() / 1e9;
-                seconds += now;
-                afterRun += now - lastRecord;
-                const auto folder =
-                    std::filesystem::path(window.text(windows::PreviewImage)).parent_path();
-                pages = 0;
-                for (const auto& entry : std::filesystem::directory_iterator(folder))
-                    pages += entry.path().extension() == ".png";
-                const_cast<rt::Window&>(window).post(
-                    {rt::EventKind::Accepted, windows::PreviewExit, 0});
+            if (!isPreviewShowing(window))
+                return;
+            if (shown == 0)
+                shown = clock.nsecsElapsed() / 1e9;
+        });
+        // The count grows on every tick of the preview's timer until the run has laid out its
+        // last page: when it stood still for half a second, the turning begins.
+        QTimer poll;
+        int still = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (rt::Window* window : rt::Window::openWindows()) {
+                if (window->isClosed() || !isPreviewShowing(*window) || paged > 0)
+                    continue;
+                if (allLaidOut > 0) {
+                    turnFrom(*window); // once the page asked for shows
+                    return;
+                }
+                const int count = std::stoi(window->text(windows::PreviewPageOf).substr(4));
+                if (count != pages || ++still < 5) {
+                    still = count != pages ? 0 : still;
+                    pages = count;
+                    return;
+                }
+                allLaidOut = clock.nsecsElapsed() / 1e9 - 0.5;
+                disk = reportFolderBytes();
+                poll.setInterval(0); // from now on at every turn of the loop
+                turnFrom(*window);
             }
         });
-        clock.start();
+        poll.start(100);
         runProcedure(procedure::ProcedureId::PRINTCATAGORY);
         rt::Window::setDisplayObserver({});
-        if (kernelPeak)
-            peak = std::max(peak, statusKiB("VmHWM:"));
+        const long peak = kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:");
+        state.SetIterationTime(paged);
+        state.counters["first_page_s"] = shown;
+        state.counters["all_laid_out_s"] = allLaidOut;
+        state.counters["paged_s"] = paged - allLaidOut;
+        state.counters["pages"] = pages;
+        state.counters["turned"] = turned;
+        state.counters["temp_disk_MB"] = double(disk) / 1e6;
+        state.counters["rss_before_MiB"] = double(before) / 1024;
+        state.counters["rss_peak_MiB"] = double(peak) / 1024;
+        state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
     }
-    const double n = double(state.iterations());
-    state.counters["first_page_s"] = seconds / n;
-    state.counters["ratio_to_floor"] = seconds / n / PacingFloorSeconds;
-    state.counters["after_last_record_ms"] = afterRun / n * 1000;
-    state.counters["page_images"] = double(pages);
-    state.counters["rss_before_MiB"] = double(before) / 1024;
-    state.counters["rss_peak_MiB"] = double(peak) / 1024;
-    state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
+}
+
+// The longest stretch in which the event loop did not come round (a timer of 1 ms measures it):
+// the work of the longest tick, with what else that turn of the loop did.
+class LongestBusy {
+public:
+    LongestBusy() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double now = clock_.nsecsElapsed() / 1e6;
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start(1);
+    }
+    double milliseconds() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double last_ = 0, longest_ = 0;
+};
+
+// The whole report printed to a PDF file by the procedure, paced by its timer, against its floor:
+// the same records laid out and written to a PDF file flat out, without the timer, interleaved.
+void BM_PrintPdf(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonNo);
+    double longest = 0;
+    bench::interleaved(
+        state, "flat_out", "paced", [] {},
+        [&] {
+            FilesOpen files;
+            TickReport tick;
+            tick.report.setPdfFile(answers.out.filePath("floor.pdf").toStdString());
+            while (true) {
+                if (!data::KitEqu.next())
+                    break;
+                data::KitVen.clear();
+                if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
+                    !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
+                    data::KitVen.clear();
+                if (!tick.report.printBand(reportdefs::EquipmentDetailBand))
+                    return false;
+                tick.total += data::KIT_TOTAL.get();
+            }
+            return tick.report.printBand(reportdefs::EquipmentGrandTotalBand) &&
+                   tick.report.close();
+        },
+        [&] {
+            LongestBusy busy;
+            runProcedure(procedure::ProcedureId::PRINTCATAGORY);
+            longest = std::max(longest, busy.milliseconds());
+            return QFileInfo(answers.out.filePath("report.pdf")).size() > 0;
+        });
+    state.counters["longest_busy_ms"] = longest;
 }
 
 BENCHMARK(BM_Pacing)
@@ -363,8 +540,26 @@ BENCHMARK(BM_Tick)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
-BENCHMARK(BM_PageImage)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_PreviewFirstPage)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_PreviewPaging)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_PrintPdf)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "toolkit/report/page.h"
 #include "toolkit/report/paper.h"
 #include "toolkit/report/report.h"
+#include "toolkit/report/report_pages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +16,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -704,36 +708,47 @@ TEST_F(ReportOutput, ATextTallerThanThePageGoesOnOverThePageBreak) {
     }
 }
 
-// Each finished page becomes an image in the run's folder; the folder goes with the run. Closing
-// a marked preview sends the previewed pages; otherwise nothing is sent.
-TEST_F(ReportOutput, PreviewPagesAreImagesInAFolderThatGoesWithTheRun) {
+// Each finished page is kept as its layout in a folder of the run, which goes with the pages;
+// the preview draws a page from it at any resolution. Closing a marked preview sends the
+// previewed pages (those of the page range, when one is set); otherwise nothing is sent.
+TEST_F(ReportOutput, PreviewPagesAreKeptAsTheirLayoutInAFolderThatGoesWithThem) {
     const std::vector<Item> items(5, Item{"One", "Item", "1.00"}); // three pages
-    enum class End { MarkedClose, Close, Destroy };
-    for (const End end : {End::MarkedClose, End::Close, End::Destroy}) {
+    enum class End { MarkedClose, MarkedRange, Close, Destroy };
+    for (const End end : {End::MarkedClose, End::MarkedRange, End::Close, End::Destroy}) {
         SCOPED_TRACE(int(end));
         const std::string file = path(QString("preview%1.pdf").arg(int(end)));
-        std::vector<std::string> queue{"an entry of the caller's"};
         QString folder;
         {
+            std::shared_ptr<const rt::ReportPages> pages;
             rt::Report report;
             ASSERT_TRUE(report.open(groupedList(), variables(), reports::fieldVariable));
             report.setPrinterSetup(setup_);
-            ASSERT_TRUE(report.setPreview(queue));
+            ASSERT_TRUE(report.setPreview());
             EXPECT_TRUE(report.isPreview());
             report.setPdfFile(file);
+            EXPECT_EQ(report.pages(), nullptr) << "no page finished yet";
             printItems(report, items);
+            pages = report.pages();
+            ASSERT_NE(pages, nullptr);
+            EXPECT_EQ(pages->count(), 2) << "finished pages are there while the run goes on";
+            EXPECT_FALSE(pages->finished());
             ASSERT_TRUE(report.endPage());
-            ASSERT_EQ(queue.size(), 4u);
-            folder = QFileInfo(QString::fromStdString(queue[1])).absolutePath();
-            EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(
-                QStringLiteral("brindle-report-%1-").arg(::getpid())))
-                << "a later start knows whose folder it is";
-            for (std::size_t p = 1; p < queue.size(); ++p) {
-                const QImage image(QString::fromStdString(queue[p]));
-                ASSERT_FALSE(image.isNull()) << queue[p];
-                EXPECT_EQ(image.size(), QSize(816, 1056)); // Letter at 96 dots per inch
-                EXPECT_EQ(QFileInfo(QString::fromStdString(queue[p])).absolutePath(), folder);
-                // "Heading" is dark ink at 1, 0.5 inch; the corner is white paper.
+            EXPECT_TRUE(pages->finished());
+            ASSERT_EQ(pages->count(), 3);
+            EXPECT_NEAR(pages->paper().width(), 8500, 1); // Letter
+            EXPECT_NEAR(pages->paper().height(), 11000, 1);
+            for (int n = 1; n <= 3; ++n) {
+                const std::optional<rt::Page> page = pages->page(n);
+                ASSERT_TRUE(page) << pages->error();
+                EXPECT_EQ(page->number, n);
+                // Drawn at 96 dots per inch, "Heading" is dark ink at 1, 0.5 inch; the corner is
+                // white paper.
+                QImage image(816, 1056, QImage::Format_Grayscale8);
+                image.fill(Qt::white);
+                {
+                    QPainter painter(&image);
+                    rt::drawPageScaled(painter, *page, pages->fonts(), 96);
+                }
                 int ink = 0;
                 for (int x = 96; x < 140; ++x)
                     for (int y = 48; y < 60; ++y)
@@ -741,24 +756,94 @@ TEST_F(ReportOutput, PreviewPagesAreImagesInAFolderThatGoesWithTheRun) {
                 EXPECT_GT(ink, 20);
                 EXPECT_EQ(qGray(image.pixel(800, 1040)), 255);
             }
-            EXPECT_LT(queue[1], queue[2]); // named in page order
-            EXPECT_TRUE(QDir(folder).exists());
-            if (end == End::MarkedClose)
+            if (!pages->path().isEmpty()) {
+                folder = QFileInfo(pages->path()).absolutePath();
+                EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(
+                    QStringLiteral("brindle-report-%1-").arg(::getpid())))
+                    << "a later start knows whose folder it is";
+                EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.png")}).isEmpty());
+            }
+            if (end == End::MarkedRange)
+                report.setPageRange(2, 3);
+            if (end == End::MarkedClose || end == End::MarkedRange)
                 report.printPreviewOnClose();
             if (end != End::Destroy) {
                 EXPECT_TRUE(report.close()) << report.lastError();
-                EXPECT_EQ(report.pagesSent(), end == End::MarkedClose ? 3 : 0);
+                EXPECT_EQ(report.pagesSent(), end == End::MarkedClose   ? 3
+                                              : end == End::MarkedRange ? 2
+                                                                        : 0);
             }
+            EXPECT_EQ(pages->count(), 3) << "the caller's pages stay while it holds them";
+            EXPECT_TRUE(pages->page(3));
         }
-        EXPECT_FALSE(QDir(folder).exists());
-        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(file)), end == End::MarkedClose);
-        if (end == End::MarkedClose) {
+        if (!folder.isEmpty()) {
+            EXPECT_FALSE(QDir(folder).exists());
+        }
+        const bool sent = end == End::MarkedClose || end == End::MarkedRange;
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(file)), sent);
+        if (sent) {
             const PdfDocument pdf = readPdf(QString::fromStdString(file));
-            ASSERT_EQ(pdf.pages.size(), 3u);
-            EXPECT_EQ(pdf.pages[2].lineAt(points(500)), "Heading Page: 3");
-            EXPECT_TRUE(pdf.pages[2].find("Total 5.00"));
+            ASSERT_EQ(pdf.pages.size(), end == End::MarkedClose ? 3u : 2u);
+            EXPECT_EQ(pdf.pages.front().lineAt(points(500)),
+                      end == End::MarkedClose ? "Heading Page: 1" : "Heading Page: 2");
+            EXPECT_EQ(pdf.pages.back().lineAt(points(500)), "Heading Page: 3");
+            EXPECT_TRUE(pdf.pages.back().find("Total 5.00"));
         }
     }
+}
+
+// Many pages packed in blocks read back as they were laid out, in any order, in a few hundred
+// bytes a page; a damaged file is said, not shown as some other page.
+TEST(ReportPages, ReadBackAsLaidOutInAnyOrderAndSayWhenDamaged) {
+    rt::ReportFonts fonts;
+    fonts.add(QStringLiteral("Times New Roman"), 9, false);
+    rt::ReportPages pages(fonts.faces(), QSizeF(8500, 11000));
+    constexpr int Count = rt::ReportPages::PagesPerBlock * 3 + 5;
+    auto made = [](int n) {
+        rt::Page page;
+        page.number = n;
+        page.items.push_back({rt::PageItem::Kind::Text, 0, 1000, 500, 0, 0,
+                              QStringLiteral("Heading Page: %1 \u00e9\u00e8").arg(n)});
+        page.items.push_back({rt::PageItem::Kind::Line, 0, -20, 600, 6500, 0, {}});
+        page.items.push_back({rt::PageItem::Kind::Box, 0, 500, 700 + n, 7000, 300, {}});
+        for (int line = 0; line < 40; ++line)
+            page.items.push_back({rt::PageItem::Kind::Text, 0, 500, 1000 + line * 150, 0, 0,
+                                  QStringLiteral("Lens Make %1 Vendor").arg(line)});
+        return page;
+    };
+    for (int n = 1; n <= Count; ++n)
+        ASSERT_TRUE(pages.append(made(n))) << pages.error();
+    pages.finish();
+    EXPECT_EQ(pages.count(), Count);
+    EXPECT_LT(pages.bytesOnDisk(), std::uint64_t(Count) * 400);
+    for (const int n : {Count, 1, 2, Count - 1, rt::ReportPages::PagesPerBlock + 1, 1}) {
+        SCOPED_TRACE(n);
+        const std::optional<rt::Page> page = pages.page(n);
+        ASSERT_TRUE(page) << pages.error();
+        const rt::Page want = made(n);
+        EXPECT_EQ(page->number, n);
+        ASSERT_EQ(page->items.size(), want.items.size());
+        for (std::size_t i = 0; i < want.items.size(); ++i) {
+            EXPECT_EQ(page->items[i].kind, want.items[i].kind);
+            EXPECT_EQ(page->items[i].x, want.items[i].x);
+            EXPECT_EQ(page->items[i].y, want.items[i].y);
+            EXPECT_EQ(page->items[i].w, want.items[i].w);
+            EXPECT_EQ(page->items[i].h, want.items[i].h);
+            EXPECT_EQ(page->items[i].text, want.items[i].text);
+        }
+    }
+    EXPECT_FALSE(pages.page(0));
+    EXPECT_FALSE(pages.page(Count + 1));
+    ASSERT_TRUE(pages.page(rt::ReportPages::PagesPerBlock + 1)); // the second block read last
+    {
+        QFile file(pages.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(4);
+        file.write(QByteArray(64, 'x'));
+    }
+    EXPECT_FALSE(pages.page(2)) << "the first block is damaged";
+    EXPECT_THAT(pages.error(), ::testing::HasSubstr("damaged"));
+    EXPECT_TRUE(pages.page(Count)) << "the block in memory reads";
 }
 
 TEST_F(ReportOutput, PaperCodesChooseThePaperOthersLeaveThePrintersOwn) {
@@ -766,7 +851,7 @@ TEST_F(ReportOutput, PaperCodesChooseThePaperOthersLeaveThePrintersOwn) {
         int code;
         QPageLayout::Orientation orientation;
         QSizeF points;
-        QSize image; // at 96 dots per inch
+        QSize image; // the preview's page at 96 dots per inch
     };
     const Case cases[] = {
         {rt::PaperA4, QPageLayout::Portrait, {595.3, 841.9}, {794, 1123}},
@@ -790,16 +875,18 @@ TEST_F(ReportOutput, PaperCodesChooseThePaperOthersLeaveThePrintersOwn) {
         EXPECT_NEAR(pdf.pages[0].size.width(), c.points.width(), 0.5);
         EXPECT_NEAR(pdf.pages[0].size.height(), c.points.height(), 0.5);
 
-        std::vector<std::string> queue;
         rt::Report preview;
         ASSERT_TRUE(preview.open(groupedList(), variables()));
         preview.setPrinterSetup(setup_);
         preview.setPaper(c.code);
-        ASSERT_TRUE(preview.setPreview(queue));
+        ASSERT_TRUE(preview.setPreview());
         printItems(preview, {{"One", "Item", "1.00"}});
         ASSERT_TRUE(preview.endPage());
-        ASSERT_EQ(queue.size(), 1u);
-        EXPECT_EQ(QImage(QString::fromStdString(queue[0])).size(), c.image);
+        ASSERT_NE(preview.pages(), nullptr);
+        ASSERT_EQ(preview.pages()->count(), 1);
+        const QSizeF paper = preview.pages()->paper() * (96 / 1000.0);
+        EXPECT_EQ(QSize(int(std::lround(paper.width())), int(std::lround(paper.height()))),
+                  c.image);
     }
 }
 
@@ -833,9 +920,9 @@ TEST_F(ReportOutput, PageNumbersRestartForEveryRun) {
     }
 }
 
-// Fields of the data dictionary show what the running chain's buffer holds when their band
+// Fields of the data dictionary show what the running thread's buffer holds when their band
 // prints.
-TEST_F(ReportOutput, FieldsAreReadFromTheRunningChainsBufferWhenTheirBandPrints) {
+TEST_F(ReportOutput, FieldsAreReadFromTheRunningThreadsBufferWhenTheirBandPrints) {
     const rt::ReportDef def{.name = "FIELDS",
                             .area = {1000, 1000, 6000, 9000},
                             .bands = {{.kind = BandKind::Detail,
@@ -856,7 +943,7 @@ TEST_F(ReportOutput, FieldsAreReadFromTheRunningChainsBufferWhenTheirBandPrints)
     const rt::ChainId before = rt::currentChain();
     const Record records[] = {{"Nikon", {2001, 3, 4}, "1234.56", 7, "Bought used"},
                               {"Leica", {1999, 12, 31}, "0.99", 12, "Gift"},
-                              {"Canon", {2024, 2, 29}, "10.00", 3, "Other chain"}};
+                              {"Canon", {2024, 2, 29}, "10.00", 3, "Other thread"}};
     const PdfDocument pdf = print(def, [&](rt::Report& r) {
         for (const Record& rec : records) {
             if (&rec == &records[2])
@@ -870,12 +957,12 @@ TEST_F(ReportOutput, FieldsAreReadFromTheRunningChainsBufferWhenTheirBandPrints)
             ASSERT_TRUE(r.printBand(0));
         }
         rt::setCurrentChain(before);
-        ASSERT_TRUE(r.printBand(0)); // this chain's buffer again
+        ASSERT_TRUE(r.printBand(0)); // this thread's buffer again
     });
     ASSERT_EQ(pdf.pages.size(), 1u);
     EXPECT_EQ(pdf.pages[0].text().toStdString(), "Nikon March 4, 2001 1234.56 7\nBought used\n"
                                                  "Leica December 31, 1999 0.99 12\nGift\n"
-                                                 "Canon February 29, 2024 10.00 3\nOther chain\n"
+                                                 "Canon February 29, 2024 10.00 3\nOther thread\n"
                                                  "Leica December 31, 1999 0.99 12\nGift");
 }
 

@@ -28,6 +28,14 @@ void ReportsTest::SetUp() {
         saveDialogs.push_back(request);
         return saveAnswer;
     });
+    rt::setPrintAnswerer([this](QPrinter& printer, const rt::PrintRequest& request) {
+        printDialogs.push_back(request);
+        if (printRange) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(printRange->first, printRange->second);
+        }
+        return printAnswer;
+    });
     rt::Window::setDisplayObserver([this](const rt::Window& window) {
         if (window.definition().name != windows::REPORT_PROGRESSWINDOW.name)
             return;
@@ -45,6 +53,7 @@ void ReportsTest::SetUp() {
 void ReportsTest::TearDown() {
     rt::Window::setDisplayObserver({});
     rt::setSaveFileAnswerer({});
+    rt::setPrintAnswerer({});
     rt::printer().setOutputFormat(QPrinter::NativeFormat);
     InWorkFolder::TearDown();
 }

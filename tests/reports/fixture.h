@@ -1,19 +1,23 @@
 #pragma once
-// The report tests' fixture: a fresh catalogue folder, Print Setup set to a PDF file, the save
-// dialog answered with a file of the folder, the progress window's displays recorded, and report
-// procedures run on a chain of their own as the frame starts them.
+// The report tests' fixture: a fresh catalogue folder, Print Setup set to a PDF file, the print
+// dialog answered (print, all pages) and the save dialog with a file of the folder, the progress
+// window's displays recorded, and report procedures run on a chain of their own as the frame
+// starts them.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
 #include "core/dictionary/dictionary.h"
 #include "tests/support/pdf_reader.h"
 #include "tests/support/work_folder.h"
 #include "toolkit/windows/file_dialog.h"
+#include "toolkit/windows/print_dialog.h"
 #include "toolkit/windows/window.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace reports::testing {
@@ -57,6 +61,10 @@ protected:
     bool progressShown = false;
     std::vector<rt::SaveFileRequest> saveDialogs;
     std::string saveAnswer; // the path the save dialog answers; empty: the user cancels
+    // The print dialogs asked, and how they are answered: print or cancel, a page range or all.
+    std::vector<rt::PrintRequest> printDialogs;
+    bool printAnswer = true;
+    std::optional<std::pair<int, int>> printRange;
     // Called on every display of the progress window.
     std::function<void(rt::Window&)> onProgress;
 };

@@ -1,4 +1,4 @@
-// REPORTPREVIEW driven through its toolbar as its user would, over page images of a known size.
+// REPORTPREVIEW driven through its toolbar as its user would, over pages of a known size.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/preview/REPORTPREVIEW.h"
@@ -10,6 +10,7 @@
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
 #include "toolkit/procedures/scheduler.h"
+#include "toolkit/report/report_pages.h"
 #include "toolkit/windows/std_actions.h"
 
 #include <QFile>
@@ -58,16 +59,26 @@ void settle(rt::Window& window) {
 
 class ReportPreview : public support::InWorkFolder {
 protected:
-    // Page images as a report at 96 dots per inch makes them: letter paper, 816 by 1056.
+    // Pages on letter paper (816 by 1056 at 96 dots per inch), each with its number in a box.
+    static std::shared_ptr<rt::ReportPages> letterPages() {
+        rt::ReportFonts fonts;
+        fonts.add(QStringLiteral("Times New Roman"), 9, false);
+        return std::make_shared<rt::ReportPages>(fonts.faces(), QSizeF(8500, 11000));
+    }
+    static rt::Page numbered(int n) {
+        rt::Page page;
+        page.number = n;
+        page.items.push_back({rt::PageItem::Kind::Box, 0, 900, 800, 1000, 400, {}});
+        page.items.push_back({rt::PageItem::Kind::Text, 0, 1000, 1000, 0, 0, QString::number(n)});
+        return page;
+    }
     void makePages(int count) {
-        for (int n = 1; n <= count; ++n) {
-            QImage page(816, 1056, QImage::Format_Grayscale8);
-            page.fill(Qt::white);
-            QPainter(&page).drawText(100, 100, QString::number(n));
-            const auto path = dir() / ("page" + std::to_string(n) + ".png");
-            ASSERT_TRUE(page.save(QString::fromStdString(path.string())));
-            queue_.push_back(path.string());
-        }
+        if (!pages_)
+            pages_ = letterPages();
+        for (int n = pages_->count() + 1; n <= count; ++n)
+            ASSERT_TRUE(pages_->append(numbered(n)));
+        pages_->finish();
+        queue_.pages = pages_;
     }
     // Opens the preview over the pages; nullptr when no window opened.
     rt::Window* open(int pages) {
@@ -77,7 +88,7 @@ protected:
     // Opens the preview over the queue as it stands; nullptr when no window opened.
     rt::Window* openQueue() {
         rt::startChain([this] { return previewing(&queue_, &ended_); });
-        if (queue_.empty())
+        if (queue_.count() == 0)
             return nullptr;
         rt::Window* window = support::waitForWindow(REPORTPREVIEW_WINDOW.name);
         if (window) {
@@ -90,12 +101,30 @@ protected:
         EXPECT_TRUE(runUntil([&] { return ended_.done; })) << "the preview did not close";
         return ended_.response;
     }
-    int shownPage(const rt::Window& window) const {
-        const std::string file = window.text(PreviewImage);
-        for (std::size_t i = 0; i < queue_.size(); ++i)
-            if (queue_[i] == file)
-                return int(i + 1);
-        return 0;
+    // The page the image control draws ("page 3").
+    static int shownPage(const rt::Window& window) {
+        const std::string name = window.text(PreviewImage);
+        return name.rfind("page ", 0) == 0 ? std::stoi(name.substr(5)) : 0;
+    }
+    // Writes over the kept pages of block `block` (from 0) in their file.
+    void damageBlock(int block) {
+        QFile file(pages_->path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // Each block is its unpacked size (4 bytes) and zlib's stream: spoil the stream's start.
+        const std::uint64_t start = blockStart(block);
+        ASSERT_TRUE(file.seek(qint64(start) + 4));
+        file.write(QByteArray(16, 'x'));
+    }
+    // Where block `block` starts in the file: blocks lie end to end, so it is what the same pages
+    // before it take in a copy.
+    static std::uint64_t blockStart(int block) {
+        std::shared_ptr<rt::ReportPages> copy = letterPages();
+        std::uint64_t before = 0;
+        for (int n = 1; n <= block * rt::ReportPages::PagesPerBlock; ++n) {
+            EXPECT_TRUE(copy->append(numbered(n)));
+            before = copy->bytesOnDisk();
+        }
+        return before;
     }
     static int number(const rt::Window& window, int control) {
         return std::stoi(window.text(control));
@@ -110,6 +139,7 @@ protected:
         });
     }
 
+    std::shared_ptr<rt::ReportPages> pages_;
     PageQueue queue_;
     Ended ended_;
 };
@@ -142,7 +172,8 @@ TEST_F(ReportPreview, PageButtonsFollowThePage) {
                      std::to_string(c.pressed.size()) + " buttons to page " +
                      std::to_string(c.page));
         support::WorkFolder folder;
-        queue_.clear();
+        queue_ = {};
+        pages_.reset();
         ended_ = {};
         rt::Window* window = open(c.pages);
         ASSERT_NE(window, nullptr);
@@ -290,22 +321,62 @@ TEST_F(ReportPreview, EveryZoomChangeBringsTheViewBackToTheTopLeft) {
     EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
-// A page whose image file is gone or cannot be read is reported when it is shown, and its
-// place says so instead of standing blank; the pages that can be read show as before.
-TEST_F(ReportPreview, APageImageThatCannotBeReadIsReported) {
-    makePages(3);
-    std::filesystem::remove(queue_[1]);
-    {
-        QFile damaged(QString::fromStdString(queue_[2]));
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        damaged.write("not an image");
+// The preview opens on the first page while the run lays out more on every tick of its timer: the
+// count and the page buttons follow; a run that stops short closes the preview, printing nothing.
+TEST_F(ReportPreview, PagesLaidOutWhileItShowsAreAddedToTheCount) {
+    for (const bool stopsShort : {false, true}) {
+        SCOPED_TRACE(stopsShort);
+        support::WorkFolder folder;
+        pages_ = letterPages();
+        ended_ = {};
+        ASSERT_TRUE(pages_->append(numbered(1)));
+        int asked = 0;
+        queue_.pages = pages_;
+        queue_.more = [&] {
+            ++asked;
+            if (stopsShort && pages_->count() == 2)
+                return false;
+            if (!pages_->append(numbered(pages_->count() + 1)))
+                return false;
+            if (pages_->count() == 5)
+                pages_->finish();
+            return true;
+        };
+        rt::Window* window = openQueue();
+        ASSERT_NE(window, nullptr);
+        Driver preview(*window);
+        if (stopsShort) {
+            EXPECT_EQ(response(), procedure::ResponseCancelled);
+            EXPECT_EQ(pages_->count(), 2);
+            continue;
+        }
+        EXPECT_TRUE(runUntil([&] { return window->text(PreviewPageOf) == "of  5"; }));
+        EXPECT_EQ(shownPage(*window), 1) << "the page shown stays";
+        EXPECT_TRUE(preview.canPress(PreviewNextPage));
+        const int calls = asked;
+        support::settle();
+        EXPECT_EQ(asked, calls) << "no more asked once the pages are finished";
+        preview.press(PreviewLastPage);
+        EXPECT_TRUE(runUntil([&] { return shownPage(*window) == 5; }));
+        EXPECT_FALSE(preview.canPress(PreviewNextPage));
+        preview.press(PreviewPrint);
+        EXPECT_EQ(response(), procedure::ResponseCompleted);
     }
+    queue_ = {};
+}
+
+// A page that cannot be read back from the kept pages is reported when it is shown, and its
+// place says so instead of standing blank; the pages that can be read show as before.
+TEST_F(ReportPreview, APageThatCannotBeReadBackIsReported) {
+    constexpr int Block = rt::ReportPages::PagesPerBlock;
+    makePages(Block * 2 + 3);
+    damageBlock(1); // pages Block + 1 to 2 * Block
     support::MessageBoxes boxes;
-    for (int page : {2, 3})
+    for (int page : {Block + 1, Block * 2})
         boxes.expect("Report Preview",
                      ::testing::Eq("Page " + std::to_string(page) +
-                                   " cannot be shown: its image could not be read from " +
-                                   queue_[std::size_t(page - 1)] + "."),
+                                   " cannot be shown: it could not be read back from " +
+                                   pages_->path().toStdString() + "."),
                      rt::ButtonOk);
     rt::Window* window = openQueue();
     ASSERT_NE(window, nullptr);
@@ -320,11 +391,15 @@ TEST_F(ReportPreview, APageImageThatCannotBeReadIsReported) {
                     return true;
         return false;
     };
-    for (int page : {2, 3}) {
+    int said = 0;
+    for (int page : {Block + 1, Block * 2, Block * 2 + 1}) {
         SCOPED_TRACE(page);
-        preview.press(PreviewNextPage);
-        EXPECT_TRUE(runUntil([&] { return boxes.shown().size() == std::size_t(page - 1); }));
-        EXPECT_EQ(shownPage(*window), page);
+        preview.type(PreviewPage, std::to_string(page));
+        EXPECT_TRUE(runUntil([&] { return shownPage(*window) == page; }));
+        if (page <= Block * 2) {
+            ++said;
+        }
+        EXPECT_TRUE(runUntil([&] { return boxes.shown().size() == std::size_t(said); }));
         EXPECT_TRUE(drawn());
     }
     boxes.verify();
@@ -332,15 +407,15 @@ TEST_F(ReportPreview, APageImageThatCannotBeReadIsReported) {
     EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
-// When the first page cannot be read, the window says so as it opens and takes the page's size
-// from a page that can be read: the page still opens as wide as the window.
-TEST_F(ReportPreview, AnUnreadableFirstPageTakesItsSizeFromTheNextOne) {
-    makePages(2);
-    std::filesystem::remove(queue_[0]);
+// When the first page cannot be read back, the window says so as it opens; the page still opens
+// as wide as the window, in the paper's shape.
+TEST_F(ReportPreview, AnUnreadableFirstPageStillOpensAsWideAsTheWindow) {
+    makePages(rt::ReportPages::PagesPerBlock + 1);
+    damageBlock(0);
     support::MessageBoxes boxes;
     boxes.expect("Report Preview",
-                 ::testing::Eq("Page 1 cannot be shown: its image could not be read from " +
-                               queue_[0] + "."),
+                 ::testing::Eq("Page 1 cannot be shown: it could not be read back from " +
+                               pages_->path().toStdString() + "."),
                  rt::ButtonOk);
     rt::Window* window = openQueue();
     ASSERT_NE(window, nullptr);
@@ -350,15 +425,11 @@ TEST_F(ReportPreview, AnUnreadableFirstPageTakesItsSizeFromTheNextOne) {
     const rt::Rect image = window->controlPlace(PreviewImage);
     EXPECT_LE(image.w + 2, view.w);
     EXPECT_GT(image.w, view.w * 3 / 4);
-    Driver preview(*window);
-    preview.press(PreviewNextPage);
-    EXPECT_TRUE(runUntil([&] { return shownPage(*window) == 2; }));
-    EXPECT_EQ(window->controlPlace(PreviewImage).w, image.w);
-    // The readable page's shape, at the zoom shown.
     const rt::Rect natural = window->image(PreviewImage).naturalSize();
     EXPECT_NEAR(image.w, natural.w * number(*window, PreviewZoom) / 100.0, 2);
     EXPECT_NEAR(image.h, natural.h * number(*window, PreviewZoom) / 100.0, 3);
-    preview.press(PreviewExit);
+    EXPECT_NEAR(double(natural.h) / natural.w, 11.0 / 8.5, 0.02);
+    Driver(*window).press(PreviewExit);
     EXPECT_EQ(response(), procedure::ResponseCancelled);
 }
 
@@ -432,10 +503,10 @@ TEST_F(ReportPreview, ThePageSpinAndItsCountHoldEveryPageNumber) {
     for (const int pages : {1432, 123456}) {
         SCOPED_TRACE(pages);
         support::WorkFolder folder;
-        queue_.clear();
+        queue_ = {};
+        pages_.reset();
         ended_ = {};
-        makePages(1);
-        queue_.resize(std::size_t(pages), queue_.front());
+        makePages(pages);
         rt::Window* window = openQueue();
         ASSERT_NE(window, nullptr);
         Driver preview(*window);

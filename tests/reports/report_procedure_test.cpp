@@ -28,11 +28,16 @@ using procedure::ProcedureId;
 using ::testing::Eq;
 using ::testing::StartsWith;
 
-// Stands in for REPORTPREVIEW: takes the queue as the preview does, notes what it held, answers.
+// Stands in for REPORTPREVIEW: takes the queue as the preview does, notes what it held, lets the
+// run lay out its pages until they are finished (unless it answers at once), answers.
 struct PreviewSeen {
     int calls = 0;
-    std::vector<std::string> pages;
-    bool filesThere = true;
+    int pagesAtOpen = 0;
+    bool finishedAtOpen = false;
+    int pages = 0;
+    bool readable = true;
+    std::weak_ptr<const rt::ReportPages> kept;
+    bool answerAtOnce = false;
     std::int32_t answer = procedure::ResponseCancelled;
 };
 
@@ -40,12 +45,25 @@ rt::Task<> standInPreview(PreviewSeen* seen) {
     const PageQueue* queue = std::exchange(PreviewQueue, nullptr);
     ++seen->calls;
     if (queue) {
-        seen->pages = *queue;
-        for (const std::string& page : *queue)
-            seen->filesThere = seen->filesThere && std::filesystem::exists(page);
+        seen->pagesAtOpen = queue->count();
+        seen->finishedAtOpen = queue->finished();
+        while (!seen->answerAtOnce && !queue->finished() && queue->more && queue->more()) {
+        }
+        seen->pages = queue->count();
+        seen->kept = queue->pages;
+        for (int n = 1; n <= queue->count(); ++n)
+            seen->readable = seen->readable && queue->pages->page(n).has_value();
     }
     procedure::CallResponse = seen->answer;
     co_return;
+}
+
+// How many lines of items 1 to `items` ("Item0001" on) the document prints.
+int itemLines(const support::PdfDocument& doc, int items) {
+    int lines = 0;
+    for (int i = 1; i <= items; ++i)
+        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    return lines;
 }
 
 rt::Task<> callAndNote(ProcedureId id, std::int32_t* response, bool* ended) {
@@ -71,6 +89,7 @@ protected:
         addItems(all);
     }
     void TearDown() override {
+        setTickBudget(TickBudget);
         previewStandIn.reset();
         ReportsTest::TearDown();
     }
@@ -168,43 +187,63 @@ TEST_F(ReportProcedure, AFilteredReportIsFullAfterFiftyAndPrintsItsOneGroup) {
     EXPECT_EQ(percentages[1], "  2.0% Completed");
     EXPECT_EQ(percentages.back(), "100.0% Completed");
     const auto doc = printed();
-    int lines = 0;
-    for (int i = 1; i <= 180; ++i)
-        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    const int lines = itemLines(doc, 180);
     EXPECT_EQ(lines, 120);
     EXPECT_EQ(amountsAfter(doc, "Category Total:"), std::vector<std::string>{"120.00"});
     EXPECT_FALSE(allText(doc).contains("Grand Total:"));
     EXPECT_FALSE(allText(doc).contains("Tripod"));
 }
 
-// Cancel after the first batch of 25: those lines print, with the grand total of them, and the
-// message says the report is cut short and where its pages are.
-TEST_F(ReportProcedure, CancelAfterTheFirstBatchPrintsItsLinesAndTheirGrandTotal) {
-    addSpread(100, "3.10");
-    onProgress = [](rt::Window& window) {
-        if (window.text(rt::ProgressPercent) == " 26.0% Completed")
-            support::Driver(window).press(rt::ProgressCancel);
+// Cancel is seen between ticks, and a tick goes on while its budget lasts, not for a fixed
+// number of records. With one record a tick, Cancel after 25 ticks prints those lines with their
+// grand total and says the report is cut short and where its pages are; with a long budget the
+// first tick reaches the last record, and the whole report is made whatever was pressed in it.
+TEST_F(ReportProcedure, CancelIsSeenBetweenTicksThatLastTheirBudget) {
+    struct Case {
+        std::chrono::microseconds budget;
+        const char* pressedAt;
+        std::int32_t response;
+        int lines;
+        const char* grandTotal;
     };
-    support::MessageBoxes boxes;
-    boxes.expect("Preview", Eq(Question), rt::ButtonNo);
-    boxes.expect("Report Cut Short",
-                 Eq("The report was cut short: only the pages printed before it was stopped "
-                    "were saved as " +
-                    pdfPath().toStdString() + "."),
-                 rt::ButtonOk);
-    EXPECT_EQ(run(ProcedureId::PACKCATAGORY), procedure::ResponseCancelled);
-    const auto doc = printed();
-    int lines = 0;
-    for (int i = 1; i <= 100; ++i)
-        lines += countOf(doc, QString::asprintf("Item%04d", i));
-    EXPECT_EQ(lines, 25);
-    EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{"77.50"});
+    const Case cases[] = {
+        {std::chrono::microseconds(0), " 26.0% Completed", procedure::ResponseCancelled, 25,
+         "77.50"},
+        {std::chrono::minutes(1), "  2.0% Completed", procedure::ResponseCompleted, 100, "310.00"},
+    };
+    addSpread(100, "3.10");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressedAt);
+        QFile::remove(pdfPath());
+        setTickBudget(c.budget);
+        onProgress = [&](rt::Window& window) {
+            if (window.text(rt::ProgressPercent) == c.pressedAt)
+                support::Driver(window).press(rt::ProgressCancel);
+        };
+        support::MessageBoxes boxes;
+        boxes.expect("Preview", Eq(Question), rt::ButtonNo);
+        if (c.response == procedure::ResponseCancelled)
+            boxes.expect("Report Cut Short",
+                         Eq("The report was cut short: only the pages printed before it was "
+                            "stopped were saved as " +
+                            pdfPath().toStdString() + "."),
+                         rt::ButtonOk);
+        else
+            boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+        EXPECT_EQ(run(ProcedureId::PACKCATAGORY), c.response);
+        const auto doc = printed();
+        const int lines = itemLines(doc, 100);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(amountsAfter(doc, "Grand Total:"), std::vector<std::string>{c.grandTotal});
+    }
 }
 
+// Cancel before the first page is laid out: the preview never opens.
 TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
+    setTickBudget(std::chrono::microseconds(0));
     addSpread(100);
     onProgress = [](rt::Window& window) {
-        if (window.text(rt::ProgressPercent) == " 26.0% Completed")
+        if (window.text(rt::ProgressPercent) == "  3.0% Completed")
             support::Driver(window).press(rt::ProgressCancel);
     };
     support::MessageBoxes boxes;
@@ -215,32 +254,123 @@ TEST_F(ReportProcedure, CancelInPreviewModeShowsNoPreviewAndPrintsNothing) {
     EXPECT_FALSE(printedAnything());
 }
 
-// What the preview answers decides whether its pages are printed; they are the pages it showed.
+// The preview opens on the first page laid out. What it answers decides whether the pages are
+// printed: when it waits for the last page, the pages it showed; when it answers on the first
+// page, print lets the run lay out the rest under its progress window and prints every page,
+// and leaving ends the run at once.
 TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
+    struct Case {
+        bool answerAtOnce;
+        std::int32_t answer;
+    };
     addSpread(60);
-    for (const std::int32_t answer : {procedure::ResponseCancelled, procedure::ResponseCompleted}) {
-        SCOPED_TRACE(answer);
+    for (const Case c :
+         {Case{false, procedure::ResponseCancelled}, Case{false, procedure::ResponseCompleted},
+          Case{true, procedure::ResponseCompleted}, Case{true, procedure::ResponseCancelled}}) {
+        SCOPED_TRACE(std::to_string(c.answerAtOnce) + " " + std::to_string(c.answer));
         QFile::remove(pdfPath());
         saveDialogs.clear();
+        percentages.clear();
         preview = {};
-        preview.answer = answer;
-        const bool prints = answer == procedure::ResponseCompleted;
+        preview.answerAtOnce = c.answerAtOnce;
+        preview.answer = c.answer;
+        const bool prints = c.answer == procedure::ResponseCompleted;
         support::MessageBoxes boxes;
         boxes.expect("Preview", Eq(Question), rt::ButtonYes);
         if (prints)
             boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
-        EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), procedure::ResponseCompleted);
+        EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), c.answerAtOnce && !prints
+                                                       ? procedure::ResponseCancelled
+                                                       : procedure::ResponseCompleted);
         EXPECT_EQ(preview.calls, 1);
-        EXPECT_GT(preview.pages.size(), 3u);
-        EXPECT_TRUE(preview.filesThere) << "every page is an image file while it is previewed";
-        for (const std::string& page : preview.pages)
-            EXPECT_FALSE(std::filesystem::exists(page)) << "the pages go when the run ends";
+        EXPECT_EQ(preview.pagesAtOpen, 1) << "the preview opens on the first page laid out";
+        EXPECT_FALSE(preview.finishedAtOpen);
+        if (c.answerAtOnce) {
+            EXPECT_EQ(preview.pages, 1);
+        } else {
+            EXPECT_GT(preview.pages, 3);
+        }
+        EXPECT_TRUE(preview.readable) << "every page can be drawn while it is previewed";
+        EXPECT_TRUE(preview.kept.expired()) << "the pages go when the run ends";
         EXPECT_EQ(saveDialogs.size(), prints ? 1u : 0u) << "asked only when printing";
         EXPECT_EQ(printedAnything(), prints);
-        if (prints) {
-            EXPECT_EQ(printed().pages.size(), preview.pages.size());
+        EXPECT_EQ(percentages.back() == "100.0% Completed", prints || !c.answerAtOnce)
+            << "leaving the preview stops the run";
+        if (!prints)
+            continue;
+        const auto doc = printed();
+        EXPECT_GT(doc.pages.size(), 3u);
+        if (!c.answerAtOnce) {
+            EXPECT_EQ(int(doc.pages.size()), preview.pages);
+        }
+        const int lines = itemLines(doc, 60);
+        EXPECT_EQ(lines, 60) << "every item once";
+    }
+}
+
+// Before any page is printed, straight or from the preview, the print dialog asks: its page
+// range limits the pages that go out, and its cancel prints nothing and says nothing.
+TEST_F(ReportProcedure, ThePrintDialogAsksBeforePrintingAndItsPageRangeLimitsThePages) {
+    addSpread(60);
+    auto printRun = [&](rt::Button previewAnswer) {
+        QFile::remove(pdfPath());
+        printDialogs.clear();
+        saveDialogs.clear();
+        preview = {};
+        preview.answer = procedure::ResponseCompleted;
+        support::MessageBoxes boxes;
+        boxes.expect("Preview", Eq(Question), previewAnswer);
+        if (printAnswer)
+            boxes.expect("Report Saved", StartsWith("The report was saved as "), rt::ButtonOk);
+        run(ProcedureId::PRINTCATAGORY);
+        boxes.verify();
+    };
+    printRange.reset();
+    printRun(rt::ButtonNo);
+    const auto whole = printed();
+    ASSERT_GT(whole.pages.size(), 4u);
+    for (const rt::Button previewAnswer : {rt::ButtonNo, rt::ButtonYes}) {
+        const bool previewed = previewAnswer == rt::ButtonYes;
+        SCOPED_TRACE(previewed ? "previewed" : "printed");
+        struct Case {
+            bool prints;
+            std::optional<std::pair<int, int>> range;
+            std::vector<std::size_t> pages; // of the whole report, from 0
+        };
+        const Case cases[] = {
+            {true, std::nullopt, {}},
+            {true, std::pair{2, 3}, {1, 2}},
+            {true, std::pair{4, 4}, {3}},
+            {false, std::nullopt, {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.range ? std::to_string(c.range->first) + "-" +
+                                       std::to_string(c.range->second)
+                                 : std::string(c.prints ? "all" : "cancelled"));
+            printAnswer = c.prints;
+            printRange = c.range;
+            printRun(previewAnswer);
+            ASSERT_EQ(printDialogs.size(), 1u);
+            EXPECT_EQ(printDialogs.front().document, "Equipment List by Category");
+            EXPECT_EQ(printDialogs.front().pages, previewed ? int(whole.pages.size()) : 0)
+                << "the pages are counted only when they are all laid out";
+            EXPECT_EQ(preview.calls, previewed ? 1 : 0);
+            EXPECT_EQ(printedAnything(), c.prints);
+            EXPECT_EQ(saveDialogs.size(), c.prints ? 1u : 0u);
+            if (!c.prints)
+                continue;
+            const auto doc = printed();
+            if (!c.range) {
+                EXPECT_EQ(doc.pages.size(), whole.pages.size());
+                continue;
+            }
+            ASSERT_EQ(doc.pages.size(), c.pages.size());
+            for (std::size_t i = 0; i < c.pages.size(); ++i)
+                EXPECT_EQ(doc.pages[i].text(), whole.pages[c.pages[i]].text());
         }
     }
+    printAnswer = true;
+    printRange.reset();
 }
 
 // Through the real preview: its print button sends the pages it showed, not a second run.
@@ -255,7 +385,12 @@ TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
     rt::startChain([&] { return callAndNote(ProcedureId::PACKMAKE, &response, &ended); });
     rt::Window* window = support::waitForWindow(windows::REPORTPREVIEW_WINDOW.name);
     ASSERT_NE(window, nullptr);
+    // The count grows while the run lays out the rest.
+    ASSERT_TRUE(support::runUntil(
+        [&] { return !percentages.empty() && percentages.back() == "100.0% Completed"; }));
+    support::settle();
     const std::string pages = window->text(windows::PreviewPageOf);
+    EXPECT_NE(pages, "of  1");
     EXPECT_TRUE(saveDialogs.empty()) << "nothing asked before the user chose to print";
     support::Driver(*window).press(windows::PreviewPrint);
     ASSERT_TRUE(support::runUntil([&] { return ended; }));
@@ -263,9 +398,7 @@ TEST_F(ReportProcedure, PrintInThePreviewSendsThePreviewedPages) {
     EXPECT_EQ(saveDialogs.size(), 1u);
     const auto doc = printed();
     EXPECT_EQ("of  " + std::to_string(doc.pages.size()), pages);
-    int lines = 0;
-    for (int i = 1; i <= 40; ++i)
-        lines += countOf(doc, QString::asprintf("Item%04d", i));
+    const int lines = itemLines(doc, 40);
     EXPECT_EQ(lines, 40) << "every item once";
 }
 

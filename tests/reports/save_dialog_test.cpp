@@ -1,11 +1,16 @@
-// The save dialog as the user answers it, without the test seam: the desktop's dialog opens at
-// the suggested file, and its answer (or its cancel) reaches the procedure that asked.
+// The save and print dialogs as the user answers them, without the test seams: the desktop's
+// save dialog opens at the suggested file; its print dialog opens with the printer it is given (a
+// PDF file at the suggested name) and offers the page range of the pages there are; their
+// answer (or their cancel) reaches the procedure that asked.
 #include "tests/support/run.h"
 #include "toolkit/procedures/scheduler.h"
 #include "toolkit/windows/file_dialog.h"
+#include "toolkit/windows/print_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,9 +22,13 @@ rt::Task<> ask(std::string suggested, std::string* answer, bool* done) {
     *done = true;
 }
 
-QFileDialog* shownDialog() {
+rt::Task<> askPrint(QPrinter* printer, std::string suggested, int* answer) {
+    *answer = co_await rt::askPrint(*printer, rt::PrintRequest("Vendor List", suggested, 12));
+}
+
+template <class Dialog = QFileDialog> Dialog* shownDialog() {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
+        if (auto* dialog = qobject_cast<Dialog*>(top); dialog && dialog->isVisible())
             return dialog;
     return nullptr;
 }
@@ -44,6 +53,32 @@ TEST(SaveDialog, AnswersWithTheChosenFileOrNothing) {
             dialog->reject();
         ASSERT_TRUE(support::runUntil([&] { return done; }));
         EXPECT_EQ(answer, save ? suggested : "");
+    }
+}
+
+TEST(PrintDialog, OpensOnTheGivenPrinterWithThePageRangeAndAnswersPrintOrCancel) {
+    QTemporaryDir dir;
+    const std::string suggested = dir.filePath("Vendor List 2026-12-22.pdf").toStdString();
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        int answer = -1;
+        rt::startChain([&] { return askPrint(&printer, suggested, &answer); });
+        ASSERT_TRUE(support::runUntil([] { return shownDialog<QPrintDialog>() != nullptr; }));
+        QPrintDialog* dialog = shownDialog<QPrintDialog>();
+        EXPECT_TRUE(dialog->windowTitle().contains("Vendor List"));
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_EQ(dialog->minPage(), 1);
+        EXPECT_EQ(dialog->maxPage(), 12);
+        EXPECT_EQ(printer.outputFileName().toStdString(), suggested);
+        if (print)
+            QMetaObject::invokeMethod(dialog, "accept");
+        else
+            dialog->reject();
+        ASSERT_TRUE(support::runUntil([&] { return answer != -1; }));
+        EXPECT_EQ(answer, print ? 1 : 0);
     }
 }
 

@@ -3,8 +3,10 @@
 #include "tools/samplegen/writer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sstream>
@@ -37,10 +39,11 @@ TEST(Termination, SigtermClosesAFormAndAPreviewAsExitDoesWithoutAQuestion) {
     ASSERT_TRUE(catalogue.isValid() && temporary.isValid());
     std::ostringstream log;
     std::string error;
-    ASSERT_TRUE(sample::writeCatalogue({120, 1, catalogue.path().toStdString()}, log, error))
+    // Enough items for more pages than the preview keeps in memory: the rest go to its folder.
+    ASSERT_TRUE(sample::writeCatalogue({1200, 1, catalogue.path().toStdString()}, log, error))
         << error;
     const long long items = countItems(catalogue.path());
-    ASSERT_EQ(items, 120);
+    ASSERT_EQ(items, 1200);
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,6 +59,11 @@ TEST(Termination, SigtermClosesAFormAndAPreviewAsExitDoesWithoutAQuestion) {
         said += program.readAllStandardOutput();
     ASSERT_TRUE(said.contains("ready\n")) << said.toStdString();
     EXPECT_EQ(countItems(catalogue.path()), items + 1) << "the form reserved its record";
+    // The preview shows its first page while the run lays out the rest.
+    QElapsedTimer waited;
+    waited.start();
+    while (reportFolders(temporary.path()).isEmpty() && waited.elapsed() < kWaitMs)
+        QThread::msleep(20);
     ASSERT_EQ(reportFolders(temporary.path()).size(), 1) << "the preview's pages";
 
     program.terminate(); // SIGTERM

@@ -1,66 +1,19 @@
 #include "toolkit/report/page.h"
 
-#include <QDataStream>
-#include <QFile>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QTextLayout>
 #include <cmath>
-#include <cstdio>
-#include <png.h>
+#include <optional>
 #include <vector>
-#include <zlib.h>
 
 namespace rt {
 namespace {
 
 // Lines and box outlines are a hundredth of an inch wide.
 constexpr double kRuleWidth = 10;
-
-// libpng reports failures by longjmp: nothing here needs destroying.
-bool writeGreyRows(png_structp png, png_infop info, FILE* file, const QImage& image,
-                   png_byte* packed) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return false;
-    png_init_io(png, file);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 4,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    const auto dotsPerMeter = png_uint_32(image.dotsPerMeterX());
-    png_set_pHYs(png, info, dotsPerMeter, dotsPerMeter, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    const int pairs = image.width() / 2;
-    for (int row = 0; row < image.height(); ++row) {
-        const uchar* grey = image.constScanLine(row);
-        for (int i = 0; i < pairs; ++i)
-            packed[i] = png_byte((grey[2 * i] & 0xF0) | (grey[2 * i + 1] >> 4));
-        if (image.width() % 2)
-            packed[pairs] = png_byte(grey[image.width() - 1] & 0xF0);
-        png_write_row(png, packed);
-    }
-    png_write_end(png, nullptr);
-    return true;
-}
-
-// A page is mostly white runs: in 16 shades of grey (enough for smoothed text), without row
-// filters and with zlib's run-length strategy it is written in a fraction of the time libpng's
-// fast mode takes, in smaller files.
-bool writeGreyPng(const QImage& image, const QString& path) {
-    std::vector<png_byte> packed(std::size_t(image.width() + 1) / 2); // a row, two dots a byte
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool written = png && info && writeGreyRows(png, info, file, image, packed.data());
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return std::fclose(file) == 0 && written;
-}
 
 } // namespace
 
@@ -195,19 +148,30 @@ const QList<QGlyphRun>& TextShapes::shape(const ReportFonts& fonts, int font, co
     return *texts.insert(text, std::move(runs));
 }
 
-void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
-              TextShapes* shapes) {
-    const double k = dpi / 1000;
+namespace {
+
+// Draws the items whose lines of text reach into `visible` (in the painter's units, none: all),
+// with coordinates times `k` and each text in fontOf(index).
+template <typename FontOf>
+void drawItems(QPainter& painter, const Page& page, const ReportFonts& fonts, double k,
+               TextShapes* shapes, const QRectF& visible, FontOf fontOf) {
     painter.save();
     painter.setPen(QPen(Qt::black, kRuleWidth * k));
     painter.setBrush(Qt::NoBrush);
+    const bool all = visible.isNull();
     int current = -1;
     for (const PageItem& item : page.items) {
         switch (item.kind) {
-        case PageItem::Kind::Text:
+        case PageItem::Kind::Text: {
+            if (!all) {
+                const QFontMetricsF& m = fonts.metrics(item.font);
+                if ((item.y + m.descent()) * k < visible.top() ||
+                    (item.y - m.ascent()) * k > visible.bottom() || item.x * k > visible.right())
+                    break; // outside what shows
+            }
             if (item.font != current) {
                 current = item.font;
-                painter.setFont(fonts.font(current));
+                painter.setFont(fontOf(current));
             }
             if (shapes) {
                 const QPointF at(item.x * k, item.y * k);
@@ -218,6 +182,7 @@ void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, dou
                 painter.drawText(QPointF(item.x * k, item.y * k), item.text);
             }
             break;
+        }
         case PageItem::Kind::Line:
             painter.drawLine(QPointF(item.x * k, item.y * k),
                              QPointF((item.x + item.w) * k, (item.y + item.h) * k));
@@ -230,47 +195,32 @@ void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, dou
     painter.restore();
 }
 
-bool writePageImage(const Page& page, const ReportFonts& fonts, QSizeF paper, int dpi,
-                    const QString& path) {
-    const double k = dpi / 1000.0;
-    QImage image(int(std::lround(paper.width() * k)), int(std::lround(paper.height() * k)),
-                 QImage::Format_Grayscale8);
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        drawPage(painter, page, fonts, dpi);
-    }
-    return writeGreyPng(image, path);
+} // namespace
+
+void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
+              TextShapes* shapes) {
+    drawItems(painter, page, fonts, dpi / 1000, shapes, QRectF(),
+              [&](int font) -> const QFont& { return fonts.font(font); });
 }
 
-void writePage(QDataStream& out, const Page& page) {
-    out << qint32(page.number) << quint32(page.items.size());
-    for (const PageItem& item : page.items)
-        out << quint8(item.kind) << quint8(item.font) << qint32(item.x) << qint32(item.y)
-            << qint32(item.w) << qint32(item.h) << item.text;
-}
-
-bool readPage(QDataStream& in, Page& page) {
-    qint32 number = 0;
-    quint32 count = 0;
-    in >> number >> count;
-    if (in.status() != QDataStream::Ok)
-        return false;
-    page.number = number;
-    page.items.clear();
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        quint8 kind = 0, font = 0;
-        PageItem item;
-        in >> kind >> font >> item.x >> item.y >> item.w >> item.h >> item.text;
-        item.kind = PageItem::Kind(kind);
-        item.font = font;
-        page.items.push_back(std::move(item));
-    }
-    return in.status() == QDataStream::Ok;
+void drawPageScaled(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
+                    const QRectF& visible) {
+    // A font's points become pixels at the device's own dots per inch; the page's are `dpi`.
+    const double scale = dpi / painter.device()->logicalDpiY();
+    std::vector<std::optional<QFont>> scaled(std::size_t(fonts.count()));
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    drawItems(painter, page, fonts, dpi / 1000, nullptr, visible, [&](int font) -> const QFont& {
+        std::optional<QFont>& f = scaled[std::size_t(font)];
+        if (!f) {
+            f = fonts.font(font);
+            f->setPointSizeF(f->pointSizeF() * scale);
+            // Unhinted, texts are as wide at every size as the layout measured them.
+            f->setHintingPreference(QFont::PreferNoHinting);
+        }
+        return *f;
+    });
+    painter.restore();
 }
 
 } // namespace rt

@@ -1,7 +1,7 @@
 #pragma once
 // One laid-out page: what is drawn where, in thousandths of an inch from the paper's top left
-// corner. A page is drawn on any device (a printer, a PDF file, a preview image) and written to and
-// read back from a spool file, so finished pages wait on disk rather than in memory.
+// corner. A page is drawn on any device (a printer, a PDF file, the preview's screen) and kept
+// packed (report_pages.h), so finished pages wait on disk rather than in memory.
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QRawFont>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -20,7 +21,6 @@ class QPaintDevice;
 #include <optional>
 #include <vector>
 
-class QDataStream;
 class QPainter;
 class QPaintDevice;
 
@@ -120,13 +120,11 @@ private:
 void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
               TextShapes* shapes = nullptr);
 
-// The page as a PNG image at `dpi` dots per inch, in shades of grey; `paper` in thousandths of an
-// inch. False when the file cannot be written.
-bool writePageImage(const Page& page, const ReportFonts& fonts, QSizeF paper, int dpi,
-                    const QString& path);
-
-// Spool records: a page as written, and read back (false at the end or on a damaged record).
-void writePage(QDataStream& out, const Page& page);
-bool readPage(QDataStream& in, Page& page);
+// Draws the page on a screen (or any device whose fonts are sized for its logical dots per inch)
+// at `dpi` of the painter's units per inch, the zoom: the fonts are scaled to it, so that the
+// painter's device draws them at its own pixel ratio, sharp at any zoom. Only the texts that
+// reach into `visible` are drawn (in the painter's units; null: all).
+void drawPageScaled(QPainter& painter, const Page& page, const ReportFonts& fonts, double dpi,
+                    const QRectF& visible = QRectF());
 
 } // namespace rt

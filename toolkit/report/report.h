@@ -4,18 +4,18 @@
 //     rt::Report report;
 //     report.open(definition, {rt::reportDateVariable("ReportDate", today), ...});
 //     report.setCopies(1); report.setPaper(rt::PaperA4); report.setPrinterSetup(rt::printer());
-//     report.setPreview(queue);           // or not: print mode
+//     report.setPreview();                // or not: print mode; report.pages() has them
 //     while (...) report.printBand(2);    // group headers, footers and running sums follow
 //     report.printBand(4);
-//     report.endPage();                   // the last page is complete and in the queue
+//     report.endPage();                   // the last page is complete
 //     report.printPreviewOnClose();       // when the user chose to print the previewed pages
 //     report.close();                     // print mode: to the printer or the PDF file
 //
 // Pages are laid out one at a time. In print mode a finished page goes straight to the printer
-// (or PDF file); in preview mode it becomes a PNG file in a temporary folder of the run and waits
-// in a spool file beside it. Only the page being laid out is held in memory (and, in preview
-// mode, the few finished pages whose images are still being drawn). The folder goes when the run
-// closes or the object is destroyed.
+// (or PDF file); in preview mode it is kept as its layout, compressed, in a temporary folder
+// (report_pages.h), for the preview to draw. Only the page being laid out is held in memory (and
+// the few finished pages the printer's chain has still to draw). The folder goes when the
+// pages are let go.
 //
 // Failures are return values: false, with lastError() saying what failed.
 #include "toolkit/report/report_def.h"
@@ -30,12 +30,11 @@ class QPrinter;
 
 namespace rt {
 
+class ReportPages;
+
 // Where print mode's pages go: the printer chosen in Print Setup (or the system's default), or a
 // PDF file when Print Setup chose one or the system has no printer at all.
 enum class ReportDestination { Printer, PdfFile };
-
-// Preview images are made at this resolution unless the caller asks for another.
-inline constexpr int PreviewDpi = 96;
 
 class Report {
 public:
@@ -62,15 +61,18 @@ public:
     // it, the system's default printer with its paper.
     void setPrinterSetup(const QPrinter& setup);
 
-    // 4. Preview mode: each finished page becomes an image file whose path is appended to
-    // `queue`, instead of going to the printer. Only before the first page. The images are drawn
-    // on chains of their own while the run goes on (drawing one costs more than laying out
-    // several pages) unless `images` says in place; every file in the queue is whole once
-    // endPage() or close() returns.
-    enum class PageImages { Background, InPlace };
-    bool setPreview(std::vector<std::string>& queue, int dpi = PreviewDpi,
-                    PageImages images = PageImages::Background);
+    // 4. Preview mode: the finished pages are kept as their layout (pages()) for the preview to
+    // draw, instead of going to the printer. Only before the first page.
+    bool setPreview();
     bool isPreview() const;
+    // The pages finished so far, kept for the preview (or waiting for the device in print mode);
+    // nullptr before the first. The preview may hold them while the run goes on: pages are added
+    // to the same object, and finished() says when the last is in.
+    std::shared_ptr<const ReportPages> pages() const;
+
+    // Only the pages first to last (by their numbers) go to the printer or the PDF file: the page
+    // range of the print dialog. All of them unless set.
+    void setPageRange(int first, int last);
 
     // 5. Prints band `band` (numbered from 0 in definition order) in the report area, on a new
     // page when it does not fit. A detail of a group first ends the group before it (its footer
@@ -78,8 +80,12 @@ public:
     // group ends the open group first. Page bands print by themselves on every page.
     bool printBand(int band);
 
-    // 6. Ends the open group (its footer) and the current page, which then is in the queue; in
-    // preview mode, waits until every page image is written.
+    // Whether the printer's or the PDF file's drawing chain is as far behind as it may be: the
+    // next page finished would wait for it. A run paced by a timer ends its tick then.
+    bool isBehind() const;
+
+    // 6. Ends the open group (its footer) and the current page; in preview mode the pages are
+    // then finished.
     bool endPage();
 
     // 7. In preview mode: closing the run sends the previewed pages to the printer.
@@ -104,7 +110,7 @@ private:
 };
 
 // Removes the report folders of the temporary folder ("brindle-report-<pid>-...") that belong to
-// this user and whose process is gone: what a run killed left (preview images, spooled pages).
+// this user and whose process is gone: what a run killed left (its kept pages).
 // Called once at start; the number removed.
 int removeAbandonedReportFolders();
 // Removes the part files (".<name>.<pid>-<n>.part") in `folder` that belong to this user and whose

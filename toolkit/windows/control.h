@@ -13,10 +13,14 @@
 #include "toolkit/procedures/event.h"
 #include "toolkit/windows/window_def.h"
 
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 
+class QPainter;
 class QWidget;
 class QTableView;
 class QScrollBar;
@@ -113,12 +117,21 @@ protected:
     using Control::Control;
 };
 
-// An image control: the image file named by its text, drawn scaled to the control's size, which
-// the procedure sets (Window::setControlPlace).
+// An image control: the image file named by its text, or a drawing, shown scaled to the
+// control's size, which the procedure sets (Window::setControlPlace).
 class ImageControl : public Control {
 public:
     // The image's own size in dialog units (w and h; 0 when no image could be read).
     virtual Rect naturalSize() const = 0;
+
+    // Paints the drawing at `size` (the control's size in its widget's pixels) on a white
+    // ground; only what reaches into `visible` needs painting.
+    using Drawing = std::function<void(QPainter& painter, QSizeF size, const QRectF& visible)>;
+    // A drawing in place of an image file, drawn afresh at the control's size and the screen's
+    // pixel ratio whenever it shows (the preview's page, from its layout). `natural` is its own
+    // size in pixels at 96 dots per inch; `name` becomes the control's text. An empty drawing
+    // says, where the picture would be, that `name` could not be drawn.
+    virtual void setDrawing(std::string name, QSizeF natural, Drawing draw) = 0;
 
 protected:
     using Control::Control;

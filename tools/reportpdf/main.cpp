@@ -3,10 +3,10 @@
 // does, so writes into it) in print mode, with Print Setup on "PDF file", and saves each report as
 // OUT/<procedure>.pdf. The filtered reports print the group of the first item in their key's order;
 // the one card, the first vendor's. With --preview each report is previewed instead, and the
-// preview's images of its first and last page are kept as OUT/<procedure>-preview-first.png and
-// -last.png. With
-// --preview-print the preview's print button is pressed after that (the previewed pages then go
-// to OUT/<procedure>.pdf). With --printer the reports go to the system's default printer.
+// preview's first page and the last laid out when it goes there are kept as drawn in
+// OUT/<procedure>-preview-first.png and -last.png. With --preview-print the preview's print button
+// is pressed after that (the previewed pages then go to OUT/<procedure>.pdf). With --printer the
+// reports go to the system's default printer.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure_table.h"
 #include "app/procedures/preview/REPORTPREVIEW.h"
@@ -19,11 +19,13 @@
 #include "toolkit/procedures/scheduler.h"
 #include "toolkit/windows/file_dialog.h"
 #include "toolkit/windows/message.h"
+#include "toolkit/windows/print_dialog.h"
 #include "toolkit/windows/window.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPrinter>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,25 +86,27 @@ int main(int argc, char** argv) {
         return (box.buttons & answer) ? answer : box.defaultButton;
     });
     std::string current;
-    // The preview's first page is kept, then its last; then the preview is left.
+    // The preview's first page is kept as drawn, then the page Last Page goes to (the last laid
+    // out by then); then the preview is left.
     std::string kept;
     rt::Window::setDisplayObserver([&](const rt::Window& window) {
         if (window.definition().name != windows::REPORTPREVIEW_WINDOW.name)
             return;
         const std::string shown = window.text(windows::PreviewImage);
-        if (shown.empty() || shown == kept)
+        if (shown.empty() || shown == kept || window.isControlHidden(windows::PreviewImage))
             return;
         const bool first = kept.empty();
         kept = shown;
-        std::error_code ec;
-        std::filesystem::copy_file(
-            shown, out / (current + (first ? "-preview-first.png" : "-preview-last.png")),
-            std::filesystem::copy_options::overwrite_existing, ec);
+        window.controlWidget(windows::PreviewImage)
+            ->grab()
+            .save(QString::fromStdString(
+                (out / (current + (first ? "-preview-first.png" : "-preview-last.png"))).string()));
         auto& w = const_cast<rt::Window&>(window);
         const bool onePage = window.text(windows::PreviewPageOf) == "of  1";
         const int leave = previewPrint ? windows::PreviewPrint : windows::PreviewExit;
         w.post({rt::EventKind::Accepted, first && !onePage ? windows::PreviewLastPage : leave, 0});
     });
+    rt::setPrintAnswerer([](QPrinter&, const rt::PrintRequest&) { return true; }); // all pages
     rt::setSaveFileAnswerer(
         [&](const rt::SaveFileRequest&) { return (out / (current + ".pdf")).string(); });
 

@@ -1,5 +1,7 @@
 // REPORTPREVIEW: the pages of a report run, one at a time, with zoom and page controls; print
-// answers ResponseCompleted, which tells the report to send the pages it previewed.
+// answers ResponseCompleted, which tells the report to send the pages it previewed. Each page is
+// drawn from its layout at the zoom and the screen's pixel ratio; while the run is still laying
+// out pages, the timer asks it for more and the page count grows.
 #include "app/procedures/preview/REPORTPREVIEW.h"
 
 #include "app/procedure/procedure.h"
@@ -7,9 +9,11 @@
 #include "app/procedure/window_place.h"
 #include "app/reports/preview_call.h"
 #include "core/values/date.h"
+#include "toolkit/report/report_pages.h"
 #include "toolkit/windows/message.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -87,7 +91,7 @@ int factorOf(double ratio) {
 
 class Preview {
 public:
-    explicit Preview(const PageQueue& queue) : queue_(queue), proc_("REPORTPREVIEW") {
+    explicit Preview(PageQueue queue) : queue_(std::move(queue)), proc_("REPORTPREVIEW") {
         proc_.keepsPlace = false;
     }
     rt::Task<> go();
@@ -96,12 +100,14 @@ private:
     rt::Task<> body();
     void open();
     void showPage(int n);
+    void morePages();
+    void showCount();
     void goTo(int n);
     void applyZoom();
     void timer();
     void key(int key);
 
-    const PageQueue& queue_;
+    PageQueue queue_; // holds the pages while the run may let go of them
     procedure::Procedure proc_;
     rt::Window* window_ = nullptr;
     std::int32_t page_ = 1;
@@ -110,9 +116,11 @@ private:
     int fitWidth_ = 100, fitHeight_ = 100;
     int pageWidth_ = 0, pageHeight_ = 0; // natural, in window units
     rt::TimeOfDay zoomDeadline_ = 0, pageDeadline_ = 0;
-    int unreadable_ = 0; // a page just shown whose image could not be read; 0 none
+    int unreadable_ = 0; // a page just shown that could not be read back; 0 none
+    int counted_ = 0;    // the pages the count shows
+    bool opened_ = false;
 
-    int pages() const { return int(queue_.size()); }
+    int pages() const { return queue_.count(); }
 };
 
 rt::Task<> Preview::go() {
@@ -124,7 +132,7 @@ rt::Task<> Preview::go() {
 rt::Task<> Preview::body() {
     proc_.begin();
     rt::Window& w = *window_;
-    w.setText(PreviewPageOf, "of  " + std::to_string(pages()));
+    showCount();
     w.setControlHidden(PreviewImage, true);
     w.setAlertKeys({rt::KeyPageUp, rt::KeyPageDown, rt::KeyCtrlHome, rt::KeyCtrlEnd, rt::KeyPlus,
                     rt::KeyMinus});
@@ -200,8 +208,8 @@ rt::Task<> Preview::body() {
             const int n = std::exchange(unreadable_, 0);
             co_await rt::message(rt::MessageDef(
                 "Report Preview", "Page " + std::to_string(n) +
-                                      " cannot be shown: its image could not be read from " +
-                                      queue_[std::size_t(n - 1)] + "."));
+                                      " cannot be shown: it could not be read back from " +
+                                      queue_.pages->path().toStdString() + "."));
         }
     }
 }
@@ -212,14 +220,7 @@ void Preview::open() {
     page_ = 1;
     w.spin(PreviewPage).setUpperBound(pages());
     showPage(1);
-    rt::Rect natural = w.image(PreviewImage).naturalSize();
-    // A first page that cannot be read has no size: the next page that can be read gives it.
-    for (int n = 2; natural.w <= 0 && n <= pages(); ++n) {
-        w.setText(PreviewImage, queue_[std::size_t(n - 1)]);
-        natural = w.image(PreviewImage).naturalSize();
-        if (natural.w > 0 || n == pages())
-            w.setText(PreviewImage, queue_[0]);
-    }
+    const rt::Rect natural = w.image(PreviewImage).naturalSize();
     pageWidth_ = std::max(1, natural.w);
     pageHeight_ = std::max(1, natural.h);
     // The view less the frame, and less the vertical scroll bar a page taller than the window
@@ -232,17 +233,58 @@ void Preview::open() {
     zoom_ = fitWidth_;
     applyZoom();
     w.setControlHidden(PreviewImage, false);
+    opened_ = true;
 }
 
 void Preview::showPage(int n) {
     rt::Window& w = *window_;
     w.setControlDisabled(PreviewFirstPage, n == 1);
     w.setControlDisabled(PreviewPrevPage, n == 1);
-    w.setText(PreviewImage, queue_[std::size_t(n - 1)]);
-    if (w.image(PreviewImage).naturalSize().w <= 0)
+    // The paper's size at 96 dots per inch, as the window's units measure a screen.
+    const std::shared_ptr<const rt::ReportPages>& kept = queue_.pages;
+    const QSizeF natural = kept->paper() * (96 / 1000.0);
+    std::optional<rt::Page> page = kept->page(n);
+    const std::string name = "page " + std::to_string(n);
+    if (!page) {
         unreadable_ = n; // said once the event is handled, rather than shown as a blank page
+        w.image(PreviewImage).setDrawing(name, natural, {});
+    } else {
+        w.image(PreviewImage)
+            .setDrawing(name, natural,
+                        [kept, page = std::move(*page)](QPainter& painter, QSizeF size,
+                                                        const QRectF& visible) {
+                            rt::drawPageScaled(painter, page, kept->fonts(),
+                                               size.width() * 1000 / kept->paper().width(),
+                                               visible);
+                        });
+    }
     w.setControlDisabled(PreviewNextPage, n == pages());
     w.setControlDisabled(PreviewLastPage, n == pages());
+}
+
+// One tick's more pages of a run still laying them out; a run that stopped closes the preview.
+void Preview::morePages() {
+    if (queue_.finished() || !queue_.more)
+        return;
+    if (!queue_.more()) {
+        window_->postClose();
+        return;
+    }
+    showCount();
+}
+
+// The page count and the page controls that depend on it, when pages were added.
+void Preview::showCount() {
+    if (counted_ == pages())
+        return;
+    rt::Window& w = *window_;
+    counted_ = pages();
+    w.setText(PreviewPageOf, "of  " + std::to_string(pages()));
+    if (opened_) {
+        w.spin(PreviewPage).setUpperBound(pages());
+        w.setControlDisabled(PreviewNextPage, page_ == pages());
+        w.setControlDisabled(PreviewLastPage, page_ == pages());
+    }
 }
 
 void Preview::goTo(int n) {
@@ -312,6 +354,7 @@ void Preview::key(int key) {
 
 void Preview::timer() {
     rt::Window& w = *window_;
+    morePages();
     if (zoomDeadline_ != 0 && passed(zoomDeadline_)) {
         zoomDeadline_ = 0;
         w.post({rt::EventKind::Accepted, PreviewZoom, 0});
@@ -326,7 +369,7 @@ void Preview::timer() {
 rt::Task<> REPORTPREVIEW() {
     const PageQueue* queue = std::exchange(PreviewQueue, nullptr);
     procedure::CallResponse = procedure::ResponseCancelled;
-    if (!queue || queue->empty())
+    if (!queue || queue->count() == 0)
         co_return;
     Preview preview(*queue);
     co_await preview.go();
