@@ -63,6 +63,17 @@ constexpr KeyLayout KitVenKeys[] = {
     {"VEN:VENDORIDKEY", "Ven:VendorIDKey", "VEN:VENDORID", true},
 };
 
+constexpr FieldLayout KitPicFields[] = {
+    {"PIC:RECORDNO", 0, Long, 4, 0, ""},
+    {"PIC:KIND", 4, String, 20, 0, "s20"},
+    {"PIC:NAME", 24, String, 120, 0, "s120"},
+    {"PIC:CAPTION", 144, String, 60, 0, "s60"},
+};
+constexpr KeyLayout KitPicKeys[] = {
+    {"PIC:ITEMKEY", "pic:ItemKey", "PIC:RECORDNO", false},
+};
+constexpr BlobLayout KitPicBlobs[] = {{"PIC:ORIGINAL"}, {"PIC:THUMBNAIL"}};
+
 // Every layout table covers its record exactly, field after field, with no gap.
 template <std::size_t N> constexpr bool tiles(const FieldLayout (&fields)[N], std::size_t length) {
     std::size_t end = 0;
@@ -78,13 +89,15 @@ static_assert(tiles(KitEquFields, 168));
 static_assert(tiles(KitModFields, 20));
 static_assert(tiles(KitPerFields, 192));
 static_assert(tiles(KitVenFields, 288));
+static_assert(tiles(KitPicFields, 204));
 
 constexpr FileLayout Layouts[FileCount] = {
-    {FileId::KitCat, "KitCat", "KITCAT", 15, KitCatFields, KitCatKeys, nullptr},
-    {FileId::KitEqu, "KitEqu", "KITEQU", 168, KitEquFields, KitEquKeys, &KitEquMemo},
-    {FileId::KitMod, "KitMod", "KITMOD", 20, KitModFields, KitModKeys, nullptr},
-    {FileId::KitPer, "KitPer", "KITPER", 192, KitPerFields, KitPerKeys, nullptr},
-    {FileId::KitVen, "KitVen", "KITVEN", 288, KitVenFields, KitVenKeys, nullptr},
+    {FileId::KitCat, "KitCat", "KITCAT", 15, KitCatFields, KitCatKeys, nullptr, {}},
+    {FileId::KitEqu, "KitEqu", "KITEQU", 168, KitEquFields, KitEquKeys, &KitEquMemo, {}},
+    {FileId::KitMod, "KitMod", "KITMOD", 20, KitModFields, KitModKeys, nullptr, {}},
+    {FileId::KitPer, "KitPer", "KITPER", 192, KitPerFields, KitPerKeys, nullptr, {}},
+    {FileId::KitVen, "KitVen", "KITVEN", 288, KitVenFields, KitVenKeys, nullptr, {}},
+    {FileId::KitPic, "KitPic", "KITPIC", 204, KitPicFields, KitPicKeys, nullptr, KitPicBlobs},
 };
 
 rec::FileDecl declare(const FileLayout& layout) {
@@ -100,6 +113,8 @@ rec::FileDecl declare(const FileLayout& layout) {
                                          std::string(k.field), k.unique});
     if (layout.memo)
         decl.memo = rec::MemoDecl{std::string(layout.memo->name), layout.memo->maxCharacters};
+    for (const BlobLayout& b : layout.blobs)
+        decl.blobs.push_back(rec::BlobDecl{std::string(b.name)});
     assert(rec::validateDeclaration(decl).empty());
     return decl;
 }
@@ -143,6 +158,10 @@ const rec::FieldDecl& FieldRef::decl() const {
 }
 const FieldLayout& FieldRef::layout() const {
     return file_.layout().fields[static_cast<std::size_t>(index_)];
+}
+
+std::string_view BlobField::name() const {
+    return file_.layout().blobs[index_].name;
 }
 
 std::string_view MemoField::name() const {

@@ -26,8 +26,9 @@
 
 namespace data {
 
-enum class FileId { KitCat, KitEqu, KitMod, KitPer, KitVen };
-inline constexpr std::size_t FileCount = 5;
+// KitPic, beside the five, holds the pictures and documents of the equipment items.
+enum class FileId { KitCat, KitEqu, KitMod, KitPer, KitVen, KitPic };
+inline constexpr std::size_t FileCount = 6;
 
 // One row of a layout table.
 struct FieldLayout {
@@ -51,6 +52,10 @@ struct MemoLayout {
     std::size_t maxCharacters;
 };
 
+struct BlobLayout {
+    std::string_view name;
+};
+
 struct FileLayout {
     FileId id;
     std::string_view label;
@@ -58,7 +63,8 @@ struct FileLayout {
     std::size_t recordLength;
     std::span<const FieldLayout> fields;
     std::span<const KeyLayout> keys;
-    const MemoLayout* memo; // null: none
+    const MemoLayout* memo;            // null: none
+    std::span<const BlobLayout> blobs; // bytes kept with each record outside its buffer
 };
 
 // The layout tables, in FileId order.
@@ -163,7 +169,9 @@ inline constexpr File KitEqu{FileId::KitEqu};
 inline constexpr File KitMod{FileId::KitMod};
 inline constexpr File KitPer{FileId::KitPer};
 inline constexpr File KitVen{FileId::KitVen};
-inline constexpr std::array<File, FileCount> AllFiles{KitCat, KitEqu, KitMod, KitPer, KitVen};
+inline constexpr File KitPic{FileId::KitPic};
+inline constexpr std::array<File, FileCount> AllFiles{KitCat, KitEqu, KitMod,
+                                                      KitPer, KitVen, KitPic};
 
 class Key {
 public:
@@ -278,6 +286,22 @@ public:
     rt::Decimal maximum() const; // the largest magnitude the field holds
 };
 
+// Bytes kept with each record of a file outside its buffer (a picture), read and written by the
+// record's number (the record-file number, View::recordNumber()). Reads and writes report through
+// lastError() as every operation does.
+class BlobField {
+public:
+    constexpr BlobField(File file, std::size_t index) : file_(file), index_(index) {}
+    File file() const { return file_; }
+    std::string_view name() const;
+    bool read(std::int64_t recordNumber, std::string& out) const;
+    bool write(std::int64_t recordNumber, std::string_view bytes) const;
+
+private:
+    File file_;
+    std::size_t index_;
+};
+
 class MemoField {
 public:
     constexpr explicit MemoField(File file) : file_(file) {}
@@ -349,6 +373,16 @@ inline constexpr TextField VEN_EMAIL{KitVen, 10};
 inline constexpr TextField VEN_ACCOUNTNO{KitVen, 11};
 inline constexpr TextField VEN_COUNTRY{KitVen, 12};
 inline constexpr Key VEN_VENDORIDKEY{KitVen, 0};
+
+// KitPic: one picture or document of an item. PIC:RECORDNO is the item's KIT:RECORDNO; the
+// original bytes are kept as they came, the thumbnail is a PNG made once when it was added.
+inline constexpr LongField PIC_RECORDNO{KitPic, 0};
+inline constexpr TextField PIC_KIND{KitPic, 1}; // "image/jpeg", "application/pdf", ...
+inline constexpr TextField PIC_NAME{KitPic, 2}; // the file name it was added from
+inline constexpr TextField PIC_CAPTION{KitPic, 3};
+inline constexpr BlobField PIC_ORIGINAL{KitPic, 0};
+inline constexpr BlobField PIC_THUMBNAIL{KitPic, 1};
+inline constexpr Key PIC_ITEMKEY{KitPic, 0};
 
 // The record-file services of this process (one station). Created on first use in the working
 // directory of that moment.

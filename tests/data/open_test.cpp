@@ -7,6 +7,7 @@
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -431,9 +432,12 @@ std::string allRows(File file) {
 // file of a newer layout is refused and left alone.
 class Layouts : public OpenDataFileTest {
 protected:
+    // The files the earlier layouts had (KitPic came later, at today's layout).
+    static constexpr std::array<File, 5> Older{KitCat, KitEqu, KitMod, KitPer, KitVen};
+
     void copyCatalogue(int version) {
         const fs::path from = fs::path(BRINDLE_LAYOUTS) / ("version" + std::to_string(version));
-        for (File f : AllFiles)
+        for (File f : Older)
             fs::copy_file(from / f.diskName(), dir() / f.diskName());
     }
 };
@@ -443,7 +447,7 @@ class OlderLayout : public Layouts, public ::testing::WithParamInterface<int> {}
 TEST_P(OlderLayout, OpensUpgradedInPlaceWithEveryRecordAndACopyOfTheFileAsItWas) {
     const int version = GetParam();
     copyCatalogue(version);
-    for (File f : AllFiles) {
+    for (File f : Older) {
         const std::string name(f.diskName());
         SCOPED_TRACE(name);
         ASSERT_EQ(rowsOf(name, "PRAGMA user_version"), std::to_string(version) + "\n");
