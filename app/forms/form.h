@@ -114,6 +114,9 @@ struct FormHooks {
     std::function<rt::Task<>(Form&, int control)> accepted;
     // Once the window is shown and placed, before StatusText is set.
     std::function<void(Form&)> shown;
+    // What the user changed besides the record buffer (an item's pictures): the close check asks
+    // about it as about typing.
+    std::function<bool(const Form&)> changed;
 };
 
 // The running form, as the hooks see it.

@@ -14,29 +14,42 @@ SaveFileAnswerer& answerer() {
     return seam;
 }
 
-// Shows the dialog without a nested event loop and resumes the waiting chain with the path.
+OpenFilesAnswerer& openAnswerer() {
+    static OpenFilesAnswerer seam;
+    return seam;
+}
+
+// Shows the dialog without a nested event loop and resumes the waiting chain with the paths.
 // Not an aggregate: built inside a co_await expression (see task.h).
 struct Shown {
-    explicit Shown(const SaveFileRequest& request) : wanted(request) {}
-    const SaveFileRequest& wanted;
-    std::string path;
+    Shown(std::string caption, std::string suggested, std::string filter, bool save)
+        : caption(std::move(caption)), suggested(std::move(suggested)), filter(std::move(filter)),
+          save(save) {}
+    std::string caption, suggested, filter;
+    bool save; // a save dialog, else one that opens one file or more
+    std::vector<std::string> paths;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
-                                       QString::fromStdString(wanted.suggested),
-                                       QString::fromStdString(wanted.filter));
+        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(caption),
+                                       QString::fromStdString(suggested),
+                                       QString::fromStdString(filter));
         dialog->setWindowModality(Qt::NonModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
+        if (save) {
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(suggested)).suffix());
+        } else {
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+        }
         const ThreadId thread = currentThread();
         QObject::connect(dialog, &QFileDialog::finished, dialog,
                          [this, dialog, thread, handle](int result) {
-                             const QStringList chosen = dialog->selectedFiles();
-                             if (result == QDialog::Accepted && !chosen.isEmpty())
-                                 path = chosen.front().toStdString();
+                             if (result == QDialog::Accepted)
+                                 for (const QString& chosen : dialog->selectedFiles())
+                                     paths.push_back(chosen.toStdString());
                              handBackFrom(dialog);
                              resumeLater(thread, handle);
                          });
@@ -47,7 +60,7 @@ struct Shown {
         dialog->activateWindow();
         noteDialog(thread, dialog);
     }
-    std::string await_resume() { return std::move(path); }
+    std::vector<std::string> await_resume() { return std::move(paths); }
 };
 
 } // namespace
@@ -60,7 +73,20 @@ Task<std::string> askSaveFile(SaveFileRequest wanted) {
     if (answerer())
         co_return answerer()(wanted);
     InertScope inert;
-    co_return co_await Shown(wanted);
+    std::vector<std::string> paths =
+        co_await Shown(wanted.caption, wanted.suggested, wanted.filter, true);
+    co_return paths.empty() ? std::string() : std::move(paths.front());
+}
+
+void setOpenFilesAnswerer(OpenFilesAnswerer seam) {
+    openAnswerer() = std::move(seam);
+}
+
+Task<std::vector<std::string>> askOpenFiles(OpenFilesRequest wanted) {
+    if (openAnswerer())
+        co_return openAnswerer()(wanted);
+    InertScope inert;
+    co_return co_await Shown(wanted.caption, wanted.folder, wanted.filter, false);
 }
 
 } // namespace rt

@@ -1,5 +1,5 @@
 #pragma once
-// Asking the user where to save a file, as the desktop's own save dialog does. Like a message box
+// Asking the user where to save a file, or which files to open, as the desktop's own dialogs do. Like a message box
 // it is modal to the runtime thread that asks: that thread's windows are inert until it is
 // answered, other threads' windows keep running.
 #include "toolkit/procedures/task.h"
@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -29,5 +30,22 @@ Task<std::string> askSaveFile(SaveFileRequest request);
 // empty answer is a cancel. An empty function removes the seam.
 using SaveFileAnswerer = std::function<std::string(const SaveFileRequest&)>;
 void setSaveFileAnswerer(SaveFileAnswerer answerer);
+
+struct OpenFilesRequest {
+    OpenFilesRequest() = default;
+    OpenFilesRequest(std::string caption, std::string folder, std::string filter)
+        : caption(std::move(caption)), folder(std::move(folder)), filter(std::move(filter)) {}
+    std::string caption;
+    std::string folder; // where the dialog opens; empty: the working directory
+    std::string filter; // "Pictures (*.jpg *.png);;All files (*)"
+    friend bool operator==(const OpenFilesRequest&, const OpenFilesRequest&) = default;
+};
+
+// Asks for one existing file or more to open, modal as the save dialog; none when cancelled.
+Task<std::vector<std::string>> askOpenFiles(OpenFilesRequest request);
+
+// Test seam, as for the save dialog.
+using OpenFilesAnswerer = std::function<std::vector<std::string>(const OpenFilesRequest&)>;
+void setOpenFilesAnswerer(OpenFilesAnswerer answerer);
 
 } // namespace rt

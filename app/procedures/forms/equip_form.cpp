@@ -1,6 +1,7 @@
 #include "app/procedure/field_binding.h"
 #include "app/procedures/forms/equipment.h"
 #include "app/procedures/forms/forms.h"
+#include "app/procedures/forms/item_pictures.h"
 #include "app/procedures/windows/form_windows.h"
 #include "core/dictionary/field_values.h"
 
@@ -81,8 +82,19 @@ rt::Task<> Equip_Form() {
         bind(EquipTotal, data::KIT_TOTAL),
         bind(EquipNotes, data::KIT_NOTES),
     };
+    ItemPictures pictures({.strip = EquipPictures,
+                           .add = EquipPictureAdd,
+                           .remove = EquipPictureRemove,
+                           .show = EquipPictureShow,
+                           .ok = EquipOk});
     FormHooks hooks{
-        .accepted = [](Form& form, int control) { return computeTotal(form, Controls, control); }};
+        .accepted = [&pictures](Form& form, int control) -> rt::Task<> {
+            if (!co_await pictures.accepted(form, control))
+                co_await computeTotal(form, Controls, control);
+        },
+        .shown = [&pictures](Form& form) { pictures.load(form); },
+        .changed = [&pictures](const Form&) { return pictures.changed(); },
+    };
     co_await runForm(settings(), std::move(bindings), std::move(hooks));
 }
 

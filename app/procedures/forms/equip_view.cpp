@@ -1,6 +1,7 @@
 #include "app/procedure/field_binding.h"
 #include "app/procedures/forms/equipment.h"
 #include "app/procedures/forms/forms.h"
+#include "app/procedures/forms/item_pictures.h"
 #include "app/procedures/windows/form_windows.h"
 #include "core/values/text.h"
 
@@ -45,13 +46,18 @@ rt::Task<> Equip_View() {
         bind(ViewTotal, data::KIT_TOTAL),
         bind(ViewNotes, data::KIT_NOTES),
     };
+    ItemPictures pictures({.strip = ViewPictures, .show = ViewPictureShow});
     FormHooks hooks{
-        .accepted = [](Form& form, int control) { return computeTotal(form, Controls, control); },
+        .accepted = [&pictures](Form& form, int control) -> rt::Task<> {
+            if (!co_await pictures.accepted(form, control))
+                co_await computeTotal(form, Controls, control);
+        },
         .shown =
-            [&payment](Form&) {
+            [&payment, &pictures](Form& form) {
                 payment =
                     std::string(rt::prefixWithinCharacters(data::KIT_PAYMENTMETHOD.get(), 17));
                 (void)data::CAT_CATALOG.set(data::KIT_CATALOG.get());
+                pictures.load(form);
             },
     };
     co_await runForm(settings(), std::move(bindings), std::move(hooks));

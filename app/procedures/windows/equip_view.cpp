@@ -16,7 +16,8 @@ rt::WindowDef equipViewWindow() {
     view.controls.clear();
     for (rt::ControlDef c : form.controls) {
         if (c.number == EquipCategoryLookup || c.number == EquipVendorLookup ||
-            c.number == EquipMakeLookup)
+            c.number == EquipMakeLookup || c.number == EquipPictureAdd ||
+            c.number == EquipPictureRemove)
             continue;
         if (c.kind == rt::ControlKind::Entry || c.kind == rt::ControlKind::MultiLine)
             c = c.readOnly();

@@ -39,6 +39,12 @@ enum EquipFormControl : int {
     EquipOk = 30,
     EquipCancel = 31,
     EquipStatus = 32,
+    // The item's pictures and documents, below the rest.
+    EquipPicturesPrompt = 33,
+    EquipPictures = 34, // the strip of thumbnails
+    EquipPictureAdd = 35,
+    EquipPictureRemove = 36,
+    EquipPictureShow = 37,
 };
 
 // Equip_View: Equip_Form's controls without the three "..." buttons, numbered on in the same
@@ -62,6 +68,9 @@ enum EquipViewControl : int {
     ViewOk = 27,     // "OK", hidden
     ViewDone = 28,   // "Ok", as Equip_Form's Cancel
     ViewStatus = 29, // hidden
+    ViewPicturesPrompt = 30,
+    ViewPictures = 31, // the strip, to look at: no Add or Remove
+    ViewPictureShow = 32,
 };
 
 // Cat_Form and Make_Form alike.
