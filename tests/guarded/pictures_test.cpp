@@ -22,29 +22,18 @@ std::string randomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-// Another station's KitPic, on a connection of its own.
+// Another station's pictures.
 struct OtherPictures {
-    rec::Station station;
-    rec::Cursor cursor{KitPic.decl()};
-    rec::Record record{KitPic.decl()};
-    OtherPictures() { EXPECT_TRUE(station.open(KitPic.decl())); }
-
     std::int64_t add(std::int32_t item, const std::string& original) {
-        clearRecord(KitPic.decl(), record);
-        EXPECT_TRUE(PIC_RECORDNO.set(record, item));
-        EXPECT_TRUE(PIC_NAME.set(record, "other.jpg"));
-        EXPECT_TRUE(station.append(cursor, record)) << station.lastError().text;
-        EXPECT_TRUE(station.writeBlob(KitPic.decl(), cursor.recordNumber(), 0, original));
-        return cursor.recordNumber();
+        return support::addPicture(item, original);
     }
     void remove(std::int64_t number) {
+        rec::Station station;
+        rec::Cursor cursor(KitPic.decl());
+        rec::Record record(KitPic.decl());
+        EXPECT_TRUE(station.open(KitPic.decl()));
         EXPECT_TRUE(station.getByNumber(cursor, number, record));
         EXPECT_TRUE(station.remove(cursor));
-    }
-    std::string original(std::int64_t number) {
-        std::string out;
-        EXPECT_TRUE(station.readBlob(KitPic.decl(), number, 0, out)) << station.lastError().text;
-        return out;
     }
 };
 
@@ -57,11 +46,9 @@ protected:
 
     // Pictures of the item as another station reads them: their originals, in order.
     static std::vector<std::string> storedOriginals(std::int32_t item) {
-        OtherPictures other;
         std::vector<std::string> out;
-        for (const auto& [number, record] : stored(KitPic))
-            if (PIC_RECORDNO.get(record) == item)
-                out.push_back(other.original(number));
+        for (const support::StoredPicture& p : support::storedPictures(item))
+            out.push_back(p.original);
         return out;
     }
 
@@ -205,9 +192,8 @@ TEST_F(Pictures, AnotherStationsPictureChangeMeanwhileRefusesTheSaveAndWritesNot
         EXPECT_EQ(storedOriginals(11), expected) << "the form's picture is not written";
         EXPECT_EQ(KIT_MODEL.get(stored(KitEqu).at(11)), KIT_MODEL.get(saved)) << "nor the record";
         // The next case starts from no pictures.
-        for (const auto& [number, record] : stored(KitPic))
-            if (PIC_RECORDNO.get(record) == 11)
-                other.remove(number);
+        for (const support::StoredPicture& p : support::storedPictures(11))
+            other.remove(p.recordNumber);
     }
 }
 

@@ -129,9 +129,9 @@ public:
     virtual void setItems(std::vector<std::string> captions, Loader loader) = 0;
     virtual int count() const = 0;
     virtual std::string caption(int index) const = 0;
-    virtual int current() const = 0;           // from 0; -1 when none is highlighted
-    virtual void setCurrent(int index) = 0;    // raises no event
-    virtual int thumbnailsDrawn() const = 0;   // how many have been fetched through the loader
+    virtual int current() const = 0;         // from 0; -1 when none is highlighted
+    virtual void setCurrent(int index) = 0;  // raises no event
+    virtual int thumbnailsDrawn() const = 0; // how many have been fetched through the loader
     virtual std::vector<std::string> takeDroppedFiles() = 0;
 
 protected:

@@ -31,9 +31,9 @@ struct Shown {
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(caption),
-                                       QString::fromStdString(suggested),
-                                       QString::fromStdString(filter));
+        auto* dialog =
+            new QFileDialog(ownerWidget(), QString::fromStdString(caption),
+                            QString::fromStdString(suggested), QString::fromStdString(filter));
         dialog->setWindowModality(Qt::NonModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         if (save) {

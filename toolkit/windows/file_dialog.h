@@ -1,7 +1,7 @@
 #pragma once
-// Asking the user where to save a file, or which files to open, as the desktop's own dialogs do. Like a message box
-// it is modal to the runtime thread that asks: that thread's windows are inert until it is
-// answered, other threads' windows keep running.
+// Asking the user where to save a file, or which files to open, as the desktop's own dialogs do.
+// Like a message box it is modal to the runtime thread that asks: that thread's windows are inert
+// until it is answered, other threads' windows keep running.
 #include "toolkit/procedures/task.h"
 
 #include <functional>

@@ -64,7 +64,8 @@ enum class ControlKind {
     Radio,     // one choice of the Option before it
     Spin,      // a number with arrows, bound to a variable: the arrows step within the range and
                // raise NewSelection; a typed and confirmed value raises Accepted
-    Thumbnails, // small pictures with captions in a row that scrolls across (ThumbnailStrip)
+    // small pictures with captions in a row that scrolls across (ThumbnailStrip)
+    Thumbnails,
 };
 
 // Attributes a control may carry; combined as bit flags.

@@ -150,8 +150,8 @@ std::optional<Picture> readPictureFile(const std::string& path, std::string& why
     }
     // A large JPEG decodes straight to the small size.
     const QSize full = reader.size();
-    if (full.isValid() && (full.width() > ThumbnailSize.width() ||
-                           full.height() > ThumbnailSize.height()))
+    if (full.isValid() &&
+        (full.width() > ThumbnailSize.width() || full.height() > ThumbnailSize.height()))
         reader.setScaledSize(full.scaled(ThumbnailSize, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull()) {
@@ -361,9 +361,9 @@ rt::Task<> ItemPictures::show(Form& form) {
         QFile copy(folder.filePath(safeFileName(p.name, QStringLiteral(".pdf"))));
         if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) ||
             copy.write(bytes) != bytes.size() || !copy.flush()) {
-            co_await rt::message(rt::MessageDef(form.window().title(),
-                                                "The document could not be copied for its viewer: " +
-                                                    copy.errorString().toStdString()));
+            co_await rt::message(rt::MessageDef(
+                form.window().title(), "The document could not be copied for its viewer: " +
+                                           copy.errorString().toStdString()));
             co_return;
         }
         copy.close();

@@ -58,8 +58,8 @@ private:
     void fill(Form& form, int current);
 
     Controls controls_;
-    std::optional<data::PictureEdits> edits_; // Equip_Form's only
-    std::vector<data::Picture> shown_;        // as the strip shows them
+    std::optional<data::PictureEdits> edits_;  // Equip_Form's only
+    std::vector<data::Picture> shown_;         // as the strip shows them
     std::vector<std::shared_ptr<Work>> works_; // batches being read, oldest first
 };
 

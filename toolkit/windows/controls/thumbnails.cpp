@@ -122,9 +122,8 @@ private:
             ++drawn;
             const std::string bytes = loader ? loader(row) : std::string();
             QPixmap pixmap;
-            if (!bytes.empty() &&
-                pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                    static_cast<uint>(bytes.size())))
+            if (!bytes.empty() && pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                                      static_cast<uint>(bytes.size())))
                 item(row)->setIcon(QIcon(pixmap));
         }
     }
