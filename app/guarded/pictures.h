@@ -25,7 +25,7 @@ struct Picture {
     std::string name;              // the file name it came from
     std::string caption;
     std::string original;
-    std::string thumbnail; // PNG; empty for a stored one until read
+    std::string thumbnail; // JPEG; empty for a stored one until read
 };
 
 // The stored pictures of an item (its KIT:RECORDNO), in the order they were added, without their

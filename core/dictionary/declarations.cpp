@@ -72,7 +72,9 @@ constexpr FieldLayout KitPicFields[] = {
 constexpr KeyLayout KitPicKeys[] = {
     {"PIC:ITEMKEY", "pic:ItemKey", "PIC:RECORDNO", false},
 };
-constexpr BlobLayout KitPicBlobs[] = {{"PIC:ORIGINAL"}, {"PIC:THUMBNAIL"}};
+// The thumbnail before the original: a column after a large blob is reached only through the
+// blob's overflow pages, so the strip of a form would read every original.
+constexpr BlobLayout KitPicBlobs[] = {{"PIC:THUMBNAIL"}, {"PIC:ORIGINAL"}};
 
 // Every layout table covers its record exactly, field after field, with no gap.
 template <std::size_t N> constexpr bool tiles(const FieldLayout (&fields)[N], std::size_t length) {

@@ -293,6 +293,7 @@ class BlobField {
 public:
     constexpr BlobField(File file, std::size_t index) : file_(file), index_(index) {}
     File file() const { return file_; }
+    std::size_t index() const { return index_; } // in its file's blobs
     std::string_view name() const;
     bool read(std::int64_t recordNumber, std::string& out) const;
     bool write(std::int64_t recordNumber, std::string_view bytes) const;
@@ -375,13 +376,13 @@ inline constexpr TextField VEN_COUNTRY{KitVen, 12};
 inline constexpr Key VEN_VENDORIDKEY{KitVen, 0};
 
 // KitPic: one picture or document of an item. PIC:RECORDNO is the item's KIT:RECORDNO; the
-// original bytes are kept as they came, the thumbnail is a PNG made once when it was added.
+// original bytes are kept as they came, the thumbnail is a JPEG made once when it was added.
 inline constexpr LongField PIC_RECORDNO{KitPic, 0};
 inline constexpr TextField PIC_KIND{KitPic, 1}; // "image/jpeg", "application/pdf", ...
 inline constexpr TextField PIC_NAME{KitPic, 2}; // the file name it was added from
 inline constexpr TextField PIC_CAPTION{KitPic, 3};
-inline constexpr BlobField PIC_ORIGINAL{KitPic, 0};
-inline constexpr BlobField PIC_THUMBNAIL{KitPic, 1};
+inline constexpr BlobField PIC_THUMBNAIL{KitPic, 0};
+inline constexpr BlobField PIC_ORIGINAL{KitPic, 1};
 inline constexpr Key PIC_ITEMKEY{KitPic, 0};
 
 // The record-file services of this process (one station). Created on first use in the working

@@ -139,13 +139,13 @@ TEST_F(ItemPictureStrip, AddedFilesAreSavedWithTheItemByteForByteAndOnlyAtOk) {
         EXPECT_EQ(stored[i].kind, expected[i].kind);
         EXPECT_EQ(stored[i].name, expected[i].file.filename().string());
         QImage thumbnail;
-        ASSERT_TRUE(thumbnail.loadFromData(QByteArray::fromStdString(stored[i].thumbnail), "PNG"));
+        ASSERT_TRUE(thumbnail.loadFromData(QByteArray::fromStdString(stored[i].thumbnail), "JPEG"));
         EXPECT_LE(thumbnail.width(), 240);
         EXPECT_LE(thumbnail.height(), 180);
         EXPECT_GT(thumbnail.width(), 20);
     }
     QImage first;
-    ASSERT_TRUE(first.loadFromData(QByteArray::fromStdString(stored[0].thumbnail), "PNG"));
+    ASSERT_TRUE(first.loadFromData(QByteArray::fromStdString(stored[0].thumbnail), "JPEG"));
     EXPECT_EQ(first.size(), QSize(240, 160)) << "a picture's thumbnail keeps its shape";
 }
 

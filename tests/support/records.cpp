@@ -47,8 +47,8 @@ std::int64_t addPicture(std::int32_t item, const std::string& original, const st
     EXPECT_TRUE(PIC_KIND.set(record, kind));
     EXPECT_TRUE(PIC_CAPTION.set(record, name));
     EXPECT_TRUE(other.append(cursor, record)) << other.lastError().text;
-    EXPECT_TRUE(other.writeBlob(decl, cursor.recordNumber(), 0, original));
-    EXPECT_TRUE(other.writeBlob(decl, cursor.recordNumber(), 1, thumbnail));
+    EXPECT_TRUE(other.writeBlob(decl, cursor.recordNumber(), PIC_ORIGINAL.index(), original));
+    EXPECT_TRUE(other.writeBlob(decl, cursor.recordNumber(), PIC_THUMBNAIL.index(), thumbnail));
     return cursor.recordNumber();
 }
 
@@ -72,8 +72,8 @@ std::vector<StoredPicture> storedPictures(std::int32_t item) {
                         PIC_CAPTION.get(record),
                         {},
                         {}};
-        EXPECT_TRUE(other.readBlob(decl, p.recordNumber, 0, p.original));
-        EXPECT_TRUE(other.readBlob(decl, p.recordNumber, 1, p.thumbnail));
+        EXPECT_TRUE(other.readBlob(decl, p.recordNumber, PIC_ORIGINAL.index(), p.original));
+        EXPECT_TRUE(other.readBlob(decl, p.recordNumber, PIC_THUMBNAIL.index(), p.thumbnail));
         out.push_back(std::move(p));
     }
     EXPECT_EQ(other.lastError().kind, rec::ErrorKind::EndOfFile);

@@ -36,11 +36,12 @@ namespace {
 // Thumbnails are kept at this size at most, enough for a strip on a screen of twice the pixels.
 const QSize ThumbnailSize(240, 180);
 
-QByteArray png(const QImage& image) {
+// JPEG: a strip decodes it in a fraction of a PNG's time, straight to the size it shows.
+QByteArray thumbnailBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    image.save(&out, "PNG");
+    image.convertToFormat(QImage::Format_RGB32).save(&out, "JPEG", 85);
     return bytes;
 }
 
@@ -134,7 +135,7 @@ std::optional<Picture> readPictureFile(const std::string& path, std::string& why
     const QString kind = QMimeDatabase().mimeTypeForFileNameAndData(file, bytes).name();
     if (bytes.startsWith("%PDF-")) {
         picture.kind = "application/pdf";
-        const QByteArray thumbnail = png(documentThumbnail(QFileInfo(file).fileName()));
+        const QByteArray thumbnail = thumbnailBytes(documentThumbnail(QFileInfo(file).fileName()));
         picture.thumbnail.assign(thumbnail.constData(), std::size_t(thumbnail.size()));
         return picture;
     }
@@ -162,7 +163,7 @@ std::optional<Picture> readPictureFile(const std::string& path, std::string& why
     if (image.width() > ThumbnailSize.width() || image.height() > ThumbnailSize.height())
         image = image.scaled(ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture.kind = kind.toStdString();
-    const QByteArray thumbnail = png(image);
+    const QByteArray thumbnail = thumbnailBytes(image);
     picture.thumbnail.assign(thumbnail.constData(), std::size_t(thumbnail.size()));
     return picture;
 }

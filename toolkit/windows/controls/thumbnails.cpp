@@ -4,14 +4,18 @@
 // the strip, whichever control is under the pointer.
 #include "toolkit/windows/controls/site.h"
 
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace rt::controls {
 namespace {
@@ -57,9 +61,17 @@ public:
     QStringList dropped;
 
 protected:
+    // The window paints first with blank places; the thumbnails in view are fetched right after,
+    // so that they never hold up the window's first showing.
     void paintEvent(QPaintEvent* event) override {
-        fetchVisible();
         QListWidget::paintEvent(event);
+        if (!fetchPending_ && std::find(fetched.begin(), fetched.end(), false) != fetched.end()) {
+            fetchPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                fetchPending_ = false;
+                fetchVisible();
+            });
+        }
     }
     void keyPressEvent(QKeyEvent* event) override {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -115,20 +127,36 @@ private:
 
     void fetchVisible() {
         const QRect shown = viewport()->rect();
+        bool any = false;
         for (int row = 0; row < count(); ++row) {
             if (fetched[std::size_t(row)] || !visualItemRect(item(row)).intersects(shown))
                 continue;
             fetched[std::size_t(row)] = true;
             ++drawn;
+            any = true;
             const std::string bytes = loader ? loader(row) : std::string();
-            QPixmap pixmap;
-            if (!bytes.empty() && pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                                      static_cast<uint>(bytes.size())))
-                item(row)->setIcon(QIcon(pixmap));
+            QByteArray encoded = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+            QBuffer in(&encoded);
+            in.open(QIODevice::ReadOnly);
+            QImageReader reader(&in);
+            // Decoded straight to the size it is drawn at (a JPEG decodes the faster for it).
+            const qreal ratio = devicePixelRatioF();
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(size.scaled(iconSize() * ratio, Qt::KeepAspectRatio));
+            const QImage image = reader.read();
+            if (image.isNull())
+                continue;
+            QPixmap pixmap = QPixmap::fromImage(image);
+            pixmap.setDevicePixelRatio(ratio);
+            item(row)->setIcon(QIcon(pixmap));
         }
+        if (any)
+            viewport()->update();
     }
 
     bool catching_ = false;
+    bool fetchPending_ = false;
 };
 
 class Strip final : public ThumbnailStrip {
