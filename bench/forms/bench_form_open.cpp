@@ -167,6 +167,35 @@ std::optional<Clock::duration> openForm(const Open& open, std::string& error) {
     return turn->shown - turn->insert;
 }
 
+// Two opens in turn within each iteration, in alternating order; the measured one's time is the
+// iteration's. Counters: <base>_us and <measured>_us per open, and their ratio measured/base.
+void alternate(benchmark::State& state, const Open& base, const Open& measured,
+               const std::string& baseName, const std::string& measuredName) {
+    std::string error;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    double baseTotal = 0, measuredTotal = 0;
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        const bool baseFirst = iteration++ % 2 == 0;
+        double baseTime = 0, measuredTime = 0;
+        for (const bool isBase : {baseFirst, !baseFirst}) {
+            const auto time = openForm(isBase ? base : measured, error);
+            if (!time) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            (isBase ? baseTime : measuredTime) = seconds(*time);
+        }
+        baseTotal += baseTime;
+        measuredTotal += measuredTime;
+        state.SetIterationTime(measuredTime);
+    }
+    const auto n = static_cast<double>(iteration);
+    state.counters[baseName + "_us"] = baseTotal / n * 1e6;
+    state.counters[measuredName + "_us"] = measuredTotal / n * 1e6;
+    state.counters[measuredName + "/" + baseName] = measuredTotal / baseTotal;
+}
+
 void BM_FormOpen(benchmark::State& state) {
     const std::int64_t items = state.range(0);
     std::string error;
@@ -174,29 +203,8 @@ void BM_FormOpen(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    double floorTotal = 0, formTotal = 0;
-    std::int64_t iteration = 0;
-    for (auto _ : state) {
-        const bool floorFirst = iteration++ % 2 == 0;
-        double floorTime = 0, formTime = 0;
-        for (const bool floor : {floorFirst, !floorFirst}) {
-            const std::int64_t size = floor ? FloorSize : items;
-            const auto time = openForm({size, 0, folderOf(size)}, error);
-            if (!time) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            (floor ? floorTime : formTime) = seconds(*time);
-        }
-        floorTotal += floorTime;
-        formTotal += formTime;
-        state.SetIterationTime(formTime);
-    }
-    const auto n = static_cast<double>(iteration);
-    state.counters["floor_us"] = floorTotal / n * 1e6;
-    state.counters["form_us"] = formTotal / n * 1e6;
-    state.counters["form/floor"] = formTotal / floorTotal;
+    alternate(state, {FloorSize, 0, folderOf(FloorSize)}, {items, 0, folderOf(items)}, "floor",
+              "form");
 }
 
 // Item 1 of a catalogue of 1,000 with 20 pictures of a camera's size (their thumbnails real
@@ -246,28 +254,8 @@ void BM_FormOpenPictures(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    double noneTotal = 0, manyTotal = 0;
-    std::int64_t iteration = 0;
-    for (auto _ : state) {
-        const bool noneFirst = iteration++ % 2 == 0;
-        double noneTime = 0, manyTime = 0;
-        for (const bool none : {noneFirst, !noneFirst}) {
-            const auto time = openForm({FloorSize, none ? 2 : 1, picturesFolder()}, error);
-            if (!time) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            (none ? noneTime : manyTime) = seconds(*time);
-        }
-        noneTotal += noneTime;
-        manyTotal += manyTime;
-        state.SetIterationTime(manyTime);
-    }
-    const auto n = static_cast<double>(iteration);
-    state.counters["none_us"] = noneTotal / n * 1e6;
-    state.counters["pictures_us"] = manyTotal / n * 1e6;
-    state.counters["pictures/none"] = manyTotal / noneTotal;
+    alternate(state, {FloorSize, 2, picturesFolder()}, {FloorSize, 1, picturesFolder()}, "none",
+              "pictures");
 }
 BENCHMARK(BM_FormOpenPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 

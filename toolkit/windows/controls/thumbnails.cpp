@@ -149,7 +149,10 @@ private:
                 continue;
             QPixmap pixmap = QPixmap::fromImage(image);
             pixmap.setDevicePixelRatio(ratio);
-            item(row)->setIcon(QIcon(pixmap));
+            // Highlighted, it shows as it is: the caption says which is highlighted.
+            QIcon icon(pixmap);
+            icon.addPixmap(pixmap, QIcon::Selected);
+            item(row)->setIcon(icon);
         }
         if (any)
             viewport()->update();
