@@ -167,6 +167,36 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
     }
 }
 
+// The pictures' file is checked as the five are: its blob columns too.
+TEST_F(OpenDataFileTest, APictureFileNotAsDeclaredEndsTheApplicationLikeTheOthers) {
+    const struct {
+        const char* what;
+        const char* change; // made with another tool to a file as the program creates it
+        const char* description;
+    } cases[] = {
+        {"the originals' column dropped", "ALTER TABLE KitPic DROP COLUMN ORIGINAL",
+         "Invalid file: ORIGINAL missing (3)"},
+        {"a column added", "ALTER TABLE KitPic ADD COLUMN EXTRA BLOB",
+         "Invalid file: EXTRA: not declared (3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStation();
+        std::filesystem::remove("KITPIC");
+        ASSERT_TRUE(KitPic.create()) << lastError().text;
+        (void)KitPic.close();
+        RawDatabase("KITPIC").exec(c.change);
+        resetStation();
+        boxes.expect("Invalid File",
+                     std::string("Error: (") + c.description +
+                         ") accessing KITPIC.  Press OK to end this application.",
+                     ButtonOk);
+        EXPECT_EQ(open(KitPic), "Invalid File!");
+        boxes.verify();
+        EXPECT_FALSE(KitPic.isOpen());
+    }
+}
+
 class InvalidKeyTest : public OpenDataFileTest {
 protected:
     static constexpr int Records = 2000;
