@@ -149,6 +149,40 @@ TEST_F(ItemPictureStrip, AddedFilesAreSavedWithTheItemByteForByteAndOnlyAtOk) {
     EXPECT_EQ(first.size(), QSize(240, 160)) << "a picture's thumbnail keeps its shape";
 }
 
+TEST_F(ItemPictureStrip, ANewItemsPicturesAreSavedWithItsNumber) {
+    const fs::path strap = writePicture("strap.png", "PNG", {64, 48});
+    auto call = callForm(ProcedureId::Equip_Form, RequestInsert, KitEqu);
+    Driver form(window(EquipWindow));
+    const std::int32_t number = KIT_RECORDNO.get(bufferOf(form.window(), KitEqu));
+    addThroughDialog(form, {strap}, 1);
+    type(form, EquipCategory, "Lens");
+    type(form, EquipVendor, "1");
+    type(form, EquipMake, "Nikon");
+    type(form, EquipCount, "1");
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCompleted);
+    const auto stored = support::storedPictures(number);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].original, bytesOf(strap));
+}
+
+TEST_F(ItemPictureStrip, AnotherStationsPictureAddedMeanwhileRefusesTheSave) {
+    const fs::path strap = writePicture("strap.png", "PNG", {64, 48});
+    auto call = change(1);
+    Driver form(window(EquipWindow));
+    addThroughDialog(form, {strap}, 1);
+    support::addPicture(1, "theirs");
+    boxes.expect("Update Operation Error", Eq(ChangedByAnotherText), rt::ButtonOk);
+    boxes.expect("Record Update Error", Eq(ChangingErrorText), rt::ButtonNo);
+    press(form, EquipOk);
+    ASSERT_TRUE(returned(call));
+    EXPECT_EQ(call->response, ResponseCancelled);
+    const auto stored = support::storedPictures(1);
+    ASSERT_EQ(stored.size(), 1u) << "only theirs";
+    EXPECT_EQ(stored[0].original, "theirs");
+}
+
 TEST_F(ItemPictureStrip, CancelAsksAboutAddedPicturesAndWritesNothing) {
     const fs::path strap = writePicture("strap.png", "PNG", {64, 48});
     auto call = change(2);
