@@ -296,8 +296,26 @@ TEST_F(ItemPictureStrip, FilesDroppedOntoAnyPartOfTheFormAreAddedAndNoEntryTakes
 }
 
 TEST_F(ItemPictureStrip, TheStripAndItsButtonsAreNamedAndReachedByTheKeyboard) {
+    QByteArray small;
+    {
+        QBuffer out(&small);
+        out.open(QIODevice::WriteOnly);
+        QImage(40, 30, QImage::Format_RGB32).save(&out, "PNG");
+    }
+    support::addPicture(1, small.toStdString(), "front.png", "image/png");
+    support::addPicture(1, small.toStdString(), "back.png", "image/png");
     auto call = change(1);
     Driver form(window(EquipWindow));
+    // Right moves to the next picture, Enter shows it.
+    form.activate();
+    form.key(EquipPictures, Qt::Key_Right);
+    settle(form.window());
+    EXPECT_EQ(form.window().thumbnails(EquipPictures).current(), 1);
+    form.key(EquipPictures, Qt::Key_Return);
+    settle(form.window());
+    ASSERT_TRUE(support::runUntil([] { return pictureViewer() != nullptr; }));
+    EXPECT_EQ(pictureViewer()->windowTitle(), "back.png");
+    pictureViewer()->close();
     const struct {
         int control;
         const char* name;
