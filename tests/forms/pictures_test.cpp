@@ -48,6 +48,15 @@ fs::path writePicture(const std::string& name, const char* format, QSize size) {
     return path;
 }
 
+// The bytes of a PNG file of that size.
+std::string pngOf(QSize size) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QImage(size, QImage::Format_RGB32).save(&out, "PNG");
+    return bytes.toStdString();
+}
+
 fs::path writeFile(const std::string& name, const std::string& bytes) {
     const fs::path path = fs::absolute(name);
     std::ofstream(path, std::ios::binary) << bytes;
@@ -214,15 +223,9 @@ TEST_F(ItemPictureStrip, AFileThatIsNoPictureNorDocumentIsRefusedByNameAndTheOth
 }
 
 TEST_F(ItemPictureStrip, RemoveTakesAStoredPictureAwayAtOkAndShowOpensOneLarge) {
-    QByteArray large;
-    {
-        QBuffer out(&large);
-        out.open(QIODevice::WriteOnly);
-        QImage(400, 300, QImage::Format_RGB32).save(&out, "PNG");
-    }
-    const std::int64_t first =
-        support::addPicture(3, large.toStdString(), "front.png", "image/png");
-    support::addPicture(3, large.toStdString(), "back.png", "image/png");
+    const std::string large = pngOf({400, 300});
+    const std::int64_t first = support::addPicture(3, large, "front.png", "image/png");
+    support::addPicture(3, large, "back.png", "image/png");
     support::addPicture(4, "of another item", "other.png", "image/png");
     auto call = change(3);
     Driver form(window(EquipWindow));
@@ -296,14 +299,9 @@ TEST_F(ItemPictureStrip, FilesDroppedOntoAnyPartOfTheFormAreAddedAndNoEntryTakes
 }
 
 TEST_F(ItemPictureStrip, TheStripAndItsButtonsAreNamedAndReachedByTheKeyboard) {
-    QByteArray small;
-    {
-        QBuffer out(&small);
-        out.open(QIODevice::WriteOnly);
-        QImage(40, 30, QImage::Format_RGB32).save(&out, "PNG");
-    }
-    support::addPicture(1, small.toStdString(), "front.png", "image/png");
-    support::addPicture(1, small.toStdString(), "back.png", "image/png");
+    const std::string small = pngOf({40, 30});
+    support::addPicture(1, small, "front.png", "image/png");
+    support::addPicture(1, small, "back.png", "image/png");
     auto call = change(1);
     Driver form(window(EquipWindow));
     // Right moves to the next picture, Enter shows it.
