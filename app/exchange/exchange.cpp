@@ -206,6 +206,14 @@ std::vector<File> catalogueFiles() {
     return files;
 }
 
+std::vector<File> tableFiles() {
+    std::vector<File> files;
+    for (const data::FileLayout& layout : data::fileLayouts())
+        if (layout.blobs.empty())
+            files.emplace_back(layout.id);
+    return files;
+}
+
 std::size_t ImportPlan::count(ActionKind kind) const {
     return static_cast<std::size_t>(std::count_if(
         actions.begin(), actions.end(), [kind](const Action& a) { return a.kind == kind; }));
@@ -360,7 +368,7 @@ std::optional<File> fileOfColumn(std::string_view name) {
     const std::size_t colon = name.find(':');
     if (colon == std::string_view::npos)
         return std::nullopt;
-    for (File file : catalogueFiles()) {
+    for (File file : tableFiles()) {
         const rec::FileDecl& decl = file.decl();
         const std::string& first = decl.fields.front().name;
         if (rt::fold(first.substr(0, first.find(':') + 1)) == rt::fold(name.substr(0, colon + 1)))
@@ -813,7 +821,7 @@ ImportPlan planImport(const std::vector<Source>& sources, const ImportOptions& o
 ImportResult runImport(const std::vector<Source>& sources, const ImportOptions& options,
                        const ImportPlan* previewed, const Progress& progress) {
     ImportResult result;
-    const std::vector<File> files = catalogueFiles();
+    const std::vector<File> files = tableFiles();
     if (!data::station().begin(declarations(files), 5)) {
         result.error = "The files could not be held for the import: " + describe(data::lastError());
         return result;

@@ -22,6 +22,8 @@ namespace exchange {
 
 // The files a catalogue folder holds, as the dictionary lists them.
 std::vector<data::File> catalogueFiles();
+// Those a CSV file carries: every file but the pictures' (bytes a CSV cell does not hold).
+std::vector<data::File> tableFiles();
 
 std::vector<std::string> header(data::File file, bool joined);
 

@@ -322,7 +322,8 @@ rt::Task<> Form::closeCheck() {
     // pressed by assistive technology leave the focus where it is.
     const bool refusedTyping = window_->takeTyping() != 0;
     if ((request() == RequestInsert || request() == RequestChange) && !closeUnsaved_ &&
-        (refusedTyping || settings_.primary.buffer() != locals_.SavedRecord)) {
+        (refusedTyping || settings_.primary.buffer() != locals_.SavedRecord ||
+         (extension_ && extension_->changed(*this)))) {
         const rt::Button answer = co_await ShowStandardMessage(StandardMessage::UpdateCancelled);
         if (answer == rt::ButtonYes) {
             window_->post({rt::EventKind::Accepted, settings_.ok, 0}); // as if OK was pressed

@@ -117,6 +117,9 @@ public:
     virtual void shown(Form&) {}
     // The accepted event of an entry the engine has no handling for (a lookup field it has).
     virtual rt::Task<> accepted(Form&, int /*control*/) { co_return; }
+    // What the user changed besides the record buffer (an item's pictures): the close check asks
+    // about it as about typing.
+    virtual bool changed(const Form&) const { return false; }
 };
 
 // The running form, as the hooks see it.

@@ -1,6 +1,7 @@
 #include "app/guarded/guarded.h"
 
 #include "app/access/open.h"
+#include "app/guarded/pictures.h"
 #include "core/values/text.h"
 
 #include <algorithm>
@@ -214,15 +215,15 @@ bool parentsChanged(const rec::Record& saved, const rec::Record& edited) {
                        });
 }
 
-bool beginEquipmentWithParents();
+bool beginEquipment(bool withParents, bool withPictures);
 
-// The transaction of one guarded routine, rolled back unless committed.
+// The transaction of one guarded routine, rolled back unless committed. An equipment record's
+// pictures are written or removed in its transaction.
 class Transaction {
 public:
-    explicit Transaction(const Guard& guard, bool withParents = false)
+    explicit Transaction(const Guard& guard, bool withParents = false, bool withPictures = false)
         : open_(guard.relation ? beginTransaction({guard.file, KitEqu}, LockWait)
-                : withParents  ? beginEquipmentWithParents()
-                               : beginTransaction({guard.file}, LockWait)) {}
+                               : beginEquipment(withParents, withPictures)) {}
     ~Transaction() { rollback(); }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -241,8 +242,12 @@ private:
     bool open_;
 };
 
-bool beginEquipmentWithParents() {
-    return beginTransaction({KitEqu, KitCat, KitMod, KitVen}, LockWait);
+bool beginEquipment(bool withParents, bool withPictures) {
+    if (withParents)
+        return withPictures ? beginTransaction({KitEqu, KitCat, KitMod, KitVen, KitPic}, LockWait)
+                            : beginTransaction({KitEqu, KitCat, KitMod, KitVen}, LockWait);
+    return withPictures ? beginTransaction({KitEqu, KitPic}, LockWait)
+                        : beginTransaction({KitEqu}, LockWait);
 }
 
 // The stored record against the copy the caller read: the bytes, and the notes where the file
@@ -276,8 +281,9 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
     const View here = guard.file.here();
     const std::string_view label = guard.file.label();
     const bool withParents = guard.checksParents && parentsChanged(saved, edited);
+    PictureEdits* pictures = guard.file == KitEqu ? PictureEdits::running() : nullptr;
     carried.clear();
-    Transaction transaction(guard, withParents);
+    Transaction transaction(guard, withParents, pictures != nullptr);
     if (!transaction.begun()) {
         // The probable cause is the file another station held, which may be another than ours.
         const std::string locked = lastError().lockedFile;
@@ -294,6 +300,14 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
         here.reget(position); // the buffer shows what is stored now, not the user's edits
         return 1;
     }
+    if (pictures && WritePictureEdits(KIT_RECORDNO.get(saved), *pictures, failure) != 0) {
+        transaction.rollback();
+        if (failure.error.ok())
+            here.reget(position); // a conflict: the buffer shows what is stored now
+        else
+            here.record() = edited;
+        return 1;
+    }
     here.record() = edited;
     if (withParents && RestrictEquipmentParents(edited, failure) != 0)
         return 1;
@@ -308,6 +322,8 @@ std::int32_t updateInTransaction(const Guard& guard, const rec::Record& saved,
         carried.clear();
         return fail(failure, UpdateOperationError, label);
     }
+    if (pictures)
+        pictures->clear();
     tellWatches();
     return 0;
 }
@@ -316,12 +332,16 @@ std::int32_t deleteInTransaction(const Guard& guard, const std::string& position
                                  StepFailure& failure) {
     const View here = guard.file.here();
     const std::string_view label = guard.file.label();
-    Transaction transaction(guard);
+    const bool withPictures = guard.file == KitEqu;
+    Transaction transaction(guard, false, withPictures);
     // A record gone meanwhile fails at its re-read, so nothing else can be removed in its place.
     if (!transaction.begun() || !here.reget(position))
         return fail(failure, DeleteOperationError, label);
     if (guard.onDelete && guard.onDelete(guard.relation->parentField.get(), failure) != 0)
         return 1;
+    // The item's pictures go with it, those another station added meanwhile too.
+    if (withPictures && RemovePicturesOf(KIT_RECORDNO.get(here.record()), failure) != 0)
+        return fail(failure, DeleteOperationError, KitPic.label(), failure.error);
     if (!here.remove() || !transaction.commit())
         return fail(failure, DeleteOperationError, label);
     return 0;
@@ -334,7 +354,9 @@ rt::Task<void> holdRelated(const Guard& guard, bool withParents, HeldFiles& held
     if (guard.relation)
         files = {KitEqu};
     else if (withParents)
-        files = {KitCat, KitMod, KitVen};
+        files = {KitCat, KitMod, KitVen, KitPic};
+    else if (guard.file == KitEqu)
+        files = {KitPic};
     if (!files.empty())
         co_await held.open(std::move(files));
 }
@@ -393,15 +415,22 @@ std::int32_t RestrictEquipmentParents(const rec::Record& item, StepFailure& fail
 
 rec::Error SaveNewEquipment(bool overReserved) {
     StepFailure failure;
-    Transaction transaction(EquipmentGuard, true);
+    PictureEdits* pictures = PictureEdits::running();
+    Transaction transaction(EquipmentGuard, true, pictures != nullptr);
     if (!transaction.begun())
         return lastError();
     if (RestrictEquipmentParents(KitEqu.buffer(), failure) != 0)
         return failure.error;
     if (!(overReserved ? KitEqu.rewrite() : KitEqu.append()))
         return lastError();
+    if (pictures && WritePictureEdits(KIT_RECORDNO.get(KitEqu.buffer()), *pictures, failure) != 0)
+        return failure.error.ok() ? rec::makeError(rec::ErrorKind::Other,
+                                                   "Another station changed the item's pictures")
+                                  : failure.error;
     if (!transaction.commit())
         return lastError();
+    if (pictures)
+        pictures->clear();
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "core/dictionary/dictionary.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace windows {
@@ -32,10 +33,8 @@ struct Step {
     int percentAfter;
 };
 constexpr Step Steps[] = {
-    {data::KitEqu, 50},
-    {data::KitVen, 75},
-    {data::KitCat, 85},
-    {data::KitMod, 100},
+    {data::KitEqu, 50}, {data::KitPic, 50}, // the items' pictures, with the items
+    {data::KitVen, 75}, {data::KitCat, 85}, {data::KitMod, 100},
 };
 
 } // namespace
@@ -50,11 +49,12 @@ rt::Task<> RebuildFiles(rt::Window& progress) {
             progress.setTitle("Rebuilding Files");
             progress.setText(rt::ProgressMessage, "");
             showProgress(progress, 0);
-            for (const Step& step : Steps) {
+            for (int shown = 0; const Step& step : Steps) {
                 // A file that cannot be rebuilt is passed over; the rebuild left it as it was.
                 if (!step.file.rebuildKeys() && data::lastError().kind != rec::ErrorKind::NotFound)
                     failed.push_back({std::string(step.file.diskName()), data::lastError()});
-                showProgress(progress, step.percentAfter);
+                if (std::exchange(shown, step.percentAfter) != step.percentAfter)
+                    showProgress(progress, step.percentAfter);
             }
             progress.postClose();
             break;

@@ -10,6 +10,10 @@
 // open on the 1,000-item catalogue (the floor): counters floor_us and form_us per open, and their
 // ratio form/floor, which is 1 when the open does not grow with the file.
 //
+// BM_FormOpenPictures: Change on an item with 20 pictures against the same on one with none, in
+// alternating order, from the call to the form shown and painted (the strip's thumbnails in view
+// drawn): counters none_us, pictures_us and their ratio pictures/none (the target: at most 1.5).
+//
 // The catalogues come from the folder BRINDLE_BENCH_CATALOGUES names (N1000, N100000, N1000000,
 // written by build/tools/samplegen/brindle-sample), copied into the temporary folder, since every
 // open writes its file; unset, catalogues of 1,000 and 100,000 items are generated there.
@@ -24,6 +28,7 @@
 #include "toolkit/procedures/scheduler.h"
 #include "toolkit/windows/art_path.h"
 #include "toolkit/windows/window.h"
+#include "tools/samplegen/pictures.h"
 #include "tools/samplegen/writer.h"
 
 #include <QApplication>
@@ -49,6 +54,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t FloorSize = 1000;
 constexpr const char* FormWindow = "EQUIP_FORM$FORMWINDOW";
 constexpr int StatusControl = 32;
+constexpr int PicturesControl = 34;
 
 const char* sourceFolder() {
     const char* root = std::getenv("BRINDLE_BENCH_CATALOGUES");
@@ -94,9 +100,18 @@ template <class Done> bool runUntil(Done done) {
     return true;
 }
 
-// One Insert on the catalogue of `items`: the time from the Insert to the form shown.
-std::optional<Clock::duration> openForm(std::int64_t items, std::string& error) {
-    fs::current_path(folderOf(items));
+// What is opened: Insert on a catalogue, or Change of one item, painted once shown.
+struct Open {
+    std::int64_t items;
+    std::int64_t change = 0; // the item's record number; 0: Insert
+    fs::path folder;
+};
+
+// One Insert (or Change) on the catalogue: the time from the call to the form shown.
+std::optional<Clock::duration> openForm(const Open& open, std::string& error) {
+    const std::int64_t items = open.items;
+    const char* status = open.change ? "Record will be Changed" : "Record will be Added";
+    fs::current_path(open.folder);
     resetStation(); // this catalogue's station, as a copy of the program started in its folder
     struct Turn {
         bool browseReady = false, done = false;
@@ -105,22 +120,24 @@ std::optional<Clock::duration> openForm(std::int64_t items, std::string& error) 
         std::int32_t reserved = 0;
     };
     auto turn = std::make_shared<Turn>();
-    rt::Window::setDisplayObserver([turn](const rt::Window& w) {
+    rt::Window::setDisplayObserver([turn, status](const rt::Window& w) {
         if (turn->form || w.definition().name != FormWindow || w.isHidden() ||
-            w.text(StatusControl) != "Record will be Added")
+            w.text(StatusControl) != status)
             return;
         turn->shown = Clock::now();
         turn->form = const_cast<rt::Window*>(&w);
         turn->reserved = KIT_RECORDNO.get();
     });
-    rt::startChain([turn]() -> rt::Task<> {
+    rt::startChain([turn, change = open.change]() -> rt::Task<> {
         HeldFiles browse; // the browse's own hold on its file, opened before the timing
         std::vector<File> files{KitEqu};
         co_await browse.open(std::move(files));
         turn->insert = Clock::now();
         KitEqu.forget();
         KitEqu.clear();
-        procedure::CallRequest = procedure::RequestInsert;
+        if (change)
+            KitEqu.getByNumber(change); // the row the browse's Change re-reads
+        procedure::CallRequest = change ? procedure::RequestChange : procedure::RequestInsert;
         co_await procedure::call(procedure::ProcedureId::Equip_Form);
         turn->done = true;
     });
@@ -128,17 +145,55 @@ std::optional<Clock::duration> openForm(std::int64_t items, std::string& error) 
         error = "the form did not open";
         return std::nullopt;
     }
+    if (open.change) {
+        turn->form->repaintNow(); // the thumbnails in view are drawn as the window paints
+        turn->shown = Clock::now();
+        const rt::ThumbnailStrip& strip = turn->form->thumbnails(PicturesControl);
+        if (strip.count() > 0 && strip.thumbnailsDrawn() == 0) {
+            error = "the thumbnails in view were not drawn";
+            return std::nullopt;
+        }
+    }
     turn->form->postClose(); // nothing typed: it closes and removes the reserved record
     if (!runUntil([&] { return turn->done && rt::liveChains() == 0; })) {
         error = "the form did not close";
         return std::nullopt;
     }
     rt::Window::setDisplayObserver({});
-    if (turn->reserved <= items) {
+    if (!open.change && turn->reserved <= items) {
         error = "no new number was reserved";
         return std::nullopt;
     }
     return turn->shown - turn->insert;
+}
+
+// Two opens in turn within each iteration, in alternating order; the measured one's time is the
+// iteration's. Counters: <base>_us and <measured>_us per open, and their ratio measured/base.
+void alternate(benchmark::State& state, const Open& base, const Open& measured,
+               const std::string& baseName, const std::string& measuredName) {
+    std::string error;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    double baseTotal = 0, measuredTotal = 0;
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        const bool baseFirst = iteration++ % 2 == 0;
+        double baseTime = 0, measuredTime = 0;
+        for (const bool isBase : {baseFirst, !baseFirst}) {
+            const auto time = openForm(isBase ? base : measured, error);
+            if (!time) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            (isBase ? baseTime : measuredTime) = seconds(*time);
+        }
+        baseTotal += baseTime;
+        measuredTotal += measuredTime;
+        state.SetIterationTime(measuredTime);
+    }
+    const auto n = static_cast<double>(iteration);
+    state.counters[baseName + "_us"] = baseTotal / n * 1e6;
+    state.counters[measuredName + "_us"] = measuredTotal / n * 1e6;
+    state.counters[measuredName + "/" + baseName] = measuredTotal / baseTotal;
 }
 
 void BM_FormOpen(benchmark::State& state) {
@@ -148,29 +203,61 @@ void BM_FormOpen(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    double floorTotal = 0, formTotal = 0;
-    std::int64_t iteration = 0;
-    for (auto _ : state) {
-        const bool floorFirst = iteration++ % 2 == 0;
-        double floorTime = 0, formTime = 0;
-        for (const bool floor : {floorFirst, !floorFirst}) {
-            const auto time = openForm(floor ? FloorSize : items, error);
-            if (!time) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            (floor ? floorTime : formTime) = seconds(*time);
-        }
-        floorTotal += floorTime;
-        formTotal += formTime;
-        state.SetIterationTime(formTime);
-    }
-    const auto n = static_cast<double>(iteration);
-    state.counters["floor_us"] = floorTotal / n * 1e6;
-    state.counters["form_us"] = formTotal / n * 1e6;
-    state.counters["form/floor"] = formTotal / floorTotal;
+    alternate(state, {FloorSize, 0, folderOf(FloorSize)}, {items, 0, folderOf(items)}, "floor",
+              "form");
 }
+
+// Item 1 of a catalogue of 1,000 with 20 pictures of a camera's size (their thumbnails real
+// ones), item 2 with none.
+constexpr int ManyPictures = 20;
+fs::path picturesFolder() {
+    return fs::temp_directory_path() / "brindle-bench-form-open" / "pictures";
+}
+
+bool ensurePictures(std::string& error) {
+    const fs::path dir = picturesFolder();
+    std::error_code ec;
+    if (fs::exists(dir / std::string(KitPic.diskName()), ec))
+        return true;
+    fs::remove_all(dir, ec);
+    std::ostringstream log;
+    if (!sample::writeCatalogue({FloorSize, 1, dir}, log, error))
+        return false;
+    fs::current_path(dir);
+    resetStation();
+    if (!KitPic.open() || !beginTransaction({KitPic}, 5)) {
+        error = "KITPIC: " + lastError().text;
+        return false;
+    }
+    const std::string original(4 << 20, 'j'); // never read by the open
+    for (int i = 0; i < ManyPictures; ++i) {
+        const auto drawn = sample::samplePictures(i, 1).front();
+        KitPic.clear();
+        if (!PIC_RECORDNO.set(1) || !PIC_NAME.set(drawn.name) || !PIC_CAPTION.set(drawn.caption) ||
+            !KitPic.append() || !PIC_ORIGINAL.write(KitPic.here().recordNumber(), original) ||
+            !PIC_THUMBNAIL.write(KitPic.here().recordNumber(), drawn.thumbnail)) {
+            error = "picture: " + lastError().text;
+            rollbackTransaction();
+            return false;
+        }
+    }
+    const bool committed = commitTransaction();
+    resetStation();
+    if (!committed)
+        error = "commit: " + lastError().text;
+    return committed;
+}
+
+void BM_FormOpenPictures(benchmark::State& state) {
+    std::string error;
+    if (!ensurePictures(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    alternate(state, {FloorSize, 2, picturesFolder()}, {FloorSize, 1, picturesFolder()}, "none",
+              "pictures");
+}
+BENCHMARK(BM_FormOpenPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void sizes(benchmark::internal::Benchmark* b) {
     if (sourceFolder())

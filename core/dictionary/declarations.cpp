@@ -20,6 +20,8 @@ rec::FileDecl declare(const FileLayout& layout) {
                                          std::string(k.field), k.unique});
     if (layout.memo)
         decl.memo = rec::MemoDecl{std::string(layout.memo->name), layout.memo->maxCharacters};
+    for (const BlobLayout& b : layout.blobs)
+        decl.blobs.push_back(rec::BlobDecl{std::string(b.name)});
     assert(rec::validateDeclaration(decl).empty());
     return decl;
 }
@@ -65,6 +67,10 @@ const rec::FieldDecl& FieldRef::decl() const {
 }
 const FieldLayout& FieldRef::layout() const {
     return file_.layout().fields[static_cast<std::size_t>(index_)];
+}
+
+std::string_view BlobField::name() const {
+    return file_.layout().blobs[index_].name;
 }
 
 std::string_view MemoField::name() const {

@@ -130,7 +130,9 @@ inline constexpr File KitEqu{FileId::KitEqu};
 inline constexpr File KitMod{FileId::KitMod};
 inline constexpr File KitPer{FileId::KitPer};
 inline constexpr File KitVen{FileId::KitVen};
-inline constexpr std::array<File, FileCount> AllFiles{KitCat, KitEqu, KitMod, KitPer, KitVen};
+inline constexpr File KitPic{FileId::KitPic};
+inline constexpr std::array<File, FileCount> AllFiles{KitCat, KitEqu, KitMod,
+                                                      KitPer, KitVen, KitPic};
 
 class Key {
 public:
@@ -245,6 +247,23 @@ public:
     rt::Decimal maximum() const; // the largest magnitude the field holds
 };
 
+// Bytes kept with each record of a file outside its buffer (a picture), read and written by the
+// record's number (the record-file number, View::recordNumber()). Reads and writes report through
+// lastError() as every operation does.
+class BlobField {
+public:
+    constexpr BlobField(File file, std::size_t index) : file_(file), index_(index) {}
+    File file() const { return file_; }
+    std::size_t index() const { return index_; } // in its file's blobs
+    std::string_view name() const;
+    bool read(std::int64_t recordNumber, std::string& out) const;
+    bool write(std::int64_t recordNumber, std::string_view bytes) const;
+
+private:
+    File file_;
+    std::size_t index_;
+};
+
 class MemoField {
 public:
     constexpr explicit MemoField(File file) : file_(file) {}
@@ -284,6 +303,13 @@ consteval Field fieldNamed(File file, std::span<const FieldLayout> rows, std::st
             return Field(file, static_cast<int>(i));
         }
     throw "no field of that name in the file";
+}
+
+consteval BlobField blobNamed(File file, std::span<const BlobLayout> rows, std::string_view name) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name)
+            return BlobField(file, i);
+    throw "no blob of that name in the file";
 }
 
 consteval Key keyNamed(File file, std::span<const KeyLayout> rows, std::string_view name) {
@@ -388,6 +414,22 @@ inline constexpr TextField VEN_ACCOUNTNO =
 inline constexpr TextField VEN_COUNTRY =
     fieldNamed<TextField>(KitVen, layouts::KitVenFields, "VEN:COUNTRY");
 inline constexpr Key VEN_VENDORIDKEY = keyNamed(KitVen, layouts::KitVenKeys, "VEN:VENDORIDKEY");
+
+// KitPic: one picture or document of an item. PIC:RECORDNO is the item's KIT:RECORDNO; the
+// original bytes are kept as they came, the thumbnail is a JPEG made once when it was added.
+inline constexpr LongField PIC_RECORDNO =
+    fieldNamed<LongField>(KitPic, layouts::KitPicFields, "PIC:RECORDNO");
+// "image/jpeg", "application/pdf", ...
+inline constexpr TextField PIC_KIND =
+    fieldNamed<TextField>(KitPic, layouts::KitPicFields, "PIC:KIND");
+// The file name it was added from.
+inline constexpr TextField PIC_NAME =
+    fieldNamed<TextField>(KitPic, layouts::KitPicFields, "PIC:NAME");
+inline constexpr TextField PIC_CAPTION =
+    fieldNamed<TextField>(KitPic, layouts::KitPicFields, "PIC:CAPTION");
+inline constexpr BlobField PIC_THUMBNAIL = blobNamed(KitPic, layouts::KitPicBlobs, "PIC:THUMBNAIL");
+inline constexpr BlobField PIC_ORIGINAL = blobNamed(KitPic, layouts::KitPicBlobs, "PIC:ORIGINAL");
+inline constexpr Key PIC_ITEMKEY = keyNamed(KitPic, layouts::KitPicKeys, "PIC:ITEMKEY");
 
 // The record-file services of this process (one station). Created on first use in the working
 // directory of that moment.

@@ -243,6 +243,15 @@ bool View::duplicates() const {
     return station().duplicates(*cursor_, *record_);
 }
 
+// BlobField
+
+bool BlobField::read(std::int64_t recordNumber, std::string& out) const {
+    return checked(file_.decl(), station().readBlob(file_.decl(), recordNumber, index_, out));
+}
+bool BlobField::write(std::int64_t recordNumber, std::string_view bytes) const {
+    return station().writeBlob(file_.decl(), recordNumber, index_, bytes);
+}
+
 // File
 
 int& File::useCount() const {

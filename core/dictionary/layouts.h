@@ -10,8 +10,9 @@
 
 namespace data {
 
-enum class FileId { KitCat, KitEqu, KitMod, KitPer, KitVen };
-inline constexpr std::size_t FileCount = 5;
+// KitPic, beside the five, holds the pictures and documents of the equipment items.
+enum class FileId { KitCat, KitEqu, KitMod, KitPer, KitVen, KitPic };
+inline constexpr std::size_t FileCount = 6;
 
 // One row of a layout table.
 struct FieldLayout {
@@ -35,6 +36,10 @@ struct MemoLayout {
     std::size_t maxCharacters;
 };
 
+struct BlobLayout {
+    std::string_view name;
+};
+
 struct FileLayout {
     FileId id;
     std::string_view label;
@@ -42,7 +47,8 @@ struct FileLayout {
     std::size_t recordLength;
     std::span<const FieldLayout> fields;
     std::span<const KeyLayout> keys;
-    const MemoLayout* memo; // null: none
+    const MemoLayout* memo;            // null: none
+    std::span<const BlobLayout> blobs; // bytes kept with each record outside its buffer
 };
 
 namespace layouts {
@@ -103,6 +109,19 @@ inline constexpr KeyLayout KitVenKeys[] = {
     {"VEN:VENDORIDKEY", "Ven:VendorIDKey", "VEN:VENDORID", true},
 };
 
+inline constexpr FieldLayout KitPicFields[] = {
+    {"PIC:RECORDNO", 0, Long, 4, 0, ""},
+    {"PIC:KIND", 4, String, 20, 0, "s20"},
+    {"PIC:NAME", 24, String, 120, 0, "s120"},
+    {"PIC:CAPTION", 144, String, 60, 0, "s60"},
+};
+inline constexpr KeyLayout KitPicKeys[] = {
+    {"PIC:ITEMKEY", "pic:ItemKey", "PIC:RECORDNO", false},
+};
+// The thumbnail before the original: a column after a large blob is reached only through the
+// blob's overflow pages, so the strip of a form would read every original.
+inline constexpr BlobLayout KitPicBlobs[] = {{"PIC:THUMBNAIL"}, {"PIC:ORIGINAL"}};
+
 // Every layout table covers its record exactly, field after field, with no gap.
 template <std::size_t N> constexpr bool tiles(const FieldLayout (&fields)[N], std::size_t length) {
     std::size_t end = 0;
@@ -118,13 +137,15 @@ static_assert(tiles(KitEquFields, 168));
 static_assert(tiles(KitModFields, 20));
 static_assert(tiles(KitPerFields, 192));
 static_assert(tiles(KitVenFields, 288));
+static_assert(tiles(KitPicFields, 204));
 
 inline constexpr FileLayout Layouts[FileCount] = {
-    {FileId::KitCat, "KitCat", "KITCAT", 15, KitCatFields, KitCatKeys, nullptr},
-    {FileId::KitEqu, "KitEqu", "KITEQU", 168, KitEquFields, KitEquKeys, &KitEquMemo},
-    {FileId::KitMod, "KitMod", "KITMOD", 20, KitModFields, KitModKeys, nullptr},
-    {FileId::KitPer, "KitPer", "KITPER", 192, KitPerFields, KitPerKeys, nullptr},
-    {FileId::KitVen, "KitVen", "KITVEN", 288, KitVenFields, KitVenKeys, nullptr},
+    {FileId::KitCat, "KitCat", "KITCAT", 15, KitCatFields, KitCatKeys, nullptr, {}},
+    {FileId::KitEqu, "KitEqu", "KITEQU", 168, KitEquFields, KitEquKeys, &KitEquMemo, {}},
+    {FileId::KitMod, "KitMod", "KITMOD", 20, KitModFields, KitModKeys, nullptr, {}},
+    {FileId::KitPer, "KitPer", "KITPER", 192, KitPerFields, KitPerKeys, nullptr, {}},
+    {FileId::KitVen, "KitVen", "KITVEN", 288, KitVenFields, KitVenKeys, nullptr, {}},
+    {FileId::KitPic, "KitPic", "KITPIC", 204, KitPicFields, KitPicKeys, nullptr, KitPicBlobs},
 };
 
 } // namespace layouts

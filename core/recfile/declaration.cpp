@@ -75,6 +75,12 @@ std::string checkFields(const FileDecl& decl) {
         if (decl.memo->maxCharacters == 0)
             return "memo must hold at least one character";
     }
+    for (const BlobDecl& b : decl.blobs) {
+        if (!isPlainIdentifier(columnName(b.name)))
+            return "blob name " + b.name + " is not a plain identifier after its prefix";
+        if (!columns.insert(lowerAscii(columnName(b.name))).second)
+            return "blob " + b.name + " clashes with a field";
+    }
     return {};
 }
 

@@ -37,6 +37,13 @@ struct MemoDecl {
     std::size_t maxCharacters = 0; // characters (code points), not bytes
 };
 
+// Bytes of any length kept with a record (a picture, a document), outside the record buffer: they
+// are read and written one at a time by record number (Station::readBlob, writeBlob), never by the
+// reads and writes of records, so browsing a file never loads them.
+struct BlobDecl {
+    std::string name; // "PIC:ORIGINAL"; the part after the colon names the column
+};
+
 struct KeyDecl {
     std::string name;     // "CAT:CATALOGKEY"; the part after the colon names the index
     std::string userName; // "Cat:CatalogKey", as messages show it
@@ -52,6 +59,7 @@ struct FileDecl {
     std::vector<FieldDecl> fields;
     std::optional<MemoDecl> memo;
     std::vector<KeyDecl> keys;
+    std::vector<BlobDecl> blobs; // after the memo; a new record's are empty
 
     // -1 when there is no such field / key.
     int fieldIndex(std::string_view fieldName) const;

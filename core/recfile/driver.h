@@ -107,6 +107,18 @@ public:
     virtual Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) = 0;
     virtual Error update(const FileDecl& decl, const Row& row) = 0;
     virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
+    // The blob `blob` (index into decl.blobs) of a record, byte for byte; NoRecord when the record
+    // is gone. A write inside a transaction is part of it, as any write.
+    virtual Error readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                           std::string& out) {
+        (void)decl, (void)recordNumber, (void)blob, (void)out;
+        return makeError(ErrorKind::Other, name() + " keeps no blobs");
+    }
+    virtual Error writeBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                            std::string_view bytes) {
+        (void)decl, (void)recordNumber, (void)blob, (void)bytes;
+        return makeError(ErrorKind::Other, name() + " keeps no blobs");
+    }
     // A new record that holds its place while the user fills it in (outside a transaction).
     // When the station ends without rewriting or removing it (killed), whoever opens the file
     // after it removes the record, once; never one whose station is still at work, nor one that

@@ -340,6 +340,10 @@ public:
     Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error update(const FileDecl& decl, const Row& row) override;
     Error remove(const FileDecl& decl, std::int64_t recordNumber) override;
+    Error readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                   std::string& out) override;
+    Error writeBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                    std::string_view bytes) override;
     Error beginReserving(const FileDecl& decl) override;
     Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     void endReserving() override;
@@ -1093,7 +1097,7 @@ Error keepCopy(const std::string& from, const std::string& to) {
 Error upgradeStep(sqlite3* db, const FileDecl& decl, int from) {
     const std::string table = ident(decl.label);
     const std::string old = ident(decl.label + "_v" + std::to_string(from));
-    const std::string columns = columnList(decl, true);
+    const std::string columns = everyColumn(decl);
     std::vector<std::string> steps = {"ALTER TABLE " + table + " RENAME TO " + old,
                                       createTableSql(decl, from + 1),
                                       "INSERT INTO " + table + " (" + columns + ") SELECT " +
@@ -1241,7 +1245,7 @@ Error SqliteDriver::buildBeside(const FileDecl& decl, const LayoutCheck& old, sq
     if (!e.ok())
         return e;
     const std::string table = ident(decl.label);
-    const std::string columns = columnList(decl, true);
+    const std::string columns = everyColumn(decl);
     for (const std::string& sql :
          {std::string("BEGIN"), "PRAGMA application_id=" + std::to_string(kApplicationId),
           "PRAGMA user_version=" + std::to_string(kLayoutVersion), createTableSql(decl),
@@ -1480,6 +1484,63 @@ Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
     Use use(s);
     sqlite3_bind_int64(s, 1, recordNumber);
     if (sqlite3_step(s) != SQLITE_DONE)
+        return failure(decl, access.db);
+    if (sqlite3_changes(access.db) == 0)
+        return makeError(ErrorKind::NoRecord, "the record is gone");
+    return {};
+}
+
+namespace {
+
+Error noSuchBlob(const FileDecl& decl, std::size_t blob) {
+    return makeError(ErrorKind::Other, decl.label + " has no blob number " + std::to_string(blob));
+}
+
+} // namespace
+
+// Blobs are read and written seldom (a picture shown, one added), so their statements are made
+// at each use rather than kept.
+Error SqliteDriver::readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                             std::string& out) {
+    if (blob >= decl.blobs.size())
+        return noSuchBlob(decl, blob);
+    Access access;
+    if (Error e = readAccess(decl, access); !e.ok())
+        return e;
+    Stmt s = prepare(access.db, "SELECT " + ident(columnName(decl.blobs[blob].name)) + " FROM " +
+                                    access.file->table + " WHERE RECNO = ?1");
+    if (!s)
+        return storageError(access.db);
+    sqlite3_bind_int64(s.get(), 1, recordNumber);
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_DONE)
+        return makeError(ErrorKind::NoRecord);
+    if (rc != SQLITE_ROW)
+        return failure(decl, access.db);
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s.get(), 0));
+    out.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0)));
+    return {};
+}
+
+Error SqliteDriver::writeBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                              std::string_view bytes) {
+    if (blob >= decl.blobs.size())
+        return noSuchBlob(decl, blob);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
+        return makeError(ErrorKind::Other, "more bytes than a blob holds");
+    Access access;
+    if (Error e = writeAccess(decl, access); !e.ok())
+        return e;
+    Stmt s =
+        prepare(access.db, "UPDATE " + access.file->table + " SET " +
+                               ident(columnName(decl.blobs[blob].name)) + " = ?1 WHERE RECNO = ?2");
+    if (!s)
+        return storageError(access.db);
+    // A zero-length blob with a null pointer binds NULL, which NOT NULL refuses.
+    sqlite3_bind_blob(s.get(), 1, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int64(s.get(), 2, recordNumber);
+    if (sqlite3_step(s.get()) != SQLITE_DONE)
         return failure(decl, access.db);
     if (sqlite3_changes(access.db) == 0)
         return makeError(ErrorKind::NoRecord, "the record is gone");

@@ -98,6 +98,8 @@ std::vector<Expected> expectedColumns(const FileDecl& decl) {
             {std::string(columnName(f.name)), columnType(f), collationOf(decl, f), false});
     if (decl.memo)
         out.push_back({std::string(columnName(decl.memo->name)), "TEXT", "BINARY", false});
+    for (const BlobDecl& b : decl.blobs)
+        out.push_back({std::string(columnName(b.name)), "BLOB", "BINARY", false});
     return out;
 }
 
@@ -159,7 +161,16 @@ std::string createTableSql(const FileDecl& decl, int version) {
     if (decl.memo)
         sql += ", " + ident(columnName(decl.memo->name)) + " TEXT NOT NULL DEFAULT '' CHECK (" +
                memoRequirementOf(*decl.memo) + ")";
+    for (const BlobDecl& b : decl.blobs)
+        sql += ", " + ident(columnName(b.name)) + " BLOB NOT NULL DEFAULT x''";
     return sql + ") STRICT";
+}
+
+std::string everyColumn(const FileDecl& decl) {
+    std::string cols = columnList(decl, true);
+    for (const BlobDecl& b : decl.blobs)
+        cols += ", " + ident(columnName(b.name));
+    return cols;
 }
 
 std::string createIndexSql(const FileDecl& decl, const KeyDecl& key) {
@@ -408,6 +419,8 @@ std::string LayoutCheck::lengths() const {
         sum += " + length(" + ident(columnName(f.name)) + ")";
     if (decl_.memo)
         sum += " + length(" + ident(columnName(decl_.memo->name)) + ")";
+    for (const BlobDecl& b : decl_.blobs)
+        sum += " + length(" + ident(columnName(b.name)) + ")";
     return sum;
 }
 

@@ -17,6 +17,8 @@ bool isText(const FieldDecl& field);
 bool isKeyField(const FileDecl& decl, const FieldDecl& field);
 // RECNO, then the fields (those of `fields`), then (when asked and declared) the memo.
 std::string columnList(const FileDecl& decl, bool withMemo, FieldSet fields = kAllFields);
+// Every column, the blobs too: what a copy of the table's rows carries.
+std::string everyColumn(const FileDecl& decl);
 // The table: STRICT, one CHECK per column for its declared byte length or range; at layout
 // version 3 and later record numbers are never given twice (AUTOINCREMENT), at version 2 they
 // were. Version 1's table (neither STRICT nor CHECKs) is never made again.

@@ -660,6 +660,21 @@ bool Station::remove(Cursor& cursor) {
     return wrote(std::move(e));
 }
 
+bool Station::readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                       std::string& out) {
+    if (!checkOpen(decl))
+        return false;
+    Error e = driver_->readBlob(decl, recordNumber, blob, out);
+    return e.ok() ? succeed() : fail(std::move(e));
+}
+
+bool Station::writeBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                        std::string_view bytes) {
+    if (!checkOpen(decl))
+        return false;
+    return wrote(driver_->writeBlob(decl, recordNumber, blob, bytes));
+}
+
 bool Station::duplicates(const Cursor& cursor, const Record& record) {
     if (!checkOpen(cursor.decl()))
         return false;

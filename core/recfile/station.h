@@ -214,6 +214,11 @@ public:
     void endReserving();
     bool rewrite(Cursor& cursor, const Record& record);
     bool remove(Cursor& cursor);
+    // A blob of a record by its number (decl.blobs), byte for byte; NoRecord when it is gone.
+    bool readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                  std::string& out);
+    bool writeBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
+                   std::string_view bytes);
     // True when writing `record` would duplicate a unique key of another record than the cursor's
     // current one; lastError() is then DuplicateKey naming the key, otherwise None (or the error).
     bool duplicates(const Cursor& cursor, const Record& record);

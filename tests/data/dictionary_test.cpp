@@ -59,6 +59,10 @@ const FieldCase Fields[] = {
     {VEN_EMAIL, "VEN:EMAIL", 213, FieldType::String, 20, "s20"},
     {VEN_ACCOUNTNO, "VEN:ACCOUNTNO", 233, FieldType::String, 35, "s35"},
     {VEN_COUNTRY, "VEN:COUNTRY", 268, FieldType::String, 20, "s20"},
+    {PIC_RECORDNO, "PIC:RECORDNO", 0, FieldType::Long, 4, ""},
+    {PIC_KIND, "PIC:KIND", 4, FieldType::String, 20, "s20"},
+    {PIC_NAME, "PIC:NAME", 24, FieldType::String, 120, "s120"},
+    {PIC_CAPTION, "PIC:CAPTION", 144, FieldType::String, 60, "s60"},
 };
 
 TEST(Dictionary, FieldHandlesLandOnTheDeclaredBytes) {
@@ -85,11 +89,9 @@ TEST(Dictionary, FilesHaveTheirLabelsNamesLengthsAndMemo) {
         std::string_view label, disk;
         std::size_t length;
     };
-    const Case cases[] = {{KitCat, "KitCat", "KITCAT", 15},
-                          {KitEqu, "KitEqu", "KITEQU", 168},
-                          {KitMod, "KitMod", "KITMOD", 20},
-                          {KitPer, "KitPer", "KITPER", 192},
-                          {KitVen, "KitVen", "KITVEN", 288}};
+    const Case cases[] = {{KitCat, "KitCat", "KITCAT", 15},  {KitEqu, "KitEqu", "KITEQU", 168},
+                          {KitMod, "KitMod", "KITMOD", 20},  {KitPer, "KitPer", "KITPER", 192},
+                          {KitVen, "KitVen", "KITVEN", 288}, {KitPic, "KitPic", "KITPIC", 204}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const rec::FileDecl& d = c.file.decl();

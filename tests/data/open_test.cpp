@@ -7,6 +7,7 @@
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -163,6 +164,36 @@ TEST_F(OpenDataFileTest, FilesThatAreNotOursEndTheApplication) {
         EXPECT_EQ(open(KitCat), "Invalid File!");
         boxes.verify();
         EXPECT_FALSE(KitCat.isOpen());
+    }
+}
+
+// The pictures' file is checked as the five are: its blob columns too.
+TEST_F(OpenDataFileTest, APictureFileNotAsDeclaredEndsTheApplicationLikeTheOthers) {
+    const struct {
+        const char* what;
+        const char* change; // made with another tool to a file as the program creates it
+        const char* description;
+    } cases[] = {
+        {"the originals' column dropped", "ALTER TABLE KitPic DROP COLUMN ORIGINAL",
+         "Invalid file: ORIGINAL missing (3)"},
+        {"a column added", "ALTER TABLE KitPic ADD COLUMN EXTRA BLOB",
+         "Invalid file: EXTRA: not declared (3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStation();
+        std::filesystem::remove("KITPIC");
+        ASSERT_TRUE(KitPic.create()) << lastError().text;
+        (void)KitPic.close();
+        RawDatabase("KITPIC").exec(c.change);
+        resetStation();
+        boxes.expect("Invalid File",
+                     std::string("Error: (") + c.description +
+                         ") accessing KITPIC.  Press OK to end this application.",
+                     ButtonOk);
+        EXPECT_EQ(open(KitPic), "Invalid File!");
+        boxes.verify();
+        EXPECT_FALSE(KitPic.isOpen());
     }
 }
 
@@ -431,9 +462,12 @@ std::string allRows(File file) {
 // file of a newer layout is refused and left alone.
 class Layouts : public OpenDataFileTest {
 protected:
+    // The files the earlier layouts had (KitPic came later, at today's layout).
+    static constexpr std::array<File, 5> Older{KitCat, KitEqu, KitMod, KitPer, KitVen};
+
     void copyCatalogue(int version) {
         const fs::path from = fs::path(BRINDLE_LAYOUTS) / ("version" + std::to_string(version));
-        for (File f : AllFiles)
+        for (File f : Older)
             fs::copy_file(from / f.diskName(), dir() / f.diskName());
     }
 };
@@ -443,7 +477,7 @@ class OlderLayout : public Layouts, public ::testing::WithParamInterface<int> {}
 TEST_P(OlderLayout, OpensUpgradedInPlaceWithEveryRecordAndACopyOfTheFileAsItWas) {
     const int version = GetParam();
     copyCatalogue(version);
-    for (File f : AllFiles) {
+    for (File f : Older) {
         const std::string name(f.diskName());
         SCOPED_TRACE(name);
         ASSERT_EQ(rowsOf(name, "PRAGMA user_version"), std::to_string(version) + "\n");

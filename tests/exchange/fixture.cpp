@@ -68,7 +68,7 @@ std::string ExchangeTest::exported(File file, bool joined) {
 
 std::vector<Source> ExchangeTest::exportAll() {
     std::vector<Source> sources;
-    for (File file : catalogueFiles())
+    for (File file : tableFiles())
         sources.push_back({std::string(file.diskName()) + ".csv", exported(file)});
     return sources;
 }

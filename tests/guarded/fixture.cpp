@@ -24,7 +24,7 @@ void GuardedTest::SetUp() {
         return rt::ButtonOk;
     });
     rt::setHaltHandler([](const std::string& text) { throw support::Halted{text}; });
-    for (File f : {KitCat, KitMod, KitVen, KitEqu})
+    for (File f : {KitCat, KitMod, KitVen, KitEqu, KitPic})
         finish(acquireFile(f));
 }
 

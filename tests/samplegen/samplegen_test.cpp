@@ -6,6 +6,7 @@
 #include "tools/samplegen/writer.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -136,6 +137,27 @@ TEST_F(SampleCatalogue, AFolderWithDataIsLeftAlone) {
     EXPECT_NE(error.find("already holds"), std::string::npos) << error;
     EXPECT_EQ(std::filesystem::file_size(dir() / "cat" / "KITEQU"), size);
     EXPECT_FALSE(write(dir() / "neg", -1, 1));
+}
+
+TEST_F(SampleCatalogue, PicturesAskedForGoToTheFirstItemsAndReadAsPictures) {
+    std::ostringstream log;
+    Options options{20, 3, dir() / "pics"};
+    options.pictures = 4;
+    ASSERT_TRUE(writeCatalogue(options, log, error)) << error;
+    openIn(dir() / "pics");
+    std::map<std::int32_t, int> perItem;
+    for (const rec::Record& r : readAll(KitPic))
+        ++perItem[PIC_RECORDNO.get(r)];
+    EXPECT_EQ(perItem, (std::map<std::int32_t, int>{{1, 2}, {2, 3}, {3, 1}, {4, 2}}));
+    ASSERT_TRUE(KitPic.here().setStart(rec::Cursor::kRecordOrder));
+    ASSERT_TRUE(KitPic.next());
+    std::string original, thumbnail;
+    ASSERT_TRUE(PIC_ORIGINAL.read(KitPic.here().recordNumber(), original));
+    ASSERT_TRUE(PIC_THUMBNAIL.read(KitPic.here().recordNumber(), thumbnail));
+    EXPECT_EQ(original.substr(1, 3), "PNG");
+    EXPECT_EQ(thumbnail.substr(0, 2), "\xFF\xD8") << "a JPEG";
+    EXPECT_LT(thumbnail.size(), original.size());
+    EXPECT_EQ(PIC_KIND.get(), "image/png");
 }
 
 } // namespace

@@ -144,13 +144,14 @@ TEST_F(Rebuild, RebuildsTheRelatedFilesAndLeavesPersonalDataAlone) {
         file.close();
     }
     data::resetStation();
-    for (const char* name : {"KITCAT", "KITEQU", "KITPER"})
+    for (const char* name : {"KITCAT", "KITEQU", "KITPER", "KITPIC"})
         dropIndexes(name);
     ASSERT_EQ(indexCount("KITCAT"), 0);
     rebuildFromTheMenu(1);
-    EXPECT_EQ(shown_, OneRun);
+    EXPECT_EQ(shown_, OneRun) << "the pictures are rebuilt with the items, within their step";
     EXPECT_EQ(indexCount("KITCAT"), 1);
     EXPECT_EQ(indexCount("KITEQU"), 4);
+    EXPECT_EQ(indexCount("KITPIC"), 1);
     EXPECT_EQ(indexCount("KITPER"), 0);
 }
 

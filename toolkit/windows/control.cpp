@@ -94,6 +94,9 @@ ControlDef option(int number, Rect at, std::string caption) {
 ControlDef radio(int number, Rect at, std::string text) {
     return withText(make(number, ControlKind::Radio, at), std::move(text));
 }
+ControlDef thumbnails(int number, Rect at) {
+    return make(number, ControlKind::Thumbnails, at);
+}
 ControlDef spin(int number, Rect at, std::string picture, SpinRange range) {
     ControlDef c = withPicture(make(number, ControlKind::Spin, at), std::move(picture));
     c.range = range;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -117,8 +118,31 @@ protected:
     using Control::Control;
 };
 
-// An image control: the image file named by its text, or a drawing, shown scaled to the
-// control's size, which the procedure sets (Window::setControlPlace).
+// A strip of small pictures with their captions, one highlighted, in a row that scrolls across.
+// A thumbnail is drawn from its encoded bytes (PNG, JPEG) only when it first comes into view,
+// fetched then through the loader, so that a window with many opens as fast as one with none.
+// Files dragged from the desktop onto any part of the strip's window are taken by the strip.
+// Events: NewSelection (another one highlighted), Accepted with code Opened (double click or
+// Enter on one) or FilesDropped (takeDroppedFiles() says which).
+class ThumbnailStrip : public Control {
+public:
+    enum Code { Opened = 0, FilesDropped = 1 };
+    // The encoded thumbnail of item `index`; empty when there is none (a placeholder shows).
+    using Loader = std::function<std::string(int index)>;
+    virtual void setItems(std::vector<std::string> captions, Loader loader) = 0;
+    virtual int count() const = 0;
+    virtual std::string caption(int index) const = 0;
+    virtual int current() const = 0;         // from 0; -1 when none is highlighted
+    virtual void setCurrent(int index) = 0;  // raises no event
+    virtual int thumbnailsDrawn() const = 0; // how many have been fetched through the loader
+    virtual std::vector<std::string> takeDroppedFiles() = 0;
+
+protected:
+    using Control::Control;
+};
+
+// An image control: the image file named by its text, drawn scaled to the control's size, which
+// the procedure sets (Window::setControlPlace).
 class ImageControl : public Control {
 public:
     // The image's own size in dialog units (w and h; 0 when no image could be read).

@@ -19,12 +19,17 @@ FolderAnswerer& folderAnswerer() {
     return seam;
 }
 
-// Shows the dialog without a nested event loop and resumes the waiting chain with the path.
+OpenFilesAnswerer& openAnswerer() {
+    static OpenFilesAnswerer seam;
+    return seam;
+}
+
+// Shows the dialog without a nested event loop and resumes the waiting chain with the paths.
 // Not an aggregate: built inside a co_await expression (see task.h).
 struct Shown {
     explicit Shown(std::function<QFileDialog*()> make) : make(std::move(make)) {}
     std::function<QFileDialog*()> make;
-    std::string path;
+    std::vector<std::string> paths;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
@@ -34,9 +39,9 @@ struct Shown {
         const ChainId chain = currentChain();
         QObject::connect(dialog, &QFileDialog::finished, dialog,
                          [this, dialog, chain, handle](int result) {
-                             const QStringList chosen = dialog->selectedFiles();
-                             if (result == QDialog::Accepted && !chosen.isEmpty())
-                                 path = chosen.front().toStdString();
+                             if (result == QDialog::Accepted)
+                                 for (const QString& chosen : dialog->selectedFiles())
+                                     paths.push_back(chosen.toStdString());
                              handBackFrom(dialog);
                              resumeLater(chain, handle);
                          });
@@ -47,8 +52,12 @@ struct Shown {
         dialog->activateWindow();
         noteDialog(chain, dialog);
     }
-    std::string await_resume() { return std::move(path); }
+    std::vector<std::string> await_resume() { return std::move(paths); }
 };
+
+std::string firstOf(std::vector<std::string> paths) {
+    return paths.empty() ? std::string() : std::move(paths.front());
+}
 
 } // namespace
 
@@ -60,7 +69,7 @@ Task<std::string> askSaveFile(SaveFileRequest wanted) {
     if (answerer())
         co_return answerer()(wanted);
     InertScope inert;
-    co_return co_await Shown([&wanted] {
+    co_return firstOf(co_await Shown([&wanted] {
         auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
                                        QString::fromStdString(wanted.suggested),
                                        QString::fromStdString(wanted.filter));
@@ -69,7 +78,7 @@ Task<std::string> askSaveFile(SaveFileRequest wanted) {
         if (!wanted.existing)
             dialog->setDefaultSuffix(QFileInfo(QString::fromStdString(wanted.suggested)).suffix());
         return dialog;
-    });
+    }));
 }
 
 void setFolderAnswerer(FolderAnswerer seam) {
@@ -80,12 +89,30 @@ Task<std::string> askFolder(FolderRequest wanted) {
     if (folderAnswerer())
         co_return folderAnswerer()(wanted);
     InertScope inert;
-    co_return co_await Shown([&wanted] {
+    co_return firstOf(co_await Shown([&wanted] {
         auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
                                        QString::fromStdString(wanted.start));
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
+        return dialog;
+    }));
+}
+
+void setOpenFilesAnswerer(OpenFilesAnswerer seam) {
+    openAnswerer() = std::move(seam);
+}
+
+Task<std::vector<std::string>> askOpenFiles(OpenFilesRequest wanted) {
+    if (openAnswerer())
+        co_return openAnswerer()(wanted);
+    InertScope inert;
+    co_return co_await Shown([&wanted] {
+        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
+                                       QString::fromStdString(wanted.folder),
+                                       QString::fromStdString(wanted.filter));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
         return dialog;
     });
 }

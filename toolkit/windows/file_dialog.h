@@ -1,12 +1,13 @@
 #pragma once
-// Asking the user where to save a file, or which file to read, as the desktop's own dialogs do.
-// Like a message box it is modal to the procedure chain that asks: that chain's windows are inert
-// until it is answered, other chains' windows keep running.
+// Asking the user where to save a file, which files to open, or which folder, as the desktop's
+// own dialogs do. Like a message box it is modal to the procedure chain that asks: that chain's
+// windows are inert until it is answered, other chains' windows keep running.
 #include "toolkit/procedures/task.h"
 
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -45,5 +46,22 @@ Task<std::string> askFolder(FolderRequest request);
 // Test seam, as setSaveFileAnswerer: every folder dialog is answered by this function.
 using FolderAnswerer = std::function<std::string(const FolderRequest&)>;
 void setFolderAnswerer(FolderAnswerer answerer);
+
+struct OpenFilesRequest {
+    OpenFilesRequest() = default;
+    OpenFilesRequest(std::string caption, std::string folder, std::string filter)
+        : caption(std::move(caption)), folder(std::move(folder)), filter(std::move(filter)) {}
+    std::string caption;
+    std::string folder; // where the dialog opens; empty: the working directory
+    std::string filter; // "Pictures (*.jpg *.png);;All files (*)"
+    friend bool operator==(const OpenFilesRequest&, const OpenFilesRequest&) = default;
+};
+
+// Asks for one existing file or more to open, modal as the save dialog; none when cancelled.
+Task<std::vector<std::string>> askOpenFiles(OpenFilesRequest request);
+
+// Test seam, as for the save dialog.
+using OpenFilesAnswerer = std::function<std::vector<std::string>(const OpenFilesRequest&)>;
+void setOpenFilesAnswerer(OpenFilesAnswerer answerer);
 
 } // namespace rt

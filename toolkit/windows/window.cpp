@@ -1011,6 +1011,9 @@ SpinBox& Window::spin(int number) const {
 ImageControl& Window::image(int number) const {
     return typed<ImageControl>(number, "image");
 }
+ThumbnailStrip& Window::thumbnails(int number) const {
+    return typed<ThumbnailStrip>(number, "thumbnail strip");
+}
 
 void Window::setDefaultButton(int number) {
     for (const auto& control : controls_)

@@ -104,6 +104,7 @@ public:
     DropList& dropList(int number) const;   // throws unless it is a DropList over rows
     SpinBox& spin(int number) const;        // throws unless it is a Spin
     ImageControl& image(int number) const;  // throws unless it is an Image
+    ThumbnailStrip& thumbnails(int number) const; // throws unless it is a Thumbnails
 
     void display();             // every control from its variable; lists from their sources
     void display(int control);  // one control

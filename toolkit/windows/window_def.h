@@ -64,6 +64,8 @@ enum class ControlKind {
     Radio,     // one choice of the Option before it
     Spin,      // a number with arrows, bound to a variable: the arrows step within the range and
                // raise NewSelection; a typed and confirmed value raises Accepted
+    // small pictures with captions in a row that scrolls across (ThumbnailStrip)
+    Thumbnails,
 };
 
 // Attributes a control may carry; combined as bit flags.
@@ -174,6 +176,7 @@ ControlDef checkBox(int number, Rect at, std::string text);
 ControlDef option(int number, Rect at, std::string caption);
 ControlDef radio(int number, Rect at, std::string text);
 ControlDef spin(int number, Rect at, std::string picture, SpinRange range);
+ControlDef thumbnails(int number, Rect at);
 } // namespace def
 
 // Actions the runtime carries out itself when their menu item or toolbar button is chosen.

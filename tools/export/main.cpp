@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<data::File> files;
-    for (data::File file : exchange::catalogueFiles())
+    for (data::File file : exchange::tableFiles())
         if (!only || rt::fold(*only) == rt::fold(file.diskName()))
             files.push_back(file);
     if (files.empty())

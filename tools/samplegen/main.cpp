@@ -1,6 +1,6 @@
 // brindle-sample: writes a sample equipment catalogue into a folder.
 //
-//   brindle-sample [--items N] [--seed S] FOLDER
+//   brindle-sample [--items N] [--seed S] [--pictures N] FOLDER
 //
 // FOLDER is created when missing and must not hold any data file yet. N items (default 1000)
 // with their categories, makes, vendors and one personal-data record are written through the
@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr std::string_view Usage = "usage: brindle-sample [--items N] [--seed S] FOLDER\n";
+constexpr std::string_view Usage =
+    "usage: brindle-sample [--items N] [--seed S] [--pictures N] FOLDER\n"
+    "  --pictures N  gives the first N items one to three pictures each\n";
 
 template <class T> std::optional<T> number(std::string_view text) {
     T value{};
@@ -43,6 +45,18 @@ bool isOption(std::string_view arg, std::string_view name) {
            (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
 }
 
+// The whole number of at least 0 an option gives; false with a message on stderr otherwise.
+bool count(int argc, char** argv, int& i, std::string_view name, std::int64_t& out) {
+    auto value = optionValue(argc, argv, i, name);
+    auto n = value ? number<std::int64_t>(*value) : std::nullopt;
+    if (!n || *n < 0) {
+        std::cerr << "brindle-sample: " << name << " needs a whole number of at least 0\n";
+        return false;
+    }
+    out = *n;
+    return true;
+}
+
 // Empty optional with a message on stderr for any bad argument.
 std::optional<sample::Options> parse(int argc, char** argv) {
     sample::Options options;
@@ -54,13 +68,8 @@ std::optional<sample::Options> parse(int argc, char** argv) {
             std::exit(0);
         }
         if (isOption(arg, "--items")) {
-            auto value = optionValue(argc, argv, i, "--items");
-            auto n = value ? number<std::int64_t>(*value) : std::nullopt;
-            if (!n || *n < 0) {
-                std::cerr << "brindle-sample: --items needs a whole number of at least 0\n";
+            if (!count(argc, argv, i, "--items", options.items))
                 return std::nullopt;
-            }
-            options.items = *n;
         } else if (isOption(arg, "--seed")) {
             auto value = optionValue(argc, argv, i, "--seed");
             auto s = value ? number<std::uint64_t>(*value) : std::nullopt;
@@ -69,6 +78,9 @@ std::optional<sample::Options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             options.seed = *s;
+        } else if (isOption(arg, "--pictures")) {
+            if (!count(argc, argv, i, "--pictures", options.pictures))
+                return std::nullopt;
         } else if (arg.starts_with("-") || haveFolder) {
             std::cerr << "brindle-sample: unexpected argument " << arg << "\n";
             return std::nullopt;

@@ -1,8 +1,10 @@
 #include "tools/samplegen/writer.h"
 
 #include "core/dictionary/dictionary.h"
+#include "tools/samplegen/pictures.h"
 #include "tools/samplegen/sample.h"
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 #include <system_error>
@@ -123,6 +125,22 @@ bool writeAll(Writer& w, const Options& options, std::ostream& log) {
     return true;
 }
 
+bool writePictures(Writer& w, const Options& options) {
+    for (std::int64_t item = 1; item <= std::min(options.pictures, options.items); ++item)
+        for (const SamplePicture& p : samplePictures(item, options.seed)) {
+            KitPic.clear();
+            if (!w.put(PIC_RECORDNO.set(static_cast<std::int32_t>(item))) ||
+                !w.put(PIC_KIND.set("image/png")) || !w.put(PIC_NAME.set(p.name)) ||
+                !w.put(PIC_CAPTION.set(p.caption)) || !w.append(KitPic))
+                return false;
+            const std::int64_t number = KitPic.here().recordNumber();
+            if (!w.check(PIC_ORIGINAL.write(number, p.original), "picture") ||
+                !w.check(PIC_THUMBNAIL.write(number, p.thumbnail), "thumbnail"))
+                return false;
+        }
+    return true;
+}
+
 bool createFiles(Writer& w) {
     for (File f : AllFiles)
         if (!w.check(f.create() && f.open(), f.diskName()))
@@ -175,9 +193,9 @@ bool fillFolder(const Options& options, std::ostream& log, std::string& error) {
     Writer w(error);
     if (!createFiles(w))
         return false;
-    if (!w.check(beginTransaction({KitCat, KitEqu, KitMod, KitPer, KitVen}, 5), "begin"))
+    if (!w.check(beginTransaction({KitCat, KitEqu, KitMod, KitPer, KitVen, KitPic}, 5), "begin"))
         return false;
-    if (!writeAll(w, options, log)) {
+    if (!writeAll(w, options, log) || !writePictures(w, options)) {
         rollbackTransaction();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/equipment.h"
 #include "app/procedures/forms/form_parts.h"
+#include "app/procedures/forms/item_pictures.h"
 #include "core/dictionary/field_values.h"
 
 namespace windows {
@@ -12,7 +13,7 @@ using namespace rt::def;
 
 rt::WindowDef equipFormWindow() {
     rt::WindowDef def = formWindow("EQUIP_FORM$FORMWINDOW", rt::WindowKind::MdiChild,
-                                   "Update Equipment Record", {1, 2, 340, 177}, "~IDH_EQUIPFORM");
+                                   "Update Equipment Record", {1, 2, 340, 228}, "~IDH_EQUIPFORM");
     def.controls = {
         prompt(EquipCategoryPrompt, {12, 5}, "Category:").bold(),
         entry(EquipCategory, {48, 5}, "s15"),
@@ -46,6 +47,15 @@ rt::WindowDef equipFormWindow() {
         button(EquipOk, {14, 163, 40, 12}, "OK"),
         button(EquipCancel, {62, 163, 40, 12}, "Cancel"),
         string(EquipStatus, {110, 163}, "S40"),
+        // Below the record's own controls, which keep their places: the window is as much
+        // taller as the strip needs.
+        prompt(EquipPicturesPrompt, {12, 180}, "Pictures:").bold(),
+        thumbnails(EquipPictures, {48, 178, 228, 44}).named("Pictures and documents"),
+        button(EquipPictureAdd, {282, 178, 46, 12}, "&Add...")
+            .named("Add pictures or documents")
+            .status("Add pictures (JPEG, PNG, HEIC) or PDF documents such as receipts"),
+        button(EquipPictureRemove, {282, 194, 46, 12}, "&Remove").named("Remove the picture"),
+        button(EquipPictureShow, {282, 210, 46, 12}, "&Show").named("Show the picture"),
     };
     return def;
 }
@@ -131,12 +141,22 @@ rt::Task<> Equip_Form() {
         bind(EquipTotal, data::KIT_TOTAL),
         bind(EquipNotes, data::KIT_NOTES),
     };
-    struct Totalled final : Extension {
+    // The item's pictures beside the total.
+    struct Equipment final : Extension {
+        ItemPictures pictures{{.strip = EquipPictures,
+                               .add = EquipPictureAdd,
+                               .remove = EquipPictureRemove,
+                               .show = EquipPictureShow,
+                               .ok = EquipOk}};
+        void shown(Form& form) override { pictures.load(form); }
         rt::Task<> accepted(Form& form, int control) override {
-            return computeTotal(form, Controls, control);
+            const bool handled = co_await pictures.accepted(form, control);
+            if (!handled)
+                co_await computeTotal(form, Controls, control);
         }
-    } totalled;
-    co_await runForm(settings(), std::move(bindings), &totalled);
+        bool changed(const Form&) const override { return pictures.changed(); }
+    } equipment;
+    co_await runForm(settings(), std::move(bindings), &equipment);
 }
 
 } // namespace forms

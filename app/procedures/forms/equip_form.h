@@ -38,6 +38,12 @@ enum EquipFormControl : int {
     EquipOk = 30,
     EquipCancel = 31,
     EquipStatus = 32,
+    // The item's pictures and documents, below the rest.
+    EquipPicturesPrompt = 33,
+    EquipPictures = 34, // the strip of thumbnails
+    EquipPictureAdd = 35,
+    EquipPictureRemove = 36,
+    EquipPictureShow = 37,
 };
 
 // The payment methods of the drop list, in list order.

@@ -3,6 +3,7 @@
 #include "app/procedure/field_binding.h"
 #include "app/procedure/procedure_list.h"
 #include "app/procedures/forms/equipment.h"
+#include "app/procedures/forms/item_pictures.h"
 #include "core/values/text.h"
 
 #include <algorithm>
@@ -21,7 +22,8 @@ rt::WindowDef equipViewWindow() {
     view.controls.clear();
     for (rt::ControlDef c : form.controls) {
         if (c.number == EquipCategoryLookup || c.number == EquipVendorLookup ||
-            c.number == EquipMakeLookup)
+            c.number == EquipMakeLookup || c.number == EquipPictureAdd ||
+            c.number == EquipPictureRemove)
             continue;
         const auto formNumber = EquipFormControl(c.number);
         if (c.kind == rt::ControlKind::Entry || c.kind == rt::ControlKind::MultiLine)
@@ -99,17 +101,22 @@ rt::Task<> Equip_View() {
         bind(ViewTotal, data::KIT_TOTAL),
         bind(ViewNotes, data::KIT_NOTES),
     };
-    // The payment method as its 17-character copy, and the category for the lookup's display.
+    // The payment method as its 17-character copy, the category for the lookup's display, and the
+    // item's pictures to look at.
     struct Viewed final : Extension {
         explicit Viewed(std::string& payment) : payment_(payment) {}
-        void shown(Form&) override {
+        void shown(Form& form) override {
             payment_ = std::string(rt::prefixWithinCharacters(data::KIT_PAYMENTMETHOD.get(), 17));
             (void)data::CAT_CATALOG.set(data::KIT_CATALOG.get());
+            pictures.load(form);
         }
         rt::Task<> accepted(Form& form, int control) override {
-            return computeTotal(form, Controls, control);
+            const bool handled = co_await pictures.accepted(form, control);
+            if (!handled)
+                co_await computeTotal(form, Controls, control);
         }
         std::string& payment_;
+        ItemPictures pictures{{.strip = ViewPictures, .show = ViewPictureShow}};
     } viewed(payment);
     co_await runForm(settings(), std::move(bindings), &viewed);
 }

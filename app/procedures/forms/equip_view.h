@@ -5,13 +5,15 @@
 
 namespace windows {
 
-// Equip_View: Equip_Form's controls without the three "..." buttons, numbered on in the same
+// Equip_View: Equip_Form's controls without the three "..." buttons (nor Add and Remove of the
+// pictures), numbered on in the same
 // order; a read-only copy of the payment method stands in for the drop list, and "Ok" where
 // Cancel stands.
 constexpr int viewNumber(EquipFormControl control) {
     int number = control;
-    for (int lookup : {EquipCategoryLookup, EquipVendorLookup, EquipMakeLookup})
-        if (lookup < control)
+    for (int dropped : {EquipCategoryLookup, EquipVendorLookup, EquipMakeLookup, EquipPictureAdd,
+                        EquipPictureRemove})
+        if (dropped < control)
             --number;
     return number;
 }
@@ -34,6 +36,9 @@ enum EquipViewControl : int {
     ViewOk = viewNumber(EquipOk),         // "OK", hidden
     ViewDone = viewNumber(EquipCancel),   // "Ok", as Equip_Form's Cancel
     ViewStatus = viewNumber(EquipStatus), // hidden
+    ViewPicturesPrompt = viewNumber(EquipPicturesPrompt),
+    ViewPictures = viewNumber(EquipPictures), // the strip, to look at: no Add or Remove
+    ViewPictureShow = viewNumber(EquipPictureShow),
 };
 
 extern const rt::WindowDef EQUIP_VIEW_FORMWINDOW;

@@ -42,6 +42,8 @@ std::unique_ptr<Control> build(const ControlDef& def, Site& site) {
         return makeRadio(def, site);
     case ControlKind::Spin:
         return makeSpin(def, site);
+    case ControlKind::Thumbnails:
+        return makeThumbnails(def, site);
     }
     return makeLabel(def, site);
 }

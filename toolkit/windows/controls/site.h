@@ -66,6 +66,7 @@ std::unique_ptr<Control> makeCheckBox(const ControlDef& def, Site& site);
 std::unique_ptr<Control> makeOption(const ControlDef& def, Site& site);
 std::unique_ptr<Control> makeRadio(const ControlDef& def, Site& site);
 std::unique_ptr<Control> makeSpin(const ControlDef& def, Site& site);
+std::unique_ptr<Control> makeThumbnails(const ControlDef& def, Site& site);
 
 // A field shown but not edited looks it (the window's face behind its text) and is passed by Tab;
 // a click still puts the focus in it, to select and copy.
