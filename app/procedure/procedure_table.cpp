@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, ProcedureCount> Names = {
     "Choose_Eqp_Rpt",  "PRINTVENDOR",   "PRINTVENDORFIL", "PRINTCATAGORY",    "PRINTCATAGORYFIL",
     "PRINTMAKE",       "PRINTMAKEFIL",  "PACKVENDOR",     "PACKVENDORFIL",    "PACKCATAGORY",
     "PACKCATAGORYFIL", "PACKMAKE",      "PACKMAKEFIL",    "VND_LIST_RPT",     "VND_ROLO_RPT",
-    "PRINTONEROLO",    "REPORTPREVIEW",
+    "PRINTONEROLO",    "REPORTPREVIEW", "INSURANCE_RPT",
 };
 
 std::array<rt::ProcedureEntry, ProcedureCount>& table() {

@@ -55,8 +55,9 @@ enum class ProcedureId {
     VND_ROLO_RPT,
     PRINTONEROLO,
     REPORTPREVIEW,
+    INSURANCE_RPT,
 };
-inline constexpr std::size_t ProcedureCount = std::size_t(ProcedureId::REPORTPREVIEW) + 1;
+inline constexpr std::size_t ProcedureCount = std::size_t(ProcedureId::INSURANCE_RPT) + 1;
 
 // The procedure's name as the system spells it ("Equ_Cat_Brw"), also its BRD.INI section.
 std::string_view procedureName(ProcedureId id);

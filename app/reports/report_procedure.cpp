@@ -92,6 +92,8 @@ rt::Task<> Run::body() {
         (void)data::KitPer.getByNumber(1);
         reportDate_ = rt::now().today;
     }
+    if (p_.prepare)
+        p_.prepare();
     std::int64_t count = 0;
     expected_ = p_.fixed ? *p_.fixed : (p_.primary.count(count) ? count : 0);
 
@@ -156,10 +158,11 @@ rt::Task<> Run::start() {
     outcome_ = frame::ResponseCancelled; // until the run reaches the end of its records
 
     auto report = std::make_unique<rt::Report>();
-    if (!report->open(*p_.definition,
-                      {rt::reportDateVariable(reportdefs::ReportDateVariable, reportDate_),
-                       rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal_)},
-                      fieldVariable)) {
+    std::vector<rt::ReportVariable> variables{
+        rt::reportDateVariable(reportdefs::ReportDateVariable, reportDate_),
+        rt::reportVariable(reportdefs::GrandTotalVariable, grandTotal_)};
+    variables.insert(variables.end(), p_.variables.begin(), p_.variables.end());
+    if (!report->open(*p_.definition, variables, fieldVariable)) {
         failure_ = report->lastError();
         closeNow();
         co_return;
@@ -178,6 +181,11 @@ rt::Task<> Run::start() {
     } else if (report_->destination() == rt::ReportDestination::PdfFile &&
                !co_await choosePdfFile()) {
         report_.reset(); // nothing is printed
+        closeNow();
+        co_return;
+    }
+    if (p_.openingBand && !report_->printBand(*p_.openingBand)) {
+        failure_ = report_->lastError();
         closeNow();
     }
 }

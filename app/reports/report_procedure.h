@@ -12,6 +12,7 @@
 #include "core/dictionary/dictionary.h"
 #include "toolkit/procedures/task.h"
 #include "toolkit/report/report_def.h"
+#include "toolkit/report/variables.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,12 @@ struct ReportParams {
     std::optional<data::DecimalField> total;
     std::optional<int> grandTotalBand;
     std::vector<data::File> quickScan; // sent "QUICKSCAN=on" for the run
+    // A report's own variables beside the date and the grand total, and what fills them once the
+    // files are open (a summary read ahead of the records).
+    std::vector<rt::ReportVariable> variables;
+    std::function<void()> prepare;
+    // A band printed once before the first record (a summary).
+    std::optional<int> openingBand;
 };
 
 rt::Task<> runReport(const ReportParams& params);

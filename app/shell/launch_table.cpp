@@ -25,6 +25,7 @@ std::span<const Launch> launchTable() {
         {MainReportRolodexOne, ProcedureId::Vnd_Rolo_Rpt_Fil},
         {MainAbout, ProcedureId::About},
         {MainToolAbout, ProcedureId::About},
+        {MainReportInsurance, ProcedureId::INSURANCE_RPT},
     };
     return table;
 }

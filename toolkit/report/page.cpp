@@ -225,6 +225,11 @@ void drawPage(QPainter& painter, const Page& page, const ReportFonts& fonts, dou
         case PageItem::Kind::Box:
             painter.drawRect(QRectF(item.x * k, item.y * k, item.w * k, item.h * k));
             break;
+        case PageItem::Kind::Image:
+            // Decoded where it is drawn: a page keeps only the file's bytes.
+            if (QImage image; image.loadFromData(item.image))
+                painter.drawImage(QRectF(item.x * k, item.y * k, item.w * k, item.h * k), image);
+            break;
         }
     }
     painter.restore();
@@ -251,7 +256,7 @@ void writePage(QDataStream& out, const Page& page) {
     out << qint32(page.number) << quint32(page.items.size());
     for (const PageItem& item : page.items)
         out << quint8(item.kind) << quint8(item.font) << qint32(item.x) << qint32(item.y)
-            << qint32(item.w) << qint32(item.h) << item.text;
+            << qint32(item.w) << qint32(item.h) << item.text << item.image;
 }
 
 bool readPage(QDataStream& in, Page& page) {
@@ -265,7 +270,7 @@ bool readPage(QDataStream& in, Page& page) {
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         quint8 kind = 0, font = 0;
         PageItem item;
-        in >> kind >> font >> item.x >> item.y >> item.w >> item.h >> item.text;
+        in >> kind >> font >> item.x >> item.y >> item.w >> item.h >> item.text >> item.image;
         item.kind = PageItem::Kind(kind);
         item.font = font;
         page.items.push_back(std::move(item));

@@ -24,6 +24,9 @@ rt::Task<> VND_LIST_RPT();
 rt::Task<> VND_ROLO_RPT();
 rt::Task<> PRINTONEROLO();
 
+// The insurance inventory: every item by category with its first picture, a summary first.
+rt::Task<> INSURANCE_RPT();
+
 // "Equipment Report Options": format, sort order and filter; OK runs one of the twelve.
 rt::Task<> Choose_Eqp_Rpt();
 

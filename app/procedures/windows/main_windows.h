@@ -23,6 +23,7 @@ enum MainControl : int {
     MainToolAbout,
     MainToolHelp,
     MainToolExit,
+    MainReportInsurance,
 };
 
 // Status-bar zones of the frame.

@@ -41,6 +41,7 @@ void wireProcedures() {
     frame::wire(frame::ProcedureId::VND_LIST_RPT, reports::VND_LIST_RPT);
     frame::wire(frame::ProcedureId::VND_ROLO_RPT, reports::VND_ROLO_RPT);
     frame::wire(frame::ProcedureId::PRINTONEROLO, reports::PRINTONEROLO);
+    frame::wire(frame::ProcedureId::INSURANCE_RPT, reports::INSURANCE_RPT);
 }
 
 } // namespace procedures
