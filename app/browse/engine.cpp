@@ -68,6 +68,8 @@ rt::Task<> Engine::run() {
     std::vector<rt::Binding> bindings;
     if (locator() != 0)
         bindings.push_back(frame::bind(locator(), *settings_.typeAhead.field));
+    if (settings_.controls.find != 0)
+        bindings.push_back(rt::bind(settings_.controls.find, findText_));
     if (extension_)
         for (rt::Binding& binding : extension_->bindings())
             bindings.push_back(std::move(binding));
@@ -106,6 +108,8 @@ void Engine::start() {
     setEnabled(c.insert, canUpdate());
     setEnabled(c.remove, canUpdate());
     setEnabled(c.change, settings_.print ? frame::isWired(*settings_.print) : canUpdate());
+    if (c.find != 0)
+        window_->setAlertKeys({rt::KeyCtrlF});
     if (extension_)
         extension_->prepare(*this);
 }
@@ -116,6 +120,7 @@ rt::Task<> Engine::loop() {
         const rt::EventKind kind = window.event();
         if (kind == rt::EventKind::GainFocus && extension_)
             extension_->gainingFocus(*this);
+        narrow(true); // this thread's reads of the list; what it calls reads the whole file
         if (proc_.windowEvent()) {
             if (kind == rt::EventKind::OpenWindow) {
                 const int first = extension_ ? extension_->openingFocus() : 0;
@@ -125,6 +130,7 @@ rt::Task<> Engine::loop() {
         }
         co_await onEvent();
     }
+    narrow(false);
 }
 
 rt::Task<> Engine::onEvent() {
@@ -135,6 +141,11 @@ rt::Task<> Engine::onEvent() {
         onList();
     } else if (control != 0 && control == locator() && window.event() == rt::EventKind::Accepted) {
         locatorAccepted();
+    } else if (control != 0 && control == c.find && window.event() == rt::EventKind::Accepted) {
+        findChanged();
+    } else if (c.find != 0 && control == 0 && window.event() == rt::EventKind::AlertKey &&
+               window.current().code == rt::KeyCtrlF) {
+        window.select(c.find);
     } else if (control != 0 && window.event() == rt::EventKind::Accepted &&
                (control == c.insert || control == c.change || control == c.remove ||
                 control == c.select || control == c.close)) {
@@ -561,6 +572,23 @@ void Engine::pageDown() {
     postNewSelection();
 }
 
+void Engine::narrow(bool on) const {
+    if (settings_.controls.find != 0)
+        file_.here().cursor().setContains(on ? std::string_view(findText_) : std::string_view());
+}
+
+// What the find entry holds changed: the list shows the first page of what it finds (every
+// record again when it is empty), from the start of the key.
+void Engine::findChanged() {
+    narrow(true);
+    page_.clear();
+    reloadPage();
+    if (!page_.empty())
+        highlight(1);
+    ThumbPosition = 0;
+    postNewSelection();
+}
+
 void Engine::toTop() {
     if (page_.empty())
         return;
@@ -675,8 +703,10 @@ bool Engine::fetchHighlighted() const {
 
 rt::Task<> Engine::callUpdate() {
     frame::CallRequest = proc_.ProcRequest;
+    narrow(false);
     if (settings_.update)
         co_await frame::call(*settings_.update);
+    narrow(true);
     proc_.ProcResponse = frame::CallResponse;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/recfile/record.h"
 #include "core/recfile/sqlite_common.h"
+#include "core/recfile/sqlite_find.h"
 #include "core/recfile/sqlite_layout.h"
 #include "core/recfile/sqlite_vfs.h"
 
@@ -312,6 +313,7 @@ public:
     Error rebuildKeys(const FileDecl& decl) override;
     Error scan(const FileDecl& decl, const ScanRequest& request,
                std::vector<ScannedRecord>& out) override;
+    bool finds() const override { return true; }
     Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo, Row& out) override;
     Error findEqual(const FileDecl& decl, int key, const Value& value, bool withMemo,
                     Row& out) override;
@@ -377,6 +379,8 @@ private:
     Error readAccess(const FileDecl& decl, Access& out);
     Error writeAccess(const FileDecl& decl, Access& out);
     Error failure(const FileDecl& decl, sqlite3* db) const;
+    Error scanMatching(const FileDecl& decl, const ScanRequest& request, Access& access,
+                       std::vector<ScannedRecord>& out);
     Error collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo, int keyColumn,
                   FieldSet fields, std::vector<ScannedRecord>& out, std::size_t& n) const;
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
@@ -406,6 +410,7 @@ private:
     bool reservationsAttached_ = false;
     std::string reserving_; // the label of the file a reservation holds
     ReferenceCheck referenced_;
+    FindHits hits_; // the matches of narrowed scans, per connection
 };
 
 sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) const {
@@ -461,6 +466,7 @@ Error SqliteDriver::openConnection(const char* uri, Db& out) const {
     }
     sqlite3_extended_result_codes(raw, 1);
     setLockWait(raw, defaultLockWait_ * 1000);
+    registerFindFunctions(raw);
     return {};
 }
 
@@ -854,7 +860,12 @@ Error SqliteDriver::open(const FileDecl& decl) {
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
     if (checked.ok())
         checked = setCache(decl, kBrowseCacheKiB);
+    if (checked.ok())
+        checked = ensureFindIndex(db_.get(), decl.label, decl);
+    if (checked.ok())
+        checked = keepFindIndex(db_.get(), decl);
     if (!checked.ok()) {
+        dropFindTriggers(db_.get(), decl);
         detach(db_.get(), decl.label);
         return checked;
     }
@@ -899,10 +910,14 @@ Error SqliteDriver::close(const FileDecl& decl) {
         statements.clear();
     for (auto& statements : it->second.partScans)
         statements.clear();
+    hits_.forget(db_.get(), decl);
+    dropFindTriggers(db_.get(), decl);
     if (Error e = detach(db_.get(), decl.label); !e.ok())
         return e;
-    if (it->second.onReader)
+    if (it->second.onReader) {
+        hits_.forget(reader_.get(), decl);
         detach(reader_.get(), decl.label);
+    }
     files_.erase(it);
     return {};
 }
@@ -1019,6 +1034,8 @@ Error SqliteDriver::create(const FileDecl& decl) {
     for (const KeyDecl& key : decl.keys)
         if (e.ok())
             e = exec(db.get(), createIndexSql(decl, key));
+    if (e.ok())
+        e = ensureFindIndex(db.get(), "main", decl);
     if (e.ok())
         e = exec(db.get(), "COMMIT");
     if (!e.ok())
@@ -1248,6 +1265,8 @@ Error SqliteDriver::buildBeside(const FileDecl& decl, const LayoutCheck& old, sq
                 e = duplicate;
     }
     if (e.ok())
+        e = ensureFindIndex(db, "main", decl);
+    if (e.ok())
         e = LayoutCheck(db, "main", decl).damage();
     return e;
 }
@@ -1280,6 +1299,8 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
     Access access;
     if (Error e = readAccess(decl, access); !e.ok())
         return e;
+    if (!request.contains.empty())
+        return scanMatching(decl, request, access, out);
     const bool backward = request.direction == Direction::Backward;
     const bool memo = request.withMemo && decl.memo.has_value();
     const int key = request.key;
@@ -1317,6 +1338,59 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
         e = run(EqualAfter, &request.value, request.recordNumber);
         if (e.ok() && n < request.limit)
             e = run(Beyond, &request.value, 0);
+    }
+    out.resize(n);
+    return e;
+}
+
+// A scan of the records that contain a text: the same forms as scan()'s, over the table of the
+// matches' key values and record numbers instead of the key's index.
+Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& request, Access& access,
+                                 std::vector<ScannedRecord>& out) {
+    if (!decl.find)
+        return makeError(ErrorKind::Other, decl.label + " declares no finding");
+    if (Error e = hits_.prepare(access.db, db_.get(), decl, request.key, request.contains); !e.ok())
+        return e;
+    const bool backward = request.direction == Direction::Backward;
+    const bool memo = request.withMemo && decl.memo.has_value();
+    const int key = request.key;
+    const bool keyed = key >= 0;
+    const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
+    const int keyColumn =
+        keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
+    const std::string hits = FindHits::table(decl, key);
+    const std::string select = "SELECT " + columnList(decl, memo, request.fields) + " FROM " +
+                               hits + " h CROSS JOIN " + access.file->table +
+                               " ON RECNO = h.R WHERE ";
+    const char* more = backward ? " < " : " > ";
+    const std::string byNumber = backward ? " ORDER BY h.R DESC" : " ORDER BY h.R";
+    const std::string byKey = backward ? " ORDER BY h.K DESC, h.R DESC" : " ORDER BY h.K, h.R";
+    std::size_t n = 0;
+    auto run = [&](const std::string& where, const std::string& order, const Value* value,
+                   std::int64_t number) -> Error {
+        Stmt s = prepare(access.db, select + where + order + " LIMIT ?3");
+        if (!s)
+            return storageError(access.db);
+        if (value)
+            bindValue(s.get(), 1, *value);
+        sqlite3_bind_int64(s.get(), 2, number);
+        sqlite3_bind_int64(s.get(), 3, static_cast<sqlite3_int64>(request.limit - n));
+        return collect(decl, access.db, s.get(), memo, keyColumn, request.fields, out, n);
+    };
+    Error e;
+    if (!request.fromPair) {
+        const Value end = text ? Value(backward ? kHighText : std::string())
+                               : Value(backward ? kHighest : kLowest);
+        e = run(std::string("h.K") + (backward ? " <= " : " >= ") + "?1", byKey, &end, 0);
+    } else if (!keyed) {
+        e = run(std::string("h.R") + more + "?2", byNumber, nullptr, request.recordNumber);
+    } else if (request.recordNumber == (backward ? kHighest : kLowest)) {
+        e = run(std::string("h.K") + (backward ? " <= " : " >= ") + "?1", byKey, &request.value, 0);
+    } else {
+        e = run(std::string("h.K = ?1 AND h.R") + more + "?2", byNumber, &request.value,
+                request.recordNumber);
+        if (e.ok() && n < request.limit)
+            e = run(std::string("h.K") + more + "?1", byKey, &request.value, 0);
     }
     out.resize(n);
     return e;

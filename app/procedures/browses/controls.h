@@ -15,4 +15,16 @@ inline constexpr Controls StandardControls{
     .close = windows::BrowseClose,
 };
 
+// The equipment browses': the standard ones and the find entry.
+inline constexpr Controls FindControls{
+    .list = windows::BrowseList,
+    .locator = windows::BrowseLocator,
+    .insert = windows::BrowseInsert,
+    .change = windows::BrowseChange,
+    .remove = windows::BrowseDelete,
+    .select = windows::BrowseSelect,
+    .close = windows::BrowseClose,
+    .find = windows::BrowseFind,
+};
+
 } // namespace browse

@@ -11,9 +11,11 @@ const Settings EquCatBrw{
     .window = windows::EQU_CAT_BRW_BROWSEWINDOW,
     .order = data::KIT_EQUCATKEY,
     .row = {data::KIT_CATALOG, data::KIT_MAKE, data::KIT_MODEL, data::KIT_TOTAL},
-    .controls = StandardControls,
+    .controls = FindControls,
     .update = frame::ProcedureId::Equip_Form,
     .typeAhead = locator(data::KIT_CATALOG),
+    // The vendors' names are found too.
+    .files = {data::KitEqu, data::KitVen},
 };
 
 } // namespace

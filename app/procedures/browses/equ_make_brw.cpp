@@ -11,9 +11,11 @@ const Settings EquMakeBrw{
     .window = windows::EQU_MAKE_BRW_BROWSEWINDOW,
     .order = data::KIT_EQUMAKEKEY,
     .row = {data::KIT_MAKE, data::KIT_CATALOG, data::KIT_MODEL, data::KIT_TOTAL},
-    .controls = StandardControls,
+    .controls = FindControls,
     .update = frame::ProcedureId::Equip_Form,
     .typeAhead = locator(data::KIT_MAKE),
+    // The vendors' names are found too.
+    .files = {data::KitEqu, data::KitVen},
 };
 
 } // namespace

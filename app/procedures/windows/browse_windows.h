@@ -15,6 +15,7 @@ enum BrowseControl : int {
     BrowseSelect = 6,
     BrowseClose = 7,
     XrefVendors = 8, // the cross-reference's vendor drop list
+    BrowseFind = 9,  // the equipment browses' find entry
 };
 
 // The buttons of a browse, 40 by 12 at their place, each with its own hot key.

@@ -20,6 +20,10 @@ const rt::WindowDef EQU_CAT_BRW_BROWSEWINDOW =
                      b::remove(111, 129),
                      b::select(162, 129),
                      b::close(217, 129),
+                     prompt(0, {152, 110}, "Find:").bold(),
+                     entry(BrowseFind, {176, 110, 100, 0}, "s40")
+                         .immediate()
+                         .status("Find in any field (Ctrl+F); Esc shows every record"),
                  });
 
 } // namespace windows

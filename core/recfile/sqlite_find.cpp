@@ -1,0 +1,230 @@
+#include "core/recfile/sqlite_find.h"
+
+#include "core/recfile/sqlite_common.h"
+#include "core/recfile/sqlite_layout.h"
+#include "core/values/find_text.h"
+
+#include <algorithm>
+
+namespace rec::sqlite {
+namespace {
+
+constexpr const char* kFindText = "brindle_find_text"; // the folded texts of a record's fields
+constexpr const char* kFindFold = "brindle_find_fold"; // one text folded
+
+std::string indexName(const FileDecl& decl) {
+    return decl.label + "_FIND";
+}
+
+std::string triggerName(const FileDecl& decl, const char* what) {
+    return ident(decl.label + "_FIND_" + what);
+}
+
+// The fields' texts folded, one line each, so no three characters run across two fields.
+void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    std::string words;
+    for (int i = 0; i < argc; ++i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        if (i > 0)
+            words += '\n';
+        if (text)
+            words += rt::findFold(text);
+    }
+    sqlite3_result_text(context, words.data(), int(words.size()), SQLITE_TRANSIENT);
+}
+
+void findFold(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string folded = text ? rt::findFold(text) : std::string();
+    sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+// The call that gives a record's text, its columns named with `prefix` ("new.", "").
+std::string textOf(const FileDecl& decl, const std::string& prefix) {
+    std::string call = std::string(kFindText) + "(";
+    for (std::size_t i = 0; i < decl.find->fields.size(); ++i)
+        call += (i ? ", " : "") + prefix + ident(columnName(decl.find->fields[i]));
+    return call + ")";
+}
+
+std::int64_t intOf(sqlite3* db, const std::string& sql) {
+    Stmt s = prepare(db, sql);
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
+}
+
+std::size_t characters(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The text as one FTS5 phrase: its characters in a row, nothing in it read as query syntax.
+std::string phrase(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+Error bound(sqlite3* db, const std::string& sql, const std::string& first,
+            const std::string& second) {
+    Stmt s = prepare(db, sql);
+    if (!s)
+        return storageError(db);
+    sqlite3_bind_text(s.get(), 1, first.c_str(), int(first.size()), SQLITE_STATIC);
+    if (sqlite3_bind_parameter_count(s.get()) >= 2)
+        sqlite3_bind_text(s.get(), 2, second.c_str(), int(second.size()), SQLITE_STATIC);
+    return sqlite3_step(s.get()) == SQLITE_DONE ? Error{} : storageError(db);
+}
+
+} // namespace
+
+void registerFindFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, kFindText, -1, flags, nullptr, findText, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, kFindFold, 1, flags, nullptr, findFold, nullptr, nullptr,
+                               nullptr);
+}
+
+Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl) {
+    if (!decl.find)
+        return {};
+    const std::string name = indexName(decl);
+    const auto present = [&] {
+        Stmt s = prepare(db, "SELECT count(*) FROM " + ident(schema) +
+                                 ".sqlite_schema WHERE type = 'table' AND name = ?1");
+        if (s)
+            sqlite3_bind_text(s.get(), 1, name.c_str(), -1, SQLITE_STATIC);
+        return !s || sqlite3_step(s.get()) != SQLITE_ROW ? -1 : sqlite3_column_int(s.get(), 0);
+    };
+    int found = present();
+    if (found != 0)
+        return found > 0 ? Error{} : storageError(db);
+    // Stations that open the file at once: the first to hold it makes the index, the others
+    // find it made once they hold it.
+    const bool own = sqlite3_get_autocommit(db) != 0;
+    Error e = own ? exec(db, "BEGIN") : Error{};
+    if (e.ok() && own)
+        e = exec(db, "DELETE FROM " + ident(schema) + "." + ident(decl.label) +
+                         " WHERE RECNO IS NULL"); // writes nothing; takes this file's lock
+    if (e.ok() && own && (found = present()) != 0)
+        e = found > 0 ? Error{} : storageError(db);
+    else
+        for (const std::string& sql : {"CREATE VIRTUAL TABLE " + ident(schema) + "." + ident(name) +
+                                           " USING fts5(WORDS, tokenize = 'trigram')",
+                                       "INSERT INTO " + ident(schema) + "." + ident(name) +
+                                           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
+                                           " FROM " + ident(schema) + "." + ident(decl.label)})
+            if (e.ok())
+                e = exec(db, sql);
+    if (own)
+        e = e.ok() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
+    return e;
+}
+
+Error keepFindIndex(sqlite3* db, const FileDecl& decl) {
+    if (!decl.find)
+        return {};
+    // A TEMP trigger may write a table of any attached file; its names are not qualified.
+    const std::string on = " ON " + ident(decl.label) + "." + ident(decl.label);
+    const std::string index = ident(indexName(decl));
+    const std::string add = "INSERT INTO " + index + " (rowid, WORDS) VALUES (new.RECNO, " +
+                            textOf(decl, "new.") + ");";
+    const std::string drop = "DELETE FROM " + index + " WHERE rowid = old.RECNO;";
+    dropFindTriggers(db, decl);
+    for (const std::string& sql : {
+             "CREATE TEMP TRIGGER " + triggerName(decl, "ADD") + " AFTER INSERT" + on + " BEGIN " +
+                 add + " END",
+             "CREATE TEMP TRIGGER " + triggerName(decl, "CHANGE") + " AFTER UPDATE" + on +
+                 " BEGIN " + drop + " " + add + " END",
+             "CREATE TEMP TRIGGER " + triggerName(decl, "REMOVE") + " AFTER DELETE" + on +
+                 " BEGIN " + drop + " END",
+         })
+        if (Error e = exec(db, sql); !e.ok())
+            return e;
+    return {};
+}
+
+void dropFindTriggers(sqlite3* db, const FileDecl& decl) {
+    if (!decl.find)
+        return;
+    for (const char* what : {"ADD", "CHANGE", "REMOVE"})
+        (void)exec(db, "DROP TRIGGER IF EXISTS temp." + triggerName(decl, what));
+}
+
+std::string FindHits::table(const FileDecl& decl, int key) {
+    return "temp." + ident(decl.label + "_HITS" + std::to_string(key + 1));
+}
+
+Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
+                        const std::string& text) {
+    if (!decl.find)
+        return makeError(ErrorKind::Other, decl.label + " declares no finding");
+    const std::string hits = table(decl, key);
+    Stamp now{text, sqlite3_total_changes64(writer),
+              intOf(db, "PRAGMA " + ident(decl.label) + ".data_version"), 0};
+    std::int64_t joined = 0;
+    for (const FindDecl::Joined& j : decl.find->joined) {
+        const std::int64_t v = intOf(db, "PRAGMA " + ident(j.file) + ".data_version");
+        if (v < 0)
+            return makeError(ErrorKind::Other,
+                             j.file + " must be open to find " + decl.label + " by its names");
+        joined = joined * 31 + v;
+    }
+    now.joinedVersion = joined;
+    Stamp& made = made_[{db, hits}];
+    if (made == now)
+        return {};
+    made = {};
+
+    const bool keyed = key >= 0;
+    const FieldDecl* keyField = keyed ? &decl.keyField(std::size_t(key)) : nullptr;
+    const bool textKey = keyField && isText(*keyField);
+    const std::string table = ident(decl.label) + "." + ident(decl.label);
+    const std::string k = keyed ? "t." + ident(columnName(keyField->name)) : "t.RECNO";
+    Error e =
+        exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + hits.substr(std::string("temp.").size()) +
+                     " (K " + (textKey ? "TEXT NOT NULL COLLATE NOCASE" : "INTEGER NOT NULL") +
+                     ", R INTEGER NOT NULL, PRIMARY KEY (K, R)) WITHOUT ROWID");
+    if (e.ok())
+        e = exec(db, "DELETE FROM " + hits);
+    // Three characters and more are looked up in the index; fewer read every record's text.
+    const std::string words = characters(text) >= 3
+                                  ? "SELECT rowid FROM " + ident(decl.label) + "." +
+                                        ident(indexName(decl)) + " WHERE WORDS MATCH ?1"
+                                  : "SELECT rowid FROM " + ident(decl.label) + "." +
+                                        ident(indexName(decl)) + " WHERE instr(WORDS, ?2) > 0";
+    if (e.ok())
+        e = bound(db,
+                  "INSERT OR IGNORE INTO " + hits + " (K, R) SELECT " + k + ", t.RECNO FROM " +
+                      table + " t WHERE t.RECNO IN (" + words + ")",
+                  phrase(text), text);
+    for (const FindDecl::Joined& j : decl.find->joined)
+        if (e.ok())
+            e = bound(db,
+                      "INSERT OR IGNORE INTO " + hits + " (K, R) SELECT " + k + ", t.RECNO FROM " +
+                          table + " t WHERE t." + ident(columnName(j.field)) + " IN (SELECT " +
+                          ident(columnName(j.key)) + " FROM " + ident(j.file) + "." +
+                          ident(j.file) + " WHERE instr(" + kFindFold + "(" +
+                          ident(columnName(j.text)) + "), ?1) > 0)",
+                      text, text);
+    if (e.ok()) {
+        made = now;
+        made.changes = sqlite3_total_changes64(writer); // the table's own rows are no change
+    }
+    return e;
+}
+
+void FindHits::forget(sqlite3* db, const FileDecl& decl) {
+    for (auto it = made_.begin(); it != made_.end();)
+        if (it->first.first == db &&
+            it->first.second.rfind("temp." + ident(decl.label + "_HITS"), 0) == 0) {
+            (void)exec(db, "DROP TABLE IF EXISTS " + it->first.second);
+            it = made_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+} // namespace rec::sqlite

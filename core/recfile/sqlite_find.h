@@ -1,0 +1,62 @@
+#pragma once
+// Finding records by their words (FindDecl) in SQLite (internal to the record-file layer).
+//
+// A file that declares it holds, beside its table, a full-text table "<label>_FIND" (FTS5 with
+// the trigram tokenizer, so any three characters find every text that contains them) with one
+// row a record: its record number and its fields' texts folded (rt::findFold). Writes keep it in
+// step through triggers of the station's own connection (TEMP: nothing is stored in the file for
+// another tool to trip over), so every write of every station changes both in one statement; a
+// file without it (new, rebuilt, written by an earlier program) is indexed when it is opened.
+//
+// A narrowed scan reads the matching records' key values once into a table of the connection
+// (key value, record number), and pages through that in key order as a plain scan pages through
+// the key's index: the same seek on both columns. The table is read again only when the text,
+// this station's writes or another station's (the files' change counters) say it is out of date.
+#include "core/recfile/declaration.h"
+#include "core/recfile/driver.h"
+#include "core/recfile/error.h"
+
+#include <cstdint>
+#include <map>
+#include <sqlite3.h>
+#include <string>
+#include <utility>
+
+namespace rec::sqlite {
+
+// The SQL functions the index is written and searched with, on every connection.
+void registerFindFunctions(sqlite3* db);
+
+// The index of `schema`'s file: made and filled when missing (in a transaction of its own when
+// the connection holds none). Nothing for a file that declares no finding.
+Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl);
+// The connection's triggers that keep the index in step with its writes of the file; and their
+// removal (before the file is detached).
+Error keepFindIndex(sqlite3* db, const FileDecl& decl);
+void dropFindTriggers(sqlite3* db, const FileDecl& decl);
+
+// The matching records of one file in one key, as one connection holds them.
+class FindHits {
+public:
+    // Makes the table of `key`'s matches of `text` (folded) current on `db`, the file attached
+    // under its label; `writer` is the connection the station writes through (any write of it
+    // may change what matches). Files named by the declaration's joined fields must be attached
+    // to `db` too.
+    Error prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
+                  const std::string& text);
+    // Forgets the file's tables on `db` (it is being detached).
+    void forget(sqlite3* db, const FileDecl& decl);
+    // The table's name on `db` for the key ("temp"."…").
+    static std::string table(const FileDecl& decl, int key);
+
+private:
+    struct Stamp {
+        std::string text;
+        std::int64_t changes = -1;
+        std::int64_t version = -1, joinedVersion = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+    std::map<std::pair<sqlite3*, std::string>, Stamp> made_; // by connection and table
+};
+
+} // namespace rec::sqlite
