@@ -1349,7 +1349,9 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
                                  std::vector<ScannedRecord>& out) {
     if (!decl.find)
         return makeError(ErrorKind::Other, decl.label + " declares no finding");
-    if (Error e = hits_.prepare(access.db, db_.get(), decl, request.key, request.contains); !e.ok())
+    FindHits::Made made;
+    if (Error e = hits_.prepare(access.db, db_.get(), decl, request.key, request.contains, made);
+        !e.ok())
         return e;
     const bool backward = request.direction == Direction::Backward;
     const bool memo = request.withMemo && decl.memo.has_value();
@@ -1358,13 +1360,23 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
     const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
     const int keyColumn =
         keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
-    const std::string hits = FindHits::table(decl, key);
+    // Few matches: the table of their key values and numbers; many: the key's own index walked,
+    // taking the marked records.
+    const bool walk = made.mode == FindHits::Mode::Walk;
+    const std::string K =
+        walk ? (keyed ? ident(columnName(decl.keyField(static_cast<std::size_t>(key)).name))
+                      : std::string("RECNO"))
+             : "h.K";
+    const std::string R = walk ? "RECNO" : "h.R";
     const std::string select = "SELECT " + columnList(decl, memo, request.fields) + " FROM " +
-                               hits + " h CROSS JOIN " + access.file->table +
-                               " ON RECNO = h.R WHERE ";
+                               (walk ? access.file->table
+                                     : FindHits::table(decl, key) + " h CROSS JOIN " +
+                                           access.file->table + " ON RECNO = h.R") +
+                               " WHERE " + (walk ? "brindle_find_hit(?4, RECNO) AND " : "");
     const char* more = backward ? " < " : " > ";
-    const std::string byNumber = backward ? " ORDER BY h.R DESC" : " ORDER BY h.R";
-    const std::string byKey = backward ? " ORDER BY h.K DESC, h.R DESC" : " ORDER BY h.K, h.R";
+    const std::string byNumber = " ORDER BY " + R + (backward ? " DESC" : "");
+    const std::string byKey =
+        backward ? " ORDER BY " + K + " DESC, " + R + " DESC" : " ORDER BY " + K + ", " + R;
     std::size_t n = 0;
     auto run = [&](const std::string& where, const std::string& order, const Value* value,
                    std::int64_t number) -> Error {
@@ -1375,22 +1387,22 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
             bindValue(s.get(), 1, *value);
         sqlite3_bind_int64(s.get(), 2, number);
         sqlite3_bind_int64(s.get(), 3, static_cast<sqlite3_int64>(request.limit - n));
+        sqlite3_bind_int64(s.get(), 4, made.slot);
         return collect(decl, access.db, s.get(), memo, keyColumn, request.fields, out, n);
     };
     Error e;
     if (!request.fromPair) {
         const Value end = text ? Value(backward ? kHighText : std::string())
                                : Value(backward ? kHighest : kLowest);
-        e = run(std::string("h.K") + (backward ? " <= " : " >= ") + "?1", byKey, &end, 0);
+        e = run(K + (backward ? " <= " : " >= ") + "?1", byKey, &end, 0);
     } else if (!keyed) {
-        e = run(std::string("h.R") + more + "?2", byNumber, nullptr, request.recordNumber);
+        e = run(R + more + "?2", byNumber, nullptr, request.recordNumber);
     } else if (request.recordNumber == (backward ? kHighest : kLowest)) {
-        e = run(std::string("h.K") + (backward ? " <= " : " >= ") + "?1", byKey, &request.value, 0);
+        e = run(K + (backward ? " <= " : " >= ") + "?1", byKey, &request.value, 0);
     } else {
-        e = run(std::string("h.K = ?1 AND h.R") + more + "?2", byNumber, &request.value,
-                request.recordNumber);
+        e = run(K + " = ?1 AND " + R + more + "?2", byNumber, &request.value, request.recordNumber);
         if (e.ok() && n < request.limit)
-            e = run(std::string("h.K") + more + "?1", byKey, &request.value, 0);
+            e = run(K + more + "?1", byKey, &request.value, 0);
     }
     out.resize(n);
     return e;

@@ -5,12 +5,55 @@
 #include "core/values/find_text.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace rec::sqlite {
 namespace {
 
 constexpr const char* kFindText = "brindle_find_text"; // the folded texts of a record's fields
 constexpr const char* kFindFold = "brindle_find_fold"; // one text folded
+
+// The marked record numbers of each narrowed scan, by slot: one bit a record number. The program's
+// threads are coroutines on one OS thread, so the marks need no lock.
+std::unordered_map<std::int64_t, std::vector<std::uint64_t>>& marks() {
+    static std::unordered_map<std::int64_t, std::vector<std::uint64_t>> all;
+    return all;
+}
+std::int64_t nextSlot = 1;
+
+void findHit(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto& all = marks();
+    const auto it = all.find(sqlite3_value_int64(argv[0]));
+    const std::int64_t recno = sqlite3_value_int64(argv[1]);
+    const bool hit = it != all.end() && recno >= 0 && std::size_t(recno / 64) < it->second.size() &&
+                     (it->second[std::size_t(recno / 64)] >> (recno % 64) & 1) != 0;
+    sqlite3_result_int(context, hit);
+}
+
+// Marks the record numbers a query gives; how many it gave.
+Error mark(sqlite3* db, const std::string& sql, const std::string& first, const std::string& second,
+           std::vector<std::uint64_t>& bits, std::int64_t& count) {
+    Stmt s = prepare(db, sql);
+    if (!s)
+        return storageError(db);
+    sqlite3_bind_text(s.get(), 1, first.c_str(), int(first.size()), SQLITE_STATIC);
+    if (sqlite3_bind_parameter_count(s.get()) >= 2)
+        sqlite3_bind_text(s.get(), 2, second.c_str(), int(second.size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const std::int64_t recno = sqlite3_column_int64(s.get(), 0);
+        if (recno < 0)
+            continue;
+        if (std::size_t(recno / 64) >= bits.size())
+            bits.resize(std::size_t(recno / 64) + 1);
+        std::uint64_t& word = bits[std::size_t(recno / 64)];
+        const std::uint64_t bit = std::uint64_t{1} << (recno % 64);
+        count += (word & bit) == 0;
+        word |= bit;
+    }
+    return rc == SQLITE_DONE ? Error{} : storageError(db);
+}
 
 std::string indexName(const FileDecl& decl) {
     return decl.label + "_FIND";
@@ -66,17 +109,6 @@ std::string phrase(const std::string& text) {
     return quoted + "\"";
 }
 
-Error bound(sqlite3* db, const std::string& sql, const std::string& first,
-            const std::string& second) {
-    Stmt s = prepare(db, sql);
-    if (!s)
-        return storageError(db);
-    sqlite3_bind_text(s.get(), 1, first.c_str(), int(first.size()), SQLITE_STATIC);
-    if (sqlite3_bind_parameter_count(s.get()) >= 2)
-        sqlite3_bind_text(s.get(), 2, second.c_str(), int(second.size()), SQLITE_STATIC);
-    return sqlite3_step(s.get()) == SQLITE_DONE ? Error{} : storageError(db);
-}
-
 } // namespace
 
 void registerFindFunctions(sqlite3* db) {
@@ -85,6 +117,8 @@ void registerFindFunctions(sqlite3* db) {
                                nullptr);
     sqlite3_create_function_v2(db, kFindFold, 1, flags, nullptr, findFold, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db, "brindle_find_hit", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                               findHit, nullptr, nullptr, nullptr);
 }
 
 Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl) {
@@ -158,7 +192,7 @@ std::string FindHits::table(const FileDecl& decl, int key) {
 }
 
 Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
-                        const std::string& text) {
+                        const std::string& text, Made& made) {
     if (!decl.find)
         return makeError(ErrorKind::Other, decl.label + " declares no finding");
     const std::string hits = table(decl, key);
@@ -173,45 +207,78 @@ Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int 
         joined = joined * 31 + v;
     }
     now.joinedVersion = joined;
-    Stamp& made = made_[{db, hits}];
-    if (made == now)
+    Entry& entry = made_[{db, hits}];
+    if (entry.made.slot == 0)
+        entry.made.slot = nextSlot++;
+    made = entry.made;
+    if (entry.stamp == now)
         return {};
-    made = {};
+    entry.stamp = {};
 
-    const bool keyed = key >= 0;
-    const FieldDecl* keyField = keyed ? &decl.keyField(std::size_t(key)) : nullptr;
-    const bool textKey = keyField && isText(*keyField);
+    // The matches marked: the records whose words hold the text, and those of the joined files'
+    // records whose names do. Three characters and more are looked up in the index; fewer read
+    // every record's words.
     const std::string table = ident(decl.label) + "." + ident(decl.label);
-    const std::string k = keyed ? "t." + ident(columnName(keyField->name)) : "t.RECNO";
-    Error e =
-        exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + hits.substr(std::string("temp.").size()) +
-                     " (K " + (textKey ? "TEXT NOT NULL COLLATE NOCASE" : "INTEGER NOT NULL") +
-                     ", R INTEGER NOT NULL, PRIMARY KEY (K, R)) WITHOUT ROWID");
-    if (e.ok())
-        e = exec(db, "DELETE FROM " + hits);
-    // Three characters and more are looked up in the index; fewer read every record's text.
     const std::string words = characters(text) >= 3
                                   ? "SELECT rowid FROM " + ident(decl.label) + "." +
                                         ident(indexName(decl)) + " WHERE WORDS MATCH ?1"
                                   : "SELECT rowid FROM " + ident(decl.label) + "." +
                                         ident(indexName(decl)) + " WHERE instr(WORDS, ?2) > 0";
-    if (e.ok())
-        e = bound(db,
-                  "INSERT OR IGNORE INTO " + hits + " (K, R) SELECT " + k + ", t.RECNO FROM " +
-                      table + " t WHERE t.RECNO IN (" + words + ")",
-                  phrase(text), text);
+    std::vector<std::uint64_t>& bits = marks()[made.slot];
+    bits.assign(bits.size(), 0);
+    std::int64_t count = 0;
+    Error e = mark(db, words, phrase(text), text, bits, count);
+    std::vector<std::string> byName;
     for (const FindDecl::Joined& j : decl.find->joined)
+        byName.push_back(" FROM " + table + " t WHERE t." + ident(columnName(j.field)) +
+                         " IN (SELECT " + ident(columnName(j.key)) + " FROM " + ident(j.file) +
+                         "." + ident(j.file) + " WHERE instr(" + kFindFold + "(" +
+                         ident(columnName(j.text)) + "), ?1) > 0)");
+    for (const std::string& from : byName)
         if (e.ok())
-            e = bound(db,
-                      "INSERT OR IGNORE INTO " + hits + " (K, R) SELECT " + k + ", t.RECNO FROM " +
-                          table + " t WHERE t." + ident(columnName(j.field)) + " IN (SELECT " +
-                          ident(columnName(j.key)) + " FROM " + ident(j.file) + "." +
-                          ident(j.file) + " WHERE instr(" + kFindFold + "(" +
-                          ident(columnName(j.text)) + "), ?1) > 0)",
-                      text, text);
+            e = mark(db, "SELECT t.RECNO" + from, text, text, bits, count);
+    if (!e.ok())
+        return e;
+    made.mode = count > kFewMatches ? Mode::Walk : Mode::Table;
+
+    if (made.mode == Mode::Table) {
+        const bool keyed = key >= 0;
+        const FieldDecl* keyField = keyed ? &decl.keyField(std::size_t(key)) : nullptr;
+        const bool textKey = keyField && isText(*keyField);
+        const std::string k = keyed ? "t." + ident(columnName(keyField->name)) : "t.RECNO";
+        e = exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + hits.substr(std::string("temp.").size()) +
+                         " (K " + (textKey ? "TEXT NOT NULL COLLATE NOCASE" : "INTEGER NOT NULL") +
+                         ", R INTEGER NOT NULL, PRIMARY KEY (K, R)) WITHOUT ROWID");
+        if (e.ok())
+            e = exec(db, "DELETE FROM " + hits);
+        // Each marked record's key value, read by its number.
+        Stmt add =
+            e.ok() ? sqlite::prepare(db, "INSERT OR IGNORE INTO " + hits + " (K, R) SELECT " + k +
+                                             ", t.RECNO FROM " + table + " t WHERE t.RECNO = ?1")
+                   : Stmt();
+        if (e.ok() && !add)
+            e = storageError(db);
+        // One statement transaction of the temporary file for them all, not one each.
+        if (e.ok())
+            e = exec(db, "SAVEPOINT find_hits");
+        for (std::size_t w = 0; e.ok() && w < bits.size(); ++w)
+            for (std::uint64_t word = bits[w]; e.ok() && word != 0; word &= word - 1) {
+                const int bit = __builtin_ctzll(word);
+                sqlite3_reset(add.get());
+                sqlite3_bind_int64(add.get(), 1, std::int64_t(w) * 64 + bit);
+                if (sqlite3_step(add.get()) != SQLITE_DONE)
+                    e = storageError(db);
+            }
+        add.reset();
+        if (e.ok())
+            e = exec(db, "RELEASE find_hits");
+        else
+            (void)exec(db, "ROLLBACK TO find_hits"), (void)exec(db, "RELEASE find_hits");
+    }
     if (e.ok()) {
-        made = now;
-        made.changes = sqlite3_total_changes64(writer); // the table's own rows are no change
+        entry.made = made;
+        entry.stamp = now;
+        entry.stamp.changes = sqlite3_total_changes64(writer); // the table's own rows are none
     }
     return e;
 }
@@ -221,6 +288,7 @@ void FindHits::forget(sqlite3* db, const FileDecl& decl) {
         if (it->first.first == db &&
             it->first.second.rfind("temp." + ident(decl.label + "_HITS"), 0) == 0) {
             (void)exec(db, "DROP TABLE IF EXISTS " + it->first.second);
+            marks().erase(it->second.made.slot);
             it = made_.erase(it);
         } else {
             ++it;

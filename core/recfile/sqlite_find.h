@@ -8,10 +8,13 @@
 // another tool to trip over), so every write of every station changes both in one statement; a
 // file without it (new, rebuilt, written by an earlier program) is indexed when it is opened.
 //
-// A narrowed scan reads the matching records' key values once into a table of the connection
-// (key value, record number), and pages through that in key order as a plain scan pages through
-// the key's index: the same seek on both columns. The table is read again only when the text,
-// this station's writes or another station's (the files' change counters) say it is out of date.
+// A narrowed scan marks the matching record numbers once, and pages in key order through them:
+// few matches (at most kFewMatches) are read with their key values into a table of the
+// connection (key value, record number) that a page seeks as a plain scan seeks the key's index,
+// on both columns; more, and the page walks the key's own index, taking the marked records, which
+// then stand close together (reading every match's key value would cost more than the walk).
+// The marks and the table are made again only when the text, this station's writes or another
+// station's (the files' change counters) say they are out of date.
 #include "core/recfile/declaration.h"
 #include "core/recfile/driver.h"
 #include "core/recfile/error.h"
@@ -35,15 +38,22 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
 Error keepFindIndex(sqlite3* db, const FileDecl& decl);
 void dropFindTriggers(sqlite3* db, const FileDecl& decl);
 
+inline constexpr std::int64_t kFewMatches = 20000;
+
 // The matching records of one file in one key, as one connection holds them.
 class FindHits {
 public:
+    enum class Mode { Table, Walk };
+    struct Made {
+        Mode mode = Mode::Table;
+        std::int64_t slot = 0; // the marks' number, for the walk's brindle_find_hit(slot, RECNO)
+    };
     // Makes the table of `key`'s matches of `text` (folded) current on `db`, the file attached
     // under its label; `writer` is the connection the station writes through (any write of it
     // may change what matches). Files named by the declaration's joined fields must be attached
     // to `db` too.
     Error prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
-                  const std::string& text);
+                  const std::string& text, Made& made);
     // Forgets the file's tables on `db` (it is being detached).
     void forget(sqlite3* db, const FileDecl& decl);
     // The table's name on `db` for the key ("temp"."…").
@@ -56,7 +66,11 @@ private:
         std::int64_t version = -1, joinedVersion = -1;
         bool operator==(const Stamp&) const = default;
     };
-    std::map<std::pair<sqlite3*, std::string>, Stamp> made_; // by connection and table
+    struct Entry {
+        Stamp stamp;
+        Made made;
+    };
+    std::map<std::pair<sqlite3*, std::string>, Entry> made_; // by connection and table
 };
 
 } // namespace rec::sqlite

@@ -58,7 +58,7 @@ TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
         const char* typed;
         std::vector<int> shown;
     };
-    // Models are M0000 ..: every character narrows further, as it is typed.
+    // Models are M0000 ..: from the third character on, every one narrows further as it is typed.
     for (const Step& step : std::vector<Step>{{"m", span(0, P)},
                                               {"0", span(0, P)},
                                               {"0", span(0, P)},
@@ -83,6 +83,13 @@ TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
     EXPECT_EQ(window->text(BrowseFind), "");
     EXPECT_EQ(shownModels(browse), span(0, P)) << "every item again, from the top";
     EXPECT_FALSE(window->isClosed()) << "Esc emptied the entry and closed nothing";
+
+    browse.keys(BrowseFind, "zz");
+    ASSERT_TRUE(browse.settle());
+    EXPECT_EQ(shownModels(browse), span(0, P)) << "fewer than three characters find nothing yet";
+    browse.keys(BrowseFind, "z");
+    ASSERT_TRUE(browse.settle());
+    EXPECT_TRUE(shownModels(browse).empty());
 }
 
 TEST_F(Find, PagesInsideWhatItFoundInTheListsOrder) {

@@ -2,6 +2,7 @@
 // paged by positions inside the matches, kept in step with every station's writes, a rebuild and
 // a file that was written without the index.
 #include "core/recfile/sqlite_driver.h"
+#include "core/recfile/sqlite_find.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,38 @@ TEST_F(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
     ASSERT_TRUE(station.close(findable()));
     ASSERT_TRUE(station.open(findable())) << "the index passes the open checks";
     EXPECT_EQ(sqlText("TSTFND", "PRAGMA quick_check"), "ok");
+}
+
+// More matches than a table of their keys is made for: the page walks the key's index instead,
+// with the same order, positions and ends.
+TEST_F(Find, ManyMatchesReadAsFewDo) {
+    const int many = int(sqlite::kFewMatches) + 50;
+    ASSERT_TRUE(station.begin({&findable()}, 5));
+    for (int i = 0; i < many; ++i)
+        add(findable(),
+            thing(100 + i, std::string(1, char('A' + i % 5)), "Many " + std::to_string(i)));
+    ASSERT_TRUE(station.commit());
+    // In category order: A first (100, 105, ...), B, ...; the first items' categories come after.
+    std::vector<int> expected;
+    for (int category = 0; category < 5; ++category)
+        for (int i = category; i < many; i += 5)
+            expected.push_back(100 + i);
+    EXPECT_EQ(found("many"), expected);
+    std::vector<int> backward(expected.rbegin(), expected.rend());
+    EXPECT_EQ(found("many", ByCategory, Direction::Backward), backward);
+
+    Cursor c(findable());
+    c.setContains("MANY");
+    Record r(findable());
+    ASSERT_TRUE(station.setStart(c, ByCategory));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(station.next(c, r));
+    const std::string position = station.position(c);
+    ASSERT_TRUE(station.setAtPosition(c, position));
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(numberOf(r), expected[6]);
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(numberOf(r), expected[5]);
 }
 
 } // namespace
