@@ -287,6 +287,24 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
     return "SELECT RECNO FROM " + table + " WHERE " + k + " = ?1 AND RECNO <> ?2 LIMIT 1";
 }
 
+// What a scan request asks, as its statements need it.
+struct ScanShape {
+    bool backward, memo;
+    int key;
+    bool keyed, text; // in a key's order; a key of text
+    int keyColumn;    // the key's field, -1 in record-number order
+    static ScanShape of(const FileDecl& decl, const ScanRequest& request) {
+        const bool keyed = request.key >= 0;
+        return {request.direction == Direction::Backward,
+                request.withMemo && decl.memo.has_value(),
+                request.key,
+                keyed,
+                keyed && isText(decl.keyField(static_cast<std::size_t>(request.key))),
+                keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(request.key)].field)
+                      : -1};
+    }
+};
+
 // The variants that exist for a key (record-number order: its four scans).
 std::vector<int> variantsOf(int key) {
     std::vector<int> out;
@@ -1301,13 +1319,7 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
         return e;
     if (!request.contains.empty())
         return scanMatching(decl, request, access, out);
-    const bool backward = request.direction == Direction::Backward;
-    const bool memo = request.withMemo && decl.memo.has_value();
-    const int key = request.key;
-    const bool keyed = key >= 0;
-    const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
-    const int keyColumn =
-        keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
+    const auto [backward, memo, key, keyed, text, keyColumn] = ScanShape::of(decl, request);
     std::size_t n = 0;
     // One statement of the scan: binds what its form uses and appends its rows.
     auto run = [&](ScanForm form, const Value* value, std::int64_t number) -> Error {
@@ -1353,13 +1365,7 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
     if (Error e = hits_.prepare(access.db, db_.get(), decl, request.key, request.contains, made);
         !e.ok())
         return e;
-    const bool backward = request.direction == Direction::Backward;
-    const bool memo = request.withMemo && decl.memo.has_value();
-    const int key = request.key;
-    const bool keyed = key >= 0;
-    const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
-    const int keyColumn =
-        keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
+    const auto [backward, memo, key, keyed, text, keyColumn] = ScanShape::of(decl, request);
     // Few matches: the table of their key values and numbers; many: the key's own index walked,
     // taking the marked records.
     const bool walk = made.mode == FindHits::Mode::Walk;

@@ -69,17 +69,17 @@ enum class ControlKind {
 // Attributes a control may carry; combined as bit flags.
 enum ControlAttr : unsigned {
     AttrNone = 0,
-    AttrHidden = 1u << 0,    // hidden at open
-    AttrCentred = 1u << 1,   // text centred in its width
-    AttrBorder = 1u << 2,    // a box with a black border
-    AttrDefault = 1u << 3,   // the window's default button
-    AttrDisabled = 1u << 4,  // disabled at open
-    AttrReadOnly = 1u << 5,  // shown but not edited; the validate-all pass passes it by
-    AttrToolbar = 1u << 6,   // sits on the window's toolbar (place relative to the toolbar)
-    AttrGrows = 1u << 7,     // a list that grows with its resizable window beyond the defined
-                             // size; the controls below it move down with its bottom edge
-    AttrImmediate = 1u << 8, // an entry that raises Accepted at every change of its text, and
-                             // that Esc empties (when it holds text) instead of closing
+    AttrHidden = 1u << 0,   // hidden at open
+    AttrCentred = 1u << 1,  // text centred in its width
+    AttrBorder = 1u << 2,   // a box with a black border
+    AttrDefault = 1u << 3,  // the window's default button
+    AttrDisabled = 1u << 4, // disabled at open
+    AttrReadOnly = 1u << 5, // shown but not edited; the validate-all pass passes it by
+    AttrToolbar = 1u << 6,  // sits on the window's toolbar (place relative to the toolbar)
+    AttrGrows = 1u << 7,    // a list that grows with its resizable window beyond the defined
+                            // size; the controls below it move down with its bottom edge
+    AttrAsTyped = 1u << 8,  // an entry that raises Accepted at every change of its text, and
+                            // that Esc empties (when it holds text) instead of closing
 };
 
 // The steps of a spin box's arrows.
@@ -124,7 +124,7 @@ struct ControlDef {
     ControlDef defaultButton() const { return with(AttrDefault); }
     ControlDef inToolbar() const { return with(AttrToolbar); }
     ControlDef grows() const { return with(AttrGrows); }
-    ControlDef immediate() const { return with(AttrImmediate); }
+    ControlDef asTyped() const { return with(AttrAsTyped); }
     ControlDef bold() const {
         ControlDef c = *this;
         c.font.bold = true;

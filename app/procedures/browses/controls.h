@@ -16,15 +16,10 @@ inline constexpr Controls StandardControls{
 };
 
 // The equipment browses': the standard ones and the find entry.
-inline constexpr Controls FindControls{
-    .list = windows::BrowseList,
-    .locator = windows::BrowseLocator,
-    .insert = windows::BrowseInsert,
-    .change = windows::BrowseChange,
-    .remove = windows::BrowseDelete,
-    .select = windows::BrowseSelect,
-    .close = windows::BrowseClose,
-    .find = windows::BrowseFind,
-};
+inline constexpr Controls FindControls = [] {
+    Controls c = StandardControls;
+    c.find = windows::BrowseFind;
+    return c;
+}();
 
 } // namespace browse

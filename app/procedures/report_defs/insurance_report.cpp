@@ -19,25 +19,18 @@ constexpr int PictureX = 4427;
 constexpr int LineStep = 177;
 
 BandDef pageHeader() {
-    return {.kind = BandKind::PageHeader,
-            .place = {1021, 469, 6000, 1250},
-            .controls = {
-                field(156, 52, "PER:YOURNAME", "s30", Bold),
-                field(156, 208, "PER:YOURCOMPANY", "s35"),
-                field(156, 365, "PER:YOURADDRESS1", "s35"),
-                field(156, 521, "PER:YOURADDRESS2", "s35"),
-                field(156, 677, "PER:CITY", "s20"),
-                field(1458, 677, "PER:STATE", "s2"),
-                field(1771, 677, "PER:ZIPCODE", "s15"),
-                field(156, 833, "PER:COUNTRY", "s15"),
-                box(0, 0, 2656, 1042),
-                label(3750, 52, "Insurance Inventory", {true, 14}),
-                label(3750, 313, "Date:", Bold),
-                field(4271, 313, ReportDateVariable, "d4"),
-                label(3750, 469, "Page:", Bold),
-                pageNumber(4271, 469, 521, 208),
-                rule(0, 1146, 6042),
-            }};
+    BandDef band{.kind = BandKind::PageHeader,
+                 .place = {1021, 469, 6000, 1250},
+                 .controls = {
+                     label(3750, 52, "Insurance Inventory", {true, 14}),
+                     label(3750, 313, "Date:", Bold),
+                     field(4271, 313, ReportDateVariable, "d4"),
+                     label(3750, 469, "Page:", Bold),
+                     pageNumber(4271, 469, 521, 208),
+                     rule(0, 1146, 6042),
+                 }};
+    putPersonalData(band);
+    return band;
 }
 
 BandDef summary() {

@@ -27,6 +27,10 @@ rt::ControlDef select(int x, int y);
 rt::ControlDef close(int x, int y);
 } // namespace browse_buttons
 
+// The find entry of the equipment browses, with its prompt, right of the locator.
+rt::ControlDef findPrompt();
+rt::ControlDef findEntry();
+
 // A browse window of the common kind: an MDI child in "Times New Roman" 9 that may be enlarged.
 rt::WindowDef browseWindow(const char* name, const char* title, rt::Rect at, const char* icon,
                            const char* helpContext, std::vector<rt::ControlDef> controls);

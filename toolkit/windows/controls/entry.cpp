@@ -150,7 +150,7 @@ std::unique_ptr<Control> makeEntry(const ControlDef& def, Site& site) {
     if (site.bytes > 0)
         edit->setValidator(new ByteLimit(site.bytes, edit));
     edit->raiseAccepted = [raise = site.raise] { raise(EventKind::Accepted, 0); };
-    if (def.attrs & AttrImmediate) {
+    if (def.attrs & AttrAsTyped) {
         edit->immediate = true;
         QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->confirm(); });
     }
