@@ -68,8 +68,15 @@ rt::Task<> Engine::run() {
     std::vector<rt::Binding> bindings;
     if (locator() != 0)
         bindings.push_back(frame::bind(locator(), *settings_.typeAhead.field));
+    // The find entry's text as typed, its blanks too: the word the user is typing goes on after
+    // a blank, which the refresh that follows each key would otherwise take away.
     if (settings_.controls.find != 0)
-        bindings.push_back(rt::bind(settings_.controls.find, findText_));
+        bindings.push_back(
+            rt::Binding{settings_.controls.find, [this](const rt::Picture*) { return findText_; },
+                        [this](const std::string& typed, const rt::Picture*) -> rt::Refusal {
+                            findText_ = typed;
+                            return std::nullopt;
+                        }});
     if (extension_)
         for (rt::Binding& binding : extension_->bindings())
             bindings.push_back(std::move(binding));

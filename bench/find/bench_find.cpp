@@ -10,7 +10,9 @@
 // 1,000 items is written there.
 //
 //   BM_Find/<text>   the texts: a word of many models, a make, a vendor's name, a serial number
-//                    of one item, and two letters (fewer than three: every item's words read).
+//                    of one item, two letters (fewer than three: every item's words read, which
+//                    the browses do not ask for), a category, a word of half the notes, and two
+//                    words that stand mostly in one category, late in the key's order.
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
 #include "core/recfile/station.h"
@@ -30,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int PageRows = 20;
-const std::vector<std::string> Texts = {"macro", "canon", "lawson", "e38145177", "zq", "lens", "the", "tripod", "strobe"};
+const std::vector<std::string> Texts = {"macro", "canon", "lawson", "e38145177", "zq",
+                                        "lens",  "the",   "tripod", "strobe"};
 
 fs::path catalogue() {
     static const fs::path folder = [] {
@@ -76,7 +79,8 @@ struct Reader {
         if (!ready)
             std::cerr << station.lastError().text << "\n";
         cursor.setReadAhead(PageRows);
-        ready = ready && sqlite3_open_v2("KITEQU", &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        ready = ready &&
+                sqlite3_open_v2("KITEQU", &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
                 sqlite3_prepare_v2(raw, "SELECT rowid FROM KitEqu_FIND WHERE WORDS MATCH ?1", -1,
                                    &words, nullptr) == SQLITE_OK &&
                 sqlite3_prepare_v2(raw, "SELECT rowid FROM KitEqu_FIND WHERE instr(WORDS, ?1) > 0",
@@ -139,7 +143,11 @@ void BM_Find(benchmark::State& state) {
     state.counters["matches"] = double(matches);
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_Find)->DenseRange(0, int(Texts.size()) - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Find)
+    ->DenseRange(0, int(Texts.size()) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

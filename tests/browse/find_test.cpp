@@ -130,6 +130,17 @@ TEST_F(Find, FindsByTheVendorsNameAndSeesAnotherStationsChange) {
         return out;
     };
     EXPECT_EQ(models(), (std::vector<std::string>{"R5", "Micro 105"}));
+    // Two words, typed with the blank between them.
+    press(*window, BrowseFind, Qt::Key_Escape);
+    for (const char* typed : {"palace ", "sale"}) {
+        browse.keys(BrowseFind, typed);
+        ASSERT_TRUE(browse.settle()); // the list follows each key
+    }
+    EXPECT_EQ(window->text(BrowseFind), "palace sale");
+    EXPECT_EQ(models(), (std::vector<std::string>{"R5"}));
+    press(*window, BrowseFind, Qt::Key_Escape);
+    browse.keys(BrowseFind, "PALACE");
+    ASSERT_TRUE(browse.settle());
 
     OtherStation other;
     EXPECT_EQ(other.change("M6", "DESCRIPTION", "Lens Palace sale"), "");
