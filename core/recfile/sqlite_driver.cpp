@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -191,6 +192,8 @@ enum Slot : int {
     Delete,
     Count,
     LockProbe,
+    ForgetWords, // a record's entry in the find index
+    IndexWords,  // made again from the record as stored
     PerKey = 16, // + (key + 1) * 16 + variant; key -1 is record-number order
 };
 
@@ -273,6 +276,10 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
     case LockProbe:
         // Writes nothing, but takes the file's write lock for the transaction.
         return "DELETE FROM " + table + " WHERE RECNO IS NULL";
+    case ForgetWords:
+        return forgetWordsSql(decl);
+    case IndexWords:
+        return indexWordsSql(decl);
     default:
         break;
     }
@@ -404,6 +411,12 @@ private:
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
                   Row& out) const;
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo) const;
+    // A write of one record with the find index kept in step: `write` runs the record's own
+    // statement; then its entry in the index is dropped (`forget`) and made again (`index`), in
+    // one transaction with it (its own when the caller runs none).
+    Error writeWithWords(const FileDecl& decl, Access& access, bool forget, bool index,
+                         std::int64_t recordNumber,
+                         const std::function<Error(std::int64_t&)>& write);
     void applyLockWait(int seconds) { setLockWait(db_.get(), seconds * 1000); }
     // The page cache of one attached file. It lasts across read transactions while no other
     // station changes the file (SQLite checks the file's change counter at each one).
@@ -880,10 +893,7 @@ Error SqliteDriver::open(const FileDecl& decl) {
         checked = setCache(decl, kBrowseCacheKiB);
     if (checked.ok())
         checked = ensureFindIndex(db_.get(), decl.label, decl);
-    if (checked.ok())
-        checked = keepFindIndex(db_.get(), decl);
     if (!checked.ok()) {
-        dropFindTriggers(db_.get(), decl);
         detach(db_.get(), decl.label);
         return checked;
     }
@@ -929,7 +939,6 @@ Error SqliteDriver::close(const FileDecl& decl) {
     for (auto& statements : it->second.partScans)
         statements.clear();
     hits_.forget(db_.get(), decl);
-    dropFindTriggers(db_.get(), decl);
     if (Error e = detach(db_.get(), decl.label); !e.ok())
         return e;
     if (it->second.onReader) {
@@ -1496,20 +1505,57 @@ Error SqliteDriver::bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& ro
     return {};
 }
 
+Error SqliteDriver::writeWithWords(const FileDecl& decl, Access& access, bool forget, bool index,
+                                   std::int64_t recordNumber,
+                                   const std::function<Error(std::int64_t&)>& write) {
+    if (!decl.find) {
+        std::int64_t ignored = recordNumber;
+        return write(ignored);
+    }
+    // Two plain statements, not a trigger: a statement that fires one has the full-text index
+    // write out what it holds at every record, four times the cost of a batch of records.
+    const bool own = sqlite3_get_autocommit(access.db) != 0;
+    Error e = own ? exec(access.db, "SAVEPOINT record_words") : Error{};
+    std::int64_t number = recordNumber;
+    if (e.ok())
+        e = write(number);
+    for (const Slot slot : {ForgetWords, IndexWords}) {
+        if (!e.ok() || !(slot == ForgetWords ? forget : index))
+            continue;
+        sqlite3_stmt* s = access.statement(decl, slot);
+        if (!s) {
+            e = storageError(access.db);
+            break;
+        }
+        Use use(s);
+        sqlite3_bind_int64(s, 1, number);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            e = failure(decl, access.db);
+    }
+    if (own) {
+        if (!e.ok())
+            (void)exec(access.db, "ROLLBACK TO record_words");
+        (void)exec(access.db, "RELEASE record_words");
+    }
+    return e;
+}
+
 Error SqliteDriver::insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
     Access access;
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;
-    sqlite3_stmt* s = access.statement(decl, Insert);
-    if (!s)
-        return storageError(access.db);
-    Use use(s);
-    if (Error e = bindRow(s, decl, row, true); !e.ok())
-        return e;
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return failure(decl, access.db);
-    recordNumber = sqlite3_last_insert_rowid(access.db);
-    return {};
+    return writeWithWords(decl, access, false, true, 0, [&](std::int64_t& number) -> Error {
+        sqlite3_stmt* s = access.statement(decl, Insert);
+        if (!s)
+            return storageError(access.db);
+        Use use(s);
+        if (Error e = bindRow(s, decl, row, true); !e.ok())
+            return e;
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failure(decl, access.db);
+        number = recordNumber = sqlite3_last_insert_rowid(access.db);
+        return {};
+    });
 }
 
 Error SqliteDriver::update(const FileDecl& decl, const Row& row) {
@@ -1517,18 +1563,20 @@ Error SqliteDriver::update(const FileDecl& decl, const Row& row) {
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;
     const bool withMemo = row.memo.has_value() && decl.memo.has_value();
-    sqlite3_stmt* s = access.statement(decl, withMemo ? UpdateMemo : UpdateBare);
-    if (!s)
-        return storageError(access.db);
-    Use use(s);
-    if (Error e = bindRow(s, decl, row, withMemo); !e.ok())
-        return e;
-    sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), row.recordNumber);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return failure(decl, access.db);
-    if (sqlite3_changes(access.db) == 0)
-        return makeError(ErrorKind::NoRecord, "the record is gone");
-    return {};
+    return writeWithWords(decl, access, true, true, row.recordNumber, [&](std::int64_t&) -> Error {
+        sqlite3_stmt* s = access.statement(decl, withMemo ? UpdateMemo : UpdateBare);
+        if (!s)
+            return storageError(access.db);
+        Use use(s);
+        if (Error e = bindRow(s, decl, row, withMemo); !e.ok())
+            return e;
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), row.recordNumber);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failure(decl, access.db);
+        if (sqlite3_changes(access.db) == 0)
+            return makeError(ErrorKind::NoRecord, "the record is gone");
+        return {};
+    });
 }
 
 Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
@@ -1538,16 +1586,18 @@ Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
     Access access;
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;
-    sqlite3_stmt* s = access.statement(decl, Delete);
-    if (!s)
-        return storageError(access.db);
-    Use use(s);
-    sqlite3_bind_int64(s, 1, recordNumber);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return failure(decl, access.db);
-    if (sqlite3_changes(access.db) == 0)
-        return makeError(ErrorKind::NoRecord, "the record is gone");
-    return {};
+    return writeWithWords(decl, access, true, false, recordNumber, [&](std::int64_t&) -> Error {
+        sqlite3_stmt* s = access.statement(decl, Delete);
+        if (!s)
+            return storageError(access.db);
+        Use use(s);
+        sqlite3_bind_int64(s, 1, recordNumber);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failure(decl, access.db);
+        if (sqlite3_changes(access.db) == 0)
+            return makeError(ErrorKind::NoRecord, "the record is gone");
+        return {};
+    });
 }
 
 // The files are locked in one order, by name on disk, whatever order the caller names them in,

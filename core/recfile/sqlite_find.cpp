@@ -59,10 +59,6 @@ std::string indexName(const FileDecl& decl) {
     return decl.label + "_FIND";
 }
 
-std::string triggerName(const FileDecl& decl, const char* what) {
-    return ident(decl.label + "_FIND_" + what);
-}
-
 // The fields' texts folded, one line each, so no three characters run across two fields.
 void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
     std::string words;
@@ -157,34 +153,14 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
     return e;
 }
 
-Error keepFindIndex(sqlite3* db, const FileDecl& decl) {
-    if (!decl.find)
-        return {};
-    // A TEMP trigger may write a table of any attached file; its names are not qualified.
-    const std::string on = " ON " + ident(decl.label) + "." + ident(decl.label);
-    const std::string index = ident(indexName(decl));
-    const std::string add = "INSERT INTO " + index + " (rowid, WORDS) VALUES (new.RECNO, " +
-                            textOf(decl, "new.") + ");";
-    const std::string drop = "DELETE FROM " + index + " WHERE rowid = old.RECNO;";
-    dropFindTriggers(db, decl);
-    for (const std::string& sql : {
-             "CREATE TEMP TRIGGER " + triggerName(decl, "ADD") + " AFTER INSERT" + on + " BEGIN " +
-                 add + " END",
-             "CREATE TEMP TRIGGER " + triggerName(decl, "CHANGE") + " AFTER UPDATE" + on +
-                 " BEGIN " + drop + " " + add + " END",
-             "CREATE TEMP TRIGGER " + triggerName(decl, "REMOVE") + " AFTER DELETE" + on +
-                 " BEGIN " + drop + " END",
-         })
-        if (Error e = exec(db, sql); !e.ok())
-            return e;
-    return {};
+std::string forgetWordsSql(const FileDecl& decl) {
+    return "DELETE FROM " + ident(decl.label) + "." + ident(indexName(decl)) + " WHERE rowid = ?1";
 }
 
-void dropFindTriggers(sqlite3* db, const FileDecl& decl) {
-    if (!decl.find)
-        return;
-    for (const char* what : {"ADD", "CHANGE", "REMOVE"})
-        (void)exec(db, "DROP TRIGGER IF EXISTS temp." + triggerName(decl, what));
+std::string indexWordsSql(const FileDecl& decl) {
+    return "INSERT INTO " + ident(decl.label) + "." + ident(indexName(decl)) +
+           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") + " FROM " + ident(decl.label) +
+           "." + ident(decl.label) + " WHERE RECNO = ?1";
 }
 
 std::string FindHits::table(const FileDecl& decl, int key) {

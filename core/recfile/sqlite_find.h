@@ -3,10 +3,11 @@
 //
 // A file that declares it holds, beside its table, a full-text table "<label>_FIND" (FTS5 with
 // the trigram tokenizer, so any three characters find every text that contains them) with one
-// row a record: its record number and its fields' texts folded (rt::findFold). Writes keep it in
-// step through triggers of the station's own connection (TEMP: nothing is stored in the file for
-// another tool to trip over), so every write of every station changes both in one statement; a
-// file without it (new, rebuilt, written by an earlier program) is indexed when it is opened.
+// row a record: its record number and its fields' texts folded (rt::findFold). The driver's every
+// write of a record changes its entry in the same transaction (no trigger: nothing is stored in
+// the file for another tool to trip over, and a trigger would have the index write out its
+// buffer at every record), so every station keeps it in step; a file without it (new, rebuilt,
+// written by an earlier program) is indexed when it is opened.
 //
 // A narrowed scan marks the matching record numbers once, and pages in key order through them:
 // few matches (at most kFewMatches) are read with their key values into a table of the
@@ -33,10 +34,10 @@ void registerFindFunctions(sqlite3* db);
 // The index of `schema`'s file: made and filled when missing (in a transaction of its own when
 // the connection holds none). Nothing for a file that declares no finding.
 Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl);
-// The connection's triggers that keep the index in step with its writes of the file; and their
-// removal (before the file is detached).
-Error keepFindIndex(sqlite3* db, const FileDecl& decl);
-void dropFindTriggers(sqlite3* db, const FileDecl& decl);
+// The statements that keep one record's words in step with a write of it (?1: its number): its
+// entry removed, and made again from the record as stored.
+std::string forgetWordsSql(const FileDecl& decl);
+std::string indexWordsSql(const FileDecl& decl);
 
 inline constexpr std::int64_t kFewMatches = 20000;
 
