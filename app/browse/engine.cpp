@@ -68,6 +68,15 @@ rt::Task<> Engine::run() {
     std::vector<rt::Binding> bindings;
     if (locator() != 0)
         bindings.push_back(procedure::bind(locator(), *settings_.typeAhead.field));
+    // The find entry's text as typed, its blanks too: the word the user is typing goes on after
+    // a blank, which the refresh that follows each key would otherwise take away.
+    if (settings_.controls.find != 0)
+        bindings.push_back(
+            rt::Binding{settings_.controls.find, [this](const rt::Picture*) { return findText_; },
+                        [this](const std::string& typed, const rt::Picture*) -> rt::Refusal {
+                            findText_ = typed;
+                            return std::nullopt;
+                        }});
     if (extension_)
         for (rt::Binding& binding : extension_->bindings())
             bindings.push_back(std::move(binding));
@@ -106,6 +115,8 @@ void Engine::start() {
     setEnabled(c.insert, canUpdate());
     setEnabled(c.remove, canUpdate());
     setEnabled(c.change, settings_.print ? procedure::isWired(*settings_.print) : canUpdate());
+    if (c.find != 0)
+        window_->setAlertKeys({rt::KeyCtrlF});
     if (extension_)
         extension_->prepare(*this);
 }
@@ -116,6 +127,7 @@ rt::Task<> Engine::loop() {
         const rt::EventKind kind = window.event();
         if (kind == rt::EventKind::GainFocus && extension_)
             extension_->gainingFocus(*this);
+        narrow(true); // this chain's reads of the list; what it calls reads the whole file
         if (proc_.windowEvent()) {
             if (kind == rt::EventKind::OpenWindow) {
                 const int first = extension_ ? extension_->openingFocus() : 0;
@@ -125,6 +137,7 @@ rt::Task<> Engine::loop() {
         }
         co_await onEvent();
     }
+    narrow(false);
 }
 
 rt::Task<> Engine::onEvent() {
@@ -135,6 +148,11 @@ rt::Task<> Engine::onEvent() {
         onList();
     } else if (control != 0 && control == locator() && window.event() == rt::EventKind::Accepted) {
         locatorAccepted();
+    } else if (control != 0 && control == c.find && window.event() == rt::EventKind::Accepted) {
+        findChanged();
+    } else if (c.find != 0 && control == 0 && window.event() == rt::EventKind::AlertKey &&
+               window.current().code == rt::KeyCtrlF) {
+        window.select(c.find);
     } else if (control != 0 && window.event() == rt::EventKind::Accepted &&
                (control == c.insert || control == c.change || control == c.remove ||
                 control == c.select || control == c.close)) {
@@ -563,6 +581,30 @@ void Engine::pageDown() {
     postNewSelection();
 }
 
+// From three characters on: fewer match nearly every item and would read every item's words at
+// every key press (a quarter of a second at 1,000,000 items).
+void Engine::narrow(bool on) const {
+    if (settings_.controls.find == 0)
+        return;
+    const std::string_view text = rt::clip(findText_);
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    file_.here().cursor().setContains(on && characters >= 3 ? text : std::string_view());
+}
+
+// What the find entry holds changed: the list shows the first page of what it finds (every
+// record again when it is empty), from the start of the key.
+void Engine::findChanged() {
+    narrow(true);
+    page_.clear();
+    reloadPage();
+    if (!page_.empty())
+        highlight(1);
+    locals_.ThumbPosition = 0;
+    postNewSelection();
+}
+
 void Engine::toTop() {
     if (page_.empty())
         return;
@@ -677,8 +719,10 @@ bool Engine::fetchHighlighted() const {
 
 rt::Task<> Engine::callUpdate() {
     procedure::CallRequest = proc_.ProcRequest;
+    narrow(false);
     if (settings_.update)
         co_await procedure::call(*settings_.update);
+    narrow(true);
     proc_.ProcResponse = procedure::CallResponse;
 }
 

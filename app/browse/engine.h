@@ -110,6 +110,8 @@ private:
     void thumbReleased();
     void alertedKey();
     void locatorAccepted();
+    void findChanged();
+    void narrow(bool on) const; // reads in key order show only what the find entry finds
     void resized();
 
     // Buttons.
@@ -142,6 +144,7 @@ private:
     bool quickScan_ = false;
     std::string savedPosition_;
     std::string keptHighlight_; // the highlighted record's position while a resize reloads
+    std::string findText_;      // what the find entry holds
     rec::FieldSet rowFields_ = rec::kAllFields; // the fields a row copies
 };
 

@@ -117,6 +117,9 @@ struct Controls {
     int remove = 0; // Delete
     int select = 0;
     int close = 0;
+    // The find entry (Ctrl+F): the list shows only the records whose words contain its text,
+    // as it is typed, in the same order (the file's FindDecl); Esc empties it. 0 for none.
+    int find = 0;
 };
 
 struct Settings {

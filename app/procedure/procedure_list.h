@@ -41,6 +41,8 @@
     P(reports, VND_ROLO_RPT)                                                                       \
     P(reports, PRINTONEROLO)                                                                       \
     P(reports, REPORTPREVIEW)                                                                      \
+    /* the insurance inventory: every item by category with its first picture */                   \
+    P(reports, INSURANCE_RPT)                                                                      \
     /* the catalogue's exchange: CSV files and backups */                                          \
     P(shell, Export_Csv)                                                                           \
     P(shell, Import_Csv)                                                                           \

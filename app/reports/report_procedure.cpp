@@ -177,10 +177,11 @@ rt::Task<> Run::start() {
     outcome_ = procedure::ResponseCancelled; // until the run reaches the end of its records
 
     auto report = std::make_unique<rt::Report>();
-    if (!report->open(*p_.definition,
-                      {rt::reportDateVariable(ReportDateVariable, reportDate_),
-                       rt::reportVariable(GrandTotalVariable, grandTotal_)},
-                      fieldVariable)) {
+    std::vector<rt::ReportVariable> variables{
+        rt::reportDateVariable(ReportDateVariable, reportDate_),
+        rt::reportVariable(GrandTotalVariable, grandTotal_)};
+    variables.insert(variables.end(), p_.variables.begin(), p_.variables.end());
+    if (!report->open(*p_.definition, variables, fieldVariable)) {
         failure_ = report->lastError();
         closeNow();
         co_return;
@@ -202,6 +203,11 @@ rt::Task<> Run::start() {
             co_await previewNow();
     } else if (!co_await askHowToPrint()) {
         report_.reset(); // nothing is printed
+        closeNow();
+        co_return;
+    }
+    if (p_.openingBand && !report_->printBand(*p_.openingBand)) {
+        failure_ = report_->lastError();
         closeNow();
     }
 }

@@ -13,6 +13,7 @@
 #include "core/dictionary/dictionary.h"
 #include "toolkit/procedures/task.h"
 #include "toolkit/report/report_def.h"
+#include "toolkit/report/variables.h"
 #include "toolkit/windows/window_def.h"
 
 #include <chrono>
@@ -57,6 +58,11 @@ struct ReportParams {
     std::optional<data::DecimalField> total;
     std::optional<int> grandTotalBand;
     std::vector<data::File> quickScan; // sent "QUICKSCAN=on" for the run
+    // A report's own variables beside the date and the grand total (filled, if need be, by its
+    // extension once the files are open).
+    std::vector<rt::ReportVariable> variables;
+    // A band printed once before the first record (a summary).
+    std::optional<int> openingBand;
 };
 
 // What a report adds to the engine's steps (the equipment reports: the owner's data for the page

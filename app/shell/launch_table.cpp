@@ -28,6 +28,7 @@ std::span<const Launch> launchTable() {
         {MainImport, ProcedureId::Import_Csv},
         {MainBackUp, ProcedureId::Back_Up},
         {MainRestore, ProcedureId::Restore_Backup},
+        {MainReportInsurance, ProcedureId::INSURANCE_RPT},
     };
     return table;
 }

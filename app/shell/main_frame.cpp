@@ -101,6 +101,7 @@ const rt::WindowDef MAIN_APPFRAME = {
                                        item(MainReportRolodexOne, "One Vendor"),
                                    }),
                           }),
+                     item(MainReportInsurance, "&Insurance Inventory"),
                  }),
             menu("&Window", "Create and Arrange windows",
                  {

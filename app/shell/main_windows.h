@@ -34,6 +34,8 @@ enum MainControl : int {
     MainImport,
     MainBackUp,
     MainRestore,
+    // Reports: the insurance inventory.
+    MainReportInsurance,
 };
 
 // Status-bar zones of the frame.

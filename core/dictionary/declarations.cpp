@@ -22,6 +22,11 @@ rec::FileDecl declare(const FileLayout& layout) {
         decl.memo = rec::MemoDecl{std::string(layout.memo->name), layout.memo->maxCharacters};
     for (const BlobLayout& b : layout.blobs)
         decl.blobs.push_back(rec::BlobDecl{std::string(b.name)});
+    // Equipment is found by its words, its category, make and vendor's name among them.
+    if (layout.id == FileId::KitEqu)
+        decl.find = rec::FindDecl{
+            {"KIT:MODEL", "KIT:SERIAL", "KIT:DESCRIPTION", "KIT:NOTES", "KIT:CATALOG", "KIT:MAKE"},
+            {{"KIT:VENDORID", "KitVen", "VEN:VENDORID", "VEN:NAME"}}};
     assert(rec::validateDeclaration(decl).empty());
     return decl;
 }

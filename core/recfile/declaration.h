@@ -52,6 +52,22 @@ struct KeyDecl {
                           // record-number order
 };
 
+// Finding records by any of their words: the text a record is found by is its `fields` (text
+// fields, and the memo by its name), folded (rt::findFold); a scan may be narrowed to the records
+// whose text contains a folded text (ScanRequest::contains), or whose `field` holds the key of a
+// record of another file (`file`, a label) whose `text` field contains it: the vendor's name for
+// the vendor number. The driver keeps the index of that text in step with every write.
+struct FindDecl {
+    struct Joined {
+        std::string field; // of this file: "KIT:VENDORID"
+        std::string file;  // the other file's label: "KitVen"
+        std::string key;   // its field holding the value: "VEN:VENDORID"
+        std::string text;  // its field searched: "VEN:NAME"
+    };
+    std::vector<std::string> fields;
+    std::vector<Joined> joined;
+};
+
 struct FileDecl {
     std::string label;    // "KitCat": the name the file is attached under, and its table
     std::string diskName; // "KITCAT": no directory, no extension; found in the working directory
@@ -60,6 +76,7 @@ struct FileDecl {
     std::optional<MemoDecl> memo;
     std::vector<KeyDecl> keys;
     std::vector<BlobDecl> blobs; // after the memo; a new record's are empty
+    std::optional<FindDecl> find;
 
     // -1 when there is no such field / key.
     int fieldIndex(std::string_view fieldName) const;

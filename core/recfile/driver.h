@@ -65,6 +65,9 @@ struct ScanRequest {
     // The fields the rows bring, the key's own among them (the rows' key values come from it);
     // the others' bytes are not set.
     FieldSet fields = kAllFields;
+    // Not empty: only the records whose find text contains it (FindDecl; folded with
+    // rt::findFold), in the same order; a driver that cannot find (finds()) refuses.
+    std::string contains;
 };
 
 class Driver;
@@ -91,6 +94,8 @@ public:
     // Reading. A read holds no lock once it returns (outside a transaction).
     virtual Error scan(const FileDecl& decl, const ScanRequest& request,
                        std::vector<ScannedRecord>& out) = 0;
+    // Whether scans can be narrowed to the records that contain a text (ScanRequest::contains).
+    virtual bool finds() const { return false; }
     virtual Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo,
                         Row& out) = 0; // NoRecord when there is none
     // The first record (in record-number order) whose key equals the value; NoRecord when none.

@@ -2,6 +2,7 @@
 
 #include "core/recfile/record.h"
 #include "core/recfile/sqlite_common.h"
+#include "core/recfile/sqlite_find.h"
 #include "core/recfile/sqlite_layout.h"
 #include "core/recfile/sqlite_vfs.h"
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -209,6 +211,8 @@ enum Slot : int {
     Delete,
     Count,
     LockProbe,
+    ForgetWords, // a record's entry in the find index
+    IndexWords,  // made again from the record as stored
     PerKey = 16, // + (key + 1) * 16 + variant; key -1 is record-number order
 };
 
@@ -291,6 +295,10 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
     case LockProbe:
         // Writes nothing, but takes the file's write lock for the transaction.
         return "DELETE FROM " + table + " WHERE RECNO IS NULL";
+    case ForgetWords:
+        return forgetWordsSql(decl);
+    case IndexWords:
+        return indexWordsSql(decl);
     default:
         break;
     }
@@ -304,6 +312,24 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
                " WHERE " + k + " = ?1 ORDER BY RECNO LIMIT 1";
     return "SELECT RECNO FROM " + table + " WHERE " + k + " = ?1 AND RECNO <> ?2 LIMIT 1";
 }
+
+// What a scan request asks, as its statements need it.
+struct ScanShape {
+    bool backward, memo;
+    int key;
+    bool keyed, text; // in a key's order; a key of text
+    int keyColumn;    // the key's field, -1 in record-number order
+    static ScanShape of(const FileDecl& decl, const ScanRequest& request) {
+        const bool keyed = request.key >= 0;
+        return {request.direction == Direction::Backward,
+                request.withMemo && decl.memo.has_value(),
+                request.key,
+                keyed,
+                keyed && isText(decl.keyField(static_cast<std::size_t>(request.key))),
+                keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(request.key)].field)
+                      : -1};
+    }
+};
 
 // The variants that exist for a key (record-number order: its four scans).
 std::vector<int> variantsOf(int key) {
@@ -331,6 +357,7 @@ public:
     Error rebuildKeys(const FileDecl& decl) override;
     Error scan(const FileDecl& decl, const ScanRequest& request,
                std::vector<ScannedRecord>& out) override;
+    bool finds() const override { return true; }
     Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo, Row& out) override;
     Error findEqual(const FileDecl& decl, int key, const Value& value, bool withMemo,
                     Row& out) override;
@@ -404,11 +431,19 @@ private:
     Error readAccess(const FileDecl& decl, Access& out);
     Error writeAccess(const FileDecl& decl, Access& out);
     Error failure(const FileDecl& decl, sqlite3* db) const;
+    Error scanMatching(const FileDecl& decl, const ScanRequest& request, Access& access,
+                       std::vector<ScannedRecord>& out);
     Error collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo, int keyColumn,
                   FieldSet fields, std::vector<ScannedRecord>& out, std::size_t& n) const;
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
                   Row& out) const;
     Error bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& row, bool withMemo) const;
+    // A write of one record with the find index kept in step: `write` runs the record's own
+    // statement; then its entry in the index is dropped (`forget`) and made again (`index`), in
+    // one transaction with it (its own when the caller runs none).
+    Error writeWithWords(const FileDecl& decl, Access& access, bool forget, bool index,
+                         std::int64_t recordNumber,
+                         const std::function<Error(std::int64_t&)>& write);
     void applyLockWait(int seconds) { setLockWait(db_.get(), seconds * 1000); }
     // The page cache of one attached file. It lasts across read transactions while no other
     // station changes the file (SQLite checks the file's change counter at each one).
@@ -438,6 +473,7 @@ private:
     bool reservationsAttached_ = false;
     std::string reserving_; // the label of the file a reservation holds
     ReferenceCheck referenced_;
+    FindHits hits_; // the matches of narrowed scans, per connection
 };
 
 sqlite3_stmt* SqliteDriver::Access::statement(const FileDecl& decl, int slot) const {
@@ -493,6 +529,7 @@ Error SqliteDriver::openConnection(const char* uri, Db& out) const {
     }
     sqlite3_extended_result_codes(raw, 1);
     setLockWait(raw, defaultLockWait_ * 1000);
+    registerFindFunctions(raw);
     return {};
 }
 
@@ -886,6 +923,8 @@ Error SqliteDriver::open(const FileDecl& decl) {
         checked = exec(db_.get(), "PRAGMA " + ident(decl.label) + ".journal_mode=DELETE");
     if (checked.ok())
         checked = setCache(decl, pageCache());
+    if (checked.ok())
+        checked = ensureFindIndex(db_.get(), decl.label, decl);
     if (!checked.ok()) {
         detach(db_.get(), decl.label);
         return checked;
@@ -931,10 +970,13 @@ Error SqliteDriver::close(const FileDecl& decl) {
         statements.clear();
     for (auto& statements : it->second.partScans)
         statements.clear();
+    hits_.forget(db_.get(), decl);
     if (Error e = detach(db_.get(), decl.label); !e.ok())
         return e;
-    if (it->second.onReader)
+    if (it->second.onReader) {
+        hits_.forget(reader_.get(), decl);
         detach(reader_.get(), decl.label);
+    }
     files_.erase(it);
     return {};
 }
@@ -1051,6 +1093,8 @@ Error SqliteDriver::create(const FileDecl& decl) {
     for (const KeyDecl& key : decl.keys)
         if (e.ok())
             e = exec(db.get(), createIndexSql(decl, key));
+    if (e.ok())
+        e = ensureFindIndex(db.get(), "main", decl);
     if (e.ok())
         e = exec(db.get(), "COMMIT");
     if (!e.ok())
@@ -1280,6 +1324,8 @@ Error SqliteDriver::buildBeside(const FileDecl& decl, const LayoutCheck& old, sq
                 e = duplicate;
     }
     if (e.ok())
+        e = ensureFindIndex(db, "main", decl);
+    if (e.ok())
         e = LayoutCheck(db, "main", decl).damage();
     return e;
 }
@@ -1312,13 +1358,9 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
     Access access;
     if (Error e = readAccess(decl, access); !e.ok())
         return e;
-    const bool backward = request.direction == Direction::Backward;
-    const bool memo = request.withMemo && decl.memo.has_value();
-    const int key = request.key;
-    const bool keyed = key >= 0;
-    const bool text = keyed && isText(decl.keyField(static_cast<std::size_t>(key)));
-    const int keyColumn =
-        keyed ? decl.fieldIndex(decl.keys[static_cast<std::size_t>(key)].field) : -1;
+    if (!request.contains.empty())
+        return scanMatching(decl, request, access, out);
+    const auto [backward, memo, key, keyed, text, keyColumn] = ScanShape::of(decl, request);
     std::size_t n = 0;
     // One statement of the scan: binds what its form uses and appends its rows.
     auto run = [&](ScanForm form, const Value* value, std::int64_t number) -> Error {
@@ -1349,6 +1391,65 @@ Error SqliteDriver::scan(const FileDecl& decl, const ScanRequest& request,
         e = run(EqualAfter, &request.value, request.recordNumber);
         if (e.ok() && n < request.limit)
             e = run(Beyond, &request.value, 0);
+    }
+    out.resize(n);
+    return e;
+}
+
+// A scan of the records that contain a text: the same forms as scan()'s, over the table of the
+// matches' key values and record numbers instead of the key's index.
+Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& request, Access& access,
+                                 std::vector<ScannedRecord>& out) {
+    if (!decl.find)
+        return makeError(ErrorKind::Other, decl.label + " declares no finding");
+    FindHits::Made made;
+    if (Error e = hits_.prepare(access.db, db_.get(), decl, request.key, request.contains, made);
+        !e.ok())
+        return e;
+    const auto [backward, memo, key, keyed, text, keyColumn] = ScanShape::of(decl, request);
+    // Few matches: the table of their key values and numbers; many: the key's own index walked,
+    // taking the marked records.
+    const bool walk = made.mode == FindHits::Mode::Walk;
+    const std::string K =
+        walk ? (keyed ? ident(columnName(decl.keyField(static_cast<std::size_t>(key)).name))
+                      : std::string("RECNO"))
+             : "h.K";
+    const std::string R = walk ? "RECNO" : "h.R";
+    const std::string select = "SELECT " + columnList(decl, memo, request.fields) + " FROM " +
+                               (walk ? access.file->table
+                                     : FindHits::table(decl, key) + " h CROSS JOIN " +
+                                           access.file->table + " ON RECNO = h.R") +
+                               " WHERE " + (walk ? "brindle_find_hit(?4, RECNO) AND " : "");
+    const char* more = backward ? " < " : " > ";
+    const std::string byNumber = " ORDER BY " + R + (backward ? " DESC" : "");
+    const std::string byKey =
+        backward ? " ORDER BY " + K + " DESC, " + R + " DESC" : " ORDER BY " + K + ", " + R;
+    std::size_t n = 0;
+    auto run = [&](const std::string& where, const std::string& order, const Value* value,
+                   std::int64_t number) -> Error {
+        Stmt s = prepare(access.db, select + where + order + " LIMIT ?3");
+        if (!s)
+            return storageError(access.db);
+        if (value)
+            bindValue(s.get(), 1, *value);
+        sqlite3_bind_int64(s.get(), 2, number);
+        sqlite3_bind_int64(s.get(), 3, static_cast<sqlite3_int64>(request.limit - n));
+        sqlite3_bind_int64(s.get(), 4, made.slot);
+        return collect(decl, access.db, s.get(), memo, keyColumn, request.fields, out, n);
+    };
+    Error e;
+    if (!request.fromPair) {
+        const Value end = text ? Value(backward ? kHighText : std::string())
+                               : Value(backward ? kHighest : kLowest);
+        e = run(K + (backward ? " <= " : " >= ") + "?1", byKey, &end, 0);
+    } else if (!keyed) {
+        e = run(R + more + "?2", byNumber, nullptr, request.recordNumber);
+    } else if (request.recordNumber == (backward ? kHighest : kLowest)) {
+        e = run(K + (backward ? " <= " : " >= ") + "?1", byKey, &request.value, 0);
+    } else {
+        e = run(K + " = ?1 AND " + R + more + "?2", byNumber, &request.value, request.recordNumber);
+        if (e.ok() && n < request.limit)
+            e = run(K + more + "?1", byKey, &request.value, 0);
     }
     out.resize(n);
     return e;
@@ -1436,20 +1537,57 @@ Error SqliteDriver::bindRow(sqlite3_stmt* s, const FileDecl& decl, const Row& ro
     return {};
 }
 
+Error SqliteDriver::writeWithWords(const FileDecl& decl, Access& access, bool forget, bool index,
+                                   std::int64_t recordNumber,
+                                   const std::function<Error(std::int64_t&)>& write) {
+    if (!decl.find) {
+        std::int64_t ignored = recordNumber;
+        return write(ignored);
+    }
+    // Two plain statements, not a trigger: a statement that fires one has the full-text index
+    // write out what it holds at every record, four times the cost of a batch of records.
+    const bool own = sqlite3_get_autocommit(access.db) != 0;
+    Error e = own ? exec(access.db, "SAVEPOINT record_words") : Error{};
+    std::int64_t number = recordNumber;
+    if (e.ok())
+        e = write(number);
+    for (const Slot slot : {ForgetWords, IndexWords}) {
+        if (!e.ok() || !(slot == ForgetWords ? forget : index))
+            continue;
+        sqlite3_stmt* s = access.statement(decl, slot);
+        if (!s) {
+            e = storageError(access.db);
+            break;
+        }
+        Use use(s);
+        sqlite3_bind_int64(s, 1, number);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            e = failure(decl, access.db);
+    }
+    if (own) {
+        if (!e.ok())
+            (void)exec(access.db, "ROLLBACK TO record_words");
+        (void)exec(access.db, "RELEASE record_words");
+    }
+    return e;
+}
+
 Error SqliteDriver::insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
     Access access;
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;
-    sqlite3_stmt* s = access.statement(decl, Insert);
-    if (!s)
-        return storageError(access.db);
-    Use use(s);
-    if (Error e = bindRow(s, decl, row, true); !e.ok())
-        return e;
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return failure(decl, access.db);
-    recordNumber = sqlite3_last_insert_rowid(access.db);
-    return {};
+    return writeWithWords(decl, access, false, true, 0, [&](std::int64_t& number) -> Error {
+        sqlite3_stmt* s = access.statement(decl, Insert);
+        if (!s)
+            return storageError(access.db);
+        Use use(s);
+        if (Error e = bindRow(s, decl, row, true); !e.ok())
+            return e;
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failure(decl, access.db);
+        number = recordNumber = sqlite3_last_insert_rowid(access.db);
+        return {};
+    });
 }
 
 Error SqliteDriver::update(const FileDecl& decl, const Row& row) {
@@ -1457,18 +1595,20 @@ Error SqliteDriver::update(const FileDecl& decl, const Row& row) {
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;
     const bool withMemo = row.memo.has_value() && decl.memo.has_value();
-    sqlite3_stmt* s = access.statement(decl, withMemo ? UpdateMemo : UpdateBare);
-    if (!s)
-        return storageError(access.db);
-    Use use(s);
-    if (Error e = bindRow(s, decl, row, withMemo); !e.ok())
-        return e;
-    sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), row.recordNumber);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return failure(decl, access.db);
-    if (sqlite3_changes(access.db) == 0)
-        return makeError(ErrorKind::NoRecord, "the record is gone");
-    return {};
+    return writeWithWords(decl, access, true, true, row.recordNumber, [&](std::int64_t&) -> Error {
+        sqlite3_stmt* s = access.statement(decl, withMemo ? UpdateMemo : UpdateBare);
+        if (!s)
+            return storageError(access.db);
+        Use use(s);
+        if (Error e = bindRow(s, decl, row, withMemo); !e.ok())
+            return e;
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), row.recordNumber);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failure(decl, access.db);
+        if (sqlite3_changes(access.db) == 0)
+            return makeError(ErrorKind::NoRecord, "the record is gone");
+        return {};
+    });
 }
 
 Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
@@ -1478,16 +1618,18 @@ Error SqliteDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
     Access access;
     if (Error e = writeAccess(decl, access); !e.ok())
         return e;
-    sqlite3_stmt* s = access.statement(decl, Delete);
-    if (!s)
-        return storageError(access.db);
-    Use use(s);
-    sqlite3_bind_int64(s, 1, recordNumber);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        return failure(decl, access.db);
-    if (sqlite3_changes(access.db) == 0)
-        return makeError(ErrorKind::NoRecord, "the record is gone");
-    return {};
+    return writeWithWords(decl, access, true, false, recordNumber, [&](std::int64_t&) -> Error {
+        sqlite3_stmt* s = access.statement(decl, Delete);
+        if (!s)
+            return storageError(access.db);
+        Use use(s);
+        sqlite3_bind_int64(s, 1, recordNumber);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            return failure(decl, access.db);
+        if (sqlite3_changes(access.db) == 0)
+            return makeError(ErrorKind::NoRecord, "the record is gone");
+        return {};
+    });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "core/recfile/station.h"
 
 #include "core/recfile/sqlite_driver.h"
+#include "core/values/find_text.h"
 #include "core/values/text.h"
 
 #include <algorithm>
@@ -211,6 +212,13 @@ Cursor::Cursor(const FileDecl& decl) : decl_(&decl) {}
 void Cursor::setReadAhead(std::size_t rows) {
     readAhead_ = std::max<std::size_t>(rows, 1);
     batchValid_ = false;
+}
+
+void Cursor::setContains(std::string_view text) {
+    std::string folded = rt::findFold(text);
+    if (folded != contains_)
+        batchValid_ = false;
+    contains_ = std::move(folded);
 }
 
 // ---- station ----
@@ -427,6 +435,11 @@ bool Station::fillBatch(Cursor& cursor, Direction direction, bool withMemo) {
         request.fields |= fieldBit(static_cast<std::size_t>(cursor.keyColumn_));
     ++cursor.batchesRun_;
     request.value = cursor.value_;
+    if (!cursor.contains_.empty()) {
+        if (!driver_->finds())
+            return fail(makeError(ErrorKind::Other, driver_->name() + " cannot find by words"));
+        request.contains = cursor.contains_;
+    }
     switch (cursor.anchor_) {
     case A::None:
         return fail(makeError(ErrorKind::Other, cursor.decl().label + " has not been positioned"));

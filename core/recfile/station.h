@@ -124,6 +124,11 @@ public:
     // read whole again (by key, number or position).
     void setFieldsRead(FieldSet fields) { fieldsRead_ = fields; }
     FieldSet fieldsRead() const { return fieldsRead_; }
+    // Narrows reads in key order (next, previous) to the records whose find text contains
+    // `text` (FindDecl), without regard to letter case or accents, in the same order; empty:
+    // every record. Positioning and reading by key, number or position stay as they are.
+    void setContains(std::string_view text);
+    const std::string& contains() const { return contains_; } // folded
 
 private:
     friend class Station;
@@ -140,6 +145,7 @@ private:
     bool currentInPart_ = false; // the current record came from a read of some fields
     std::size_t readAhead_ = kDefaultReadAhead;
     FieldSet fieldsRead_ = kAllFields;
+    std::string contains_;
     // Read-ahead batch: rows after the anchor in batchDirection_, valid while the station has
     // written nothing since (batchWrites_).
     std::vector<ScannedRecord> batch_;

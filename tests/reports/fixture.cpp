@@ -100,6 +100,8 @@ void ReportsTest::addItems(const std::vector<Item>& items) {
             ASSERT_TRUE(data::KIT_MODEL.set("Model"));
             ASSERT_TRUE(data::KIT_DESCRIPTION.set(item.description.empty() ? description
                                                                            : item.description));
+            ASSERT_TRUE(data::KIT_SERIAL.set(item.serial));
+            ASSERT_TRUE(data::KIT_NOTES.set(item.notes));
             ASSERT_TRUE(data::KIT_NUMBEROFITEMS.set("1"));
             ASSERT_TRUE(data::KIT_TOTAL.set(*rt::Decimal::parse(item.total)));
             support::appendRecord(data::KitEqu);

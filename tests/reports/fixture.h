@@ -28,6 +28,7 @@ inline constexpr const char* Question = "Do you wish to PREVIEW this Report?";
 struct Item {
     std::string category, make, vendor, total;
     std::string description; // empty: "Item <n>"
+    std::string serial, notes;
 };
 
 struct VendorRecord {

@@ -133,6 +133,8 @@ TEST_F(Accessible, ControlsAreNamedByThePromptBeforeThemOnTheirRowOrByTheirDefin
         {&CHOOSE_EQP_RPT_WINDOW, ChooseVendorButton, "Vendor lookup"},
         {&EQU_CAT_BRW_BROWSEWINDOW, BrowseLocator, "Category"},
         {&EQU_MAKE_BRW_BROWSEWINDOW, BrowseLocator, "Make"},
+        {&EQU_CAT_BRW_BROWSEWINDOW, BrowseFind, "Find"},
+        {&EQU_MAKE_BRW_BROWSEWINDOW, BrowseFind, "Find"},
         {&VEND_XREF_BRW_BROWSEWINDOW, XrefVendors, "Vendor"},
         {&REPORTPREVIEW_WINDOW, PreviewZoom, "Zoom"},
         {&REPORTPREVIEW_WINDOW, PreviewPage, "Page"},

@@ -42,6 +42,7 @@ enum Key : int {
     KeyCtrlEnd = 10,
     KeyPlus = 11,
     KeyMinus = 12,
+    KeyCtrlF = 13,
 };
 
 struct Event {

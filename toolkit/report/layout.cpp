@@ -4,6 +4,8 @@
 #include "toolkit/report/paper.h"
 #include "toolkit/report/report_impl.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QTextLayout>
 #include <cmath>
 
@@ -91,9 +93,9 @@ bool Report::Impl::bindControl(Control& c, const ReportControlDef& def,
             return fail("\"" + def.picture + "\" is no display picture");
     }
     c.text = QString::fromStdString(def.text);
-    const bool needsVariable = def.kind == ReportControlKind::Variable ||
-                               def.kind == ReportControlKind::TextBox ||
-                               def.kind == ReportControlKind::RunningSum;
+    const bool needsVariable =
+        def.kind == ReportControlKind::Variable || def.kind == ReportControlKind::TextBox ||
+        def.kind == ReportControlKind::RunningSum || def.kind == ReportControlKind::Image;
     if (needsVariable) {
         c.read = bound(def.name, variables);
         if (!c.read)
@@ -352,12 +354,40 @@ void Report::Impl::layout(const Band& band, int x, int top) {
                   {}},
                  index});
             break;
+        case ReportControlKind::Image:
+            layoutImage(c, x, top);
+            break;
         }
     }
     makeRoom(band, x);
     for (Placed& p : placed)
         if (p.item.kind != PageItem::Kind::Text || !p.item.text.isEmpty())
             page.items.push_back(std::move(p.item));
+}
+
+// A picture as large as its rectangle holds it without changing its proportions, centred there.
+// Bytes that are no picture Qt reads show nothing, as no picture does.
+void Report::Impl::layoutImage(const Control& c, int x, int top) {
+    const ReportValue value = c.read();
+    const auto* bytes = std::get_if<std::string>(&value);
+    if (!bytes || bytes->empty() || c.place.w <= 0 || c.place.h <= 0)
+        return;
+    QByteArray data(bytes->data(), qsizetype(bytes->size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return;
+    const QSize fitted = size.scaled(c.place.w, c.place.h, Qt::KeepAspectRatio);
+    PageItem item{PageItem::Kind::Image,
+                  0,
+                  x + c.place.x + (c.place.w - fitted.width()) / 2,
+                  top + c.place.y + (c.place.h - fitted.height()) / 2,
+                  std::max(1, fitted.width()),
+                  std::max(1, fitted.height()),
+                  {},
+                  std::move(data)};
+    page.items.push_back(std::move(item));
 }
 
 void Report::Impl::layoutText(const Control& c, int index, int x, int top, QString text) {

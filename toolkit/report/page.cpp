@@ -190,6 +190,11 @@ void drawItems(QPainter& painter, const Page& page, const ReportFonts& fonts, do
         case PageItem::Kind::Box:
             painter.drawRect(QRectF(item.x * k, item.y * k, item.w * k, item.h * k));
             break;
+        case PageItem::Kind::Image:
+            // Decoded where it is drawn: a page keeps only the file's bytes.
+            if (QImage image; image.loadFromData(item.image))
+                painter.drawImage(QRectF(item.x * k, item.y * k, item.w * k, item.h * k), image);
+            break;
         }
     }
     painter.restore();

@@ -2,6 +2,7 @@
 // One laid-out page: what is drawn where, in thousandths of an inch from the paper's top left
 // corner. A page is drawn on any device (a printer, a PDF file, the preview's screen) and kept
 // packed (report_pages.h), so finished pages wait on disk rather than in memory.
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -59,12 +60,14 @@ private:
 };
 
 struct PageItem {
-    enum class Kind : std::uint8_t { Text, Line, Box };
+    enum class Kind : std::uint8_t { Text, Line, Box, Image };
     Kind kind = Kind::Text;
     std::uint8_t font = 0; // text: index into the report's fonts
-    // Text: the start of its baseline. Line: from (x, y) to (x + w, y + h). Box: its rectangle.
+    // Text: the start of its baseline. Line: from (x, y) to (x + w, y + h). Box and image: their
+    // rectangle.
     std::int32_t x = 0, y = 0, w = 0, h = 0;
     QString text;
+    QByteArray image; // an image's file bytes
 };
 
 struct Page {

@@ -32,6 +32,8 @@ enum class ReportControlKind {
     Line,       // from (x, y) to (x + w, y + h)
     PageNumber, // the page number through `picture`, from 1 in every run
     RunningSum, // in a group footer: the sum of `name` over the group's details, through `picture`
+    Image,      // `name`'s text is a picture's file bytes (PNG, JPEG, ...), drawn as large as the
+                // control's rectangle holds it in its proportions, centred; nothing when empty
 };
 
 // A text control with a width is cut to it: text to the characters that fit, left aligned;

@@ -277,6 +277,7 @@ struct Report::Impl {
     void fixPaper();
     void layout(const Band& band, int x, int top);
     void layoutText(const Control& c, int index, int x, int top, QString text);
+    void layoutImage(const Control& c, int x, int top);
     std::vector<BoxLine> boxLines(const Control& c, int index, bool whole);
     void makeRoom(const Band& band, int x);
     double widthOf(Placed& p);

@@ -60,6 +60,10 @@ void pack(QByteArray& out, const Page& page) {
         const QByteArray text = item.text.toUtf8();
         putNumber(out, std::uint64_t(text.size()));
         out.append(text);
+        if (item.kind == PageItem::Kind::Image) {
+            putNumber(out, std::uint64_t(item.image.size()));
+            out.append(item.image);
+        }
     }
 }
 
@@ -75,7 +79,7 @@ bool unpack(const QByteArray& in, qsizetype at, Page& page) {
             return false;
         PageItem item;
         const auto kind = std::uint8_t(in[r.at++]);
-        if (kind > std::uint8_t(PageItem::Kind::Box))
+        if (kind > std::uint8_t(PageItem::Kind::Image))
             return false;
         item.kind = PageItem::Kind(kind);
         item.font = std::uint8_t(in[r.at++]);
@@ -86,6 +90,12 @@ bool unpack(const QByteArray& in, qsizetype at, Page& page) {
             return false;
         item.text = QString::fromUtf8(in.constData() + r.at, qsizetype(length));
         r.at += qsizetype(length);
+        if (item.kind == PageItem::Kind::Image) {
+            if (!r.number(length) || length > std::uint64_t(in.size() - r.at))
+                return false;
+            item.image = QByteArray(in.constData() + r.at, qsizetype(length));
+            r.at += qsizetype(length);
+        }
         page.items.push_back(std::move(item));
     }
     return true;

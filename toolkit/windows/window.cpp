@@ -1033,6 +1033,7 @@ void Window::setAlertKeys(const std::vector<Key>& keys) {
         {KeyCtrlEnd, {QKeySequence(Qt::CTRL | Qt::Key_End)}},
         {KeyPlus, {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}},
         {KeyMinus, {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
+        {KeyCtrlF, {QKeySequence(Qt::CTRL | Qt::Key_F)}},
     };
     putAlertKeysFirst();
     for (QShortcut* old : parts_->top->findChildren<QShortcut*>(QStringLiteral("alertKey")))

@@ -80,6 +80,8 @@ enum ControlAttr : unsigned {
     AttrToolbar = 1u << 6,  // sits on the window's toolbar (place relative to the toolbar)
     AttrGrows = 1u << 7,    // a list that grows with its resizable window beyond the defined
                             // size; the controls below it move down with its bottom edge
+    AttrAsTyped = 1u << 8,  // an entry that raises Accepted at every change of its text, and
+                            // that Esc empties (when it holds text) instead of closing
 };
 
 // The steps of a spin box's arrows.
@@ -124,6 +126,7 @@ struct ControlDef {
     ControlDef defaultButton() const { return with(AttrDefault); }
     ControlDef inToolbar() const { return with(AttrToolbar); }
     ControlDef grows() const { return with(AttrGrows); }
+    ControlDef asTyped() const { return with(AttrAsTyped); }
     ControlDef bold() const {
         ControlDef c = *this;
         c.font.bold = true;

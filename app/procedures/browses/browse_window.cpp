@@ -28,6 +28,16 @@ rt::ControlDef close(int x, int y) {
 
 } // namespace browse_buttons
 
+rt::ControlDef findPrompt() {
+    return rt::def::prompt(0, {152, 110}, "Find:").bold();
+}
+
+rt::ControlDef findEntry() {
+    return rt::def::entry(BrowseFind, {176, 110, 100, 0}, "s40")
+        .asTyped()
+        .status("Find in any field from three characters on (Ctrl+F); Esc shows every record");
+}
+
 rt::WindowDef browseWindow(const char* name, const char* title, rt::Rect at, const char* icon,
                            const char* helpContext, std::vector<rt::ControlDef> controls) {
     return {

@@ -16,6 +16,7 @@ enum BrowseControl : int {
     BrowseSelect = 6,
     BrowseClose = 7,
     XrefVendors = 8, // the cross-reference's vendor drop list
+    BrowseFind = 9,  // the equipment browses' find entry
 };
 
 // The buttons of a browse, 40 by 12 at their place, each with its own hot key.
@@ -26,6 +27,10 @@ rt::ControlDef remove(int x, int y);
 rt::ControlDef select(int x, int y);
 rt::ControlDef close(int x, int y);
 } // namespace browse_buttons
+
+// The find entry of the equipment browses, with its prompt, right of the locator.
+rt::ControlDef findPrompt();
+rt::ControlDef findEntry();
 
 // A browse window of the common kind: an MDI child in "Times New Roman" 9 that may be enlarged.
 rt::WindowDef browseWindow(const char* name, const char* title, rt::Rect at, const char* icon,
@@ -53,5 +58,12 @@ inline constexpr Controls StandardControls{
     .select = windows::BrowseSelect,
     .close = windows::BrowseClose,
 };
+
+// The equipment browses': the standard ones and the find entry.
+inline constexpr Controls FindControls = [] {
+    Controls c = StandardControls;
+    c.find = windows::BrowseFind;
+    return c;
+}();
 
 } // namespace browse

@@ -34,6 +34,8 @@ const rt::WindowDef EQU_CAT_BRW_BROWSEWINDOW =
                      b::remove(111, 129),
                      b::select(162, 129),
                      b::close(217, 129),
+                     findPrompt(),
+                     findEntry(),
                  });
 
 } // namespace windows
@@ -46,9 +48,11 @@ const Settings EquCatBrw{
     .window = windows::EQU_CAT_BRW_BROWSEWINDOW,
     .order = data::KIT_EQUCATKEY,
     .row = Row.columns(),
-    .controls = StandardControls,
+    .controls = FindControls,
     .update = procedure::ProcedureId::Equip_Form,
     .typeAhead = locator(data::KIT_CATALOG),
+    // The vendors' names are found too.
+    .files = {data::KitEqu, data::KitVen},
 };
 
 } // namespace

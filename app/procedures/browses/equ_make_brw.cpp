@@ -32,6 +32,8 @@ const rt::WindowDef EQU_MAKE_BRW_BROWSEWINDOW = browseWindow(
         b::remove(111, 129),
         b::select(162, 129),
         b::close(217, 129),
+        findPrompt(),
+        findEntry(),
     });
 
 } // namespace windows
@@ -44,9 +46,11 @@ const Settings EquMakeBrw{
     .window = windows::EQU_MAKE_BRW_BROWSEWINDOW,
     .order = data::KIT_EQUMAKEKEY,
     .row = Row.columns(),
-    .controls = StandardControls,
+    .controls = FindControls,
     .update = procedure::ProcedureId::Equip_Form,
     .typeAhead = locator(data::KIT_MAKE),
+    // The vendors' names are found too.
+    .files = {data::KitEqu, data::KitVen},
 };
 
 } // namespace

@@ -29,24 +29,17 @@ Grouped groupedBy(Grouping grouping) {
 
 } // namespace
 
-namespace {
+void EquipmentExtension::starting() {
+    data::KitPer.clear();
+    (void)data::KitPer.getByNumber(1);
+}
 
-// The page header shows the owner's data, each item its vendor's name.
-class EquipmentExtension final : public Extension {
-public:
-    void starting() override {
-        data::KitPer.clear();
-        (void)data::KitPer.getByNumber(1);
-    }
-    void reading() override {
-        data::KitVen.clear();
-        if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
-            !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
-            data::KitVen.clear(); // its fields print empty
-    }
-};
-
-} // namespace
+void EquipmentExtension::reading() {
+    data::KitVen.clear();
+    if (!data::VEN_VENDORID.set(data::KIT_VENDORID.get()) ||
+        !data::KitVen.getByKey(data::VEN_VENDORIDKEY, false))
+        data::KitVen.clear(); // its fields print empty
+}
 
 rt::Task<> runEquipmentReport(const ReportParams& params) {
     static EquipmentExtension extension;
@@ -127,16 +120,6 @@ BandDef pageHeader(Format format, Grouping grouping) {
     const bool list = format == Format::EquipmentList;
     BandDef band{.kind = BandKind::PageHeader, .place = PageHeaderPlace};
     band.controls = {
-        field(156, 52, "PER:YOURCOMPANY", "s35"),
-        field(156, 208, "PER:YOURNAME", "s30"),
-        field(156, 365, "PER:YOURADDRESS1", "s35"),
-        field(156, 521, "PER:YOURADDRESS2", "s35"),
-        field(156, 677, "PER:CITY", "s20"),
-        field(1458, 677, "PER:STATE", "s2"),
-        // Far enough right that a state of two wide capitals ("MN", "WY") prints whole.
-        field(1771, 677, "PER:ZIPCODE", "s15"),
-        field(156, 833, "PER:COUNTRY", "s15"),
-        box(0, 0, 2656, 1042),
         label(4531, 52, list ? "Equipment List" : "Packing List", {true, 14}),
         field(4531, 260, ReportDateVariable, "d4"),
         label(4531, 417, "Page:", Bold),
@@ -149,6 +132,7 @@ BandDef pageHeader(Format format, Grouping grouping) {
         rule(0, 1406, 6042),
         rule(0, 1458, 5990),
     };
+    putPersonalData(band);
     if (!list)
         band.controls.push_back(label(5260, 1250, "Amount"));
     return band;

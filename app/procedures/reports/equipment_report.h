@@ -14,6 +14,13 @@ enum class Filter { AllGroups, OneGroup };
 // one group: 50 expected, the range of the options window's filter value, no grand total.
 ReportParams equipmentReport(const rt::ReportDef& definition, std::string documentTitle,
                              Grouping grouping, Filter filter);
+// The owner's data for the page header, each item's vendor for its line.
+class EquipmentExtension : public Extension {
+public:
+    void starting() override;
+    void reading() override;
+};
+
 // Runs one of them, with the owner's data and each item's vendor read for its lines.
 rt::Task<> runEquipmentReport(const ReportParams& params);
 

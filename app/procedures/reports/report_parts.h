@@ -3,6 +3,7 @@
 #include "toolkit/report/report_def.h"
 
 #include <string>
+#include <vector>
 
 namespace reportdefs {
 
@@ -40,6 +41,23 @@ inline rt::ReportControlDef rule(int x, int y, int length) {
 
 inline rt::ReportControlDef pageNumber(int x, int y, int w = 0, int h = 0) {
     return {.kind = rt::ReportControlKind::PageNumber, .place = {x, y, w, h}, .picture = "n7"};
+}
+
+// The owner's personal data in its box, put first in a page header, at its top left.
+inline void putPersonalData(rt::BandDef& header) {
+    const std::vector<rt::ReportControlDef> owner = {
+        field(156, 52, "PER:YOURCOMPANY", "s35"),
+        field(156, 208, "PER:YOURNAME", "s30"),
+        field(156, 365, "PER:YOURADDRESS1", "s35"),
+        field(156, 521, "PER:YOURADDRESS2", "s35"),
+        field(156, 677, "PER:CITY", "s20"),
+        field(1458, 677, "PER:STATE", "s2"),
+        // Far enough right that a state of two wide capitals ("MN", "WY") prints whole.
+        field(1771, 677, "PER:ZIPCODE", "s15"),
+        field(156, 833, "PER:COUNTRY", "s15"),
+        box(0, 0, 2656, 1042),
+    };
+    header.controls.insert(header.controls.begin(), owner.begin(), owner.end());
 }
 
 // An empty page band at its place on the page.

@@ -17,6 +17,7 @@ public:
     using QLineEdit::QLineEdit;
     std::function<void()> raiseAccepted;
     bool stepsAside = false; // the focus is going to a menu or another window, not leaving
+    bool immediate = false;  // Accepted at every change; Esc empties it
 
     // Enter or leaving confirms what was typed: Accepted once per change.
     void confirm() {
@@ -38,6 +39,14 @@ protected:
     }
     // Enter confirms the entry and goes no further: it does not press a button's hot key too.
     void keyPressEvent(QKeyEvent* event) override {
+        if (immediate && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+            !text().isEmpty() && !isReadOnly()) {
+            clear();
+            setModified(true);
+            confirm();
+            event->accept(); // the window's cancel button stays where it is
+            return;
+        }
         QLineEdit::keyPressEvent(event);
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             event->accept();
@@ -166,6 +175,10 @@ std::unique_ptr<Control> makeEntry(const ControlDef& def, Site& site) {
     if (site.bytes > 0)
         edit->setValidator(new ByteLimit(site.bytes, edit));
     edit->raiseAccepted = [raise = site.raise] { raise(EventKind::Accepted, 0); };
+    if (def.attrs & AttrAsTyped) {
+        edit->immediate = true;
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->confirm(); });
+    }
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
         if (!edit->stepsAside)
             edit->confirm();

@@ -1,0 +1,274 @@
+#include "core/recfile/sqlite_find.h"
+
+#include "core/recfile/sqlite_common.h"
+#include "core/recfile/sqlite_layout.h"
+#include "core/values/find_text.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace rec::sqlite {
+namespace {
+
+constexpr const char* kFindText = "brindle_find_text"; // the folded texts of a record's fields
+constexpr const char* kFindFold = "brindle_find_fold"; // one text folded
+
+// The marked record numbers of each narrowed scan, by slot: one bit a record number. The program's
+// chains are coroutines on one OS chain, so the marks need no lock.
+std::unordered_map<std::int64_t, std::vector<std::uint64_t>>& marks() {
+    static std::unordered_map<std::int64_t, std::vector<std::uint64_t>> all;
+    return all;
+}
+std::int64_t nextSlot = 1;
+
+void findHit(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto& all = marks();
+    const auto it = all.find(sqlite3_value_int64(argv[0]));
+    const std::int64_t recno = sqlite3_value_int64(argv[1]);
+    const bool hit = it != all.end() && recno >= 0 && std::size_t(recno / 64) < it->second.size() &&
+                     (it->second[std::size_t(recno / 64)] >> (recno % 64) & 1) != 0;
+    sqlite3_result_int(context, hit);
+}
+
+// Marks the record numbers a query gives; how many it gave.
+Error mark(sqlite3* db, const std::string& sql, const std::string& first, const std::string& second,
+           std::vector<std::uint64_t>& bits, std::int64_t& count) {
+    Stmt s = prepare(db, sql);
+    if (!s)
+        return storageError(db);
+    sqlite3_bind_text(s.get(), 1, first.c_str(), int(first.size()), SQLITE_STATIC);
+    if (sqlite3_bind_parameter_count(s.get()) >= 2)
+        sqlite3_bind_text(s.get(), 2, second.c_str(), int(second.size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const std::int64_t recno = sqlite3_column_int64(s.get(), 0);
+        if (recno < 0)
+            continue;
+        if (std::size_t(recno / 64) >= bits.size())
+            bits.resize(std::size_t(recno / 64) + 1);
+        std::uint64_t& word = bits[std::size_t(recno / 64)];
+        const std::uint64_t bit = std::uint64_t{1} << (recno % 64);
+        count += (word & bit) == 0;
+        word |= bit;
+    }
+    return rc == SQLITE_DONE ? Error{} : storageError(db);
+}
+
+std::string indexName(const FileDecl& decl) {
+    return decl.label + "_FIND";
+}
+
+// The fields' texts folded, one line each, so no three characters run across two fields.
+void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    std::string words;
+    for (int i = 0; i < argc; ++i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        if (i > 0)
+            words += '\n';
+        if (text)
+            words += rt::findFold(text);
+    }
+    sqlite3_result_text(context, words.data(), int(words.size()), SQLITE_TRANSIENT);
+}
+
+void findFold(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string folded = text ? rt::findFold(text) : std::string();
+    sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+// The call that gives a record's text, its columns named with `prefix` ("new.", "").
+std::string textOf(const FileDecl& decl, const std::string& prefix) {
+    std::string call = std::string(kFindText) + "(";
+    for (std::size_t i = 0; i < decl.find->fields.size(); ++i)
+        call += (i ? ", " : "") + prefix + ident(columnName(decl.find->fields[i]));
+    return call + ")";
+}
+
+std::int64_t intOf(sqlite3* db, const std::string& sql) {
+    Stmt s = prepare(db, sql);
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
+}
+
+std::size_t characters(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The text as one FTS5 phrase: its characters in a row, nothing in it read as query syntax.
+std::string phrase(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+} // namespace
+
+void registerFindFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, kFindText, -1, flags, nullptr, findText, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, kFindFold, 1, flags, nullptr, findFold, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "brindle_find_hit", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                               findHit, nullptr, nullptr, nullptr);
+}
+
+Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl) {
+    if (!decl.find)
+        return {};
+    const std::string name = indexName(decl);
+    const auto present = [&] {
+        Stmt s = prepare(db, "SELECT count(*) FROM " + ident(schema) +
+                                 ".sqlite_schema WHERE type = 'table' AND name = ?1");
+        if (s)
+            sqlite3_bind_text(s.get(), 1, name.c_str(), -1, SQLITE_STATIC);
+        return !s || sqlite3_step(s.get()) != SQLITE_ROW ? -1 : sqlite3_column_int(s.get(), 0);
+    };
+    int found = present();
+    if (found != 0)
+        return found > 0 ? Error{} : storageError(db);
+    // Stations that open the file at once: the first to hold it makes the index, the others
+    // find it made once they hold it.
+    const bool own = sqlite3_get_autocommit(db) != 0;
+    Error e = own ? exec(db, "BEGIN") : Error{};
+    if (e.ok() && own)
+        e = exec(db, "DELETE FROM " + ident(schema) + "." + ident(decl.label) +
+                         " WHERE RECNO IS NULL"); // writes nothing; takes this file's lock
+    if (e.ok() && own && (found = present()) != 0)
+        e = found > 0 ? Error{} : storageError(db);
+    else
+        for (const std::string& sql : {"CREATE VIRTUAL TABLE " + ident(schema) + "." + ident(name) +
+                                           " USING fts5(WORDS, tokenize = 'trigram')",
+                                       "INSERT INTO " + ident(schema) + "." + ident(name) +
+                                           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
+                                           " FROM " + ident(schema) + "." + ident(decl.label)})
+            if (e.ok())
+                e = exec(db, sql);
+    if (own)
+        e = e.ok() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
+    return e;
+}
+
+std::string forgetWordsSql(const FileDecl& decl) {
+    return "DELETE FROM " + ident(decl.label) + "." + ident(indexName(decl)) + " WHERE rowid = ?1";
+}
+
+std::string indexWordsSql(const FileDecl& decl) {
+    return "INSERT INTO " + ident(decl.label) + "." + ident(indexName(decl)) +
+           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") + " FROM " + ident(decl.label) +
+           "." + ident(decl.label) + " WHERE RECNO = ?1";
+}
+
+std::string FindHits::table(const FileDecl& decl, int key) {
+    return "temp." + ident(decl.label + "_HITS" + std::to_string(key + 1));
+}
+
+Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
+                        const std::string& text, Made& made) {
+    if (!decl.find)
+        return makeError(ErrorKind::Other, decl.label + " declares no finding");
+    const std::string hits = table(decl, key);
+    Stamp now{text, sqlite3_total_changes64(writer),
+              intOf(db, "PRAGMA " + ident(decl.label) + ".data_version"), 0};
+    std::int64_t joined = 0;
+    for (const FindDecl::Joined& j : decl.find->joined) {
+        const std::int64_t v = intOf(db, "PRAGMA " + ident(j.file) + ".data_version");
+        if (v < 0)
+            return makeError(ErrorKind::Other,
+                             j.file + " must be open to find " + decl.label + " by its names");
+        joined = joined * 31 + v;
+    }
+    now.joinedVersion = joined;
+    Entry& entry = made_[{db, hits}];
+    if (entry.made.slot == 0)
+        entry.made.slot = nextSlot++;
+    made = entry.made;
+    if (entry.stamp == now)
+        return {};
+    entry.stamp = {};
+
+    // The matches marked: the records whose words hold the text, and those of the joined files'
+    // records whose names do. Three characters and more are looked up in the index; fewer read
+    // every record's words.
+    const std::string table = ident(decl.label) + "." + ident(decl.label);
+    const std::string words = characters(text) >= 3
+                                  ? "SELECT rowid FROM " + ident(decl.label) + "." +
+                                        ident(indexName(decl)) + " WHERE WORDS MATCH ?1"
+                                  : "SELECT rowid FROM " + ident(decl.label) + "." +
+                                        ident(indexName(decl)) + " WHERE instr(WORDS, ?2) > 0";
+    std::vector<std::uint64_t>& bits = marks()[made.slot];
+    bits.assign(bits.size(), 0);
+    std::int64_t count = 0;
+    Error e = mark(db, words, phrase(text), text, bits, count);
+    std::vector<std::string> byName;
+    for (const FindDecl::Joined& j : decl.find->joined)
+        byName.push_back(" FROM " + table + " t WHERE t." + ident(columnName(j.field)) +
+                         " IN (SELECT " + ident(columnName(j.key)) + " FROM " + ident(j.file) +
+                         "." + ident(j.file) + " WHERE instr(" + kFindFold + "(" +
+                         ident(columnName(j.text)) + "), ?1) > 0)");
+    for (const std::string& from : byName)
+        if (e.ok())
+            e = mark(db, "SELECT t.RECNO" + from, text, text, bits, count);
+    if (!e.ok())
+        return e;
+    made.mode = count > kFewMatches ? Mode::Walk : Mode::Table;
+
+    if (made.mode == Mode::Table) {
+        const bool keyed = key >= 0;
+        const FieldDecl* keyField = keyed ? &decl.keyField(std::size_t(key)) : nullptr;
+        const bool textKey = keyField && isText(*keyField);
+        const std::string k = keyed ? "t." + ident(columnName(keyField->name)) : "t.RECNO";
+        e = exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + hits.substr(std::string("temp.").size()) +
+                         " (K " + (textKey ? "TEXT NOT NULL COLLATE NOCASE" : "INTEGER NOT NULL") +
+                         ", R INTEGER NOT NULL, PRIMARY KEY (K, R)) WITHOUT ROWID");
+        if (e.ok())
+            e = exec(db, "DELETE FROM " + hits);
+        // Each marked record's key value, read by its number.
+        Stmt add =
+            e.ok() ? sqlite::prepare(db, "INSERT OR IGNORE INTO " + hits + " (K, R) SELECT " + k +
+                                             ", t.RECNO FROM " + table + " t WHERE t.RECNO = ?1")
+                   : Stmt();
+        if (e.ok() && !add)
+            e = storageError(db);
+        // One statement transaction of the temporary file for them all, not one each.
+        if (e.ok())
+            e = exec(db, "SAVEPOINT find_hits");
+        for (std::size_t w = 0; e.ok() && w < bits.size(); ++w)
+            for (std::uint64_t word = bits[w]; e.ok() && word != 0; word &= word - 1) {
+                const int bit = __builtin_ctzll(word);
+                sqlite3_reset(add.get());
+                sqlite3_bind_int64(add.get(), 1, std::int64_t(w) * 64 + bit);
+                if (sqlite3_step(add.get()) != SQLITE_DONE)
+                    e = storageError(db);
+            }
+        add.reset();
+        if (e.ok())
+            e = exec(db, "RELEASE find_hits");
+        else
+            (void)exec(db, "ROLLBACK TO find_hits"), (void)exec(db, "RELEASE find_hits");
+    }
+    if (e.ok()) {
+        entry.made = made;
+        entry.stamp = now;
+        entry.stamp.changes = sqlite3_total_changes64(writer); // the table's own rows are none
+    }
+    return e;
+}
+
+void FindHits::forget(sqlite3* db, const FileDecl& decl) {
+    for (auto it = made_.begin(); it != made_.end();)
+        if (it->first.first == db &&
+            it->first.second.rfind("temp." + ident(decl.label + "_HITS"), 0) == 0) {
+            (void)exec(db, "DROP TABLE IF EXISTS " + it->first.second);
+            marks().erase(it->second.made.slot);
+            it = made_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+} // namespace rec::sqlite

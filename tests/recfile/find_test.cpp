@@ -1,0 +1,232 @@
+// Reading a file narrowed to the records that contain a text: which records, in which order,
+// paged by positions inside the matches, kept in step with every station's writes, a rebuild and
+// a file that was written without the index.
+#include "core/recfile/sqlite_driver.h"
+#include "core/recfile/sqlite_find.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using namespace rec;
+using namespace rec::testing;
+
+// Items found by model, notes and category, and by their vendor's name.
+const FileDecl& findable() {
+    static const FileDecl decl = [] {
+        FileDecl d{"TstFnd",
+                   "TSTFND",
+                   43,
+                   {longField("FND:RECORDNO", 0), stringField("FND:CATALOG", 4, 15),
+                    stringField("FND:MODEL", 19, 20), stringField("FND:VENDORID", 39, 4)},
+                   MemoDecl{"FND:NOTES", 400},
+                   {{"FND:RECORDNOKEY", "Fnd:RecordNoKey", "FND:RECORDNO", true},
+                    {"FND:CATKEY", "Fnd:CatKey", "FND:CATALOG", false}}};
+        d.find = FindDecl{{"FND:MODEL", "FND:NOTES", "FND:CATALOG"},
+                          {{"FND:VENDORID", "TstVen", "VEN:VENDORID", "VEN:NAME"}}};
+        return d;
+    }();
+    return decl;
+}
+
+constexpr int RecordOrder = Cursor::kRecordOrder;
+constexpr int ByNumber = 0;
+constexpr int ByCategory = 1;
+
+Record thing(int number, const std::string& category, const std::string& model,
+             const std::string& vendor = "", const std::string& notes = "") {
+    const FileDecl& d = findable();
+    Record r(d);
+    must(setLong(d, r, "FND:RECORDNO", number));
+    must(setText(d, r, "FND:CATALOG", category));
+    must(setText(d, r, "FND:MODEL", model));
+    must(setText(d, r, "FND:VENDORID", vendor));
+    must(setMemo(d, r, notes));
+    return r;
+}
+
+int numberOf(const Record& r) {
+    return getLong(findable(), r, "FND:RECORDNO");
+}
+
+class Find : public ::testing::Test {
+protected:
+    void SetUp() override {
+        createAndOpen(station, vendors());
+        createAndOpen(station, findable());
+        add(vendors(), vendor("V1", "Camera World"));
+        add(vendors(), vendor("V2", "Lens Palace"));
+        for (const Record& r : {
+                 thing(1, "Lenses", "Café Macro", "V1"),
+                 thing(2, "Bodies", "F2 Classic", "V2", "Bought in Zürich"),
+                 thing(3, "Lenses", "Wide Zoom", "V2"),
+                 thing(4, "Bodies", "Rangefinder", "V1", "ÆRO case, \"mint\" (boxed) OR NOT"),
+                 thing(5, "Filters", "ND Cafe set", ""),
+                 thing(6, "Lenses", "CAFÉ portrait", "V1"),
+             })
+            add(findable(), r);
+    }
+
+    void add(const FileDecl& decl, const Record& r) {
+        Cursor c(decl);
+        ASSERT_TRUE(station.append(c, r)) << station.lastError().text;
+    }
+
+    // The numbers of the records a narrowed cursor reads from the start (or the end) of a key.
+    std::vector<int> found(const std::string& text, int key = ByCategory,
+                           Direction direction = Direction::Forward, Station* at = nullptr) {
+        Station& s = at ? *at : station;
+        Cursor c(findable());
+        c.setContains(text);
+        c.setReadAhead(2); // several batches
+        std::vector<int> numbers;
+        Record r(findable());
+        EXPECT_TRUE(direction == Direction::Forward ? s.setStart(c, key) : s.setEnd(c, key));
+        while (direction == Direction::Forward ? s.next(c, r) : s.previous(c, r))
+            numbers.push_back(numberOf(r));
+        EXPECT_EQ(s.lastError().kind, ErrorKind::EndOfFile) << s.lastError().text;
+        return numbers;
+    }
+
+    WorkDir dir;
+    Station station;
+};
+
+using Numbers = std::vector<int>;
+
+TEST_F(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAccents) {
+    struct Case {
+        const char* text;
+        Numbers inCategoryOrder;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"cafe", {5, 1, 6}},              // accents and case on both sides, key order kept
+             {"CAFÉ", {5, 1, 6}},              //
+             {"zurich", {2}},                  // the notes
+             {"aero case", {4}},               // a ligature spelled out, words in a row
+             {"lenses", {1, 3, 6}},            // the category
+             {"palace", {2, 3}},               // the vendor's name
+             {"world", {4, 1, 6}},             // and in its order
+             {"f2", {2}},                      // fewer than three characters
+             {"t", {2, 4, 5, 6}},              // one, not in 1 or 3
+             {"\"mint\" (boxed) or not", {4}}, // no query syntax in what is typed
+             {"*", {}},                        //
+             {"nothing like it", {}},          //
+         })
+        EXPECT_EQ(found(c.text), c.inCategoryOrder) << c.text;
+    EXPECT_EQ(found("cafe", ByCategory, Direction::Backward), (Numbers{6, 1, 5}));
+    EXPECT_EQ(found("cafe", ByNumber), (Numbers{1, 5, 6}));
+    EXPECT_EQ(found("cafe", RecordOrder, Direction::Backward), (Numbers{6, 5, 1}));
+    EXPECT_EQ(found(""), (Numbers{2, 4, 5, 1, 3, 6})) << "empty: every record";
+}
+
+TEST_F(Find, PagesByPositionsAndValuesInsideTheMatches) {
+    Cursor c(findable());
+    c.setContains("lenses");
+    Record r(findable());
+    ASSERT_TRUE(station.setStart(c, ByCategory));
+    ASSERT_TRUE(station.next(c, r));
+    ASSERT_TRUE(station.next(c, r));
+    ASSERT_EQ(numberOf(r), 3);
+    const std::string position = station.position(c);
+
+    ASSERT_TRUE(station.setAtPosition(c, position));
+    ASSERT_TRUE(station.next(c, r));
+    EXPECT_EQ(numberOf(r), 3) << "the record of the position itself";
+    ASSERT_TRUE(station.next(c, r));
+    EXPECT_EQ(numberOf(r), 6);
+    ASSERT_TRUE(station.setPastPosition(c, position));
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(numberOf(r), 1);
+
+    // A value between the matches' keys: the first match at or after it.
+    c.setContains("cafe");
+    Record at(findable());
+    must(setText(findable(), at, "FND:CATALOG", "G"));
+    ASSERT_TRUE(station.setAtValue(c, ByCategory, at));
+    ASSERT_TRUE(station.next(c, r));
+    EXPECT_EQ(numberOf(r), 1);
+    ASSERT_TRUE(station.setAtValue(c, ByCategory, at));
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(numberOf(r), 5);
+}
+
+TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
+    EXPECT_EQ(found("zoom"), (Numbers{3}));
+    Cursor c(findable());
+    Record r(findable());
+    add(findable(), thing(7, "Lenses", "Tele Zoom"));
+    ASSERT_TRUE(station.getByNumber(c, 3, r));
+    must(setText(findable(), r, "FND:MODEL", "Wide Prime"));
+    ASSERT_TRUE(station.rewrite(c, r));
+    EXPECT_EQ(found("zoom"), (Numbers{7})) << "the change and the new record";
+    EXPECT_EQ(found("prime"), (Numbers{3}));
+
+    Station other;
+    ASSERT_TRUE(other.open(vendors()));
+    ASSERT_TRUE(other.open(findable()));
+    EXPECT_EQ(found("zoom", ByCategory, Direction::Forward, &other), (Numbers{7}));
+    Cursor theirs(findable());
+    ASSERT_TRUE(other.getByNumber(theirs, 7, r));
+    ASSERT_TRUE(other.remove(theirs));
+    Cursor theirVendor(vendors());
+    Record v(vendors());
+    ASSERT_TRUE(other.getByNumber(theirVendor, 1, v));
+    must(setText(vendors(), v, "VEN:NAME", "Zoom Shop"));
+    ASSERT_TRUE(other.rewrite(theirVendor, v));
+    EXPECT_EQ(found("zoom"), (Numbers{4, 1, 6})) << "their delete and their vendor's new name";
+    EXPECT_EQ(found("world"), Numbers{});
+}
+
+TEST_F(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
+    ASSERT_TRUE(station.close(findable()));
+    // Another tool's writes bypass the index; the next open reads the file into it afresh.
+    ASSERT_EQ(runSql("TSTFND", "DROP TABLE TstFnd_FIND"), SQLITE_OK);
+    ASSERT_EQ(runSql("TSTFND", "UPDATE TstFnd SET MODEL = 'Pancake' WHERE RECNO = 3"), SQLITE_OK);
+    ASSERT_TRUE(station.open(findable())) << station.lastError().text;
+    EXPECT_EQ(found("pancake"), (Numbers{3}));
+
+    ASSERT_TRUE(station.rebuildKeys(findable())) << station.lastError().text;
+    EXPECT_EQ(found("cafe"), (Numbers{5, 1, 6}));
+    add(findable(), thing(8, "Lenses", "Pancake II"));
+    EXPECT_EQ(found("pancake"), (Numbers{3, 8})) << "writes after the rebuild reach the index";
+    ASSERT_TRUE(station.close(findable()));
+    ASSERT_TRUE(station.open(findable())) << "the index passes the open checks";
+    EXPECT_EQ(sqlText("TSTFND", "PRAGMA quick_check"), "ok");
+}
+
+// More matches than a table of their keys is made for: the page walks the key's index instead,
+// with the same order, positions and ends.
+TEST_F(Find, ManyMatchesReadAsFewDo) {
+    const int many = int(sqlite::kFewMatches) + 50;
+    ASSERT_TRUE(station.begin({&findable()}, 5));
+    for (int i = 0; i < many; ++i)
+        add(findable(),
+            thing(100 + i, std::string(1, char('A' + i % 5)), "Many " + std::to_string(i)));
+    ASSERT_TRUE(station.commit());
+    // In category order: A first (100, 105, ...), B, ...; the first items' categories come after.
+    std::vector<int> expected;
+    for (int category = 0; category < 5; ++category)
+        for (int i = category; i < many; i += 5)
+            expected.push_back(100 + i);
+    EXPECT_EQ(found("many"), expected);
+    std::vector<int> backward(expected.rbegin(), expected.rend());
+    EXPECT_EQ(found("many", ByCategory, Direction::Backward), backward);
+
+    Cursor c(findable());
+    c.setContains("MANY");
+    Record r(findable());
+    ASSERT_TRUE(station.setStart(c, ByCategory));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(station.next(c, r));
+    const std::string position = station.position(c);
+    ASSERT_TRUE(station.setAtPosition(c, position));
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(numberOf(r), expected[6]);
+    ASSERT_TRUE(station.previous(c, r));
+    EXPECT_EQ(numberOf(r), expected[5]);
+}
+
+} // namespace
