@@ -36,7 +36,7 @@ rm -rf "$work/sample"
 
 # Each build opens (and may upgrade) its own copy, with a HOME of its own for its settings.
 print() { # NAME BUILD
-    rm -rf "$work/$1"
+    rm -rf "${work:?}/$1"
     mkdir -p "$work/$1/home"
     cp -r "$work/sample" "$work/$1/catalogue"
     for mode in pdf preview; do
@@ -85,7 +85,7 @@ compare_images() { # FOLDER: counts and compares every image of before/FOLDER wi
         ae=$(compare -metric AE "$image" "$other" null: 2>&1) || true
         [ "$ae" = 0 ] || differs "$1/$(basename "$image"): $ae pixels"
     done
-    [ "$(ls "$work/after/$1" | wc -l)" -eq "$count" ] || differs "$1: the after build made another number of images"
+    [ "$(find "$work/after/$1" -name "*.png" | wc -l)" -eq "$count" ] || differs "$1: the after build made another number of images"
 }
 compare_images pages
 pages=$count
