@@ -1,5 +1,6 @@
 // Record buffers and positions per runtime thread, use counts and the station per process.
 #include "data/dictionary/dictionary.h"
+#include "data/dictionary/storage.h"
 #include "runtime/threads/thread.h"
 
 #include <memory>
@@ -143,7 +144,7 @@ std::optional<bool> referencedByEquipment(rec::Driver& driver, const rec::FileDe
 rec::Station& station() {
     auto& s = process().station;
     if (!s) {
-        s = std::make_unique<rec::Station>();
+        s = std::make_unique<rec::Station>(makeCatalogueDriver());
         s->setReferenceCheck(referencedByEquipment);
     }
     return *s;

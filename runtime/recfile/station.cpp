@@ -1,6 +1,5 @@
 #include "runtime/recfile/station.h"
 
-#include "runtime/recfile/sqlite_driver.h"
 #include "runtime/values/text.h"
 
 #include <algorithm>
@@ -215,7 +214,6 @@ void Cursor::setReadAhead(std::size_t rows) {
 
 // ---- station ----
 
-Station::Station() : Station(makeSqliteDriver()) {}
 Station::Station(std::unique_ptr<Driver> driver)
     : driver_(std::move(driver)), error_(makeError(ErrorKind::None)) {}
 Station::~Station() = default;

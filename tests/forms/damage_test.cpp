@@ -2,6 +2,7 @@
 // record, and a category's delete looks for its items; each puts the damage to the user as the
 // open does, before any message of its own.
 #include "resources/windows/form_windows.h"
+#include "runtime/recfile/sqlite_driver.h"
 #include "tests/forms/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/halt.h"
@@ -26,7 +27,7 @@ class Damage : public FormTest {
 protected:
     void SetUp() override {
         FormTest::SetUp();
-        rec::Station station;
+        rec::Station station{rec::makeSqliteDriver()};
         for (File f : {KitCat, KitEqu})
             ASSERT_TRUE(station.create(f.decl()) && station.open(f.decl()));
         rec::Record item(KitEqu.decl()), category(KitCat.decl());

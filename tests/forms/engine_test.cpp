@@ -3,6 +3,7 @@
 // a form called with no request, and FormResponse untouched by a lookup's answer.
 #include "data/dictionary/field_values.h"
 #include "resources/windows/form_windows.h"
+#include "runtime/recfile/sqlite_driver.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
@@ -322,7 +323,7 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
 
     // Another station holds the file's write lock, and this one does not wait.
     station().driver().setDefaultLockWait(0);
-    rec::Station other;
+    rec::Station other{rec::makeSqliteDriver()};
     ASSERT_TRUE(other.open(KitCat.decl()));
     ASSERT_TRUE(other.begin({&KitCat.decl()}, 0));
     boxes.expect("Record Insert Error", Eq(insertErrorText("database is locked (5)")),

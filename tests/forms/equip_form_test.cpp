@@ -2,6 +2,7 @@
 // the number of items, the cost each shown in full, dates, numbering of new items, and the view.
 #include "data/dictionary/field_values.h"
 #include "resources/windows/form_windows.h"
+#include "runtime/recfile/sqlite_driver.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
@@ -222,7 +223,7 @@ TEST_F(EquipForm, TheCostEachAndTheTotalShowEveryValueTheirFieldsHold) {
         const rt::Decimal total = rt::Decimal::fromUnits(c.total, 2);
         SCOPED_TRACE(cost.toString());
         {
-            rec::Station other;
+            rec::Station other{rec::makeSqliteDriver()};
             ASSERT_TRUE(other.open(KitEqu.decl()));
             rec::Cursor cursor(KitEqu.decl());
             rec::Record item(KitEqu.decl());
@@ -430,7 +431,7 @@ TEST_F(EquipForm, ThreeFailedAddsAskAutoIncrementError) {
     const rt::MessageDef failed("Auto Increment Error", autoIncrementText("database is locked (5)"),
                                 rt::Icon::Exclamation, rt::ButtonRetry | rt::ButtonCancel,
                                 rt::ButtonCancel);
-    auto other = std::make_shared<rec::Station>();
+    auto other = std::make_shared<rec::Station>(rec::makeSqliteDriver());
     ASSERT_TRUE(other->open(KitEqu.decl()));
     ASSERT_TRUE(other->begin({&KitEqu.decl()}, 0));
 

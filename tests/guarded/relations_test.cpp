@@ -2,6 +2,7 @@
 // form further up keeps, the use count, transactions that cannot begin and failed scans.
 #include "data/access/open.h"
 #include "data/guarded/guarded.h"
+#include "runtime/recfile/sqlite_driver.h"
 #include "runtime/values/text.h"
 #include "tests/guarded/fixture.h"
 #include "tests/support/other_station.h"
@@ -410,7 +411,7 @@ TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
     // Another station holds the write lock of a file the transaction needs: it waits 2 seconds.
     // An update names the file that was held as the probable cause; a delete names the file it
     // deletes from.
-    rec::Station other;
+    rec::Station other{rec::makeSqliteDriver()};
     for (File locked : {KitCat, KitEqu}) {
         ASSERT_TRUE(other.open(locked.decl()));
         ASSERT_TRUE(other.begin({&locked.decl()}, 2));

@@ -49,7 +49,7 @@ protected:
     }
 
     WorkDir dir;
-    Station station;
+    Station station{rec::makeSqliteDriver()};
 };
 
 TEST_F(Order, TextKeysFoldCaseAndSortAsText) {

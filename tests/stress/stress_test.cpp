@@ -2,6 +2,7 @@
 // afterwards; and its check finding each kind of damage it looks for.
 #include "data/dictionary/dictionary.h"
 #include "data/dictionary/field_values.h"
+#include "runtime/recfile/sqlite_driver.h"
 #include "runtime/recfile/station.h"
 #include "tests/support/work_folder.h"
 #include "tools/stress/stress.h"
@@ -60,7 +61,7 @@ TEST_F(Stress, StationsKilledAtRandomLeaveEveryCheckHolding) {
 
 // Every item of the folder in record order, through a station of the test's own.
 struct Items {
-    rec::Station station;
+    rec::Station station{rec::makeSqliteDriver()};
     rec::Cursor cursor{KitEqu.decl()};
     rec::Record record{KitEqu.decl()};
     Items() {
