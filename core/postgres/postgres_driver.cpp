@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <libpq-fe.h>
@@ -351,8 +352,8 @@ bool isLocalHost(const std::string& hosts) {
         if (comma == std::string::npos)
             comma = hosts.size();
         const std::string host = hosts.substr(start, comma - start);
-        if (!(host.empty() || host.front() == '/' || host.front() == '@' || host == "localhost" ||
-              host == "127.0.0.1" || host == "::1"))
+        if (!(host.empty() || host.front() == '/' || host == "localhost" || host == "127.0.0.1" ||
+              host == "::1"))
             return false;
         start = comma + 1;
     }
@@ -393,9 +394,14 @@ std::string checkServerAddress(const std::string& address, std::string* connectW
     };
     if (!value("password").empty())
         return "the address holds a password; keep it in the password file (~/.pgpass) instead";
-    const std::string host = !value("hostaddr").empty() ? value("hostaddr") : value("host");
+    std::string host = !value("hostaddr").empty() ? value("hostaddr") : value("host");
+    for (const char* fallback : {"PGHOSTADDR", "PGHOST"}) // what libpq takes when none is named
+        if (const char* env = std::getenv(fallback); host.empty() && env)
+            host = env;
     const std::string sslmode = value("sslmode");
-    std::string extra = "application_name=brindle connect_timeout=10";
+    std::string extra = value("application_name").empty() ? "application_name=brindle" : "";
+    if (value("connect_timeout").empty())
+        extra += " connect_timeout=10";
     if (!isLocalHost(host)) {
         if (sslmode == "disable" || sslmode == "allow" || sslmode == "prefer")
             return "a server on another host is used with TLS only (sslmode=require or "
@@ -404,10 +410,11 @@ std::string checkServerAddress(const std::string& address, std::string* connectW
         if (sslmode.empty())
             extra += " sslmode=require";
     }
-    if (connectWith) {
-        // Given as a second set of options: libpq takes the address for dbname and adds these.
+    while (extra.starts_with(' '))
+        extra.erase(0, 1);
+    // Given as options after the address: libpq takes the address for dbname and adds these.
+    if (connectWith)
         *connectWith = extra;
-    }
     return {};
 }
 
@@ -659,6 +666,18 @@ Error PostgresDriver::runOnce(const FileDecl& decl, int form, int key,
 // a write is not, since the server may have committed it before the connection broke.
 Error PostgresDriver::run(const FileDecl& decl, int form, int key,
                           const std::vector<std::string>& params, Result& out, bool read) {
+    if (!read && inTransaction_) {
+        // A write that fails inside a transaction undoes itself only, as on the files; the
+        // server would fail the whole transaction otherwise.
+        if (Error e = exec("SAVEPOINT brindle_write"); !e.ok())
+            return e;
+        Error e = runOnce(decl, form, key, params, out);
+        if (e.ok())
+            e = exec("RELEASE SAVEPOINT brindle_write");
+        else if (inTransaction_)
+            exec("ROLLBACK TO SAVEPOINT brindle_write; RELEASE SAVEPOINT brindle_write");
+        return e;
+    }
     const bool retry = read && !inTransaction_;
     Error e = runOnce(decl, form, key, params, out);
     if (!e.ok() && retry && e.driverCode == kLostCode && conn_)
@@ -852,7 +871,8 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
         if (!key.unique)
             continue;
         const std::string expression = keyExpression(decl, static_cast<int>(k));
-        if (Error e = exec("SELECT min(" + column(decl.keyField(k)) + "), min(\"RECNO\"), " +
+        if (Error e = exec("SELECT (array_agg(" + column(decl.keyField(k)) +
+                               " ORDER BY \"RECNO\"))[1], min(\"RECNO\"), " +
                                "max(\"RECNO\") FROM " + table(decl) + " GROUP BY " + expression +
                                " HAVING count(*) > 1 ORDER BY 2 LIMIT 1",
                            &r);
