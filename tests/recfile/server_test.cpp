@@ -218,8 +218,10 @@ TEST_F(Server, RebuildMakesTheKeysAgainOrReportsADuplicateAndChangesNothing) {
     EXPECT_NE(station->lastError().text.find("Ven:VendorIDKey holds ab in records 1 and 2"),
               std::string::npos)
         << station->lastError().text;
-    EXPECT_EQ(schema->sql("SELECT count(*) FROM pg_indexes WHERE indexname = 'TstVen_VENDORIDKEY'"),
-              "0");
+    EXPECT_EQ(
+        schema->sql("SELECT count(*) FROM pg_indexes WHERE indexname = 'TstVen_VENDORIDKEY' AND "
+                    "schemaname = current_schema()"),
+        "0");
     EXPECT_EQ(schema->sql("SELECT count(*) FROM \"TstVen\""), "2");
 }
 
