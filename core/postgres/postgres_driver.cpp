@@ -511,6 +511,12 @@ private:
     ReferenceCheck referenced_;
 };
 
+// A lock wait as the server's setting: no wait at all is the shortest one it has, since 0 there
+// means waiting for ever.
+std::string lockTimeout(int seconds) {
+    return seconds > 0 ? "'" + std::to_string(seconds) + "s'" : "'1ms'";
+}
+
 Error storage(std::string code, std::string text, std::string detail = {}) {
     Error e = makeError(ErrorKind::Storage, std::move(detail));
     e.driverCode = std::move(code);
@@ -580,8 +586,8 @@ Error PostgresDriver::connect() {
     }
     PQsetErrorVerbosity(conn_.get(), PQERRORS_DEFAULT);
     Result r;
-    if (Error e = exec("SET client_encoding = 'UTF8'; SET lock_timeout = '" +
-                       std::to_string(defaultLockWait_) + "s'; SET client_min_messages = warning");
+    if (Error e = exec("SET client_encoding = 'UTF8'; SET lock_timeout = " +
+                       lockTimeout(defaultLockWait_) + "; SET client_min_messages = warning");
         !e.ok())
         return e;
     if (!checkedDatabase_) {
@@ -606,7 +612,8 @@ Error PostgresDriver::failure(PGresult* result) {
     const std::string code = state ? state : "";
     const std::string text = primary ? primary : firstLine(PQerrorMessage(conn_.get()));
     if (code == "23505") {
-        Error e = makeError(ErrorKind::DuplicateKey, text);
+        Error e = makeError(ErrorKind::DuplicateKey); // the message names the key, not the index
+        e.detail = text;
         e.driverCode = code;
         e.driverText = text;
         return e;
@@ -687,7 +694,7 @@ Error PostgresDriver::run(const FileDecl& decl, int form, int key,
 
 void PostgresDriver::applyLockWait(int seconds) {
     if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
-        exec("SET lock_timeout = '" + std::to_string(seconds) + "s'");
+        exec("SET lock_timeout = " + lockTimeout(seconds));
 }
 
 void PostgresDriver::setDefaultLockWait(int seconds) {
@@ -855,8 +862,8 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
         return e;
     if (PQgetvalue(r.get(), 0, 0)[0] != 't')
         return makeError(ErrorKind::NotFound);
-    if (Error e = exec("BEGIN; SET LOCAL lock_timeout = '" + std::to_string(defaultLockWait_) +
-                       "s'; LOCK TABLE " + table(decl) + " IN SHARE MODE");
+    if (Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_) +
+                       "; LOCK TABLE " + table(decl) + " IN SHARE MODE");
         !e.ok()) {
         exec("ROLLBACK");
         return e;
@@ -1228,8 +1235,7 @@ Error PostgresDriver::begin(const std::vector<const FileDecl*>& files, int lockW
                   ordered.end());
     if (Error e = connect(); !e.ok())
         return e;
-    Error e = exec("BEGIN; SET LOCAL lock_timeout = '" +
-                   std::to_string(std::max(0, lockWaitSeconds)) + "s'");
+    Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(lockWaitSeconds));
     for (const FileDecl* decl : ordered) {
         if (!e.ok())
             break;

@@ -1,8 +1,8 @@
 // Damage deep inside the equipment file met by a form: the guarded change and delete re-read the
 // record, and a category's delete looks for its items; each puts the damage to the user as the
 // open does, before any message of its own.
+#include "data/dictionary/storage.h"
 #include "resources/windows/form_windows.h"
-#include "runtime/recfile/sqlite_driver.h"
 #include "tests/forms/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/halt.h"
@@ -26,8 +26,9 @@ std::string categoryOf(long long recordNumber) {
 class Damage : public FormTest {
 protected:
     void SetUp() override {
+        SKIP_ON_SERVER("damaged pages of the files");
         FormTest::SetUp();
-        rec::Station station{rec::makeSqliteDriver()};
+        rec::Station station{data::makeCatalogueDriver()};
         for (File f : {KitCat, KitEqu})
             ASSERT_TRUE(station.create(f.decl()) && station.open(f.decl()));
         rec::Record item(KitEqu.decl()), category(KitCat.decl());

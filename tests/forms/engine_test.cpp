@@ -2,8 +2,8 @@
 // "Update Cancelled", the reserved record, the save by request, the delete path without a window,
 // a form called with no request, and FormResponse untouched by a lookup's answer.
 #include "data/dictionary/field_values.h"
+#include "data/dictionary/storage.h"
 #include "resources/windows/form_windows.h"
-#include "runtime/recfile/sqlite_driver.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
@@ -323,11 +323,10 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
 
     // Another station holds the file's write lock, and this one does not wait.
     station().driver().setDefaultLockWait(0);
-    rec::Station other{rec::makeSqliteDriver()};
+    rec::Station other{data::makeCatalogueDriver()};
     ASSERT_TRUE(other.open(KitCat.decl()));
     ASSERT_TRUE(other.begin({&KitCat.decl()}, 0));
-    boxes.expect("Record Insert Error", Eq(insertErrorText("database is locked (5)")),
-                 rt::ButtonOk);
+    boxes.expect("Record Insert Error", Eq(insertErrorText(support::lockedCause())), rt::ButtonOk);
     type(form, LookupFormEntry, "Macro");
     press(form, LookupFormOk);
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));

@@ -1,8 +1,8 @@
 // Equip_Form and Equip_View: the three lookup fields and their "..." buttons, the exact total,
 // the number of items, the cost each shown in full, dates, numbering of new items, and the view.
 #include "data/dictionary/field_values.h"
+#include "data/dictionary/storage.h"
 #include "resources/windows/form_windows.h"
-#include "runtime/recfile/sqlite_driver.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
@@ -223,7 +223,7 @@ TEST_F(EquipForm, TheCostEachAndTheTotalShowEveryValueTheirFieldsHold) {
         const rt::Decimal total = rt::Decimal::fromUnits(c.total, 2);
         SCOPED_TRACE(cost.toString());
         {
-            rec::Station other{rec::makeSqliteDriver()};
+            rec::Station other{data::makeCatalogueDriver()};
             ASSERT_TRUE(other.open(KitEqu.decl()));
             rec::Cursor cursor(KitEqu.decl());
             rec::Record item(KitEqu.decl());
@@ -428,10 +428,10 @@ TEST_F(EquipForm, NumberingStartsAtOneAndTakesTheHighestFreedNumber) {
 TEST_F(EquipForm, ThreeFailedAddsAskAutoIncrementError) {
     station().driver().setDefaultLockWait(0);
     const Snapshot before = stored(KitEqu);
-    const rt::MessageDef failed("Auto Increment Error", autoIncrementText("database is locked (5)"),
+    const rt::MessageDef failed("Auto Increment Error", autoIncrementText(support::lockedCause()),
                                 rt::Icon::Exclamation, rt::ButtonRetry | rt::ButtonCancel,
                                 rt::ButtonCancel);
-    auto other = std::make_shared<rec::Station>(rec::makeSqliteDriver());
+    auto other = std::make_shared<rec::Station>(data::makeCatalogueDriver());
     ASSERT_TRUE(other->open(KitEqu.decl()));
     ASSERT_TRUE(other->begin({&KitEqu.decl()}, 0));
 

@@ -2,10 +2,10 @@
 
 #include "data/access/open.h"
 #include "data/dictionary/field_values.h"
+#include "data/dictionary/storage.h"
 #include "frame/field_binding.h"
 #include "frame/procedure.h"
 #include "procedures/wire.h"
-#include "runtime/recfile/sqlite_driver.h"
 #include "runtime/recfile/station.h"
 #include "runtime/ui/threads.h"
 
@@ -18,7 +18,7 @@ namespace forms::testing {
 using namespace data;
 
 Snapshot stored(File file) {
-    rec::Station station{rec::makeSqliteDriver()};
+    rec::Station station{data::makeCatalogueDriver()};
     Snapshot out;
     const rec::FileDecl& decl = file.decl();
     if (!station.open(decl))
@@ -33,7 +33,7 @@ Snapshot stored(File file) {
 
 void changeAsAnotherStation(File file, std::int64_t recordNumber, const std::string& field,
                             const std::string& value) {
-    rec::Station station{rec::makeSqliteDriver()};
+    rec::Station station{data::makeCatalogueDriver()};
     const rec::FileDecl& decl = file.decl();
     ASSERT_TRUE(station.open(decl)) << station.lastError().text;
     rec::Cursor cursor(decl);
@@ -188,7 +188,7 @@ void FormTest::wireTestLookups() {
 }
 
 void FormTest::addCatalogue() {
-    rec::Station station{rec::makeSqliteDriver()};
+    rec::Station station{data::makeCatalogueDriver()};
     for (File f : {KitCat, KitMod, KitVen, KitEqu})
         ASSERT_TRUE(station.create(f.decl()) && station.open(f.decl())) << station.lastError().text;
     const auto add = [&](File f, std::function<void(rec::Record&)> fill) {

@@ -1,8 +1,8 @@
 #include "tests/guarded/fixture.h"
 
 #include "data/access/open.h"
+#include "data/dictionary/storage.h"
 #include "data/guarded/guarded.h"
-#include "runtime/recfile/sqlite_driver.h"
 #include "tests/support/halt.h"
 
 #include <utility>
@@ -119,7 +119,7 @@ std::int32_t GuardedTest::save(const Save& s) {
 
 Snapshot GuardedTest::stored(File file) {
     Snapshot out;
-    rec::Station other{rec::makeSqliteDriver()};
+    rec::Station other{data::makeCatalogueDriver()};
     const rec::FileDecl& decl = file.decl();
     EXPECT_TRUE(other.open(decl)) << other.lastError().text << " " << other.lastError().detail;
     rec::Cursor cursor(decl);

@@ -234,6 +234,8 @@ TEST_F(Server, AnotherStationsTransactionHoldsItsFilesForTheLockWait) {
     EXPECT_EQ(station->lastError().lockedFile, "TstItm");
     EXPECT_EQ(station->lastError().driverCode, "55P03");
     EXPECT_FALSE(station->inTransaction());
+    EXPECT_FALSE(station->begin({&items()}, 0)); // no wait at all (the server's 0 waits for ever)
+    EXPECT_EQ(station->lastError().driverCode, "55P03");
     // A write outside a transaction waits the default lock wait; a read does not wait at all.
     station->driver().setDefaultLockWait(1);
     Cursor c(items());

@@ -4,7 +4,7 @@
 //   support::OtherStation other;
 //   ASSERT_EQ(other.change("M0003", "MODEL", "Changed"), "");
 #include "data/dictionary/dictionary.h"
-#include "runtime/recfile/sqlite_driver.h"
+#include "data/dictionary/storage.h"
 #include "runtime/recfile/station.h"
 
 #include <cstdint>
@@ -54,7 +54,7 @@ public:
 
 private:
     bool find(const std::string& model);
-    rec::Station station_{rec::makeSqliteDriver()};
+    rec::Station station_{data::makeCatalogueDriver()};
     rec::Record record_;
     rec::Cursor cursor_;
 };

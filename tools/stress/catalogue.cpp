@@ -1,6 +1,6 @@
 #include "data/dictionary/dictionary.h"
 #include "data/dictionary/field_values.h"
-#include "runtime/recfile/sqlite_driver.h"
+#include "data/dictionary/storage.h"
 #include "runtime/recfile/station.h"
 #include "tools/stress/stress.h"
 
@@ -25,7 +25,7 @@ std::string spareCategory(int station, int op) {
 }
 
 bool writeCatalogue(int stations) {
-    rec::Station station{rec::makeSqliteDriver()};
+    rec::Station station{data::makeCatalogueDriver()};
     const auto failed = [&](const char* what) {
         std::cerr << "brindle-stress: " << what << ": " << station.lastError().text << " "
                   << station.lastError().driverText << "\n";

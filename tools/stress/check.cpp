@@ -1,6 +1,6 @@
 #include "data/dictionary/dictionary.h"
 #include "data/dictionary/field_values.h"
-#include "runtime/recfile/sqlite_driver.h"
+#include "data/dictionary/storage.h"
 #include "runtime/recfile/station.h"
 #include "runtime/values/text.h"
 #include "tools/stress/stress.h"
@@ -100,7 +100,7 @@ Counts check(int stations) {
     Counts counts;
     const auto fault = [&](const std::string& what) { counts.faults.push_back(what); };
     rec::Station station{
-        rec::makeSqliteDriver()}; // opening recovers what a killed station left half written
+        data::makeCatalogueDriver()}; // opening recovers what a killed station left half written
     for (File f : {KitCat, KitEqu, KitMod, KitVen})
         if (!station.open(f.decl()))
             fault(std::string(f.diskName()) + " cannot be opened: " + station.lastError().text);
