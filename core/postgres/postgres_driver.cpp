@@ -141,6 +141,7 @@ enum Form {
     FetchMemo,
     Count,
     Insert,
+    InsertNumbered,
     InsertReserved,
     Update,
     UpdateMemo,
@@ -206,6 +207,20 @@ std::string sqlFor(const FileDecl& decl, int form, int key) {
         return "SELECT count(*) FROM " + t;
     case Insert:
         return "INSERT INTO " + t + " " + valuesList(decl) + " RETURNING \"RECNO\"";
+    case InsertNumbered: {
+        // A record of its own number (a copy of a catalogue): the numbers given later follow it.
+        std::string values = valuesList(decl);
+        const int n = static_cast<int>(decl.fields.size()) + (decl.memo ? 1 : 0) + 1;
+        values.replace(values.find("VALUES ("), 8, "VALUES ($" + std::to_string(n) + "::bigint, ");
+        values.insert(1, "\"RECNO\", ");
+        const std::string sequence =
+            "pg_get_serial_sequence(" + literal(table(decl)) + ", 'RECNO')";
+        return "WITH i AS (INSERT INTO " + t + " " + values +
+               " RETURNING \"RECNO\") SELECT \"RECNO\", setval(" + sequence +
+               ", GREATEST(\"RECNO\", "
+               "coalesce(pg_sequence_last_value(" +
+               sequence + "::regclass), 0))) FROM i";
+    }
     case InsertReserved: {
         // One statement, so the record and its note are made together or not at all.
         return "WITH i AS (INSERT INTO " + t + " " + valuesList(decl) +
@@ -490,6 +505,7 @@ private:
     Error currentIndexes(const FileDecl& decl, std::string& out);
     void sweepReservations(const FileDecl& decl);
     Error add(const FileDecl& decl, const Row& row, std::int64_t& recordNumber, int form);
+    std::string nextNumber(const FileDecl& decl, const std::string& text);
     void applyLockWait(int seconds);
 
     std::vector<std::string> rowParams(const FileDecl& decl, const Row& row, bool withMemo) const;
@@ -1179,7 +1195,17 @@ Error PostgresDriver::add(const FileDecl& decl, const Row& row, std::int64_t& re
 }
 
 Error PostgresDriver::insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
-    return add(decl, row, recordNumber, Insert);
+    if (row.recordNumber <= 0)
+        return add(decl, row, recordNumber, Insert);
+    if (Error e = writable(decl); !e.ok())
+        return e;
+    std::vector<std::string> params = rowParams(decl, row, true);
+    params.push_back(std::to_string(row.recordNumber));
+    Result r;
+    if (Error e = run(decl, InsertNumbered, -1, params, r, false); !e.ok())
+        return e;
+    parseInt(PQgetvalue(r.get(), 0, 0), recordNumber);
+    return {};
 }
 
 Error PostgresDriver::reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
@@ -1293,7 +1319,34 @@ std::string PostgresDriver::option(const FileDecl& decl, std::string_view text) 
         return "QUICKSCAN=on";
     if (upper == "QUICKSCAN=OFF")
         return "QUICKSCAN=off";
+    if (upper.starts_with("NEXTNUMBER"))
+        return nextNumber(decl, upper);
     return "unknown option";
+}
+
+// "NEXTNUMBER": the number the next new record gets; "NEXTNUMBER=<n>" makes it at least n.
+std::string PostgresDriver::nextNumber(const FileDecl& decl, const std::string& text) {
+    if (inTransaction_)
+        return "not now";
+    if (!connect().ok())
+        return "failed: the server does not answer";
+    const std::string sequence = "pg_get_serial_sequence(" + literal(table(decl)) + ", 'RECNO')";
+    const std::string next = "coalesce(pg_sequence_last_value(" + sequence + "::regclass), 0) + 1";
+    Result r;
+    Error e;
+    if (text == "NEXTNUMBER") {
+        e = exec("SELECT " + next, &r);
+    } else {
+        std::int64_t n = 0;
+        if (!text.starts_with("NEXTNUMBER=") || !parseInt(text.c_str() + 11, n) || n < 1)
+            return "not a record number";
+        e = execParams("SELECT CASE WHEN " + next + " < $1::bigint THEN setval(" + sequence +
+                           ", $1::bigint - 1) + 1 ELSE " + next + " END",
+                       {std::to_string(n)}, &r);
+    }
+    if (!e.ok())
+        return "failed: " + e.driverText;
+    return "NEXTNUMBER=" + std::string(PQgetvalue(r.get(), 0, 0));
 }
 
 } // namespace

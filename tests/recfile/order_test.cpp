@@ -417,6 +417,29 @@ TEST_P(Order, AppendAssignsRecordNumbersAndRecordOrderReads) {
     EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 10);
 }
 
+// A copy of a catalogue keeps every record's number and where the numbering stands.
+TEST_P(Order, ARecordOfItsOwnNumberKeepsItAndTheNumbersGoOnAfterIt) {
+    Row row;
+    ASSERT_TRUE(toRow(items(), item(1, "lens"), true, row).ok());
+    row.recordNumber = 40;
+    std::int64_t number = 0;
+    ASSERT_TRUE(station.driver().insert(items(), row, number).ok());
+    EXPECT_EQ(number, 40);
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER"), "NEXTNUMBER=41");
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER=70"), "NEXTNUMBER=70");
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER=50"), "NEXTNUMBER=70"); // never back
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER=x"), "not a record number");
+    Cursor c(items());
+    ASSERT_TRUE(station.append(c, item(2, "flash")));
+    EXPECT_EQ(c.recordNumber(), 70);
+    row.recordNumber = 40; // a number held already is refused
+    EXPECT_FALSE(station.driver().insert(items(), row, number).ok());
+    std::int64_t n = 0;
+    ASSERT_TRUE(station.count(items(), n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(station.sendOption(vendors(), "NEXTNUMBER"), "NEXTNUMBER=1");
+}
+
 TEST_P(Order, OperationsOnAFileNotOpenFail) {
     Cursor c(categories());
     Record r(categories());
