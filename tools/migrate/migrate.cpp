@@ -212,6 +212,12 @@ bool copyCatalogue(const Catalogue& from, const Catalogue& to, std::ostream& log
             return false;
         }
         const std::int64_t next = nextNumberOf(*reader, decl);
+        if (next < 1) {
+            error = name(from) + ": " + decl.label +
+                    ": where its numbering stands cannot be read (" +
+                    reader->sendOption(decl, "NEXTNUMBER") + ")";
+            return false;
+        }
         if (writer->sendOption(decl, "NEXTNUMBER=" + std::to_string(next)) !=
             "NEXTNUMBER=" + std::to_string(next)) {
             error = name(to) + ": " + decl.label + ": the record numbering cannot be carried on";
