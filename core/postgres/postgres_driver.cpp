@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -22,6 +24,7 @@ namespace {
 constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 constexpr const char* kLostCode = "08006"; // SQLSTATE connection_failure
+constexpr int kReconnectSeconds = 10;
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -477,7 +480,9 @@ public:
     Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error update(const FileDecl& decl, const Row& row) override;
     Error remove(const FileDecl& decl, std::int64_t recordNumber) override;
+    Error beginReserving(const FileDecl& decl) override;
     Error reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
+    void endReserving() override;
     void setReferenceCheck(ReferenceCheck check) override { referenced_ = std::move(check); }
 
     Error begin(const std::vector<const FileDecl*>& files, int lockWaitSeconds) override;
@@ -519,10 +524,14 @@ private:
     std::optional<std::string> password_; // asked once, kept in memory only
     Conn conn_;
     bool checkedDatabase_ = false;
+    bool connectedBefore_ = false;
+    std::pair<std::string, std::string> session_; // this station's server process and its start
     std::unordered_map<std::string, std::string> prepared_; // "label/form" -> statement name
     std::set<std::string, std::less<>> open_;
     std::set<std::string, std::less<>> transactionFiles_;
     bool inTransaction_ = false;
+    bool broken_ = false;   // the running transaction's connection broke
+    std::string reserving_; // the file held for a reservation to come (its own transaction)
     int defaultLockWait_ = 2;
     ReferenceCheck referenced_;
 };
@@ -540,9 +549,13 @@ Error storage(std::string code, std::string text, std::string detail = {}) {
     return e;
 }
 
+// A transaction whose connection broke is gone on the server: the station still is in it until
+// it commits or rolls back, and every operation till then fails, so that nothing meant to be part
+// of it is written on a new connection on its own.
 Error PostgresDriver::lost(const std::string& why) {
-    inTransaction_ = false;
-    transactionFiles_.clear();
+    if (inTransaction_)
+        broken_ = true;
+    reserving_.clear();
     prepared_.clear();
     std::string text = "the server " + server_ + " does not answer";
     if (!why.empty())
@@ -554,11 +567,14 @@ Error PostgresDriver::connect() {
     if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
         return {};
     prepared_.clear();
-    inTransaction_ = false;
-    transactionFiles_.clear();
+    reserving_.clear();
     std::string extra;
     if (std::string why = checkServerAddress(address_, &extra); !why.empty())
         return storage("", why);
+    // A connection that worked before and broke (a server restart) is tried again for a while,
+    // so that a station rides out the restart; a first connection fails at once.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kReconnectSeconds);
     for (int attempt = 0; attempt < 2; ++attempt) {
         // The address is expanded as dbname; the options after it add to what it says.
         std::vector<const char*> keys{"dbname"}, values{address_.c_str()};
@@ -590,6 +606,12 @@ Error PostgresDriver::connect() {
         conn_.reset(PQconnectdbParams(keys.data(), values.data(), 1));
         if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
             break;
+        if (connectedBefore_ && !PQconnectionNeedsPassword(conn_.get()) &&
+            std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            --attempt;
+            continue;
+        }
         const bool wantsPassword = conn_ && PQconnectionNeedsPassword(conn_.get());
         if (attempt == 0 && wantsPassword && prompt_) {
             password_ = prompt_(server_);
@@ -606,6 +628,20 @@ Error PostgresDriver::connect() {
                        lockTimeout(defaultLockWait_) + "; SET client_min_messages = warning");
         !e.ok())
         return e;
+    // The records this station reserved on its broken session are still its own: the session
+    // that holds them now is this one (unless another opener took them meanwhile).
+    if (Error e = exec("SELECT pg_backend_pid(), (SELECT backend_start FROM pg_stat_activity "
+                       "WHERE pid = pg_backend_pid())",
+                       &r);
+        !e.ok())
+        return e;
+    const std::string pid = PQgetvalue(r.get(), 0, 0), started = PQgetvalue(r.get(), 0, 1);
+    if (connectedBefore_ && !session_.first.empty())
+        execParams("UPDATE \"BrindleReserved\" SET pid = $3::integer, started = $4::timestamptz "
+                   "WHERE pid = $1::integer AND started = $2::timestamptz",
+                   {session_.first, session_.second, pid, started});
+    session_ = {pid, started};
+    connectedBefore_ = true;
     if (!checkedDatabase_) {
         if (Error e = exec("SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = "
                            "current_database()",
@@ -662,6 +698,8 @@ Error PostgresDriver::execParams(const std::string& sql, const std::vector<std::
 
 Error PostgresDriver::runOnce(const FileDecl& decl, int form, int key,
                               const std::vector<std::string>& params, Result& out) {
+    if (broken_)
+        return lost("the transaction was lost with its connection");
     if (Error e = connect(); !e.ok())
         return e;
     const int id = form < ScanFirst ? form : perKeyForm(form, key);
@@ -701,7 +739,7 @@ Error PostgresDriver::run(const FileDecl& decl, int form, int key,
             exec("ROLLBACK TO SAVEPOINT brindle_write; RELEASE SAVEPOINT brindle_write");
         return e;
     }
-    const bool retry = read && !inTransaction_;
+    const bool retry = read && !inTransaction_ && reserving_.empty();
     Error e = runOnce(decl, form, key, params, out);
     if (!e.ok() && retry && e.driverCode == kLostCode && conn_)
         e = runOnce(decl, form, key, params, out);
@@ -1208,8 +1246,56 @@ Error PostgresDriver::insert(const FileDecl& decl, const Row& row, std::int64_t&
     return {};
 }
 
+// The file is locked against other stations' writes until the reservation is added, so that a
+// number read for it meanwhile (the form's next item number) stays free.
+Error PostgresDriver::beginReserving(const FileDecl& decl) {
+    if (inTransaction_)
+        return {}; // the transaction holds its files already
+    if (!isOpen(decl))
+        return notOpen(decl);
+    endReserving();
+    if (Error e = connect(); !e.ok())
+        return e;
+    Result r;
+    Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_));
+    if (e.ok())
+        e = runOnce(decl, LockShare, -1, {}, r);
+    if (!e.ok()) {
+        if (e.driverCode != kLostCode) {
+            e.lockedFile = decl.label;
+            exec("ROLLBACK");
+        }
+        return e;
+    }
+    reserving_ = decl.label;
+    return {};
+}
+
+void PostgresDriver::endReserving() {
+    if (reserving_.empty())
+        return;
+    reserving_.clear();
+    exec("ROLLBACK");
+}
+
 Error PostgresDriver::reserve(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) {
-    return add(decl, row, recordNumber, inTransaction_ ? Insert : InsertReserved);
+    if (inTransaction_)
+        return add(decl, row, recordNumber, Insert);
+    if (reserving_.empty())
+        return add(decl, row, recordNumber, InsertReserved);
+    if (reserving_ != decl.label) {
+        endReserving();
+        return makeError(ErrorKind::Other, decl.label + " is not the file held for reserving");
+    }
+    Error e = add(decl, row, recordNumber, InsertReserved);
+    if (reserving_.empty())
+        return e; // the connection broke: nothing was added
+    reserving_.clear();
+    if (!e.ok()) {
+        exec("ROLLBACK");
+        return e;
+    }
+    return exec("COMMIT");
 }
 
 Error PostgresDriver::update(const FileDecl& decl, const Row& row) {
@@ -1286,6 +1372,12 @@ Error PostgresDriver::begin(const std::vector<const FileDecl*>& files, int lockW
 Error PostgresDriver::commit() {
     if (!inTransaction_)
         return makeError(ErrorKind::Other, "no transaction is running");
+    if (broken_) {
+        Error e = lost("the transaction was lost with its connection; none of it was committed");
+        broken_ = inTransaction_ = false;
+        transactionFiles_.clear();
+        return e;
+    }
     Result r(PQexec(conn_.get(), "COMMIT"));
     inTransaction_ = false;
     transactionFiles_.clear();
@@ -1302,9 +1394,16 @@ Error PostgresDriver::rollback() {
         return makeError(ErrorKind::Other, "no transaction is running");
     inTransaction_ = false;
     transactionFiles_.clear();
+    if (std::exchange(broken_, false))
+        return {}; // the server has undone it already
     Result r(PQexec(conn_.get(), "ROLLBACK"));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+        if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+            prepared_.clear(); // a broken connection: the server has undone it
+            return {};
+        }
         return failure(r.get());
+    }
     return {};
 }
 

@@ -37,7 +37,8 @@
 // Failures are Storage errors quoting the server (driverText its message, driverCode its
 // SQLSTATE). A broken connection (server restart, network cut) fails the operation under way
 // with "the server <address> does not answer" and the transaction with it; the next operation
-// connects again, and a read outside a transaction is retried once on the new connection. A role
+// connects again (trying for up to 10 seconds, so a station rides out a server restart), and a
+// read outside a transaction is retried once on the new connection. A role
 // that may only read opens and reads every file; every change is refused by the server
 // ("permission denied for table KitEqu") and changes nothing.
 #include "runtime/recfile/driver.h"

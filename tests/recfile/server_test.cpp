@@ -252,6 +252,27 @@ TEST_F(Server, AnotherStationsTransactionHoldsItsFilesForTheLockWait) {
     EXPECT_EQ(countOf(*other, items()), 2);
 }
 
+TEST_F(Server, AFileHeldForAReservationKeepsTheNumberReadForItFree) {
+    auto other = another();
+    other->driver().setDefaultLockWait(1);
+    ASSERT_TRUE(station->beginReserving(items()));
+    // Another station reading for its own reservation waits, then fails naming the file.
+    EXPECT_FALSE(other->beginReserving(items()));
+    EXPECT_EQ(other->lastError().driverCode, "55P03");
+    EXPECT_EQ(other->lastError().lockedFile, "TstItm");
+    Cursor oc(items());
+    EXPECT_FALSE(other->append(oc, item(1, "taken meanwhile")));
+    EXPECT_EQ(countOf(*other, items()), 0); // reading goes on
+    Cursor c(items());
+    ASSERT_TRUE(station->reserve(c, item(1, "reserved"))) << station->lastError().driverText;
+    ASSERT_TRUE(other->beginReserving(items())) << other->lastError().driverText;
+    other->endReserving(); // nothing added
+    EXPECT_TRUE(station->beginReserving(items()));
+    station->endReserving();
+    EXPECT_EQ(countOf(*other, items()), 1);
+    EXPECT_EQ(schema->sql("SELECT count(*) FROM \"BrindleReserved\""), "1");
+}
+
 TEST_F(Server, ATransactionIsAllOrNothingAcrossFilesAndAFailedWriteUndoesOnlyItself) {
     ASSERT_TRUE(station->begin({&items(), &vendors()}, 2));
     add(*station, vendors(), vendor("v1", "one"));
@@ -296,6 +317,17 @@ TEST_F(Server, ARecordReservedByAStationThatIsGoneIsTakenAwayByTheNextOpener) {
     EXPECT_EQ(schema->sql("SELECT count(*) FROM \"BrindleReserved\""), "0");
 }
 
+TEST_F(Server, AStationWhoseConnectionBrokeKeepsTheRecordsItReserved) {
+    Cursor c(items());
+    ASSERT_TRUE(station->reserve(c, item(1, "open form")));
+    cutConnections();
+    EXPECT_EQ(countOf(*station, items()), 1); // connected again
+    auto next = another();                    // an opener after it sweeps what is left
+    EXPECT_EQ(countOf(*next, items()), 1);
+    ASSERT_TRUE(station->rewrite(c, item(1, "saved"))) << station->lastError().driverText;
+    EXPECT_EQ(orderOf(*next, items(), 1), (std::vector<std::string>{"1:saved"}));
+}
+
 TEST_F(Server, AReservedRecordThatARecordRefersToIsKept) {
     {
         auto gone = another();
@@ -334,10 +366,20 @@ TEST_F(Server, ABrokenConnectionNamesTheServerAndTheStationGoesOnOnceItAnswers) 
     ASSERT_TRUE(station->begin({&items()}, 2));
     add(*station, items(), item(3, "tripod"));
     cutConnections(); // the transaction is lost with its connection, and said so
-    EXPECT_FALSE(station->commit());
+    // What the transaction goes on to write is refused, never written on a new connection alone.
+    Cursor later(items());
+    EXPECT_FALSE(station->append(later, item(4, "cable")));
     EXPECT_NE(station->lastError().driverText.find("does not answer"), std::string::npos);
+    EXPECT_TRUE(station->inTransaction());
+    EXPECT_FALSE(station->commit());
+    EXPECT_NE(station->lastError().driverText.find("none of it was committed"), std::string::npos);
     EXPECT_FALSE(station->inTransaction());
     EXPECT_EQ(orderOf(*station, items(), 1), (std::vector<std::string>{"2:flash", "1:lens"}));
+    ASSERT_TRUE(station->begin({&items()}, 2)); // and one that rolls back after the cut
+    add(*station, items(), item(5, "bag"));
+    cutConnections();
+    EXPECT_TRUE(station->rollback());
+    EXPECT_EQ(countOf(*station, items()), 2);
 }
 
 TEST_F(Server, ARoleThatMayOnlyReadReadsAndEveryChangeIsRefused) {

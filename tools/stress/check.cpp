@@ -1,3 +1,4 @@
+#include "core/postgres/postgres_driver.h"
 #include "data/dictionary/dictionary.h"
 #include "data/dictionary/field_values.h"
 #include "data/dictionary/storage.h"
@@ -110,9 +111,13 @@ Counts check(int stations) {
     const auto vendors = readAll(station, KitVen);
     for (File f : {KitCat, KitEqu, KitMod, KitVen})
         station.close(f.decl());
-    for (File f : {KitCat, KitEqu, KitMod, KitVen})
+    const bool onServer = rec::serverAddressIn(".").has_value(); // which checks its own pages
+    for (File f : {KitCat, KitEqu, KitMod, KitVen}) {
+        if (onServer)
+            break;
         if (const std::string result = integrity(std::string(f.diskName())); result != "ok")
             fault(std::string(f.diskName()) + " integrity check: " + result);
+    }
     counts.items = int(items.size());
     counts.categories = int(categories.size());
     counts.makes = int(makes.size());
