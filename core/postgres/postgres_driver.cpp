@@ -977,10 +977,14 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
 // only while its note is still there (another opener may take it at the same time).
 void PostgresDriver::sweepReservations(const FileDecl& decl) {
     Result r;
+    // A session that a server restart ended may belong to a station that is connecting again
+    // and takes its reservations over: those wait until every station had the time to.
     if (!execParams("SELECT r.recno, r.pid FROM \"BrindleReserved\" r WHERE r.label = $1 AND NOT "
                     "EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = r.pid AND "
-                    "a.backend_start IS NOT DISTINCT FROM r.started) ORDER BY r.recno",
-                    {decl.label}, &r)
+                    "a.backend_start IS NOT DISTINCT FROM r.started) AND (r.started >= "
+                    "pg_postmaster_start_time() OR now() > pg_postmaster_start_time() + "
+                    "$2::integer * interval '1 second') ORDER BY r.recno",
+                    {decl.label, std::to_string(3 * kReconnectSeconds)}, &r)
              .ok())
         return;
     for (int i = 0; i < PQntuples(r.get()); ++i) {

@@ -32,7 +32,9 @@
 // mode ordered by name on disk, so one station at a time writes a file while every station may
 // read it, waiting lockWaitSeconds (lock_timeout) for another station; writes outside a
 // transaction wait the default lock wait. A reserved record whose session has ended is taken
-// away by the next opener of its file, unless a record refers to it.
+// away by the next opener of its file, unless a record refers to it; one whose session a server
+// restart ended only once 30 seconds have passed since, for its station may be connecting again
+// (a station that connects again takes its reservations over).
 //
 // Failures are Storage errors quoting the server (driverText its message, driverCode its
 // SQLSTATE). A broken connection (server restart, network cut) fails the operation under way

@@ -28,11 +28,11 @@ struct Outcome {
     int status = -1;
     std::string output;
 };
-Outcome runStress(const fs::path& folder, int operations, int kills) {
+Outcome runStress(const fs::path& folder, int operations, int kills, const std::string& more = {}) {
     const std::string command = std::string(BRINDLE_STRESS) + " --processes " +
                                 std::to_string(Processes) + " --operations " +
                                 std::to_string(operations) + " --kills " + std::to_string(kills) +
-                                " --seed 7 '" + folder.string() + "' 2>&1";
+                                " --seed 7 " + more + " '" + folder.string() + "' 2>&1";
     Outcome run;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out)
@@ -57,6 +57,27 @@ TEST_F(Stress, StationsKilledAtRandomLeaveEveryCheckHolding) {
     EXPECT_NE(run.output.find("rename-category ok: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("delete-shared refused: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;
+}
+
+// The count of one outcome in the program's output ("insert ok: 12"), -1 when none is printed.
+long outcome(const std::string& output, const std::string& what) {
+    const std::size_t at = output.find("  " + what + ": ");
+    return at == std::string::npos ? -1 : std::stol(output.substr(at + what.size() + 4));
+}
+
+// The same stations on a server catalogue: the folder's BRD.SRV names a fresh schema. A new item
+// is refused only when a category or make went meanwhile, never for its number.
+TEST_F(Stress, StationsOnAServerCatalogueLeaveEveryCheckHolding) {
+    if (support::testServer().empty())
+        GTEST_SKIP() << support::kNoServer;
+    support::ServerSchema schema;
+    const Outcome run = runStress(dir() / "run", 300, 3, "--server '" + schema.address() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(", 3 killed and started again"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;
+    EXPECT_GT(outcome(run.output, "insert ok"), 5 * outcome(run.output, "insert refused"))
+        << run.output;
+    EXPECT_EQ(schema.sql("SELECT count(*) > 0 FROM \"KitEqu\""), "t");
 }
 
 // Every item of the folder in record order, through a station of the test's own.
