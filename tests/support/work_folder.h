@@ -48,10 +48,12 @@ inline std::string lockedCause() {
 // A fixture whose every test runs in its own WorkFolder.
 class InWorkFolder : public ::testing::Test {
 protected:
+    // Without a server the folder holds files, so that a fixture's own set-up after this one
+    // still has somewhere to work; the case itself is skipped.
     void SetUp() override {
+        folder_ = std::make_unique<WorkFolder>();
         if (onServer() && testServer().empty())
             GTEST_SKIP() << kNoServer;
-        folder_ = std::make_unique<WorkFolder>();
     }
     void TearDown() override { folder_.reset(); }
     const std::filesystem::path& dir() const { return folder_->path(); }
