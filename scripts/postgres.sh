@@ -31,9 +31,14 @@ start)
   [ "$(id -u)" -eq 0 ] && chown brindle-pg "$dir" "$dir/socket"
   chmod 0700 "$dir"
   as_server "$bin/initdb" -D "$dir/data" -U brindle -E UTF8 --locale=C --auth=trust >"$dir/initdb.log"
+  # One role that must give its password (brindle_password, whose password is "secret"), for
+  # the cases of a password asked for at open; every other role is trusted on the socket.
+  as_server sed -i '1i local all brindle_password scram-sha-256' "$dir/data/pg_hba.conf"
   as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c max_connections=200 -c fsync=off" \
     start >/dev/null
+  as_server "$bin/psql" -q -h "$dir/socket" -U brindle -d postgres \
+    -c "CREATE ROLE brindle_password LOGIN PASSWORD 'secret'" >/dev/null
   echo "postgresql:///postgres?host=$dir/socket&user=brindle"
   ;;
 stop)

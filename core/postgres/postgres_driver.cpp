@@ -572,6 +572,8 @@ Error PostgresDriver::connect() {
             if (password_)
                 continue;
         }
+        if (conn_ && PQconnectionUsedPassword(conn_.get()))
+            password_.reset(); // a password the server refused is asked for again next time
         const std::string why = conn_ ? firstLine(PQerrorMessage(conn_.get())) : "out of memory";
         conn_.reset();
         return lost(why);

@@ -422,6 +422,46 @@ TEST_F(Server, ARoleThatMayOnlyReadReadsAndEveryChangeIsRefused) {
     schema->sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
 }
 
+// The test server's role brindle_password must give its password ("secret"; scripts/postgres.sh).
+TEST_F(Server, APasswordIsAskedForAtOpenOnceAndKeptInMemoryOnly) {
+    if (schema->sql("SELECT count(*) FROM pg_roles WHERE rolname = 'brindle_password'") != "1")
+        GTEST_SKIP()
+            << "the test server has no role brindle_password (scripts/postgres.sh makes it)";
+    ASSERT_EQ(schema->sql("GRANT USAGE ON SCHEMA " + schema->name() +
+                          " TO brindle_password; GRANT SELECT ON ALL TABLES IN SCHEMA " +
+                          schema->name() + " TO brindle_password"),
+              "");
+    const std::string role = address("&user=brindle_password");
+    {
+        Station s{makePostgresDriver(role)}; // nobody to ask: the server's refusal says why
+        EXPECT_FALSE(s.open(items()));
+        EXPECT_NE(s.lastError().driverText.find("no password supplied"), std::string::npos)
+            << s.lastError().driverText;
+    }
+    int asked = 0;
+    std::vector<std::string> answers{"", "wrong", "secret"}; // cancelled, refused, right
+    auto prompt = [&](const std::string& server) -> std::optional<std::string> {
+        EXPECT_NE(server.find("postgres on "), std::string::npos) << server;
+        const std::string answer = answers.at(static_cast<std::size_t>(asked++));
+        return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
+    };
+    Station s{makePostgresDriver(role, prompt)};
+    EXPECT_FALSE(s.open(items()));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(s.open(items()));
+    EXPECT_NE(s.lastError().driverText.find("password authentication failed"), std::string::npos)
+        << s.lastError().driverText;
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(s.open(items())) << s.lastError().driverText;
+    EXPECT_EQ(asked, 3);
+    cutConnections(); // connected again with the password it kept
+    EXPECT_EQ(countOf(s, items()), 0);
+    EXPECT_EQ(asked, 3);
+    schema->sql("REVOKE ALL ON ALL TABLES IN SCHEMA " + schema->name() +
+                " FROM brindle_password; REVOKE USAGE ON SCHEMA " + schema->name() +
+                " FROM brindle_password");
+}
+
 TEST(ServerAddress, PasswordsAreNeverTakenAndAnotherHostIsUsedWithTls) {
     struct Case {
         const char* address;
