@@ -30,7 +30,7 @@ std::string runOn(const std::string& address, const std::string& text) {
     if (PQstatus(conn) != CONNECTION_OK) {
         out = std::string("ERROR: ") + PQerrorMessage(conn);
     } else {
-        PQexec(conn, "SET client_min_messages = warning");
+        PQclear(PQexec(conn, "SET client_min_messages = warning"));
         PGresult* r = PQexec(conn, text.c_str());
         const ExecStatusType status = PQresultStatus(r);
         if (status == PGRES_TUPLES_OK && PQnfields(r) > 0)
