@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -78,6 +79,32 @@ TEST_F(Stress, StationsOnAServerCatalogueLeaveEveryCheckHolding) {
     EXPECT_GT(outcome(run.output, "insert ok"), 5 * outcome(run.output, "insert refused"))
         << run.output;
     EXPECT_EQ(schema.sql("SELECT count(*) > 0 FROM \"KitEqu\""), "t");
+}
+
+// A server of the case's own (scripts/postgres.sh in a folder of its own), restarted half way
+// through the kills: the stations ride it out, and every check still holds.
+TEST_F(Stress, StationsOnAServerThatRestartsInTheMiddleLeaveEveryCheckHolding) {
+    if (support::testServer().empty())
+        GTEST_SKIP() << support::kNoServer;
+    const fs::path own = dir() / "server";
+    const std::string script =
+        std::string("BRINDLE_PG_DIR='") + own.string() + "' '" + BRINDLE_POSTGRES_SCRIPT + "' ";
+    FILE* started = ::popen((script + "start").c_str(), "r");
+    ASSERT_NE(started, nullptr);
+    std::array<char, 512> line{};
+    std::string address = std::fgets(line.data(), int(line.size()), started) ? line.data() : "";
+    ::pclose(started);
+    address.erase(address.find_last_not_of("\n") + 1);
+    ASSERT_TRUE(address.starts_with("postgresql://")) << address;
+    const Outcome run =
+        runStress(dir() / "run", 300, 3,
+                  "--server '" + address + "' --restart-server \"" + script + "restart\"");
+    std::system((script + "stop").c_str());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("server restarted"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;
+    EXPECT_GT(outcome(run.output, "insert ok"), 5 * outcome(run.output, "insert refused"))
+        << run.output;
 }
 
 // Every item of the folder in record order, through a station of the test's own.
