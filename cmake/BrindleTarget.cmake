@@ -27,3 +27,12 @@ function(brindle_test target)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${target}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The same cases once more on server catalogues (tests/support/work_folder.h), named "Server/...".
+# The server cases share one server, one at a time: their lock waits are timed.
+function(brindle_test_on_server target)
+  gtest_discover_tests(${target} TEST_PREFIX "Server/" EXTRA_ARGS --brindle-storage=server
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${target};server"
+               RESOURCE_LOCK brindle_test_server
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
+  libpq-dev postgresql-15
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpoppler-qt6-dev
   libsimpleini-dev

@@ -7,6 +7,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BRINDLE_BUILD:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DBRINDLE_TESTS=ON -DBRINDLE_BENCH=ON
+# The server cases run on a PostgreSQL server of the suite's own, stopped whatever happens.
+export BRINDLE_PG_DIR="${BRINDLE_PG_DIR:-$(mktemp -d /tmp/brindle-pg.XXXXXX)}"
+trap '"$root/scripts/postgres.sh" stop' EXIT
+BRINDLE_TEST_PG="$("$root/scripts/postgres.sh" start)"
+export BRINDLE_TEST_PG
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
 "$root/scripts/check-install.sh" "$build"
 "$root/scripts/sanitize.sh"

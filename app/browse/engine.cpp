@@ -115,8 +115,11 @@ void Engine::start() {
     setEnabled(c.insert, canUpdate());
     setEnabled(c.remove, canUpdate());
     setEnabled(c.change, settings_.print ? procedure::isWired(*settings_.print) : canUpdate());
-    if (c.find != 0)
+    if (c.find != 0) {
         window_->setAlertKeys({rt::KeyCtrlF});
+        // A storage without a search (the server's, so far) leaves the entry off.
+        setEnabled(c.find, data::station().driver().finds());
+    }
     if (extension_)
         extension_->prepare(*this);
 }

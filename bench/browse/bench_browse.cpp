@@ -32,7 +32,7 @@
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "toolkit/ini/ini.h"
 #include "toolkit/procedures/scheduler.h"
 #include "toolkit/windows/window.h"

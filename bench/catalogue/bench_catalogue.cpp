@@ -22,7 +22,7 @@
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "tools/samplegen/sample.h"
 #include "tools/samplegen/writer.h"
 
@@ -348,7 +348,7 @@ bool openSide(std::int64_t items, Side& side, std::string& error) {
         return false;
     fs::current_path(folderOf(items));
     const rec::FileDecl& decl = KitEqu.decl();
-    side.station = std::make_unique<rec::Station>();
+    side.station = std::make_unique<rec::Station>(rec::makeSqliteDriver());
     side.cursor = std::make_unique<rec::Cursor>(decl);
     side.record = rec::Record(decl);
     if (!side.station->open(decl)) {

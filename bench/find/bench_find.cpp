@@ -16,6 +16,7 @@
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
 #include "core/recfile/station.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "tools/samplegen/writer.h"
 
 #include <benchmark/benchmark.h>
@@ -65,7 +66,7 @@ fs::path catalogue() {
 }
 
 struct Reader {
-    rec::Station station;
+    rec::Station station{rec::makeSqliteDriver()};
     rec::Cursor cursor{data::KitEqu.decl()};
     rec::Record record{data::KitEqu.decl()};
     sqlite3* raw = nullptr;

@@ -8,7 +8,7 @@
 // layer_ms per rename, ratio = layer / floor.
 #include "app/access/open.h"
 #include "app/guarded/guarded.h"
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "toolkit/windows/message.h"
 #include "tools/samplegen/writer.h"
 

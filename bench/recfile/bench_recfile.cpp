@@ -2,8 +2,8 @@
 // equipment-like records. The files are built once per size under the temporary folder and
 // reused by later runs.
 #include "bench/interleave.h"
-#include "core/recfile/sqlite_driver.h"
 #include "core/recfile/station.h"
+#include "core/sqlite/sqlite_driver.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -63,13 +63,13 @@ fs::path folderFor(int rows) {
     fs::create_directories(dir);
     fs::current_path(dir);
     {
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         std::int64_t n = 0;
         if (s.open(equipment()) && s.count(equipment(), n) && n == rows)
             return dir;
     }
     fs::remove("KITBEN");
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     s.create(equipment());
     s.open(equipment());
     s.begin({&equipment()}, 5);
@@ -99,7 +99,7 @@ Fixture& fixture(int rows) {
     }
     Fixture& f = all[rows];
     f.dir = folderFor(rows);
-    f.station = std::make_unique<Station>();
+    f.station = std::make_unique<Station>(makeSqliteDriver());
     f.station->open(equipment());
     sqlite3_open_v2("KITBEN", &f.floorDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The floor runs with the settings the layer's connection gives an open file.
@@ -200,7 +200,7 @@ void BM_Count(benchmark::State& state) {
 void BM_OpenWithChecks(benchmark::State& state) {
     fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         if (!s.open(equipment())) {
             state.SkipWithError(s.lastError().text.c_str());
             break;
@@ -226,7 +226,7 @@ void BM_RebuildKeys(benchmark::State& state) {
     fs::copy_file(f.dir / "KITBEN", scratch / "KITBEN");
     fs::current_path(scratch);
     {
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         for (auto _ : state)
             if (!s.rebuildKeys(equipment())) {
                 state.SkipWithError(s.lastError().text.c_str());

@@ -1,6 +1,7 @@
 // Record buffers and positions per procedure chain, use counts and the station per process.
 #include "core/chains/chain.h"
 #include "core/dictionary/dictionary.h"
+#include "core/dictionary/storage.h"
 
 #include <memory>
 #include <optional>
@@ -143,7 +144,7 @@ std::optional<bool> referencedByEquipment(rec::Driver& driver, const rec::FileDe
 rec::Station& station() {
     auto& s = process().station;
     if (!s) {
-        s = std::make_unique<rec::Station>();
+        s = std::make_unique<rec::Station>(makeCatalogueDriver());
         s->setReferenceCheck(referencedByEquipment);
     }
     return *s;

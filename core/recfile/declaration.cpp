@@ -1,6 +1,7 @@
 #include "core/recfile/declaration.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace rec {
@@ -156,6 +157,23 @@ std::string validateDeclaration(const FileDecl& decl) {
     if (std::string why = checkFields(decl); !why.empty())
         return why;
     return checkKeys(decl);
+}
+
+std::pair<std::int64_t, std::int64_t> valueRange(const FieldDecl& f) {
+    switch (f.type) {
+    case FieldType::Short:
+        return {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()};
+    case FieldType::Date: // a day number; 0 is no date
+        return {0, std::numeric_limits<std::int32_t>::max()};
+    case FieldType::Decimal: { // units at the declared places: 2 * bytes - 1 digits
+        std::int64_t largest = 1;
+        for (std::size_t digit = 0; digit < 2 * f.size - 1; ++digit)
+            largest *= 10;
+        return {-(largest - 1), largest - 1};
+    }
+    default:
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    }
 }
 
 } // namespace rec

@@ -2,9 +2,11 @@
 // Declarations of record files: the layout of a record buffer, its memo and its keys.
 // Generic: the concrete files are declared by the data dictionary with these types.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rec {
@@ -91,6 +93,10 @@ struct FileDecl {
 // (STRING 1..255, DECIMAL 1..9 bytes with 0..2*bytes-1 places); names are unique; every key names
 // a field and a text key field is at most 200 bytes (so a key position fits in 255 bytes).
 std::string validateDeclaration(const FileDecl& decl);
+
+// What a whole-number field's bytes hold, as a storage stores it (a decimal as units at its
+// places: 2 * bytes - 1 digits; a date as a day number of 0 or more).
+std::pair<std::int64_t, std::int64_t> valueRange(const FieldDecl& field);
 
 // Storage names derived from the declared names: "CAT:CATALOG" -> "CATALOG".
 std::string_view columnName(std::string_view declaredName);

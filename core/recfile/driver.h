@@ -107,8 +107,9 @@ public:
     virtual Error findDuplicate(const FileDecl& decl, const Row& row, std::int64_t exclude,
                                 int& key) = 0;
 
-    // Writing. insert assigns the record number; update / remove give NoRecord when the record is
-    // gone; a unique key violated gives DuplicateKey.
+    // Writing. insert assigns the record number, or takes the row's own when it has one (a copy
+    // of a catalogue); update / remove give NoRecord when the record is gone; a unique key
+    // violated gives DuplicateKey.
     virtual Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) = 0;
     virtual Error update(const FileDecl& decl, const Row& row) = 0;
     virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
@@ -160,7 +161,9 @@ public:
         return makeError(ErrorKind::Other, name() + " cannot copy its files");
     }
 
-    // A driver option text such as "QUICKSCAN=on"; the reply says what was done.
+    // A driver option text such as "QUICKSCAN=on"; the reply says what was done. "NEXTNUMBER"
+    // replies "NEXTNUMBER=<n>", the number the next new record gets; "NEXTNUMBER=<n>" makes it
+    // at least n.
     virtual std::string option(const FileDecl& decl, std::string_view text) = 0;
 };
 

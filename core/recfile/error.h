@@ -8,8 +8,8 @@ enum class ErrorKind {
     None,           // 0  "No error"
     NotFound,       // 1  "File not found"           (open of a missing file)
     AlreadyOpen,    // 2  "File already open"        (the file stays open)
-    InvalidFile,    // 3  "Invalid file: <what>"     (see station.h)
-    InvalidKeyFile, // 4  "Invalid key file: <what>" (see station.h)
+    InvalidFile,    // 3  "Invalid file: <what>"     (see the driver)
+    InvalidKeyFile, // 4  "Invalid key file: <what>" (see the driver)
     DuplicateKey,   // 5  "Creates duplicate key"    (Error::key names the key; a rebuild's adds
                     //    ": <key> holds <value> in records <a> and <b>")
     EndOfFile,      // 6  "End of file"              (no further record in that direction)

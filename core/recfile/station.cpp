@@ -1,6 +1,5 @@
 #include "core/recfile/station.h"
 
-#include "core/recfile/sqlite_driver.h"
 #include "core/values/find_text.h"
 #include "core/values/text.h"
 
@@ -223,7 +222,6 @@ void Cursor::setContains(std::string_view text) {
 
 // ---- station ----
 
-Station::Station() : Station(makeSqliteDriver()) {}
 Station::Station(std::unique_ptr<Driver> driver)
     : driver_(std::move(driver)), error_(makeError(ErrorKind::None)) {}
 Station::~Station() = default;

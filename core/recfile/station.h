@@ -3,68 +3,9 @@
 // cursors, write, transactions. Every operation returns false on failure and leaves the reason in
 // lastError(); nothing throws into the caller.
 //
-// Storage (the default SQLite driver): one database per file, named by the name on disk and found
-// in the catalogue folder, the working directory of the station's first use of it. It holds one
-// STRICT table named by the file's label, with the column RECNO INTEGER PRIMARY KEY AUTOINCREMENT
-// (the record number, never given twice, so a kept key position never names a newer record) and
-// one column per field: TEXT for STRING (stored without trailing blanks), INTEGER for
-// LONG, SHORT, date (day number) and DECIMAL (units at its places: 99999.99 is 9999999); the memo,
-// when declared, is a TEXT column after them. Each column has a CHECK for what its field holds
-// (a STRING(n)'s n bytes, a SHORT's, LONG's or DECIMAL's range, a day number of 0 or more, the
-// memo's characters), so no other tool can store a value this program cannot read back. Key
-// columns are declared COLLATE NOCASE and every key is one index of the same name, COLLATE
-// NOCASE, with its uniqueness. The database carries application_id 0x42524E44 and user_version 3
-// (version 1 had no STRICT tables, version 2 could give a deleted last record's number again;
-// open and rebuildKeys() upgrade such a file in place in one transaction, a copy of it kept as
-// "<name>.v1" or "<name>.v2"; a newer version is an invalid file, left untouched).
-//
-// Stations: the station keeps one connection in rollback-journal mode (journal_mode=DELETE); its
-// main database is the empty file BRD.STN in the folder, and each open file is attached under its
-// label, so a transaction over several files is atomic. SQLite sees the folder through a VFS of
-// the station's own that names every file of the folder by its absolute path, so the super-journal
-// a journal names and the journals a super-journal lists resolve for any SQLite program on the
-// machine; a station that sees the folder under another path takes a journal name that does not
-// resolve as the file of that name in its folder. A transaction over
-// several files holds BRD.STN's read lock throughout; a new station that gets BRD.STN's exclusive
-// lock (no commit under way) removes the super-journals no journal names any more, which a
-// station killed early in a commit leaves. begin() locks its files ordered by name on disk,
-// whatever order the caller names them in. While a transaction runs, a file it does not hold is
-// read on a second connection, so the read holds that file no longer than itself, and writing
-// such a file is refused (Other). Every station holds, for as long as it runs, a shared presence
-// lock and a place of its own (one byte each, far from SQLite's) on BRD.STN: a damaged BRD.STN is
-// made again only while no other station is there, and the records a station reserved (reserve,
-// noted in BRD.RSV) are taken away by the next opener of their file once its place is free.
-//
-// What open finds (all cheap: a few small queries and both ends of every tree, about 1 ms at
-// 1,000,000 records: bench/recfile BM_OpenWithChecks, bench/catalogue BM_FirstOpen):
-//  - NotFound: the file is missing, or empty (what a create that did not finish leaves): a file to
-//    create;
-//  - Storage: the name is a folder; the file or the folder cannot be written (a read-only file, a
-//    read-only share), the driver text naming the cause;
-//  - InvalidFile, its text saying what is wrong ("CATALOG: NOT NULL missing"): not an SQLite
-//    database; application_id not ours, user_version newer than 3, or older and the upgrade
-//    refused (a value today's declaration does not allow); a trigger, a view or an index
-//    not declared (another tool's); the table missing, a column missing,
-//    out of order, of another type, without NOT NULL, of another collation, or not declared; the
-//    table not STRICT or its CHECKs and defaults not the declared ones; the file's size not what
-//    its header says (truncated or extended); damage on the table's way from its root to its
-//    first or last row;
-//  - InvalidKeyFile: an index missing or differing from its key (column, uniqueness, collation
-//    NOCASE, ascending); damage on an index's way to its first or last entry.
-// What a later read finds: damage the engine reports anywhere else (SQLITE_CORRUPT) is
-// InvalidFile when the table itself cannot be read back in full (checked then), InvalidKeyFile
-// otherwise; a read in key order that would not follow the current record in the key's order
-// (an index out of its declared order) is InvalidKeyFile, so no read loop returns a record twice.
-// A read that meets a value its declaration does not allow (stored by a tool that bypassed the
-// CHECKs) is InvalidFile naming the record and the field.
-// What rebuildKeys() finds (the deep check: every row of the table read before anything is
-// written): a table that cannot be read back or a value its declaration does not allow is
-// InvalidFile, values a unique key cannot hold are DuplicateKey naming the key and a value held
-// twice; all leave the file exactly as it was. Otherwise the new file is built beside the old
-// one ("<name>.rebuilt") from the table's rows with the declared indexes and nothing else, checked
-// page by page, and copied over the old file in one transaction of the old file, so a kill or a
-// full folder at any moment leaves the old file or the new one, both whole. PRAGMA quick_check
-// costs about 1.3 s at 1,000,000 records (BM_DeepCheck).
+// Storage is a Driver's (driver.h), handed to the station when it is made; the station knows
+// nothing of the engine behind it. What a driver promises for opening, reading and rebuilding a
+// file (the errors it gives and when) is told by the driver's own header.
 //
 // Positioning and reading in key order (Cursor):
 //  - setStart / setEnd: the next forward read returns the first record, the next backward read the
@@ -77,16 +18,14 @@
 //    backward read the one before it, whether or not its own record is still there;
 //  - after a read, next() returns the record after the current one and previous() the one before;
 //  - equal values of a key that allows duplicates are in record-number order.
-// A read after a position seeks on the key value and the record number together (the rest of the
-// value: k = v AND RECNO > r; then the values after it), so a page costs the same however deep
-// inside one key value it starts. A read may be served from a read-ahead batch fetched by the
-// cursor's previous read (at most readAhead rows, one browse page by default); every positioning,
-// read by value, number or position, write and transaction boundary drops the batch, so changes
-// other stations committed are seen from the next such operation on. Each open file has a page
-// cache of up to kPageCache (sqlite_driver.h), kept between operations while the file's change
-// counter says no station has written it. QUICKSCAN=on lets the batches of a sequential run grow
-// from the read-ahead, doubling, to 200 rows (a page fill still reads one page); QUICKSCAN=off
-// restores the read-ahead.
+// A read after a position seeks on the key value and the record number together (the driver's
+// scan from a pair: the rest of the value, then the values after it), so a page costs the same
+// however deep inside one key value it starts. A read may be served from a read-ahead batch fetched
+// by the cursor's previous read (at most readAhead rows, one browse page by default); every
+// positioning, read by value, number or position, write and transaction boundary drops the batch,
+// so changes other stations committed are seen from the next such operation on. QUICKSCAN=on lets
+// the batches of a sequential run grow from the read-ahead, doubling, to 200 rows (a page fill
+// still reads one page); QUICKSCAN=off restores the read-ahead.
 #include "core/recfile/declaration.h"
 #include "core/recfile/driver.h"
 #include "core/recfile/error.h"
@@ -162,7 +101,6 @@ private:
 
 class Station {
 public:
-    Station(); // the SQLite driver
     explicit Station(std::unique_ptr<Driver> driver);
     ~Station();
     Station(const Station&) = delete;

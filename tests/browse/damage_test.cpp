@@ -25,6 +25,10 @@ constexpr int ManyItems = 3000; // an index of several leaves
 
 class Damage : public BrowseTest {
 protected:
+    void SetUp() override {
+        SKIP_ON_SERVER("damaged pages of the files");
+        BrowseTest::SetUp();
+    }
     // Pages the list down until a message box was shown or the end was reached twice over.
     void pageDownThrough(support::Driver& browse, const support::MessageBoxes& boxes) {
         for (int press = 0; press < ManyItems && boxes.shown().empty(); ++press) {

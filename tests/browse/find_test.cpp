@@ -45,6 +45,7 @@ std::vector<int> evens(int first, int count) {
 }
 
 TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
+    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addItems(4 * P);
     rt::Window* window = start(browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -93,6 +94,7 @@ TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
 }
 
 TEST_F(Find, PagesInsideWhatItFoundInTheListsOrder) {
+    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addEvenAndOdd(6 * P);
     rt::Window* window = start(browse::Equ_make_Brw, "EQU_MAKE_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -114,6 +116,7 @@ TEST_F(Find, PagesInsideWhatItFoundInTheListsOrder) {
 }
 
 TEST_F(Find, FindsByTheVendorsNameAndSeesAnotherStationsChange) {
+    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addVendor("V1", "Lens Palace");
     addItem({"Lens", "Nikon", "Micro 105", "10.00", "V1", ""});
     addItem({"Body", "Canon", "R5", "10.00", "", "from the lens palace sale"});
@@ -151,6 +154,7 @@ TEST_F(Find, FindsByTheVendorsNameAndSeesAnotherStationsChange) {
 // The form a browse calls reads the whole file on the browse's chain, not what was found: a new
 // item's number follows the last of every item.
 TEST_F(Find, TheFormItCallsReadsEveryItem) {
+    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addItems(2 * P);
     FormLog log;
     std::vector<std::string> lastModels;

@@ -1,6 +1,6 @@
 #include "app/access/messages.h"
 #include "app/access/open.h"
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "core/values/text.h"
 #include "tests/support/halt.h"
 #include "tests/support/message_boxes.h"

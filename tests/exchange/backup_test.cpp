@@ -1,4 +1,5 @@
 #include "app/exchange/backup.h"
+#include "core/dictionary/storage.h"
 #include "core/recfile/station.h"
 #include "tests/exchange/fixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(BackupTest, TheBackupBeginsWithAManifestOfEveryFileWithItsSizeAndChecksum
 TEST_F(BackupTest, TheBackupHoldsWhatWasCommittedNotWhatAnotherStationIsWriting) {
     // Another station is half-way through a transaction that changes an item: the backup is
     // taken all the same, and without the change.
-    rec::Station other;
+    rec::Station other{data::makeCatalogueDriver()};
     const rec::FileDecl& decl = KitEqu.decl();
     ASSERT_TRUE(other.open(decl));
     rec::Cursor cursor(decl);

@@ -6,6 +6,7 @@
 #include "app/procedures/forms/lookup_forms.h"
 #include "app/procedures/forms/pers_form.h"
 #include "app/procedures/forms/vend_form.h"
+#include "core/dictionary/storage.h"
 #include "tests/forms/fixture.h"
 #include "tests/support/damage.h"
 #include "tests/support/halt.h"
@@ -29,8 +30,9 @@ std::string categoryOf(long long recordNumber) {
 class Damage : public FormTest {
 protected:
     void SetUp() override {
+        SKIP_ON_SERVER("damaged pages of the files");
         FormTest::SetUp();
-        rec::Station station;
+        rec::Station station{data::makeCatalogueDriver()};
         for (File f : {KitCat, KitEqu})
             ASSERT_TRUE(station.create(f.decl()) && station.open(f.decl()));
         rec::Record item(KitEqu.decl()), category(KitCat.decl());

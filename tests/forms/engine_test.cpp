@@ -7,6 +7,7 @@
 #include "app/procedures/forms/pers_form.h"
 #include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/field_values.h"
+#include "core/dictionary/storage.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
@@ -326,11 +327,10 @@ TEST_F(Engine, AFailedInsertKeepsTheFormOpen) {
 
     // Another station holds the file's write lock, and this one does not wait.
     station().driver().setDefaultLockWait(0);
-    rec::Station other;
+    rec::Station other{data::makeCatalogueDriver()};
     ASSERT_TRUE(other.open(KitCat.decl()));
     ASSERT_TRUE(other.begin({&KitCat.decl()}, 0));
-    boxes.expect("Record Insert Error", Eq(insertErrorText("database is locked (5)")),
-                 rt::ButtonOk);
+    boxes.expect("Record Insert Error", Eq(insertErrorText(support::lockedCause())), rt::ButtonOk);
     type(form, LookupFormEntry, "Macro");
     press(form, LookupFormOk);
     ASSERT_TRUE(support::runUntil([&] { return boxes.allShown(); }));

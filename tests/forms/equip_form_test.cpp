@@ -6,6 +6,7 @@
 #include "app/procedures/forms/pers_form.h"
 #include "app/procedures/forms/vend_form.h"
 #include "core/dictionary/field_values.h"
+#include "core/dictionary/storage.h"
 #include "tests/forms/fixture.h"
 #include "tests/forms/messages.h"
 
@@ -226,7 +227,7 @@ TEST_F(EquipForm, TheCostEachAndTheTotalShowEveryValueTheirFieldsHold) {
         const rt::Decimal total = rt::Decimal::fromUnits(c.total, 2);
         SCOPED_TRACE(cost.toString());
         {
-            rec::Station other;
+            rec::Station other{data::makeCatalogueDriver()};
             ASSERT_TRUE(other.open(KitEqu.decl()));
             rec::Cursor cursor(KitEqu.decl());
             rec::Record item(KitEqu.decl());
@@ -431,10 +432,10 @@ TEST_F(EquipForm, NumberingStartsAtOneAndTakesTheHighestFreedNumber) {
 TEST_F(EquipForm, ThreeFailedAddsAskAutoIncrementError) {
     station().driver().setDefaultLockWait(0);
     const Snapshot before = stored(KitEqu);
-    const rt::MessageDef failed("Auto Increment Error", autoIncrementText("database is locked (5)"),
+    const rt::MessageDef failed("Auto Increment Error", autoIncrementText(support::lockedCause()),
                                 rt::Icon::Exclamation, rt::ButtonRetry | rt::ButtonCancel,
                                 rt::ButtonCancel);
-    auto other = std::make_shared<rec::Station>();
+    auto other = std::make_shared<rec::Station>(data::makeCatalogueDriver());
     ASSERT_TRUE(other->open(KitEqu.decl()));
     ASSERT_TRUE(other->begin({&KitEqu.decl()}, 0));
 

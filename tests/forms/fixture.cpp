@@ -5,6 +5,7 @@
 #include "app/procedure/procedure.h"
 #include "app/shell/launch_table.h"
 #include "core/dictionary/field_values.h"
+#include "core/dictionary/storage.h"
 #include "core/recfile/station.h"
 #include "toolkit/procedures/scheduler.h"
 
@@ -17,7 +18,7 @@ namespace forms::testing {
 using namespace data;
 
 Snapshot stored(File file) {
-    rec::Station station;
+    rec::Station station{data::makeCatalogueDriver()};
     Snapshot out;
     const rec::FileDecl& decl = file.decl();
     if (!station.open(decl))
@@ -32,7 +33,7 @@ Snapshot stored(File file) {
 
 void changeAsAnotherStation(File file, std::int64_t recordNumber, const std::string& field,
                             const std::string& value) {
-    rec::Station station;
+    rec::Station station{data::makeCatalogueDriver()};
     const rec::FileDecl& decl = file.decl();
     ASSERT_TRUE(station.open(decl)) << station.lastError().text;
     rec::Cursor cursor(decl);
@@ -187,7 +188,7 @@ void FormTest::wireTestLookups() {
 }
 
 void FormTest::addCatalogue() {
-    rec::Station station;
+    rec::Station station{data::makeCatalogueDriver()};
     for (File f : {KitCat, KitMod, KitVen, KitEqu})
         ASSERT_TRUE(station.create(f.decl()) && station.open(f.decl())) << station.lastError().text;
     const auto add = [&](File f, std::function<void(rec::Record&)> fill) {

@@ -2,6 +2,7 @@
 
 #include "app/access/open.h"
 #include "app/guarded/guarded.h"
+#include "core/dictionary/storage.h"
 #include "tests/support/halt.h"
 
 #include <utility>
@@ -118,7 +119,7 @@ std::int32_t GuardedTest::save(const Save& s) {
 
 Snapshot GuardedTest::stored(File file) {
     Snapshot out;
-    rec::Station other;
+    rec::Station other{data::makeCatalogueDriver()};
     const rec::FileDecl& decl = file.decl();
     EXPECT_TRUE(other.open(decl)) << other.lastError().text << " " << other.lastError().detail;
     rec::Cursor cursor(decl);

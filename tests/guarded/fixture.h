@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+namespace rt {
+// A message as a failing expectation shows it.
+inline void PrintTo(const MessageDef& m, std::ostream* out) {
+    *out << "\"" << m.caption << ": " << m.text << "\"";
+}
+} // namespace rt
+
 namespace data::testing {
 
 using support::addCategory;

@@ -2,6 +2,7 @@
 // and written with the item's save only while no other station changed them meanwhile.
 #include "app/guarded/guarded.h"
 #include "app/guarded/pictures.h"
+#include "core/dictionary/storage.h"
 #include "tests/guarded/fixture.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ struct OtherPictures {
         return support::addPicture(item, original);
     }
     void remove(std::int64_t number) {
-        rec::Station station;
+        rec::Station station{data::makeCatalogueDriver()};
         rec::Cursor cursor(KitPic.decl());
         rec::Record record(KitPic.decl());
         EXPECT_TRUE(station.open(KitPic.decl()));
@@ -112,6 +113,7 @@ TEST_F(Pictures, DeletingAnItemRemovesItsPicturesAndNoOthersInOneTransaction) {
 }
 
 TEST_F(Pictures, ADeletionThatFailsLeavesTheItemAndEveryPicture) {
+    SKIP_ON_SERVER("the refusal is an SQLite trigger");
     // A step refused by the file itself: the item's removal, or a picture's.
     struct Case {
         const char* what;

@@ -2,6 +2,7 @@
 // form further up keeps, the use count, transactions that cannot begin and failed scans.
 #include "app/access/open.h"
 #include "app/guarded/guarded.h"
+#include "core/dictionary/storage.h"
 #include "core/values/text.h"
 #include "tests/guarded/fixture.h"
 #include "tests/support/other_station.h"
@@ -410,7 +411,8 @@ TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
     // Another station holds the write lock of a file the transaction needs: it waits 2 seconds.
     // An update names the file that was held as the probable cause; a delete names the file it
     // deletes from.
-    rec::Station other;
+    rec::Station other{data::makeCatalogueDriver()};
+    const std::string lockedCause = support::lockedCause();
     for (File locked : {KitCat, KitEqu}) {
         ASSERT_TRUE(other.open(locked.decl()));
         ASSERT_TRUE(other.begin({&locked.decl()}, 2));
@@ -423,9 +425,9 @@ TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
             SCOPED_TRACE(std::string(c.what) + " while another station holds " +
                          std::string(locked.label()));
             EXPECT_EQ(save(c), 1);
-            EXPECT_EQ(shown, std::vector{c.typed ? updateError("database is locked (5)",
-                                                               std::string(locked.label()))
-                                                 : expected(c, "database is locked (5)")});
+            EXPECT_EQ(shown,
+                      std::vector{c.typed ? updateError(lockedCause, std::string(locked.label()))
+                                          : expected(c, lockedCause)});
         }
         ASSERT_TRUE(other.rollback());
     }
@@ -434,6 +436,7 @@ TEST_F(Relations, ATransactionThatCannotBeginFailsWithTheOperationsMessage) {
 }
 
 TEST_F(Relations, ACommitThatCannotBeMadeFailsTheRoutineAndLeavesNothing) {
+    SKIP_ON_SERVER("another program's read lock on a file");
     const Snapshot items = stored(KitEqu);
     const Snapshot categories = stored(KitCat);
     // Another station in the middle of reading the categories: a commit must wait for it.
@@ -442,9 +445,9 @@ TEST_F(Relations, ACommitThatCannotBeMadeFailsTheRoutineAndLeavesNothing) {
     ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM KitCat", nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_EQ(save({"rename", CAT_CATALOG, "Lens", "Lenses", 1}), 1);
-    EXPECT_EQ(shown, std::vector{updateError("database is locked (5)", "KitCat")});
+    EXPECT_EQ(shown, std::vector{updateError(support::lockedCause(), "KitCat")});
     EXPECT_EQ(save({"delete", CAT_CATALOG, "Tripod", std::nullopt, 1}), 1);
-    EXPECT_EQ(shown, std::vector{deleteError("database is locked (5)", "KitCat")});
+    EXPECT_EQ(shown, std::vector{deleteError(support::lockedCause(), "KitCat")});
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(reader);
     EXPECT_EQ(stored(KitEqu), items);
@@ -504,6 +507,7 @@ std::map<std::int64_t, std::string> itemLinks() {
 // rebuild it, instead of the routine's own error; the routine fails and changes nothing, and the
 // rebuilt key reads again.
 TEST_F(Relations, AScanThatCannotReadFailsTheRoutineInsteadOfPassing) {
+    SKIP_ON_SERVER("a damaged page of an index file");
     rt::setMessageAnswerer([this](const rt::MessageDef& box) {
         EXPECT_FALSE(station().inTransaction()) << "no lock may be held while the user reads";
         shown.push_back(box);

@@ -191,8 +191,11 @@ TEST_F(KilledWriter, LeavesEveryItemOfTheRenamedCategoryOrNoneChanged) {
             }
         }
         EXPECT_EQ(stored(KitEqu), expected);
-        for (File f : {KitCat, KitEqu})
+        for (File f : {KitCat, KitEqu}) {
+            if (support::onServer())
+                break; // the server keeps its own pages
             EXPECT_EQ(integrity(std::string(f.diskName()).c_str()), "ok") << f.diskName();
+        }
     }
     RecordProperty("rounds ending renamed", renamed);
     RecordProperty("rounds killed inside a transaction", interrupted);

@@ -1,5 +1,6 @@
 // Decimals stored as whole units come back as the very bytes the record buffer packed, across
 // both field sizes, signs and the limits of each.
+#include "core/sqlite/sqlite_driver.h"
 #include "core/values/decimal.h"
 #include "support.h"
 
@@ -26,7 +27,7 @@ std::vector<std::int64_t> unitsToTry(std::int64_t maximum) {
 
 TEST(DecimalStorage, ReadBackBytesEqualWhatTheBufferPacked) {
     WorkDir dir;
-    Station station;
+    Station station{rec::makeSqliteDriver()};
     createAndOpen(station, items());
     const FieldDecl& cost = *items().field("ITM:COSTPER"); // 4 bytes: 7 digits
     const FieldDecl& total = *items().field("ITM:TOTAL");  // 7 bytes: 13 digits

@@ -1,6 +1,6 @@
 // Opening, creating and rebuilding files, and the crafted files: which check finds each (at open,
 // at a later read, in the rebuild) and what the rebuild leaves.
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "support.h"
 #include "tests/support/other_process.h"
 
@@ -72,7 +72,7 @@ void editTable(const std::string& from, const std::string& to) {
 }
 
 void makeItemsFile(int rows) {
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     createAndOpen(s, items());
     s.begin({&items()}, 2);
     Cursor c(items());
@@ -126,7 +126,7 @@ class Files : public ::testing::Test {
 protected:
     // An item file of `rows` records, closed again.
     void makeItems(int rows) {
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         createAndOpen(s, items());
         ASSERT_TRUE(s.begin({&items()}, 2));
         Cursor c(items());
@@ -137,7 +137,7 @@ protected:
     }
 
     Error openError() {
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         s.open(items());
         return s.lastError();
     }
@@ -147,7 +147,7 @@ protected:
 };
 
 TEST_F(Files, MissingFileIsNotFoundThenCreatedOpenedAndAlreadyOpen) {
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     EXPECT_FALSE(s.open(items()));
     EXPECT_EQ(s.lastError().kind, ErrorKind::NotFound);
     EXPECT_EQ(s.lastError().number, 1);
@@ -204,7 +204,7 @@ TEST_F(Files, AnotherToolCannotStoreAValueItsColumnDoesNotHold) {
 
 TEST_F(Files, CreateNeverOverwritesAFileOfOtherContent) {
     sql("TSTITM", "CREATE TABLE precious (x); INSERT INTO precious VALUES (1)");
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     EXPECT_FALSE(s.create(items()));
     EXPECT_EQ(s.lastError().kind, ErrorKind::Other);
     EXPECT_EQ(sqlInt("TSTITM", "SELECT count(*) FROM precious"), 1);
@@ -212,7 +212,7 @@ TEST_F(Files, CreateNeverOverwritesAFileOfOtherContent) {
 
 TEST_F(Files, AnEmptyFileIsAFileToCreateAndAFolderIsRefused) {
     std::ofstream("TSTITM"); // what a create that did not finish leaves
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     EXPECT_FALSE(s.open(items()));
     EXPECT_EQ(s.lastError().kind, ErrorKind::NotFound);
     ASSERT_TRUE(s.create(items())) << s.lastError().text;
@@ -360,7 +360,7 @@ class FoundAtARead : public Files, public ::testing::WithParamInterface<Crafted>
 
 TEST_P(FoundAtARead, OpensThenAReadReportsItAndTheRebuildRepairsTheKeysOrLeavesTheFile) {
     GetParam().craft();
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     ASSERT_TRUE(s.open(items())) << "the cheap checks at open do not meet it: "
                                  << s.lastError().text;
     ErrorKind end = ErrorKind::None;
@@ -391,7 +391,7 @@ TEST_P(FoundAtARead, OpensThenAReadReportsItAndTheRebuildRepairsTheKeysOrLeavesT
 // Items whose categories differ in letter case, their index built in byte order while its
 // declaration says case folded: the index is out of the order the key reads it in.
 void indexOutOfOrder() {
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     createAndOpen(s, items());
     Cursor c(items());
     const char* names[] = {"b", "A", "a", "B", "c", "C", "d", "D"};
@@ -419,7 +419,7 @@ TEST_P(Rebuild, RepairsTheKeysAndKeepsEveryRecord) {
     GetParam().craft();
     ASSERT_EQ(openKind(), ErrorKind::InvalidKeyFile);
     std::int64_t rows = sqlInt("TSTITM", "SELECT count(*) FROM TstItm NOT INDEXED");
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().driverText << s.lastError().detail;
     EXPECT_EQ(sqlText("TSTITM", "PRAGMA integrity_check"), "ok") << "no page left unused";
     ASSERT_TRUE(s.open(items())) << s.lastError().detail;
@@ -456,7 +456,7 @@ TEST_F(Files, ARebuildThatCannotBeDoneLeavesTheFileExactlyAsItWasAndSaysWhy) {
     sql("TSTITM", "DROP INDEX RECORDNOKEY; UPDATE TstItm SET RECORDNO = 5 WHERE RECNO = 7");
     ASSERT_EQ(openKind(), ErrorKind::InvalidKeyFile);
     const std::string before = fileBytes("TSTITM");
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     EXPECT_FALSE(s.rebuildKeys(items()));
     EXPECT_EQ(s.lastError().kind, ErrorKind::DuplicateKey);
     EXPECT_EQ(s.lastError().key, "itm:RecordNoKey");
@@ -489,7 +489,7 @@ TEST_F(Files, AValuePastItsDeclarationIsAnInvalidFileNamingTheRecordAndTheField)
         makeItemsFile(9);
         sql("TSTITM", std::string("PRAGMA ignore_check_constraints=1; UPDATE TstItm SET ") + c.set +
                           " WHERE RECNO = 5");
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         ASSERT_TRUE(s.open(items())) << s.lastError().text;
         Cursor cursor(items());
         Record r(items());
@@ -522,7 +522,7 @@ TEST_F(Files, RebuildRemovesWhatWasNotDeclaredAndKeepsEveryRecord) {
                       "WHERE RECNO = 300");
     const std::string rows = sqlText("TSTITM", "SELECT group_concat(RECNO || RECORDNO || CATALOG "
                                                "|| NOTES) FROM TstItm");
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     ASSERT_FALSE(s.open(items()));
     ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().text;
     EXPECT_EQ(sqlText("TSTITM", "SELECT group_concat(type || ' ' || name, ', ') FROM (SELECT * "
@@ -598,14 +598,14 @@ TEST_F(Files, ARebuildKilledAtAnyPointLeavesTheOldFileOrTheNewOneBothWhole) {
         {
             // The next station to open the file takes away what the killed rebuild left, also
             // when the file is the old one, which the open refuses.
-            Station opener;
+            Station opener{rec::makeSqliteDriver()};
             EXPECT_EQ(opener.open(items()), schemaOf("TSTITM") == Rebuilt)
                 << opener.lastError().text;
             EXPECT_FALSE(fs::exists("TSTITM.rebuilt"));
             EXPECT_EQ(rowsOf("TSTITM"), before.rows);
         }
         // The next rebuild finishes what the killed one began.
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().text;
         EXPECT_EQ(schemaOf("TSTITM"), Rebuilt);
         EXPECT_EQ(rowsOf("TSTITM"), before.rows);
@@ -708,7 +708,7 @@ TEST_F(Files, AStationOpeningTheFileDuringARebuildLeavesItsNewFile) {
     OtherProcess helper(recfileHelper("rebuild-gap"));
     ASSERT_EQ(helper.line(), "ready");
     {
-        Station opener;
+        Station opener{rec::makeSqliteDriver()};
         EXPECT_FALSE(opener.open(items())) << "the old file has what was not declared";
         EXPECT_TRUE(fs::exists("TSTITM.rebuilt"));
     }
@@ -773,7 +773,7 @@ TEST_F(Files, AnUpgradeKilledOrInAFullFolderLeavesTheOlderFileOrTheUpgradedOne) 
 }
 
 TEST_F(Files, RebuildOfAMissingFileFailsQuietlyWithNotFound) {
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     EXPECT_FALSE(s.rebuildKeys(items()));
     EXPECT_EQ(s.lastError().kind, ErrorKind::NotFound);
     EXPECT_FALSE(fs::exists("TSTITM"));
@@ -781,7 +781,7 @@ TEST_F(Files, RebuildOfAMissingFileFailsQuietlyWithNotFound) {
 
 TEST_F(Files, RebuildWorksWhileThisStationHasTheFileOpen) {
     makeItems(50);
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     ASSERT_TRUE(s.open(items()));
     ASSERT_TRUE(s.rebuildKeys(items())) << s.lastError().driverText;
     Cursor c(items());
@@ -793,7 +793,7 @@ TEST_F(Files, RebuildWorksWhileThisStationHasTheFileOpen) {
 
 TEST_F(Files, QuickScanOptionIsAnsweredAndReadsStayInOrder) {
     makeItems(500);
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     ASSERT_TRUE(s.open(items()));
     EXPECT_EQ(s.sendOption(items(), "QUICKSCAN=on").rfind("QUICKSCAN=on", 0), 0u);
     Cursor c(items());
@@ -809,7 +809,7 @@ TEST_F(Files, QuickScanOptionIsAnsweredAndReadsStayInOrder) {
 
 TEST_F(Files, DamageDoneWhileTheFileWasClosedIsFoundWhenItOpensAgain) {
     makeItemsFile(2000);
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     ASSERT_TRUE(s.open(items())) << s.lastError().detail;
     ASSERT_TRUE(s.close(items()));
     breakPage("TSTITM", rootPage("TSTITM", "CATKEY"));
@@ -838,7 +838,7 @@ class ReadOnlyFiles : public Files, public ::testing::WithParamInterface<ReadOnl
 TEST_P(ReadOnlyFiles, AreRefusedAtOpenNamingTheCause) {
     const ReadOnly& c = GetParam();
     {
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         createAndOpen(s, categories());
         Cursor cur(categories());
         ASSERT_TRUE(s.append(cur, category("one")));

@@ -1,8 +1,8 @@
 // Reading a file narrowed to the records that contain a text: which records, in which order,
 // paged by positions inside the matches, kept in step with every station's writes, a rebuild and
 // a file that was written without the index.
-#include "core/recfile/sqlite_driver.h"
-#include "core/recfile/sqlite_find.h"
+#include "core/sqlite/sqlite_driver.h"
+#include "core/sqlite/sqlite_find.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ protected:
     }
 
     WorkDir dir;
-    Station station;
+    Station station{makeSqliteDriver()};
 };
 
 using Numbers = std::vector<int>;
@@ -164,7 +164,7 @@ TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
     EXPECT_EQ(found("zoom"), (Numbers{7})) << "the change and the new record";
     EXPECT_EQ(found("prime"), (Numbers{3}));
 
-    Station other;
+    Station other{makeSqliteDriver()};
     ASSERT_TRUE(other.open(vendors()));
     ASSERT_TRUE(other.open(findable()));
     EXPECT_EQ(found("zoom", ByCategory, Direction::Forward, &other), (Numbers{7}));

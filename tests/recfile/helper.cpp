@@ -38,6 +38,7 @@
 //                     item file's write lock let go, prints "ready" and waits for a line before
 //                     it goes on
 // Each prints "ready" once it reached the state the test waits for, and "done" when it ends well.
+#include "core/sqlite/sqlite_driver.h"
 #include "support.h"
 
 #include <csignal>
@@ -374,7 +375,7 @@ int reserveItem(Station& s, const std::string& command, int number) {
 }
 
 int report() {
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     if (!s.open(categories()) || !s.open(items()))
         return fail(s, "open");
     Cursor cat(categories()), itm(items());
@@ -395,7 +396,7 @@ int report() {
 }
 
 int openCategories(bool named) {
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     s.open(categories());
     const Error& e = s.lastError();
     if (named)
@@ -415,7 +416,7 @@ int failingStation(const std::string& command, long n) {
                       : command == "rebuild-gap" ? Moment::Gap
                                                  : Moment::NthChange);
     changesLeft = n;
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     const bool upgrade = command.starts_with("upgrade");
     if (upgrade ? s.open(items()) : s.rebuildKeys(items()))
         std::cout << (upgrade ? "opened" : "rebuilt") << std::endl;
@@ -443,7 +444,7 @@ int main(int argc, char** argv) {
         installKiller(Moment::NthWrite);
     else if (command.starts_with("order-"))
         installKiller(Moment::None, true);
-    Station s;
+    Station s{rec::makeSqliteDriver()};
     createAndOpen(s, categories());
     createAndOpen(s, items());
     if (command == "hold")

@@ -1,7 +1,9 @@
 // Key order and the positioning rules, read forward and backward, through real files.
-#include "core/recfile/sqlite_driver.h"
+#include "core/postgres/postgres_driver.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "core/values/text.h"
 #include "support.h"
+#include "tests/support/storage.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,9 +14,19 @@ namespace {
 using namespace rec;
 using namespace rec::testing;
 
-class Order : public ::testing::Test {
+support::Storage storageOf(support::Storage storage) {
+    return storage;
+}
+template <class Case> support::Storage storageOf(const std::tuple<support::Storage, Case>& param) {
+    return std::get<0>(param);
+}
+
+// Every case on the files and on the server alike.
+template <class Param> class OrderOn : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
+        if (server() && support::testServer().empty())
+            GTEST_SKIP() << support::kNoServer;
         createAndOpen(station, vendors());
         createAndOpen(station, items());
     }
@@ -48,11 +60,30 @@ protected:
         return out;
     }
 
+    bool server() const { return storageOf(this->GetParam()) == support::Storage::Server; }
+
+    // PAY and RECORDNO of the record as stored, read on a cursor of its own.
+    std::string stored(std::int64_t recordNumber) {
+        Cursor other(items());
+        Record r(items());
+        if (!station.getByNumber(other, recordNumber, r))
+            return station.lastError().text;
+        return getText(items(), r, "ITM:PAY") + std::to_string(getLong(items(), r, "ITM:RECORDNO"));
+    }
+
     WorkDir dir;
-    Station station;
+    std::unique_ptr<support::ServerSchema> schema = server() && !support::testServer().empty()
+                                                        ? std::make_unique<support::ServerSchema>()
+                                                        : nullptr;
+    Station station{support::makeDriver(storageOf(this->GetParam()), schema.get())};
 };
 
-TEST_F(Order, TextKeysFoldCaseAndSortAsText) {
+using Order = OrderOn<support::Storage>;
+
+INSTANTIATE_TEST_SUITE_P(Storages, Order, ::testing::ValuesIn(support::AllStorages),
+                         support::storageName);
+
+TEST_P(Order, TextKeysFoldCaseAndSortAsText) {
     for (const char* id : {"9", "10", "b", "A", "a2", "B1"})
         add(vendors(), vendor(id, "v"));
     Cursor c(vendors());
@@ -64,7 +95,7 @@ TEST_F(Order, TextKeysFoldCaseAndSortAsText) {
               (std::vector<std::string>{"B1", "b", "a2", "A", "9", "10"}));
 }
 
-TEST_F(Order, UniqueKeyRefusesEqualValueInAnyCase) {
+TEST_P(Order, UniqueKeyRefusesEqualValueInAnyCase) {
     add(vendors(), vendor("ab", "first"));
     Cursor c(vendors());
     EXPECT_FALSE(station.append(c, vendor("AB", "second")));
@@ -75,7 +106,7 @@ TEST_F(Order, UniqueKeyRefusesEqualValueInAnyCase) {
     EXPECT_EQ(n, 1);
 }
 
-TEST_F(Order, DuplicateCheckExcludesTheCurrentRecord) {
+TEST_P(Order, DuplicateCheckExcludesTheCurrentRecord) {
     add(vendors(), vendor("1", "one"));
     add(vendors(), vendor("2", "two"));
     Cursor c(vendors());
@@ -96,7 +127,7 @@ TEST_F(Order, DuplicateCheckExcludesTheCurrentRecord) {
     EXPECT_EQ(getText(vendors(), again, "VEN:VENDORID"), "1") << "refused rewrite changed nothing";
 }
 
-TEST_F(Order, DuplicatesKeepRecordNumberOrder) {
+TEST_P(Order, DuplicatesKeepRecordNumberOrder) {
     // Items 1..6: categories b, a, b, A, b, c.
     const char* cats[] = {"b", "a", "b", "A", "b", "c"};
     for (int i = 0; i < 6; ++i)
@@ -116,30 +147,40 @@ struct ValueCase {
     std::vector<std::string> backward;
 };
 
-class AtValue : public Order, public ::testing::WithParamInterface<ValueCase> {};
+class AtValue : public OrderOn<std::tuple<support::Storage, ValueCase>> {
+protected:
+    const ValueCase& GetCase() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(AtValue, ForwardFromFirstEqualOrFollowingBackwardFromLastEqualOrPreceding) {
     const char* cats[] = {"b", "a", "b", "d", "b"};
     for (int i = 0; i < 5; ++i)
         add(items(), item(i + 1, cats[i]));
     Cursor c(items());
-    c.setReadAhead(GetParam().value[0] == 'B' ? 1 : Cursor::kDefaultReadAhead);
-    Record probe = item(0, GetParam().value);
+    c.setReadAhead(GetCase().value[0] == 'B' ? 1 : Cursor::kDefaultReadAhead);
+    Record probe = item(0, GetCase().value);
     ASSERT_TRUE(station.setAtValue(c, 1, probe));
-    EXPECT_EQ(itemRun(c, Direction::Forward), GetParam().forward);
+    EXPECT_EQ(itemRun(c, Direction::Forward), GetCase().forward);
     ASSERT_TRUE(station.setAtValue(c, 1, probe));
-    EXPECT_EQ(itemRun(c, Direction::Backward), GetParam().backward);
+    EXPECT_EQ(itemRun(c, Direction::Backward), GetCase().backward);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AtValue,
-    ::testing::Values(ValueCase{"b", {"b:1", "b:3", "b:5", "d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
-                      ValueCase{"B", {"b:1", "b:3", "b:5", "d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
-                      ValueCase{"c", {"d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
-                      ValueCase{"", {"a:2", "b:1", "b:3", "b:5", "d:4"}, {}},
-                      ValueCase{"z", {}, {"d:4", "b:5", "b:3", "b:1", "a:2"}}));
+    ::testing::Combine(
+        ::testing::ValuesIn(support::AllStorages),
+        ::testing::Values(
+            ValueCase{"b", {"b:1", "b:3", "b:5", "d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
+            ValueCase{"B", {"b:1", "b:3", "b:5", "d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
+            ValueCase{"c", {"d:4"}, {"b:5", "b:3", "b:1", "a:2"}},
+            ValueCase{"", {"a:2", "b:1", "b:3", "b:5", "d:4"}, {}},
+            ValueCase{"z", {}, {"d:4", "b:5", "b:3", "b:1", "a:2"}})),
+    [](const auto& info) {
+        return (std::get<0>(info.param) == support::Storage::Files ? "Files" : "Server") +
+               std::to_string(info.index);
+    });
 
-TEST_F(Order, SavedPositionReturnsThatRecordForwardAndBackward) {
+TEST_P(Order, SavedPositionReturnsThatRecordForwardAndBackward) {
     const char* cats[] = {"b", "a", "b", "d", "b"};
     for (int i = 0; i < 5; ++i)
         add(items(), item(i + 1, cats[i]));
@@ -164,7 +205,7 @@ TEST_F(Order, SavedPositionReturnsThatRecordForwardAndBackward) {
     EXPECT_FALSE(station.setPastPosition(c, "not a position"));
 }
 
-TEST_F(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
+TEST_P(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
     const char* cats[] = {"b", "a", "b", "d", "b"};
     for (int i = 0; i < 5; ++i)
         add(items(), item(i + 1, cats[i]));
@@ -191,7 +232,7 @@ TEST_F(Order, DeletedRecordsPositionReadsOnFromWhereItStood) {
 
 // The last record deleted and another added: the newcomer must not take the deleted record's
 // number, or a key position kept by another window would re-read (and a delete remove) it.
-TEST_F(Order, ADeletedLastRecordsNumberIsNeverGivenAgain) {
+TEST_P(Order, ADeletedLastRecordsNumberIsNeverGivenAgain) {
     for (int i = 1; i <= 3; ++i)
         add(items(), item(i, "k"));
     Cursor c(items());
@@ -208,7 +249,7 @@ TEST_F(Order, ADeletedLastRecordsNumberIsNeverGivenAgain) {
     EXPECT_EQ(station.lastError().kind, ErrorKind::NoRecord);
 }
 
-TEST_F(Order, ReadingAfterDeleteGoesOnFromTheDeletedRecord) {
+TEST_P(Order, ReadingAfterDeleteGoesOnFromTheDeletedRecord) {
     for (int i = 1; i <= 4; ++i)
         add(items(), item(i, "k"));
     Cursor c(items());
@@ -227,7 +268,7 @@ TEST_F(Order, ReadingAfterDeleteGoesOnFromTheDeletedRecord) {
     EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 1);
 }
 
-TEST_F(Order, NextThenPreviousTurnsAroundAtTheCurrentRecord) {
+TEST_P(Order, NextThenPreviousTurnsAroundAtTheCurrentRecord) {
     for (int i = 1; i <= 5; ++i)
         add(items(), item(i, "k"));
     Cursor c(items());
@@ -244,7 +285,7 @@ TEST_F(Order, NextThenPreviousTurnsAroundAtTheCurrentRecord) {
     EXPECT_EQ(station.lastError().kind, ErrorKind::EndOfFile);
 }
 
-TEST_F(Order, MemoIsReadOnlyWhenAskedAndTravelsWithRewrite) {
+TEST_P(Order, MemoIsReadOnlyWhenAskedAndTravelsWithRewrite) {
     add(items(), item(1, "k", "first notes"));
     Cursor c(items());
     Record r(items());
@@ -271,7 +312,7 @@ Record pricedItem(int number, const std::string& catalog, const char* cost, cons
     return r;
 }
 
-TEST_F(Order, AReadOfSomeFieldsFillsThemAndTheKeyAndLeavesTheRestOfTheBuffer) {
+TEST_P(Order, AReadOfSomeFieldsFillsThemAndTheKeyAndLeavesTheRestOfTheBuffer) {
     add(items(), pricedItem(1, "lens", "12.50", "card"));
     add(items(), pricedItem(2, "body", "99.00", "cash"));
     add(items(), pricedItem(3, "flash", "7.25", "cheq"));
@@ -304,7 +345,7 @@ TEST_F(Order, AReadOfSomeFieldsFillsThemAndTheKeyAndLeavesTheRestOfTheBuffer) {
     EXPECT_EQ(empty.bytes, expected.bytes);
 }
 
-TEST_F(Order, ARecordReadInPartIsRewrittenOnlyOnceReadWhole) {
+TEST_P(Order, ARecordReadInPartIsRewrittenOnlyOnceReadWhole) {
     add(items(), pricedItem(1, "lens", "12.50", "card"));
     Cursor c(items());
     Record r(items());
@@ -316,15 +357,15 @@ TEST_F(Order, ARecordReadInPartIsRewrittenOnlyOnceReadWhole) {
     EXPECT_FALSE(station.rewrite(c, r));
     EXPECT_EQ(station.lastError().kind, ErrorKind::Other);
     EXPECT_NE(station.lastError().text.find("read in part"), std::string::npos);
-    EXPECT_EQ(sqlText("TSTITM", "SELECT PAY || RECORDNO FROM TstItm"), "card1");
+    EXPECT_EQ(stored(c.recordNumber()), "card1");
 
     ASSERT_TRUE(station.reget(c, station.position(c), r));
     must(setText(items(), r, "ITM:PAY", "cash"));
     ASSERT_TRUE(station.rewrite(c, r)) << station.lastError().text;
-    EXPECT_EQ(sqlText("TSTITM", "SELECT PAY || RECORDNO FROM TstItm"), "cash1");
+    EXPECT_EQ(stored(c.recordNumber()), "cash1");
 }
 
-TEST_F(Order, StoredValuesRoundTripAtTheirLimits) {
+TEST_P(Order, StoredValuesRoundTripAtTheirLimits) {
     Record r = item(7, std::string(13, 'x') + "\xC3\xA9");
     ASSERT_TRUE(setDecimal(items(), r, "ITM:COSTPER", *rt::Decimal::parse("99999.99")));
     ASSERT_TRUE(setDecimal(items(), r, "ITM:TOTAL", *rt::Decimal::parse("-99999999999.99")));
@@ -342,7 +383,7 @@ TEST_F(Order, StoredValuesRoundTripAtTheirLimits) {
     EXPECT_EQ(getShort(items(), back, "ITM:COUNT"), -32768);
 }
 
-TEST_F(Order, ReadByKeyValueFindsFirstEqualAndReadsOnInThatKey) {
+TEST_P(Order, ReadByKeyValueFindsFirstEqualAndReadsOnInThatKey) {
     add(items(), item(1, "b"));
     add(items(), item(2, "a"));
     add(items(), item(3, "B"));
@@ -357,7 +398,7 @@ TEST_F(Order, ReadByKeyValueFindsFirstEqualAndReadsOnInThatKey) {
     EXPECT_EQ(station.lastError().kind, ErrorKind::NoRecord);
 }
 
-TEST_F(Order, AppendAssignsRecordNumbersAndRecordOrderReads) {
+TEST_P(Order, AppendAssignsRecordNumbersAndRecordOrderReads) {
     Cursor c(items());
     ASSERT_TRUE(station.append(c, item(10, "x")));
     std::int64_t first = c.recordNumber();
@@ -376,7 +417,30 @@ TEST_F(Order, AppendAssignsRecordNumbersAndRecordOrderReads) {
     EXPECT_EQ(getLong(items(), r, "ITM:RECORDNO"), 10);
 }
 
-TEST_F(Order, OperationsOnAFileNotOpenFail) {
+// A copy of a catalogue keeps every record's number and where the numbering stands.
+TEST_P(Order, ARecordOfItsOwnNumberKeepsItAndTheNumbersGoOnAfterIt) {
+    Row row;
+    ASSERT_TRUE(toRow(items(), item(1, "lens"), true, row).ok());
+    row.recordNumber = 40;
+    std::int64_t number = 0;
+    ASSERT_TRUE(station.driver().insert(items(), row, number).ok());
+    EXPECT_EQ(number, 40);
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER"), "NEXTNUMBER=41");
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER=70"), "NEXTNUMBER=70");
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER=50"), "NEXTNUMBER=70"); // never back
+    EXPECT_EQ(station.sendOption(items(), "NEXTNUMBER=x"), "not a record number");
+    Cursor c(items());
+    ASSERT_TRUE(station.append(c, item(2, "flash")));
+    EXPECT_EQ(c.recordNumber(), 70);
+    row.recordNumber = 40; // a number held already is refused
+    EXPECT_FALSE(station.driver().insert(items(), row, number).ok());
+    std::int64_t n = 0;
+    ASSERT_TRUE(station.count(items(), n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(station.sendOption(vendors(), "NEXTNUMBER"), "NEXTNUMBER=1");
+}
+
+TEST_P(Order, OperationsOnAFileNotOpenFail) {
     Cursor c(categories());
     Record r(categories());
     EXPECT_FALSE(station.setStart(c, 0));
@@ -387,7 +451,7 @@ TEST_F(Order, OperationsOnAFileNotOpenFail) {
 
 // Reading on from a saved position, or past it, at every depth inside key values of many equal
 // values (in several letter cases), with batches that end anywhere, meets the records in key order.
-TEST_F(Order, ReadingOnFromAnyPositionFollowsTheKeyOrderForwardAndBackward) {
+TEST_P(Order, ReadingOnFromAnyPositionFollowsTheKeyOrderForwardAndBackward) {
     const char* names[] = {"lens", "Body", "LENS", "flash", "Lens", "body", "FLASH"};
     std::vector<std::pair<std::string, int>> expected; // folded category, record number
     for (int i = 1; i <= 84; ++i) {
@@ -429,15 +493,42 @@ TEST_F(Order, ReadingOnFromAnyPositionFollowsTheKeyOrderForwardAndBackward) {
 }
 
 // Every query the driver reads with must seek its index, never scan it or sort.
-TEST_F(Order, EveryReadQuerySearchesItsIndex) {
+TEST_P(Order, EveryReadQuerySearchesItsIndex) {
+    // Enough rows that the planner has a real choice.
+    for (int i = 1; i <= 300; ++i)
+        add(items(), item(i, "c" + std::to_string(i % 17)));
+    if (server()) {
+        std::vector<std::string> queries = postgresReadQueries(items());
+        ASSERT_GE(queries.size(), 10u);
+        for (const std::string& q : queries) {
+            int parameters = 0;
+            for (std::size_t at = q.find('$'); at != std::string::npos; at = q.find('$', at + 1))
+                parameters = std::max(parameters, q[at + 1] - '0');
+            std::string values;
+            for (int p = 0; p < parameters; ++p)
+                values += std::string(p ? ", " : "") + "'1'";
+            // The plan for any values, with a scan or a sort as dear as can be: one that still
+            // shows either has no index to do without it.
+            const std::string plan = schema->sql(
+                "ANALYZE; SET plan_cache_mode = force_generic_plan; SET enable_seqscan = off; SET "
+                "enable_sort = off; SET enable_bitmapscan = off; PREPARE q AS " +
+                q + "; EXPLAIN EXECUTE q" + (parameters ? "(" + values + ")" : ""));
+            EXPECT_NE(plan.find("Index"), std::string::npos) << q << "\n" << plan;
+            EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << q << "\n" << plan;
+            EXPECT_EQ(plan.find("Sort"), std::string::npos) << q << "\n" << plan;
+            // After a position the seek takes the key value and the record number together, so a
+            // page costs the same however deep inside a value it starts.
+            if (q.find(", \"RECNO\") >") != std::string::npos ||
+                q.find(", \"RECNO\") <") != std::string::npos) {
+                EXPECT_NE(plan.find("Index Cond: (ROW("), std::string::npos) << q << "\n" << plan;
+            }
+        }
+        return;
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     std::string attach = "ATTACH DATABASE 'TSTITM' AS \"TstItm\"";
     ASSERT_EQ(sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    // Enough rows that the planner has a real choice.
-    Cursor cur(items());
-    for (int i = 1; i <= 300; ++i)
-        add(items(), item(i, "c" + std::to_string(i % 17)));
     std::vector<std::string> queries = sqliteReadQueries(items());
     ASSERT_GE(queries.size(), 10u);
     for (const std::string& q : queries) {

@@ -1,5 +1,6 @@
 // Other stations: a second station object in this process, and a second process.
-#include "core/recfile/sqlite_vfs.h"
+#include "core/sqlite/sqlite_driver.h"
+#include "core/sqlite/sqlite_vfs.h"
 #include "support.h"
 #include "tests/support/other_process.h"
 
@@ -48,8 +49,8 @@ protected:
     }
 
     WorkDir dir;
-    Station a;
-    Station b;
+    Station a{rec::makeSqliteDriver()};
+    Station b{rec::makeSqliteDriver()};
 };
 
 TEST_F(Stations, AChangeIsSeenByTheOtherStationsNextRead) {
@@ -166,7 +167,7 @@ TEST_F(Stations, ProcessKilledInsideATransactionLeavesNeitherChange) {
         helper.kill();
         helper.wait();
     }
-    Station after;
+    Station after{rec::makeSqliteDriver()};
     ASSERT_TRUE(after.open(categories())) << after.lastError().detail;
     ASSERT_TRUE(after.open(items())) << after.lastError().detail;
     EXPECT_EQ(count(after, categories()), 0);
@@ -184,7 +185,7 @@ TEST_F(Stations, ProcessKilledAtAnyMomentKeepsBothFilesInStep) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + 37 * round));
         helper.kill();
         helper.wait();
-        Station after;
+        Station after{rec::makeSqliteDriver()};
         ASSERT_TRUE(after.open(categories())) << after.lastError().detail;
         ASSERT_TRUE(after.open(items())) << after.lastError().detail;
         std::int64_t cats = count(after, categories());
@@ -302,7 +303,7 @@ TEST_F(Stations, ADamagedStationFileIsMadeAgainOnlyWhileNoOtherStationIsAtWork) 
     ASSERT_EQ(other.line(), "ready");
     std::ofstream(dir.path() / "BRD.STN", std::ios::binary | std::ios::trunc) << damage;
     {
-        Station during;
+        Station during{rec::makeSqliteDriver()};
         EXPECT_FALSE(during.open(categories()));
         EXPECT_EQ(during.lastError().kind, ErrorKind::Storage);
         EXPECT_EQ(during.lastError().fileName, "BRD.STN");
@@ -313,7 +314,7 @@ TEST_F(Stations, ADamagedStationFileIsMadeAgainOnlyWhileNoOtherStationIsAtWork) 
     EXPECT_EQ(fileBytes(dir.path() / "BRD.STN"), damage) << "left as it was";
     other.closeInput();
     EXPECT_EQ(other.wait(), 0);
-    Station after;
+    Station after{rec::makeSqliteDriver()};
     ASSERT_TRUE(after.open(categories())) << after.lastError().driverText;
     EXPECT_NE(fileBytes(dir.path() / "BRD.STN"), damage);
     EXPECT_EQ(sqlText((dir.path() / "BRD.STN").string(), "PRAGMA integrity_check"), "ok");
@@ -400,7 +401,7 @@ TEST_P(Recovery, AWriterKilledInsideACommitIsRolledBackFromAnotherPath) {
         fs::current_path(recoverIn);
     }
     {
-        Station after;
+        Station after{rec::makeSqliteDriver()};
         ASSERT_TRUE(after.open(categories())) << after.lastError().text;
         ASSERT_TRUE(after.open(items())) << after.lastError().text;
         EXPECT_EQ(count(after, categories()), 1);
@@ -436,7 +437,7 @@ TEST_F(Stations, ASuperJournalAKilledStationLeftIsRemovedByTheNextStation) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     }
     ASSERT_EQ(superJournals(dir.path()).size(), 1u);
-    Station next;
+    Station next{rec::makeSqliteDriver()};
     ASSERT_TRUE(next.open(categories())) << next.lastError().text;
     EXPECT_TRUE(superJournals(dir.path()).empty());
     ASSERT_TRUE(next.open(items())) << next.lastError().text;
@@ -450,12 +451,12 @@ TEST_F(Stations, ASuperJournalIsLeftAloneWhileAStationIsInsideATransactionOverSe
     std::ofstream(orphan, std::ios::binary) << std::string("TSTCAT-journal\0", 15);
     ASSERT_TRUE(a.begin({&categories(), &items()}, 2));
     {
-        Station during;
+        Station during{rec::makeSqliteDriver()};
         ASSERT_TRUE(during.open(categories()));
         EXPECT_TRUE(fs::exists(orphan));
     }
     ASSERT_TRUE(a.rollback());
-    Station after;
+    Station after{rec::makeSqliteDriver()};
     ASSERT_TRUE(after.open(categories()));
     EXPECT_FALSE(fs::exists(orphan));
 }
@@ -485,7 +486,7 @@ class KilledCommit : public ::testing::TestWithParam<Recoverer> {
 protected:
     void SetUp() override {
         {
-            Station s;
+            Station s{rec::makeSqliteDriver()};
             createAndOpen(s, categories());
             createAndOpen(s, items());
             Cursor cat(categories()), itm(items());
@@ -611,13 +612,13 @@ INSTANTIATE_TEST_SUITE_P(Recoverers, KilledCommit,
 class Reservations : public ::testing::Test {
 protected:
     void SetUp() override {
-        Station s;
+        Station s{rec::makeSqliteDriver()};
         createAndOpen(s, categories());
         createAndOpen(s, items());
     }
     // The item numbers on file, through a station that has just opened the file.
     std::set<std::int64_t> itemsOnFile() {
-        Station opener;
+        Station opener{rec::makeSqliteDriver()};
         EXPECT_TRUE(opener.open(items())) << opener.lastError().text;
         Cursor c(items());
         Record r(items());

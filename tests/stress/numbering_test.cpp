@@ -6,6 +6,7 @@
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/field_values.h"
 #include "core/recfile/station.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "tests/support/work_folder.h"
 
 #include <fstream>
@@ -55,7 +56,7 @@ class Numbering : public support::InWorkFolder {};
 
 TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
     {
-        rec::Station creator;
+        rec::Station creator{rec::makeSqliteDriver()};
         ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
     }
     int start[2], done[2], hold[2];
@@ -107,7 +108,7 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
     EXPECT_EQ(failed, 0);
 
     // On file: exactly the reserved numbers, each with the record its station added.
-    rec::Station reader;
+    rec::Station reader{rec::makeSqliteDriver()};
     ASSERT_TRUE(reader.open(KitEqu.decl()));
     rec::Cursor cursor(KitEqu.decl());
     rec::Record record(KitEqu.decl());
@@ -128,7 +129,7 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    rec::Station next;
+    rec::Station next{rec::makeSqliteDriver()};
     ASSERT_TRUE(next.open(KitEqu.decl()));
     std::int64_t left = -1;
     ASSERT_TRUE(next.count(KitEqu.decl(), left));
@@ -137,14 +138,14 @@ TEST_F(Numbering, StationsReservingAtOnceNeverShareANumber) {
 
 // The vendor and item files, made empty.
 void makeVendorsAndItems() {
-    rec::Station creator;
+    rec::Station creator{rec::makeSqliteDriver()};
     ASSERT_TRUE(creator.create(KitVen.decl())) << creator.lastError().text;
     ASSERT_TRUE(creator.create(KitEqu.decl())) << creator.lastError().text;
 }
 
 // Item 606 added by another station, with the vendor `id`.
 void giveItemTheVendor(const std::string& id) {
-    rec::Station other;
+    rec::Station other{rec::makeSqliteDriver()};
     ASSERT_TRUE(other.open(KitEqu.decl())) << other.lastError().text;
     rec::Cursor cursor(KitEqu.decl());
     rec::Record item(KitEqu.decl());

@@ -3,11 +3,13 @@
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/field_values.h"
 #include "core/recfile/station.h"
+#include "core/sqlite/sqlite_driver.h"
 #include "tests/support/work_folder.h"
 #include "tools/stress/stress.h"
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,11 +29,11 @@ struct Outcome {
     int status = -1;
     std::string output;
 };
-Outcome runStress(const fs::path& folder, int operations, int kills) {
+Outcome runStress(const fs::path& folder, int operations, int kills, const std::string& more = {}) {
     const std::string command = std::string(BRINDLE_STRESS) + " --processes " +
                                 std::to_string(Processes) + " --operations " +
                                 std::to_string(operations) + " --kills " + std::to_string(kills) +
-                                " --seed 7 '" + folder.string() + "' 2>&1";
+                                " --seed 7 " + more + " '" + folder.string() + "' 2>&1";
     Outcome run;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out)
@@ -58,9 +60,56 @@ TEST_F(Stress, StationsKilledAtRandomLeaveEveryCheckHolding) {
     EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;
 }
 
+// The count of one outcome in the program's output ("insert ok: 12"), -1 when none is printed.
+long outcome(const std::string& output, const std::string& what) {
+    const std::size_t at = output.find("  " + what + ": ");
+    return at == std::string::npos ? -1 : std::stol(output.substr(at + what.size() + 4));
+}
+
+// The same stations on a server catalogue: the folder's BRD.SRV names a fresh schema. A new item
+// is refused only when a category or make went meanwhile, never for its number.
+TEST_F(Stress, StationsOnAServerCatalogueLeaveEveryCheckHolding) {
+    if (support::testServer().empty())
+        GTEST_SKIP() << support::kNoServer;
+    support::ServerSchema schema;
+    const Outcome run = runStress(dir() / "run", 300, 3, "--server '" + schema.address() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(", 3 killed and started again"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;
+    EXPECT_GT(outcome(run.output, "insert ok"), 5 * outcome(run.output, "insert refused"))
+        << run.output;
+    EXPECT_EQ(schema.sql("SELECT count(*) > 0 FROM \"KitEqu\""), "t");
+}
+
+// A server of the case's own (scripts/postgres.sh in a folder of its own), restarted half way
+// through the kills: the stations ride it out, and every check still holds.
+TEST_F(Stress, StationsOnAServerThatRestartsInTheMiddleLeaveEveryCheckHolding) {
+    if (support::testServer().empty())
+        GTEST_SKIP() << support::kNoServer;
+    const fs::path own = dir() / "server";
+    const std::string script =
+        std::string("BRINDLE_PG_DIR='") + own.string() + "' '" + BRINDLE_POSTGRES_SCRIPT + "' ";
+    FILE* started = ::popen((script + "start").c_str(), "r");
+    ASSERT_NE(started, nullptr);
+    std::array<char, 512> line{};
+    std::string address = std::fgets(line.data(), int(line.size()), started) ? line.data() : "";
+    ::pclose(started);
+    address.erase(address.find_last_not_of("\n") + 1);
+    ASSERT_TRUE(address.starts_with("postgresql://")) << address;
+    const Outcome run =
+        runStress(dir() / "run", 300, 3,
+                  "--server '" + address + "' --restart-server \"" + script + "restart\"");
+    std::system((script + "stop").c_str());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("server restarted"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;
+    EXPECT_GT(outcome(run.output, "insert ok"), 5 * outcome(run.output, "insert refused"))
+        << run.output;
+}
+
 // Every item of the folder in record order, through a station of the test's own.
 struct Items {
-    rec::Station station;
+    rec::Station station{rec::makeSqliteDriver()};
     rec::Cursor cursor{KitEqu.decl()};
     rec::Record record{KitEqu.decl()};
     Items() {

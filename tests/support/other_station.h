@@ -4,6 +4,7 @@
 //   support::OtherStation other;
 //   ASSERT_EQ(other.change("M0003", "MODEL", "Changed"), "");
 #include "core/dictionary/dictionary.h"
+#include "core/dictionary/storage.h"
 #include "core/recfile/station.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
 
 private:
     bool find(const std::string& model);
-    rec::Station station_;
+    rec::Station station_{data::makeCatalogueDriver()};
     rec::Record record_;
     rec::Cursor cursor_;
 };

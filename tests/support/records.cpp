@@ -1,5 +1,6 @@
 #include "tests/support/records.h"
 
+#include "core/dictionary/storage.h"
 #include "core/recfile/station.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ std::int64_t addVendor(const std::string& id, const std::string& name, const std
 
 std::int64_t addPicture(std::int32_t item, const std::string& original, const std::string& name,
                         const std::string& kind, const std::string& thumbnail) {
-    rec::Station other;
+    rec::Station other{data::makeCatalogueDriver()};
     const rec::FileDecl& decl = KitPic.decl();
     // The first picture of a catalogue makes its file, as the program's first open of it does.
     EXPECT_TRUE(other.open(decl) || (other.create(decl) && other.open(decl)))
@@ -53,7 +54,7 @@ std::int64_t addPicture(std::int32_t item, const std::string& original, const st
 }
 
 std::vector<StoredPicture> storedPictures(std::int32_t item) {
-    rec::Station other;
+    rec::Station other{data::makeCatalogueDriver()};
     const rec::FileDecl& decl = KitPic.decl();
     std::vector<StoredPicture> out;
     if (!other.open(decl)) {

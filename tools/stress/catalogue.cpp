@@ -1,5 +1,6 @@
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/field_values.h"
+#include "core/dictionary/storage.h"
 #include "core/recfile/station.h"
 #include "tools/stress/stress.h"
 
@@ -24,7 +25,7 @@ std::string spareCategory(int station, int op) {
 }
 
 bool writeCatalogue(int stations) {
-    rec::Station station;
+    rec::Station station{data::makeCatalogueDriver()};
     const auto failed = [&](const char* what) {
         std::cerr << "brindle-stress: " << what << ": " << station.lastError().text << " "
                   << station.lastError().driverText << "\n";

@@ -1,5 +1,7 @@
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/field_values.h"
+#include "core/dictionary/storage.h"
+#include "core/postgres/postgres_driver.h"
 #include "core/recfile/station.h"
 #include "core/values/text.h"
 #include "tools/stress/stress.h"
@@ -98,7 +100,8 @@ std::vector<Operation> journal(int station) {
 Counts check(int stations) {
     Counts counts;
     const auto fault = [&](const std::string& what) { counts.faults.push_back(what); };
-    rec::Station station; // opening recovers what a killed station left half written
+    rec::Station station{
+        data::makeCatalogueDriver()}; // opening recovers what a killed station left half written
     for (File f : {KitCat, KitEqu, KitMod, KitVen})
         if (!station.open(f.decl()))
             fault(std::string(f.diskName()) + " cannot be opened: " + station.lastError().text);
@@ -108,9 +111,13 @@ Counts check(int stations) {
     const auto vendors = readAll(station, KitVen);
     for (File f : {KitCat, KitEqu, KitMod, KitVen})
         station.close(f.decl());
-    for (File f : {KitCat, KitEqu, KitMod, KitVen})
+    const bool onServer = rec::serverAddressIn(".").has_value(); // which checks its own pages
+    for (File f : {KitCat, KitEqu, KitMod, KitVen}) {
+        if (onServer)
+            break;
         if (const std::string result = integrity(std::string(f.diskName())); result != "ok")
             fault(std::string(f.diskName()) + " integrity check: " + result);
+    }
     counts.items = int(items.size());
     counts.categories = int(categories.size());
     counts.makes = int(makes.size());

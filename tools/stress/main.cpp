@@ -3,24 +3,30 @@
 //
 //   brindle-stress [--processes N] [--operations N] [--kills N] [--seed S] FOLDER
 //
-// FOLDER must not exist yet. Each of N processes (default 8) is a station doing N operations
-// (default 1000) at random: new items numbered as the equipment form numbers them (some
-// cancelled at once), guarded changes of its items (some to another category), renames of a
-// category and a make that cascade to the items, deletions of its items, spare categories and
-// vendors (the vendors numbered as the vendor form numbers them), and restricted deletions of
-// shared and spare parents. The parent kills a running station at a random moment N times
-// (default 4) and starts it again, to go on after the interrupted operation. Afterwards the folder
-// is read as a station of its own and checked: every file passes SQLite's integrity check, no
-// record or vendor number is there twice, every item's category, make and vendor is on file,
-// every committed change of every journal is there and nothing undone is. Prints the counts;
-// the exit status is 0 when every check holds, 1 when one does not, 2 for bad arguments.
+// FOLDER must not exist yet. With --server ADDRESS the folder names that server in its BRD.SRV,
+// so the stations work on the server's (empty) database instead of files, and with
+// --restart-server COMMAND the parent runs COMMAND once, half way through the kills. Each of N
+// processes (default 8) is a station doing N operations (default 1000) at random: new items
+// numbered as the equipment form numbers them (some cancelled at once), guarded changes of its
+// items (some to another category), renames of a category and a make that cascade to the items,
+// deletions of its items, spare categories and vendors (the vendors numbered as the vendor form
+// numbers them), and restricted deletions of shared and spare parents. The parent kills a running
+// station at a random moment N times (default 4) and starts it again, to go on after the
+// interrupted operation. Afterwards the folder is read as a station of its own and checked: every
+// file passes SQLite's integrity check, no record or vendor number is there twice, every item's
+// category, make and vendor is on file, every committed change of every journal is there and
+// nothing undone is. Prints the counts; the exit status is 0 when every check holds, 1 when one
+// does not, 2 for bad arguments.
 //
 //   brindle-stress --worker I --first A --last B --seed S FOLDER   (one station; internal)
+#include "core/postgres/postgres_driver.h"
 #include "tools/stress/stress.h"
 
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -33,7 +39,8 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "usage: brindle-stress [--processes N] [--operations N] [--kills N] [--seed S] FOLDER\n";
+    "usage: brindle-stress [--processes N] [--operations N] [--kills N] [--seed S]\n"
+    "                      [--server ADDRESS [--restart-server COMMAND]] FOLDER\n";
 
 std::optional<long> number(std::string_view text) {
     long value = 0;
@@ -48,13 +55,17 @@ struct Arguments {
                                         {"--seed", 1},      {"--worker", -1},       {"--first", 0},
                                         {"--last", 0}};
     std::string folder;
+    std::string server;  // --server ADDRESS: the catalogue on a server, named by the folder
+    std::string restart; // --restart-server COMMAND: run once, half way through the kills
 };
 
 std::optional<Arguments> parse(int argc, char** argv) {
     Arguments a;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (a.options.contains(arg) && i + 1 < argc) {
+        if ((arg == "--server" || arg == "--restart-server") && i + 1 < argc) {
+            (arg == "--server" ? a.server : a.restart) = argv[++i];
+        } else if (a.options.contains(arg) && i + 1 < argc) {
             const auto value = number(argv[++i]);
             if (!value)
                 return std::nullopt;
@@ -92,6 +103,8 @@ int parentRun(const char* self, Arguments& a) {
     const int processes = int(a.options["--processes"]);
     const int operations = int(a.options["--operations"]);
     int kills = int(a.options["--kills"]);
+    const int halfOfKills = kills / 2;
+    bool restarted = a.restart.empty();
     const long seed = a.options["--seed"];
     if (!stress::writeCatalogue(processes))
         return 1;
@@ -104,6 +117,14 @@ int parentRun(const char* self, Arguments& a) {
     while (!running.empty()) {
         // A random moment, then a random station killed and started again after its operation.
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 300));
+        if (!restarted && killed >= halfOfKills) {
+            // The server goes away under the stations at work and comes back.
+            restarted = true;
+            if (std::system(a.restart.c_str()) != 0)
+                std::cerr << "brindle-stress: the server restart failed\n";
+            else
+                std::cout << "server restarted\n";
+        }
         if (kills > 0) {
             auto victim = running.begin();
             std::advance(victim, std::ptrdiff_t(random() % running.size()));
@@ -174,6 +195,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    if (!a.server.empty()) // every station of the folder then works on the server
+        std::ofstream(std::filesystem::path(a.folder) / rec::kServerFileName) << a.server << "\n";
     std::filesystem::current_path(a.folder);
     return parentRun(self.c_str(), a);
 }

@@ -1,6 +1,6 @@
-#include "core/recfile/sqlite_common.h"
+#include "core/sqlite/sqlite_common.h"
 
-#include "core/recfile/sqlite_vfs.h"
+#include "core/sqlite/sqlite_vfs.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "core/recfile/sqlite_layout.h"
+#include "core/sqlite/sqlite_layout.h"
 
-#include "core/recfile/sqlite_common.h"
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_common.h"
+#include "core/sqlite/sqlite_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,20 +37,7 @@ std::string storedText(sqlite3_stmt* s, int col) {
 
 // The range of a whole-number column: what the field's bytes hold.
 std::pair<std::int64_t, std::int64_t> rangeOf(const FieldDecl& f) {
-    switch (f.type) {
-    case FieldType::Short:
-        return {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()};
-    case FieldType::Date: // a day number; 0 is no date
-        return {0, std::numeric_limits<std::int32_t>::max()};
-    case FieldType::Decimal: { // units at the declared places: 2 * bytes - 1 digits
-        std::int64_t largest = 1;
-        for (std::size_t digit = 0; digit < 2 * f.size - 1; ++digit)
-            largest *= 10;
-        return {-(largest - 1), largest - 1};
-    }
-    default:
-        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
-    }
+    return valueRange(f);
 }
 
 // What a column's CHECK requires of its value.

@@ -4,8 +4,8 @@
 #include "core/recfile/declaration.h"
 #include "core/recfile/driver.h"
 #include "core/recfile/error.h"
-#include "core/recfile/sqlite_common.h"
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_common.h"
+#include "core/sqlite/sqlite_driver.h"
 
 #include <cstdint>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "core/recfile/sqlite_vfs.h"
+#include "core/sqlite/sqlite_vfs.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "core/recfile/sqlite_find.h"
+#include "core/sqlite/sqlite_find.h"
 
-#include "core/recfile/sqlite_common.h"
-#include "core/recfile/sqlite_layout.h"
+#include "core/sqlite/sqlite_common.h"
+#include "core/sqlite/sqlite_layout.h"
 #include "core/values/find_text.h"
 
 #include <algorithm>

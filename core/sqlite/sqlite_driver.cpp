@@ -1,14 +1,15 @@
-#include "core/recfile/sqlite_driver.h"
+#include "core/sqlite/sqlite_driver.h"
 
 #include "core/recfile/record.h"
-#include "core/recfile/sqlite_common.h"
-#include "core/recfile/sqlite_find.h"
-#include "core/recfile/sqlite_layout.h"
-#include "core/recfile/sqlite_vfs.h"
+#include "core/sqlite/sqlite_common.h"
+#include "core/sqlite/sqlite_find.h"
+#include "core/sqlite/sqlite_layout.h"
+#include "core/sqlite/sqlite_vfs.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -275,7 +276,9 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
                 ident(columnName(i < decl.fields.size() ? decl.fields[i].name : decl.memo->name));
             params += std::string(i ? ", " : "") + "?" + std::to_string(i + 1);
         }
-        return "INSERT INTO " + table + " (" + cols + ") VALUES (" + params + ")";
+        // The record number last: none (NULL) lets the file give the next one.
+        return "INSERT INTO " + table + " (" + cols + ", RECNO) VALUES (" + params + ", ?" +
+               std::to_string(n + 1) + ")";
     }
     case UpdateBare:
     case UpdateMemo: {
@@ -410,6 +413,7 @@ private:
         sqlite3_stmt* scanStatement(const FileDecl& decl, int slot, FieldSet fields) const;
     };
 
+    std::string nextNumber(const FileDecl& decl, std::string_view text);
     Error folderReady();
     Error connect();
     Error openStation(Db& out) const;
@@ -1583,6 +1587,8 @@ Error SqliteDriver::insert(const FileDecl& decl, const Row& row, std::int64_t& r
         Use use(s);
         if (Error e = bindRow(s, decl, row, true); !e.ok())
             return e;
+        if (row.recordNumber > 0)
+            sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), row.recordNumber);
         if (sqlite3_step(s) != SQLITE_DONE)
             return failure(decl, access.db);
         number = recordNumber = sqlite3_last_insert_rowid(access.db);
@@ -1847,7 +1853,49 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
         return "QUICKSCAN=on";
     if (is("QUICKSCAN=OFF"))
         return "QUICKSCAN=off";
+    if (is("NEXTNUMBER") || text.starts_with("NEXTNUMBER="))
+        return nextNumber(decl, text);
     return "unknown option";
+}
+
+// "NEXTNUMBER": the number the next new record gets ("NEXTNUMBER=7"); "NEXTNUMBER=<n>" makes it
+// at least n (a copy of a catalogue carries on where the original would). Outside transactions.
+std::string SqliteDriver::nextNumber(const FileDecl& decl, std::string_view text) {
+    Access access;
+    if (inTransaction_ || !writeAccess(decl, access).ok())
+        return "not now";
+    const std::string schema = ident(decl.label);
+    if (text.size() > std::strlen("NEXTNUMBER=")) {
+        std::int64_t next = 0;
+        const std::string_view digits = text.substr(std::strlen("NEXTNUMBER="));
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), next);
+        if (ec != std::errc() || end != digits.data() + digits.size() || next < 1)
+            return "not a record number";
+        // 1 is where every file starts: a file that never numbered a record stays as it was.
+        for (const char* sql :
+             {"UPDATE %s.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1",
+              "INSERT INTO %s.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE "
+              "?2 > 0 AND NOT EXISTS (SELECT 1 FROM %s.sqlite_sequence WHERE name = ?1)"}) {
+            std::string q = sql;
+            for (std::size_t at; (at = q.find("%s")) != std::string::npos;)
+                q.replace(at, 2, schema);
+            Stmt st = prepare(access.db, q);
+            if (!st)
+                return "failed: " + std::string(sqlite3_errmsg(access.db));
+            sqlite3_bind_text(st.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st.get(), 2, next - 1);
+            if (sqlite3_step(st.get()) != SQLITE_DONE)
+                return "failed: " + std::string(sqlite3_errmsg(access.db));
+        }
+    }
+    Stmt st = prepare(access.db, "SELECT coalesce((SELECT seq FROM " + schema +
+                                     ".sqlite_sequence WHERE name = ?1), 0) + 1");
+    if (!st)
+        return "failed: " + std::string(sqlite3_errmsg(access.db));
+    sqlite3_bind_text(st.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) != SQLITE_ROW)
+        return "failed: " + std::string(sqlite3_errmsg(access.db));
+    return "NEXTNUMBER=" + std::to_string(sqlite3_column_int64(st.get(), 0));
 }
 
 } // namespace
