@@ -31,7 +31,8 @@ bool writeCatalogue(int stations) {
                   << station.lastError().driverText << "\n";
         return false;
     };
-    for (File f : {KitCat, KitEqu, KitMod, KitVen})
+    // Every file, the pictures' too: stations that found one missing would all make it at once.
+    for (File f : data::AllFiles)
         if (!station.create(f.decl()) || !station.open(f.decl()))
             return failed("create");
     if (!station.begin({&KitCat.decl(), &KitEqu.decl(), &KitMod.decl(), &KitVen.decl()}, 5))
