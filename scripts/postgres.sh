@@ -34,8 +34,9 @@ start)
   # One role that must give its password (brindle_password, whose password is "secret"), for
   # the cases of a password asked for at open; every other role is trusted on the socket.
   as_server sed -i '1i local all brindle_password scram-sha-256' "$dir/data/pg_hba.conf"
+  # No autovacuum: its table lock would hold back a case's timed lock waits on a busy machine.
   as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c max_connections=200 -c fsync=off" \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c max_connections=200 -c fsync=off -c autovacuum=off" \
     start >/dev/null
   as_server "$bin/psql" -q -h "$dir/socket" -U brindle -d postgres \
     -c "CREATE ROLE brindle_password LOGIN PASSWORD 'secret'" >/dev/null
