@@ -5,6 +5,7 @@
 #include "core/sqlite/sqlite_find.h"
 #include "core/sqlite/sqlite_layout.h"
 #include "core/sqlite/sqlite_vfs.h"
+#include "core/values/text.h"
 
 #include <algorithm>
 #include <array>
@@ -419,6 +420,7 @@ private:
     Error openStation(Db& out) const;
     Error attachReservations(bool create);
     void sweepReservations(const FileDecl& decl);
+    Error holdEveryFile();
     Error removeReserved(const FileDecl& decl, std::int64_t recordNumber);
     void sweepLeftovers(const FileDecl& decl);
     Error openConnection(const char* uri, Db& out) const;
@@ -769,6 +771,8 @@ void SqliteDriver::sweepReservations(const FileDecl& decl) {
         e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
     if (e.ok())
         e = exec(db_.get(), std::string("DELETE FROM ") + kReservations + " WHERE recno IS NULL");
+    if (e.ok())
+        e = holdEveryFile();
     for (const Left& l : left) {
         if (!e.ok())
             break;
@@ -800,12 +804,32 @@ void SqliteDriver::sweepReservations(const FileDecl& decl) {
     applyLockWait(defaultLockWait_);
 }
 
+// The write lock of every open file, in the one order of the transactions: while the reference
+// check reads, no other station can commit a record that refers to what it is about to take
+// away (its check that the parent is on file came before, or comes after the removal).
+Error SqliteDriver::holdEveryFile() {
+    std::vector<const File*> files;
+    for (const auto& [label, file] : files_)
+        files.push_back(&file);
+    std::sort(files.begin(), files.end(),
+              [](const File* a, const File* b) { return rt::fold(a->table) < rt::fold(b->table); });
+    for (const File* file : files)
+        if (Error e = exec(db_.get(), "DELETE FROM " + file->table + " WHERE RECNO IS NULL");
+            !e.ok())
+            return e;
+    return {};
+}
+
 // A record this station reserved that another station has meanwhile made a record refer to (a
 // blank vendor picked for an item) stays, as an ordinary one: asked and removed in one
 // transaction. While that cannot be told, it goes as any record does.
 Error SqliteDriver::removeReserved(const FileDecl& decl, std::int64_t recordNumber) {
     const auto own = std::make_tuple(stationHandle_, decl.label, recordNumber);
     Error e = exec(db_.get(), "BEGIN");
+    if (e.ok())
+        e = exec(db_.get(), "SELECT count(*) FROM main.sqlite_schema");
+    if (e.ok())
+        e = holdEveryFile();
     Row stored;
     if (e.ok())
         e = fetch(decl, recordNumber, false, stored);
