@@ -523,6 +523,23 @@ Error PostgresDriver::lost(const std::string& why) {
     return storage(kLostCode, text);
 }
 
+namespace {
+
+// The server is not there for a moment (a restart), as opposed to refusing this station.
+bool serverAway(const PGconn* conn) {
+    if (!conn)
+        return false;
+    const std::string message = PQerrorMessage(conn);
+    for (const char* transient :
+         {"Connection refused", "No such file or directory", "the database system is starting up",
+          "the database system is shutting down"})
+        if (message.find(transient) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
 Error PostgresDriver::connect() {
     if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
         return {};
@@ -532,7 +549,8 @@ Error PostgresDriver::connect() {
     if (std::string why = checkServerAddress(address_, &extra); !why.empty())
         return storage("", why);
     // A connection that worked before and broke (a server restart) is tried again for a while,
-    // so that a station rides out the restart; a first connection fails at once.
+    // so that a station rides out the restart; so is a first one while the server is away
+    // (restarting: no socket yet, or starting up). Any other first failure is told at once.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(kReconnectSeconds);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -566,7 +584,8 @@ Error PostgresDriver::connect() {
         conn_.reset(PQconnectdbParams(keys.data(), values.data(), 1));
         if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
             break;
-        if (connectedBefore_ && !PQconnectionNeedsPassword(conn_.get()) &&
+        if ((connectedBefore_ || serverAway(conn_.get())) &&
+            !PQconnectionNeedsPassword(conn_.get()) &&
             std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             --attempt;
