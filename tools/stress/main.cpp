@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string_view>
 #include <sys/wait.h>
 #include <thread>
@@ -113,7 +114,23 @@ int parentRun(const char* self, Arguments& a) {
     for (int s = 0; s < processes; ++s)
         running[start(self, s, 0, operations, seed)] = s;
     std::mt19937 random{std::uint32_t(seed)};
-    int killed = 0, failed = 0;
+    int killed = 0, failed = 0, stoppedByRestart = 0;
+    std::set<int> startedAfterRestart;
+    // A station that stopped because the server was away (its files could not be opened, or an
+    // operation lost its connection, and said so) goes on as one that was killed does, once; the
+    // checks at the end tell whether anything was lost.
+    const auto ended = [&](int station, int status) {
+        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!ok && !a.restart.empty() && restarted && !startedAfterRestart.contains(station)) {
+            startedAfterRestart.insert(station);
+            ++stoppedByRestart;
+            const int next = stress::nextOperation(station);
+            if (next < operations)
+                running[start(self, station, next, operations, seed)] = station;
+            return;
+        }
+        failed += !ok;
+    };
     while (!running.empty()) {
         // A random moment, then a random station killed and started again after its operation.
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 300));
@@ -140,14 +157,15 @@ int parentRun(const char* self, Arguments& a) {
                 if (next < operations)
                     running[start(self, station, next, operations, seed)] = station;
             } else {
-                failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                ended(station, status);
             }
         }
         for (auto it = running.begin(); it != running.end();) {
             int status = 0;
             if (::waitpid(it->first, &status, WNOHANG) == it->first) {
-                failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                const int station = it->second;
                 it = running.erase(it);
+                ended(station, status);
             } else {
                 ++it;
             }
@@ -158,6 +176,9 @@ int parentRun(const char* self, Arguments& a) {
     stress::Counts counts = stress::check(processes);
     std::cout << processes << " stations x " << operations << " operations in " << seconds << " s, "
               << killed << " killed and started again\n";
+    if (stoppedByRestart)
+        std::cout << "  stations stopped by the server restart and started again: "
+                  << stoppedByRestart << "\n";
     for (const auto& [what, n] : counts.outcomes)
         std::cout << "  " << what << ": " << n << "\n";
     std::cout << "  operations interrupted by a kill: " << counts.interrupted << "\n"
