@@ -451,10 +451,17 @@ public:
     bool inTransaction() const override { return inTransaction_; }
     void setDefaultLockWait(int seconds) override;
 
+    Error readAll(const FileDecl& decl, const RowSink& each) override;
+    Error beginLoad(const std::vector<const FileDecl*>& files) override;
+    Error load(const FileDecl& decl, std::int64_t nextNumber, const RowFeed& feed) override;
+
     std::string option(const FileDecl& decl, std::string_view text) override;
 
 private:
     Error connect();
+    // The end of a load's transaction: its tables stay open when it was committed, and are gone
+    // otherwise.
+    void endLoad(bool committed);
     Error lost(const std::string& why);
     Error failure(PGresult* result);
     // A statement of a file's form, prepared on first use on this connection.
@@ -492,6 +499,7 @@ private:
     bool inTransaction_ = false;
     bool broken_ = false;   // the running transaction's connection broke
     std::string reserving_; // the file held for a reservation to come (its own transaction)
+    std::vector<std::string> loading_; // the tables a load's transaction made
     int defaultLockWait_ = 2;
     ReferenceCheck referenced_;
 };
@@ -1359,6 +1367,289 @@ Error PostgresDriver::writeBlob(const FileDecl& decl, std::int64_t recordNumber,
     return {};
 }
 
+// ---- bulk reading and loading ----
+
+// COPY's binary form: a header, each row its column count and each column its length and bytes
+// (integers big-endian), a trailer of -1.
+constexpr char kCopyHeader[] = "PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0";
+constexpr std::size_t kCopyHeaderSize = 19;
+
+// Every column as COPY names them: "RECNO", the fields, the memo, the blobs.
+std::string copyColumns(const FileDecl& decl) {
+    std::string out = selectList(decl, true);
+    for (const BlobDecl& b : decl.blobs)
+        out += ", " + ident(columnName(b.name));
+    return out;
+}
+
+std::size_t copyColumnCount(const FileDecl& decl) {
+    return 1 + decl.fields.size() + (decl.memo ? 1 : 0) + decl.blobs.size();
+}
+
+void putBigEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint64_t getBigEndian(const char* in, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | static_cast<unsigned char>(in[i]);
+    return value;
+}
+
+void putCopyInteger(std::string& out, std::int64_t value) {
+    putBigEndian(out, 8, 4);
+    putBigEndian(out, static_cast<std::uint64_t>(value), 8);
+}
+
+void putCopyBytes(std::string& out, std::string_view bytes) {
+    putBigEndian(out, bytes.size(), 4);
+    out.append(bytes);
+}
+
+// Reads one row of COPY's binary form into `out`; false when the bytes are not such a row.
+bool readCopyRow(const FileDecl& decl, const char* at, const char* end, WholeRow& out) {
+    const std::size_t columns = copyColumnCount(decl);
+    if (end - at < 2 || getBigEndian(at, 2) != columns)
+        return false;
+    at += 2;
+    auto next = [&](std::string_view& field) {
+        if (end - at < 4)
+            return false;
+        const std::uint64_t size = getBigEndian(at, 4);
+        at += 4;
+        if (size == 0xFFFFFFFFu || static_cast<std::uint64_t>(end - at) < size)
+            return false; // NULL: never stored
+        field = std::string_view(at, size);
+        at += size;
+        return true;
+    };
+    auto integer = [&](std::int64_t& value) {
+        std::string_view field;
+        if (!next(field) || field.size() != 8)
+            return false;
+        value = static_cast<std::int64_t>(getBigEndian(field.data(), 8));
+        return true;
+    };
+    Row& row = out.row;
+    if (!integer(row.recordNumber))
+        return false;
+    row.values.resize(decl.fields.size());
+    for (std::size_t f = 0; f < decl.fields.size(); ++f) {
+        if (isText(decl.fields[f])) {
+            std::string_view field;
+            if (!next(field))
+                return false;
+            if (auto* text = std::get_if<std::string>(&row.values[f]))
+                text->assign(field);
+            else
+                row.values[f] = std::string(field);
+        } else {
+            std::int64_t n = 0;
+            if (!integer(n))
+                return false;
+            row.values[f] = n;
+        }
+    }
+    if (decl.memo) {
+        std::string_view field;
+        if (!next(field))
+            return false;
+        if (!row.memo)
+            row.memo.emplace();
+        row.memo->assign(field);
+    } else {
+        row.memo.reset();
+    }
+    out.blobs.resize(decl.blobs.size());
+    for (std::string& blob : out.blobs) {
+        std::string_view field;
+        if (!next(field))
+            return false;
+        blob.assign(field);
+    }
+    return at == end;
+}
+
+// One COPY out of the table in record-number order: one statement, so all of one moment, and the
+// rows come as fast as the server sends them.
+Error PostgresDriver::readAll(const FileDecl& decl, const RowSink& each) {
+    if (!isOpen(decl))
+        return notOpen(decl);
+    if (broken_)
+        return lost("the transaction was lost with its connection");
+    if (Error e = connect(); !e.ok())
+        return e;
+    const std::string sql = "COPY (SELECT " + copyColumns(decl) + " FROM " + table(decl) +
+                            " ORDER BY \"RECNO\") TO STDOUT (FORMAT binary)";
+    Result started(PQexec(conn_.get(), sql.c_str()));
+    if (!started || PQresultStatus(started.get()) != PGRES_COPY_OUT)
+        return failure(started.get());
+    Error e;
+    bool header = false, ended = false;
+    WholeRow row;
+    char* data = nullptr;
+    int size;
+    // After a failure the rest is read and dropped, so that the connection is ready again.
+    while ((size = PQgetCopyData(conn_.get(), &data, 0)) >= 0) {
+        const char* at = data;
+        const char* end = data + size;
+        if (e.ok() && !header) {
+            if (size < static_cast<int>(kCopyHeaderSize) || std::memcmp(at, kCopyHeader, 11) != 0)
+                e = storage("", decl.label + ": the server's copy has no header");
+            at += kCopyHeaderSize + (e.ok() ? getBigEndian(at + 15, 4) : 0);
+            header = true;
+        }
+        if (e.ok() && end - at == 2 && getBigEndian(at, 2) == 0xFFFF)
+            ended = true;
+        else if (e.ok() && at < end && !readCopyRow(decl, at, end, row))
+            e = storage("", decl.label + ": a row of the server's copy cannot be read");
+        else if (e.ok() && at < end)
+            e = each(row);
+        PQfreemem(data);
+    }
+    Result finished(PQgetResult(conn_.get()));
+    const bool done = finished && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
+    Error server = done ? Error{} : failure(finished.get());
+    while (Result(PQgetResult(conn_.get()))) {
+    }
+    if (!e.ok())
+        return e;
+    if (!server.ok())
+        return server;
+    if (!ended)
+        return storage("", decl.label + ": the server's copy ended early");
+    return {};
+}
+
+// One transaction makes every table and fills it, so that a load cut short anywhere leaves the
+// database as it was. The keys are made once a table is full: one sorted pass for each.
+Error PostgresDriver::beginLoad(const std::vector<const FileDecl*>& files) {
+    if (inTransaction_)
+        return makeError(ErrorKind::Other, "a transaction is already running");
+    for (const FileDecl* decl : files)
+        if (std::string why = validateDeclaration(*decl); !why.empty())
+            return makeError(ErrorKind::Other, "invalid declaration: " + why);
+    if (Error e = connect(); !e.ok())
+        return e;
+    if (Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_)); !e.ok())
+        return e;
+    auto fail = [&](Error e) {
+        if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
+            exec("ROLLBACK");
+        return e;
+    };
+    if (Error e = exec(kCatalogueTables); !e.ok())
+        return fail(e);
+    for (const FileDecl* decl : files) {
+        Result r;
+        if (Error e = execParams("SELECT to_regclass($1) IS NOT NULL", {table(*decl)}, &r); !e.ok())
+            return fail(e);
+        if (PQgetvalue(r.get(), 0, 0)[0] == 't' || isOpen(*decl))
+            return fail(makeError(ErrorKind::Other, decl->label + " exists already"));
+        if (Error e = exec(createTableSql(*decl)); !e.ok())
+            return fail(e);
+    }
+    inTransaction_ = true;
+    transactionFiles_.clear();
+    loading_.clear();
+    for (const FileDecl* decl : files) {
+        transactionFiles_.insert(decl->label);
+        loading_.push_back(decl->label);
+        open_.insert(decl->label);
+    }
+    return {};
+}
+
+Error PostgresDriver::load(const FileDecl& decl, std::int64_t nextNumber, const RowFeed& feed) {
+    if (std::find(loading_.begin(), loading_.end(), decl.label) == loading_.end() ||
+        !inTransaction_)
+        return makeError(ErrorKind::Other, decl.label + " is not a file of the running load");
+    if (broken_)
+        return lost("the transaction was lost with its connection");
+    const std::string sql =
+        "COPY " + table(decl) + " (" + copyColumns(decl) + ") FROM STDIN (FORMAT binary)";
+    Result started(PQexec(conn_.get(), sql.c_str()));
+    if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN)
+        return failure(started.get());
+    constexpr std::size_t kChunk = 1 << 18;
+    std::string buffer(kCopyHeader, kCopyHeaderSize);
+    bool sent = true;
+    auto flush = [&] {
+        sent =
+            sent && PQputCopyData(conn_.get(), buffer.data(), static_cast<int>(buffer.size())) == 1;
+        buffer.clear();
+        return sent;
+    };
+    const std::size_t columns = copyColumnCount(decl);
+    Error fed = feed([&](const WholeRow& whole) -> Error {
+        const Row& row = whole.row;
+        if (row.values.size() != decl.fields.size() || whole.blobs.size() > decl.blobs.size())
+            return makeError(ErrorKind::Other, "row does not match " + decl.label);
+        putBigEndian(buffer, columns, 2);
+        putCopyInteger(buffer, row.recordNumber);
+        for (const Value& v : row.values) {
+            if (const auto* text = std::get_if<std::string>(&v))
+                putCopyBytes(buffer, *text);
+            else
+                putCopyInteger(buffer, std::get<std::int64_t>(v));
+        }
+        if (decl.memo)
+            putCopyBytes(buffer, row.memo ? std::string_view(*row.memo) : "");
+        for (std::size_t b = 0; b < decl.blobs.size(); ++b)
+            putCopyBytes(buffer, b < whole.blobs.size() ? std::string_view(whole.blobs[b]) : "");
+        if (buffer.size() >= kChunk && !flush())
+            return failure(nullptr);
+        return {};
+    });
+    if (fed.ok()) {
+        putBigEndian(buffer, 0xFFFF, 2);
+        flush();
+    }
+    // A feed that failed gives the copy up: the server fails it, and the transaction with it.
+    PQputCopyEnd(conn_.get(), fed.ok() ? nullptr : "the records to load could not be read");
+    Result finished(PQgetResult(conn_.get()));
+    const bool done = finished && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
+    Error server = done ? Error{} : failure(finished.get());
+    while (Result(PQgetResult(conn_.get()))) {
+    }
+    if (!fed.ok())
+        return fed;
+    if (!server.ok())
+        return server;
+    for (std::size_t k = 0; k < decl.keys.size(); ++k)
+        if (Error e = exec(createIndexSql(decl, k)); !e.ok())
+            return e;
+    const std::string sequence = "pg_get_serial_sequence(" + literal(table(decl)) + ", 'RECNO')";
+    Result r;
+    if (Error e = execParams("SELECT setval(" + sequence +
+                                 ", n) FROM (SELECT GREATEST(max(\"RECNO\"), "
+                                 "$1::bigint - 1) AS n FROM " +
+                                 table(decl) + ") m WHERE n >= 1",
+                             {std::to_string(nextNumber)}, &r);
+        !e.ok())
+        return e;
+    std::string indexes;
+    if (Error e = currentIndexes(decl, indexes); !e.ok())
+        return e;
+    if (Error e = execParams("INSERT INTO \"BrindleFiles\" (label, version, indexes) VALUES ($1, "
+                             "$2, $3) ON CONFLICT (label) DO UPDATE SET version = "
+                             "excluded.version, indexes = excluded.indexes",
+                             {decl.label, std::to_string(kServerLayoutVersion), indexes});
+        !e.ok())
+        return e;
+    // The planner's figures of the full table, as a server that has had the time would have them.
+    return exec("ANALYZE " + table(decl));
+}
+
+void PostgresDriver::endLoad(bool committed) {
+    if (!committed)
+        for (const std::string& label : loading_)
+            open_.erase(label);
+    loading_.clear();
+}
+
 // ---- transactions ----
 
 // The tables are locked in one order, by name on disk, whatever order the caller names them in,
@@ -1410,15 +1701,19 @@ Error PostgresDriver::commit() {
         Error e = lost("the transaction was lost with its connection; none of it was committed");
         broken_ = inTransaction_ = false;
         transactionFiles_.clear();
+        endLoad(false);
         return e;
     }
     Result r(PQexec(conn_.get(), "COMMIT"));
     inTransaction_ = false;
     transactionFiles_.clear();
+    const bool committed = r && PQresultStatus(r.get()) == PGRES_COMMAND_OK &&
+                           std::string(PQcmdStatus(r.get())) != "ROLLBACK";
+    endLoad(committed);
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
         return failure(r.get());
     // A transaction the server had already failed ends in a rollback that COMMIT reports so.
-    if (std::string(PQcmdStatus(r.get())) == "ROLLBACK")
+    if (!committed)
         return storage("40000", "the transaction was rolled back by the server");
     return {};
 }
@@ -1428,6 +1723,7 @@ Error PostgresDriver::rollback() {
         return makeError(ErrorKind::Other, "no transaction is running");
     inTransaction_ = false;
     transactionFiles_.clear();
+    endLoad(false);
     if (std::exchange(broken_, false))
         return {}; // the server has undone it already
     Result r(PQexec(conn_.get(), "ROLLBACK"));
@@ -1459,9 +1755,9 @@ std::string PostgresDriver::option(const FileDecl& decl, std::string_view text) 
 
 // "NEXTNUMBER": the number the next new record gets; "NEXTNUMBER=<n>" makes it at least n.
 std::string PostgresDriver::nextNumber(const FileDecl& decl, const std::string& text) {
-    if (inTransaction_)
+    if (inTransaction_ && text != "NEXTNUMBER")
         return "not now";
-    if (!connect().ok())
+    if (broken_ || !connect().ok())
         return "failed: the server does not answer";
     const std::string sequence = "pg_get_serial_sequence(" + literal(table(decl)) + ", 'RECNO')";
     const std::string next = "coalesce(pg_sequence_last_value(" + sequence + "::regclass), 0) + 1";

@@ -34,6 +34,14 @@ struct ScannedRecord {
     std::optional<std::string> memo;
 };
 
+// A whole record, as a bulk read gives it and a bulk load takes it: the row with its number and
+// memo, and its blobs (one per declared blob).
+struct WholeRow {
+    Row row;
+    std::vector<std::string> blobs;
+};
+using RowSink = std::function<Error(const WholeRow& row)>;
+
 enum class Direction { Forward, Backward };
 
 // Which declared fields a read fills: bit i for field i. Fields from the 65th on are always read.
@@ -161,9 +169,34 @@ public:
         return makeError(ErrorKind::Other, name() + " cannot copy its files");
     }
 
+    // Bulk reading: every record of an open file, whole (memo and blobs), in record-number order,
+    // all of one moment, handed to `each` one after the other (the row's storage is reused); a
+    // failure of `each` ends the run with it.
+    virtual Error readAll(const FileDecl& decl, const RowSink& each) {
+        (void)decl, (void)each;
+        return makeError(ErrorKind::Other, name() + " cannot read in bulk");
+    }
+    // Bulk loading, for a copy of a whole catalogue, all or nothing. beginLoad makes the files
+    // (none of them may be there yet), opens them and begins one transaction over them; load fills
+    // one of them; commit() keeps the lot, while rollback(), a commit that fails or the driver's
+    // end before the commit undoes it: the files are gone as though never made. Reads of the
+    // loaded files meanwhile (readAll, count, "NEXTNUMBER") see what was loaded.
+    virtual Error beginLoad(const std::vector<const FileDecl*>& files) {
+        (void)files;
+        return makeError(ErrorKind::Other, name() + " cannot load in bulk");
+    }
+    // `feed` hands the file's records, whole and each with its own number, to the sink it is
+    // given; then the next new record gets at least `nextNumber`. A record that breaks a unique
+    // key or what its fields hold fails the load.
+    using RowFeed = std::function<Error(const RowSink& put)>;
+    virtual Error load(const FileDecl& decl, std::int64_t nextNumber, const RowFeed& feed) {
+        (void)decl, (void)nextNumber, (void)feed;
+        return makeError(ErrorKind::Other, name() + " cannot load in bulk");
+    }
+
     // A driver option text such as "QUICKSCAN=on"; the reply says what was done. "NEXTNUMBER"
-    // replies "NEXTNUMBER=<n>", the number the next new record gets; "NEXTNUMBER=<n>" makes it
-    // at least n.
+    // replies "NEXTNUMBER=<n>", the number the next new record gets (inside a transaction too);
+    // "NEXTNUMBER=<n>" makes it at least n (outside one).
     virtual std::string option(const FileDecl& decl, std::string_view text) = 0;
 };
 

@@ -347,6 +347,8 @@ std::vector<int> variantsOf(int key) {
 class SqliteDriver final : public Driver {
 public:
     ~SqliteDriver() override {
+        if (!loading_.empty())
+            (void)rollback(); // a load never committed leaves nothing
         files_.clear();
         reader_.reset();
         db_.reset();
@@ -387,6 +389,9 @@ public:
     Error rollback() override;
     bool inTransaction() const override { return inTransaction_; }
     Error snapshot(const std::vector<const FileDecl*>& files, const SnapshotSink& take) override;
+    Error readAll(const FileDecl& decl, const RowSink& each) override;
+    Error beginLoad(const std::vector<const FileDecl*>& files) override;
+    Error load(const FileDecl& decl, std::int64_t nextNumber, const RowFeed& feed) override;
     void setDefaultLockWait(int seconds) override;
     std::string option(const FileDecl& decl, std::string_view text) override;
 
@@ -415,6 +420,8 @@ private:
     };
 
     std::string nextNumber(const FileDecl& decl, std::string_view text);
+    // The files a load made, closed and removed (it was not committed).
+    void removeLoaded();
     Error folderReady();
     Error connect();
     Error openStation(Db& out) const;
@@ -477,7 +484,8 @@ private:
     int stationHandle_ = -1; // the station file as this process holds it (sqlite_vfs.h)
     int place_ = -1;         // this process's place among the folder's stations
     bool reservationsAttached_ = false;
-    std::string reserving_; // the label of the file a reservation holds
+    std::string reserving_;                // the label of the file a reservation holds
+    std::vector<const FileDecl*> loading_; // the files a load's transaction fills
     ReferenceCheck referenced_;
     FindHits hits_; // the matches of narrowed scans, per connection
 };
@@ -1791,6 +1799,9 @@ Error SqliteDriver::commit() {
     inTransaction_ = false;
     transactionFiles_.clear();
     applyLockWait(defaultLockWait_);
+    if (!e.ok())
+        removeLoaded();
+    loading_.clear();
     return e;
 }
 
@@ -1801,7 +1812,160 @@ Error SqliteDriver::rollback() {
     inTransaction_ = false;
     transactionFiles_.clear();
     applyLockWait(defaultLockWait_);
+    removeLoaded();
     return e;
+}
+
+// ---- bulk reading and loading ----
+
+namespace {
+
+// The next new record of the file attached under its label gets at least `next`. 1 is where every
+// file starts: a file that never numbered a record stays as it was.
+Error raiseNumbering(sqlite3* db, const FileDecl& decl, std::int64_t next) {
+    const std::string schema = ident(decl.label);
+    for (const char* sql :
+         {"UPDATE %s.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1",
+          "INSERT INTO %s.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE "
+          "?2 > 0 AND NOT EXISTS (SELECT 1 FROM %s.sqlite_sequence WHERE name = ?1)"}) {
+        std::string q = sql;
+        for (std::size_t at; (at = q.find("%s")) != std::string::npos;)
+            q.replace(at, 2, schema);
+        Stmt st = prepare(db, q);
+        if (!st)
+            return storageError(db);
+        sqlite3_bind_text(st.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st.get(), 2, next - 1);
+        if (sqlite3_step(st.get()) != SQLITE_DONE)
+            return storageError(db);
+    }
+    return {};
+}
+
+} // namespace
+
+// One statement in record-number order: it holds the file's read lock from its first row to its
+// last, so the rows are all of one moment.
+Error SqliteDriver::readAll(const FileDecl& decl, const RowSink& each) {
+    Access access;
+    if (Error e = readAccess(decl, access); !e.ok())
+        return e;
+    std::string cols = columnList(decl, true);
+    for (const BlobDecl& b : decl.blobs)
+        cols += ", " + ident(columnName(b.name));
+    Stmt s =
+        prepare(access.db, "SELECT " + cols + " FROM " + access.file->table + " ORDER BY RECNO");
+    if (!s)
+        return storageError(access.db);
+    const int firstBlob = static_cast<int>(decl.fields.size()) + (decl.memo ? 2 : 1);
+    WholeRow row;
+    row.blobs.resize(decl.blobs.size());
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (Error e = readRow(s.get(), decl, true, row.row); !e.ok())
+            return e;
+        for (std::size_t b = 0; b < decl.blobs.size(); ++b)
+            assignText(s.get(), firstBlob + static_cast<int>(b), row.blobs[b]);
+        if (Error e = each(row); !e.ok())
+            return e;
+    }
+    return rc == SQLITE_DONE ? Error{} : failure(decl, access.db);
+}
+
+// The files are made and opened as create and open make them, then held in one transaction: the
+// records go in as inserts do (the find index with them), so a copy is the very file a station
+// writing the same records in one go would have made.
+Error SqliteDriver::beginLoad(const std::vector<const FileDecl*>& files) {
+    if (inTransaction_ || !loading_.empty())
+        return makeError(ErrorKind::Other, "a transaction is already running");
+    if (Error e = folderReady(); !e.ok())
+        return e;
+    for (const FileDecl* decl : files) {
+        if (isOpen(*decl))
+            return makeError(ErrorKind::Other, decl->label + " exists already");
+        Error e = pathState(*decl, vfs_->pathOf(decl->diskName));
+        if (e.ok())
+            return makeError(ErrorKind::Other, decl->diskName + " exists already");
+        if (e.kind != ErrorKind::NotFound)
+            return e;
+    }
+    Error e;
+    for (const FileDecl* decl : files) {
+        if (e.ok())
+            e = create(*decl);
+        if (e.ok())
+            loading_.push_back(decl);
+        if (e.ok())
+            e = open(*decl);
+    }
+    if (e.ok())
+        e = begin(files, defaultLockWait_);
+    if (!e.ok())
+        removeLoaded();
+    return e;
+}
+
+Error SqliteDriver::load(const FileDecl& decl, std::int64_t nextNumber, const RowFeed& feed) {
+    if (std::find(loading_.begin(), loading_.end(), &decl) == loading_.end() || !inTransaction_)
+        return makeError(ErrorKind::Other, decl.label + " is not a file of the running load");
+    Access access;
+    if (Error e = writeAccess(decl, access); !e.ok())
+        return e;
+    // The insert of every column, the blobs too, the record number last.
+    std::string cols = columnList(decl, true), params = "?1";
+    for (const BlobDecl& b : decl.blobs)
+        cols += ", " + ident(columnName(b.name));
+    const int count = static_cast<int>(decl.fields.size()) + (decl.memo ? 1 : 0) +
+                      static_cast<int>(decl.blobs.size());
+    for (int i = 2; i <= count + 1; ++i)
+        params += ", ?" + std::to_string(i);
+    Stmt s = prepare(access.db, "INSERT INTO " + access.file->table + " (" + cols + ") VALUES (" +
+                                    params + ")");
+    if (!s)
+        return storageError(access.db);
+    const int firstBlob = static_cast<int>(decl.fields.size()) + (decl.memo ? 3 : 2);
+    Error e = feed([&](const WholeRow& whole) -> Error {
+        const Row& row = whole.row;
+        if (row.values.size() != decl.fields.size() || whole.blobs.size() > decl.blobs.size())
+            return makeError(ErrorKind::Other, "row does not match " + decl.label);
+        return writeWithWords(decl, access, false, true, 0, [&](std::int64_t& number) -> Error {
+            sqlite3_reset(s.get());
+            sqlite3_bind_int64(s.get(), 1, row.recordNumber);
+            for (std::size_t i = 0; i < row.values.size(); ++i)
+                bindValue(s.get(), static_cast<int>(i) + 2, row.values[i]);
+            if (decl.memo) {
+                const std::string_view memo = row.memo ? std::string_view(*row.memo) : "";
+                sqlite3_bind_text(s.get(), static_cast<int>(row.values.size()) + 2, memo.data(),
+                                  static_cast<int>(memo.size()), SQLITE_STATIC);
+            }
+            for (std::size_t b = 0; b < decl.blobs.size(); ++b) {
+                const std::string_view bytes =
+                    b < whole.blobs.size() ? std::string_view(whole.blobs[b]) : "";
+                // A zero-length blob with a null pointer binds NULL, which NOT NULL refuses.
+                sqlite3_bind_blob(s.get(), firstBlob + static_cast<int>(b),
+                                  bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                                  SQLITE_STATIC);
+            }
+            if (sqlite3_step(s.get()) != SQLITE_DONE)
+                return failure(decl, access.db);
+            number = row.recordNumber;
+            return {};
+        });
+    });
+    if (!e.ok())
+        return e;
+    return raiseNumbering(access.db, decl, nextNumber);
+}
+
+void SqliteDriver::removeLoaded() {
+    const std::vector<const FileDecl*> made = std::exchange(loading_, {});
+    for (const FileDecl* decl : made) {
+        if (isOpen(*decl))
+            (void)close(*decl);
+        std::error_code ignored;
+        fs::remove(vfs_->pathOf(decl->diskName), ignored);
+        fs::remove(vfs_->pathOf(decl->diskName) + "-journal", ignored);
+    }
 }
 
 // One read transaction holds every file's shared lock (taken in the order of names on disk, as
@@ -1886,31 +2050,18 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
 // at least n (a copy of a catalogue carries on where the original would). Outside transactions.
 std::string SqliteDriver::nextNumber(const FileDecl& decl, std::string_view text) {
     Access access;
-    if (inTransaction_ || !writeAccess(decl, access).ok())
+    const bool setting = text.size() > std::strlen("NEXTNUMBER=");
+    if ((inTransaction_ && setting) || !writeAccess(decl, access).ok())
         return "not now";
     const std::string schema = ident(decl.label);
-    if (text.size() > std::strlen("NEXTNUMBER=")) {
+    if (setting) {
         std::int64_t next = 0;
         const std::string_view digits = text.substr(std::strlen("NEXTNUMBER="));
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), next);
         if (ec != std::errc() || end != digits.data() + digits.size() || next < 1)
             return "not a record number";
-        // 1 is where every file starts: a file that never numbered a record stays as it was.
-        for (const char* sql :
-             {"UPDATE %s.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1",
-              "INSERT INTO %s.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE "
-              "?2 > 0 AND NOT EXISTS (SELECT 1 FROM %s.sqlite_sequence WHERE name = ?1)"}) {
-            std::string q = sql;
-            for (std::size_t at; (at = q.find("%s")) != std::string::npos;)
-                q.replace(at, 2, schema);
-            Stmt st = prepare(access.db, q);
-            if (!st)
-                return "failed: " + std::string(sqlite3_errmsg(access.db));
-            sqlite3_bind_text(st.get(), 1, decl.label.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st.get(), 2, next - 1);
-            if (sqlite3_step(st.get()) != SQLITE_DONE)
-                return "failed: " + std::string(sqlite3_errmsg(access.db));
-        }
+        if (Error e = raiseNumbering(access.db, decl, next); !e.ok())
+            return "failed: " + e.driverText;
     }
     Stmt st = prepare(access.db, "SELECT coalesce((SELECT seq FROM " + schema +
                                      ".sqlite_sequence WHERE name = ?1), 0) + 1");

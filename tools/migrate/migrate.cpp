@@ -2,9 +2,10 @@
 
 #include "core/dictionary/dictionary.h"
 #include "core/postgres/postgres_driver.h"
-#include "core/recfile/station.h"
+#include "core/recfile/driver.h"
 #include "core/sqlite/sqlite_driver.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -15,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The working directory for as long as a station on files works in a folder (the files are
-// found there), put back afterwards.
+// The working directory for as long as a driver on files is first used in a folder (it works
+// in that folder from then on), put back afterwards.
 class InFolder {
 public:
     explicit InFolder(const Catalogue& c) : previous_(fs::current_path()) {
@@ -34,13 +35,11 @@ private:
     fs::path previous_;
 };
 
-std::unique_ptr<rec::Station> stationOn(const Catalogue& c) {
-    return std::make_unique<rec::Station>(c.server ? rec::makePostgresDriver(c.where)
-                                                   : rec::makeSqliteDriver());
+std::unique_ptr<rec::Driver> driverOn(const Catalogue& c) {
+    return c.server ? rec::makePostgresDriver(c.where) : rec::makeSqliteDriver();
 }
 
-std::string why(const rec::Station& s) {
-    const rec::Error& e = s.lastError();
+std::string why(const rec::Error& e) {
     std::string text = e.text;
     if (!e.driverText.empty())
         text += ": " + e.driverText;
@@ -49,43 +48,91 @@ std::string why(const rec::Station& s) {
     return text;
 }
 
-// FNV-1a, 64 bits: enough to tell a copy from a damaged one, the same on every machine.
-void mix(std::uint64_t& sum, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        sum ^= bytes[i];
-        sum *= 0x100000001B3ull;
-    }
-}
-
 std::string name(const Catalogue& c) {
     return c.server ? rec::serverName(c.where) : c.where;
 }
 
-// Every record of an open file in record-number order, handed to `each`.
-template <class Each>
-bool readAll(rec::Station& s, const rec::FileDecl& decl, std::string& error, Each each) {
-    s.sendOption(decl, "QUICKSCAN=on");
-    rec::Cursor cursor(decl);
-    cursor.setReadAhead(200);
-    rec::Record record(decl);
-    if (!s.setStart(cursor, rec::Cursor::kRecordOrder)) {
-        error = decl.label + ": " + why(s);
+// A checksum of a file's records in record-number order: every record's number, values, memo
+// and blobs, each text with its length. Eight bytes a step, mixed as FNV-1a mixes a byte: the
+// same on every machine, and fast enough to run while the records stream by.
+class Checksum {
+public:
+    void add(const rec::WholeRow& whole) {
+        const rec::Row& row = whole.row;
+        number(row.recordNumber);
+        for (const rec::Value& v : row.values) {
+            if (const auto* text = std::get_if<std::string>(&v))
+                bytes(*text);
+            else
+                number(std::get<std::int64_t>(v));
+        }
+        if (row.memo)
+            bytes(*row.memo);
+        for (const std::string& blob : whole.blobs)
+            bytes(blob);
+    }
+    std::uint64_t value() const { return sum_; }
+
+private:
+    void word(std::uint64_t w) {
+        sum_ ^= w;
+        sum_ *= 0x100000001B3ull;
+        sum_ ^= sum_ >> 29;
+    }
+    void number(std::int64_t n) { word(static_cast<std::uint64_t>(n)); }
+    void bytes(std::string_view text) {
+        word(text.size());
+        std::size_t at = 0;
+        for (; at + 8 <= text.size(); at += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + at, 8);
+            word(w);
+        }
+        if (at < text.size()) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, text.data() + at, text.size() - at);
+            word(w);
+        }
+    }
+    std::uint64_t sum_ = 0xCBF29CE484222325ull;
+};
+
+std::int64_t nextNumberOf(rec::Driver& d, const rec::FileDecl& decl) {
+    const std::string reply = d.option(decl, "NEXTNUMBER");
+    return reply.starts_with("NEXTNUMBER=") ? std::stoll(reply.substr(11)) : -1;
+}
+
+// What an open file holds, read in bulk.
+bool sumOf(rec::Driver& d, const rec::FileDecl& decl, FileSum& out, std::string& error) {
+    Checksum sum;
+    out = FileSum{decl.label, 0, 0, 0};
+    if (rec::Error e = d.readAll(decl,
+                                 [&](const rec::WholeRow& row) {
+                                     sum.add(row);
+                                     ++out.records;
+                                     return rec::Error{};
+                                 });
+        !e.ok()) {
+        error = decl.label + ": " + why(e);
         return false;
     }
-    while (s.next(cursor, record, true))
-        if (!each(cursor.recordNumber(), record))
-            return false;
-    if (s.lastError().kind != rec::ErrorKind::EndOfFile) {
-        error = decl.label + ": " + why(s);
-        return false;
-    }
+    out.checksum = sum.value();
+    out.nextNumber = nextNumberOf(d, decl);
     return true;
 }
 
-std::int64_t nextNumberOf(rec::Station& s, const rec::FileDecl& decl) {
-    const std::string reply = s.sendOption(decl, "NEXTNUMBER");
-    return reply.starts_with("NEXTNUMBER=") ? std::stoll(reply.substr(11)) : -1;
+std::string differs(const FileSum& copy, const FileSum& original) {
+    return original.label + ": the copy differs (" + std::to_string(copy.records) + " records of " +
+           std::to_string(original.records) + ", checksum " +
+           (copy.checksum == original.checksum ? "equal" : "different") + ", next record number " +
+           std::to_string(copy.nextNumber) + " of " + std::to_string(original.nextNumber) + ")";
+}
+
+std::vector<const rec::FileDecl*> allFiles() {
+    std::vector<const rec::FileDecl*> out;
+    for (data::File file : data::AllFiles)
+        out.push_back(&file.decl());
+    return out;
 }
 
 } // namespace
@@ -102,33 +149,27 @@ Catalogue catalogueOf(const std::string& name) {
 
 bool summarise(const Catalogue& catalogue, std::vector<FileSum>& out, std::string& error) {
     InFolder here(catalogue);
-    auto station = stationOn(catalogue);
+    auto driver = driverOn(catalogue);
     out.clear();
-    for (data::File file : data::AllFiles) {
-        const rec::FileDecl& decl = file.decl();
-        if (!station->open(decl)) {
-            error = name(catalogue) + ": " + decl.label + ": " + why(*station);
+    for (const rec::FileDecl* decl : allFiles()) {
+        if (rec::Error e = driver->open(*decl); !e.ok()) {
+            error = name(catalogue) + ": " + decl->label + ": " + why(e);
             return false;
         }
-        FileSum sum{decl.label, 0, 0xCBF29CE484222325ull, 0};
-        const bool read = readAll(*station, decl, error, [&](std::int64_t n, const rec::Record& r) {
-            ++sum.records;
-            mix(sum.checksum, &n, sizeof n);
-            mix(sum.checksum, r.bytes.data(), r.bytes.size());
-            const std::uint64_t memoSize = r.memo.size();
-            mix(sum.checksum, &memoSize, sizeof memoSize);
-            mix(sum.checksum, r.memo.data(), r.memo.size());
-            return true;
-        });
-        if (!read)
+        FileSum sum;
+        if (!sumOf(*driver, *decl, sum, error)) {
+            error = name(catalogue) + ": " + error;
             return false;
-        sum.nextNumber = nextNumberOf(*station, decl);
+        }
         out.push_back(sum);
-        station->close(decl);
+        driver->close(*decl);
     }
     return true;
 }
 
+// The records stream from the source's bulk read into the target's bulk load, file by file, all
+// in the one transaction of the load, and are checked (counts, checksums, numbering) on the target
+// before it commits: a copy that fails anywhere, its check too, leaves the target as it was.
 bool copyCatalogue(const Catalogue& from, const Catalogue& to, std::ostream& log,
                    std::string& error) {
     if (from.server == to.server && from.where == to.where) {
@@ -143,106 +184,82 @@ bool copyCatalogue(const Catalogue& from, const Catalogue& to, std::ostream& log
             return false;
         }
     }
+    const std::vector<const rec::FileDecl*> files = allFiles();
+    auto reader = driverOn(from);
+    {
+        InFolder source(from);
+        for (const rec::FileDecl* decl : files)
+            if (rec::Error e = reader->open(*decl); !e.ok()) {
+                error = name(from) + ": " + decl->label + ": " + why(e);
+                return false;
+            }
+    }
+    auto writer = driverOn(to);
+    {
+        // The target holds none of the files yet: nothing of it is ever overwritten.
+        InFolder there(to);
+        for (const rec::FileDecl* decl : files) {
+            rec::Error e = writer->open(*decl);
+            if (e.ok() || e.kind != rec::ErrorKind::NotFound) {
+                error = name(to) + " is not empty: " + decl->label +
+                        (e.ok() ? " is there" : ": " + why(e));
+                return false;
+            }
+        }
+        if (rec::Error e = writer->beginLoad(files); !e.ok()) {
+            error = name(to) + ": " + why(e);
+            return false;
+        }
+    }
+    auto fail = [&](std::string text) {
+        error = std::move(text);
+        writer->rollback();
+        return false;
+    };
+    log << "copying " << name(from) << " into " << name(to) << "\n";
     std::vector<FileSum> before;
-    log << "reading " << name(from) << "\n";
-    if (!summarise(from, before, error))
-        return false;
-
-    // The target holds none of the files yet: nothing of it is ever overwritten.
-    {
-        InFolder there(to);
-        auto target = stationOn(to);
-        for (data::File file : data::AllFiles) {
-            const rec::FileDecl& decl = file.decl();
-            if (target->open(decl) || target->lastError().kind != rec::ErrorKind::NotFound) {
-                error = name(to) + " is not empty: " + decl.label +
-                        (target->lastError().ok() ? " is there" : ": " + why(*target));
-                return false;
-            }
-        }
-    }
-
-    InFolder source(from);
-    auto reader = stationOn(from);
-    std::unique_ptr<rec::Station> writer;
-    {
-        InFolder there(to);
-        writer = stationOn(to);
-    }
-    for (data::File file : data::AllFiles) {
-        const rec::FileDecl& decl = file.decl();
-        if (!reader->open(decl)) {
-            error = name(from) + ": " + decl.label + ": " + why(*reader);
-            return false;
-        }
-        {
-            InFolder there(to);
-            if (!writer->create(decl) || !writer->open(decl)) {
-                error = name(to) + ": " + decl.label + ": " + why(*writer);
-                return false;
-            }
-        }
-        // One transaction per file: a copy cut short leaves the file whole or empty.
-        if (!writer->begin({&decl}, 10)) {
-            error = name(to) + ": " + decl.label + ": " + why(*writer);
-            return false;
-        }
-        std::int64_t copied = 0;
-        rec::Row row;
-        const bool read =
-            readAll(*reader, decl, error, [&](std::int64_t n, const rec::Record& record) {
-                if (rec::Error e = rec::toRow(decl, record, true, row); !e.ok()) {
-                    error = decl.label + ": record " + std::to_string(n) + ": " + e.text;
-                    return false;
-                }
-                row.recordNumber = n;
-                std::int64_t given = 0;
-                if (rec::Error e = writer->driver().insert(decl, row, given); !e.ok()) {
-                    error = name(to) + ": " + decl.label + ": record " + std::to_string(n) + ": " +
-                            e.text + (e.driverText.empty() ? "" : ": " + e.driverText);
-                    return false;
-                }
-                ++copied;
-                return true;
+    for (const rec::FileDecl* decl : files) {
+        const std::int64_t next = nextNumberOf(*reader, *decl);
+        if (next < 1)
+            return fail(name(from) + ": " + decl->label +
+                        ": where its numbering stands cannot be read (" +
+                        reader->option(*decl, "NEXTNUMBER") + ")");
+        Checksum sum;
+        FileSum read{decl->label, 0, 0, next};
+        bool sourceFailed = false;
+        rec::Error e = writer->load(*decl, next, [&](const rec::RowSink& put) {
+            rec::Error written;
+            rec::Error e = reader->readAll(*decl, [&](const rec::WholeRow& row) {
+                sum.add(row);
+                ++read.records;
+                written = put(row);
+                return written;
             });
-        if (!read || !writer->commit()) {
-            if (read)
-                error = name(to) + ": " + decl.label + ": " + why(*writer);
-            writer->rollback();
-            return false;
-        }
-        const std::int64_t next = nextNumberOf(*reader, decl);
-        if (next < 1) {
-            error = name(from) + ": " + decl.label +
-                    ": where its numbering stands cannot be read (" +
-                    reader->sendOption(decl, "NEXTNUMBER") + ")";
-            return false;
-        }
-        if (writer->sendOption(decl, "NEXTNUMBER=" + std::to_string(next)) !=
-            "NEXTNUMBER=" + std::to_string(next)) {
-            error = name(to) + ": " + decl.label + ": the record numbering cannot be carried on";
-            return false;
-        }
-        log << decl.label << ": " << copied << " records\n";
-        reader->close(decl);
-        writer->close(decl);
+            sourceFailed = !e.ok() && written.ok();
+            return e;
+        });
+        if (!e.ok())
+            return fail(name(sourceFailed ? from : to) + ": " + decl->label + ": " + why(e));
+        read.checksum = sum.value();
+        before.push_back(read);
+        log << decl->label << ": " << read.records << " records\n";
     }
-    reader.reset();
-    writer.reset();
 
-    std::vector<FileSum> after;
     log << "checking " << name(to) << "\n";
-    if (!summarise(to, after, error))
-        return false;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (after.at(i) == before[i])
-            continue;
-        error = before[i].label + ": the copy differs (" + std::to_string(after[i].records) +
-                " records of " + std::to_string(before[i].records) + ", checksum " +
-                (after[i].checksum == before[i].checksum ? "equal" : "different") + ")";
+    for (const FileSum& original : before) {
+        const rec::FileDecl& decl = **std::find_if(
+            files.begin(), files.end(), [&](auto* d) { return d->label == original.label; });
+        FileSum copy;
+        if (!sumOf(*writer, decl, copy, error))
+            return fail(name(to) + ": " + error);
+        if (!(copy == original))
+            return fail(differs(copy, original));
+    }
+    if (rec::Error e = writer->commit(); !e.ok()) {
+        error = name(to) + ": " + why(e);
         return false;
     }
-    for (const FileSum& s : after)
+    for (const FileSum& s : before)
         log << s.label << ": " << s.records << " records, checksum " << std::hex << s.checksum
             << std::dec << ", next record number " << s.nextNumber << "\n";
     return true;

@@ -8,8 +8,8 @@
 
 namespace migrate {
 
-// What one file holds: its records, a checksum of every record (number, bytes and memo, in
-// record-number order) and the number its next new record gets.
+// What one file holds: its records, a checksum of every record (number, values, memo and blobs,
+// in record-number order) and the number its next new record gets.
 struct FileSum {
     std::string label;
     std::int64_t records = 0;
@@ -29,8 +29,9 @@ Catalogue catalogueOf(const std::string& name);
 // Reads every file of the catalogue; false with the reason when it cannot.
 bool summarise(const Catalogue& catalogue, std::vector<FileSum>& out, std::string& error);
 
-// Copies `from` into `to`, which must hold none of the five files, then compares both
-// summaries. `from` is only read. Progress goes to `log`; false with the reason in `error`.
+// Copies `from` into `to`, which must hold none of the files, and checks the copy against what
+// was read before the target keeps it; a copy that fails leaves the target as it was. `from` is
+// only read. Progress goes to `log`; false with the reason in `error`.
 bool copyCatalogue(const Catalogue& from, const Catalogue& to, std::ostream& log,
                    std::string& error);
 
