@@ -17,6 +17,7 @@
 // (written there once when missing; unset: the temporary folder).
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
+#include "bench/server.h"
 #include "core/dictionary/dictionary.h"
 #include "core/postgres/postgres_driver.h"
 #include "core/sqlite/sqlite_driver.h"
@@ -39,18 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string server() {
-    for (const char* name : {"BRINDLE_BENCH_PG", "BRINDLE_TEST_PG"})
-        if (const char* address = std::getenv(name))
-            return address;
-    return {};
-}
-
-std::string schemaAddress(const std::string& schema) {
-    const std::string base = server();
-    return base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
-           schema;
-}
+using bench::schemaAddress;
+using bench::server;
 
 // The first value of the last statement's first row, "" when none, or the error.
 std::string run(PGconn* conn, const std::string& sql) {

@@ -6,6 +6,7 @@
 // default: the test suite's BRINDLE_TEST_PG). Each size is a schema of its own, bench_items_N,
 // filled once with generated items and kept for later runs.
 #include "bench/interleave.h"
+#include "bench/server.h"
 #include "core/dictionary/dictionary.h"
 #include "core/postgres/postgres_driver.h"
 #include "core/recfile/station.h"
@@ -24,18 +25,8 @@ namespace {
 constexpr int Categories = 20;
 constexpr std::size_t Page = 20;
 
-std::string server() {
-    for (const char* name : {"BRINDLE_BENCH_PG", "BRINDLE_TEST_PG"})
-        if (const char* address = std::getenv(name))
-            return address;
-    return {};
-}
-
-std::string schemaAddress(const std::string& schema) {
-    const std::string base = server();
-    return base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
-           schema;
-}
+using bench::schemaAddress;
+using bench::server;
 
 std::string run(PGconn* conn, const std::string& sql) {
     PGresult* r = PQexec(conn, sql.c_str());

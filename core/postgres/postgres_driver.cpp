@@ -462,6 +462,7 @@ private:
     // The end of a load's transaction: its tables stay open when it was committed, and are gone
     // otherwise.
     void endLoad(bool committed);
+    Error copyEnded();
     Error lost(const std::string& why);
     Error failure(PGresult* result);
     // A statement of a file's form, prepared on first use on this connection.
@@ -1005,6 +1006,14 @@ void PostgresDriver::sweepReservations(const FileDecl& decl) {
 
 // ---- rows ----
 
+// A text value into a row's value, keeping the string's storage when it holds one.
+void assignText(Value& value, std::string_view text) {
+    if (auto* s = std::get_if<std::string>(&value))
+        s->assign(text);
+    else
+        value = std::string(text);
+}
+
 std::vector<std::string> PostgresDriver::rowParams(const FileDecl& decl, const Row& row,
                                                    bool withMemo) const {
     std::vector<std::string> params;
@@ -1027,10 +1036,7 @@ void PostgresDriver::readRow(PGresult* r, int i, const FileDecl& decl, bool with
     for (std::size_t f = 0; f < decl.fields.size(); ++f) {
         const char* text = PQgetvalue(r, i, static_cast<int>(f) + 1);
         if (isText(decl.fields[f])) {
-            if (auto* s = std::get_if<std::string>(&out.values[f]))
-                s->assign(text);
-            else
-                out.values[f] = std::string(text);
+            assignText(out.values[f], text);
         } else {
             std::int64_t n = 0;
             parseInt(text, n);
@@ -1441,10 +1447,7 @@ bool readCopyRow(const FileDecl& decl, const char* at, const char* end, WholeRow
             std::string_view field;
             if (!next(field))
                 return false;
-            if (auto* text = std::get_if<std::string>(&row.values[f]))
-                text->assign(field);
-            else
-                row.values[f] = std::string(field);
+            assignText(row.values[f], field);
         } else {
             std::int64_t n = 0;
             if (!integer(n))
@@ -1470,6 +1473,16 @@ bool readCopyRow(const FileDecl& decl, const char* at, const char* end, WholeRow
         blob.assign(field);
     }
     return at == end;
+}
+
+// How the server ended a COPY, every result of it read.
+Error PostgresDriver::copyEnded() {
+    Result finished(PQgetResult(conn_.get()));
+    const bool done = finished && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
+    Error e = done ? Error{} : failure(finished.get());
+    while (Result(PQgetResult(conn_.get()))) {
+    }
+    return e;
 }
 
 // One COPY out of the table in record-number order: one statement, so all of one moment, and the
@@ -1509,11 +1522,7 @@ Error PostgresDriver::readAll(const FileDecl& decl, const RowSink& each) {
             e = each(row);
         PQfreemem(data);
     }
-    Result finished(PQgetResult(conn_.get()));
-    const bool done = finished && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
-    Error server = done ? Error{} : failure(finished.get());
-    while (Result(PQgetResult(conn_.get()))) {
-    }
+    Error server = copyEnded();
     if (!e.ok())
         return e;
     if (!server.ok())
@@ -1609,11 +1618,7 @@ Error PostgresDriver::load(const FileDecl& decl, std::int64_t nextNumber, const 
     }
     // A feed that failed gives the copy up: the server fails it, and the transaction with it.
     PQputCopyEnd(conn_.get(), fed.ok() ? nullptr : "the records to load could not be read");
-    Result finished(PQgetResult(conn_.get()));
-    const bool done = finished && PQresultStatus(finished.get()) == PGRES_COMMAND_OK;
-    Error server = done ? Error{} : failure(finished.get());
-    while (Result(PQgetResult(conn_.get()))) {
-    }
+    Error server = copyEnded();
     if (!fed.ok())
         return fed;
     if (!server.ok())
