@@ -262,6 +262,68 @@ TEST_F(Migrate, ACopyThatFailsPartWayLeavesTheTargetAsItFoundIt) {
     }
 }
 
+// The server stores one record otherwise than it was sent (a trigger that another tool could have
+// put there, armed on the table as the load makes it): the check on the target sees it, whatever
+// the column, and the load is not kept.
+TEST_F(Migrate, ACopyTheServerStoresOtherwiseIsRefusedAndNotKept) {
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"a number", "KitEqu", "NEW.\"COSTPER\" := NEW.\"COSTPER\" + 1"},
+        {"a text's letter case only", "KitEqu",
+         "NEW.\"MODEL\" := CASE WHEN NEW.\"MODEL\" = upper(NEW.\"MODEL\") THEN "
+         "lower(NEW.\"MODEL\") ELSE upper(NEW.\"MODEL\") END"},
+        {"the notes", "KitEqu", "NEW.\"NOTES\" := left(NEW.\"NOTES\", 399) || '!'"},
+        {"a picture's last byte", "KitPic",
+         "NEW.\"THUMBNAIL\" := set_byte(NEW.\"THUMBNAIL\", length(NEW.\"THUMBNAIL\") - 1, "
+         "get_byte(NEW.\"THUMBNAIL\", length(NEW.\"THUMBNAIL\") - 1) # 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        makeStudio(2);
+        const std::string in = schema->name() + ".";
+        const std::string spoil = std::string("CREATE FUNCTION ") + in +
+                                  "spoil() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                                  "NEW.\"RECNO\" = 2 THEN " +
+                                  c.change + "; END IF; RETURN NEW; END $$";
+        const std::string arm =
+            "CREATE FUNCTION " + in +
+            "arm() RETURNS event_trigger LANGUAGE plpgsql AS $$ BEGIN IF to_regclass('" + in +
+            "\"" + c.table +
+            "\"') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger WHERE "
+            "tgrelid = to_regclass('" +
+            in + "\"" + c.table +
+            "\"')) THEN EXECUTE 'CREATE "
+            "TRIGGER spoil BEFORE INSERT ON " +
+            in + "\"" + c.table + "\" FOR EACH ROW EXECUTE FUNCTION " + in +
+            "spoil()'; END IF; END $$";
+        ASSERT_EQ(schema->sql(spoil), "");
+        ASSERT_EQ(schema->sql(arm), "");
+        const std::string made = schema->sql("CREATE EVENT TRIGGER arm_" + schema->name() +
+                                             " ON ddl_command_end WHEN TAG IN ('CREATE TABLE') "
+                                             "EXECUTE FUNCTION " +
+                                             in + "arm()");
+        if (made.find("permission denied") != std::string::npos)
+            GTEST_SKIP() << "the test server's role may not make event triggers";
+        ASSERT_EQ(made, "");
+        std::string error;
+        const bool copied = copy(studio(), schema->address(), error);
+        schema->sql("DROP EVENT TRIGGER arm_" + schema->name());
+        EXPECT_FALSE(copied);
+        EXPECT_NE(error.find(std::string(c.table) + ": the copy differs (" +
+                             (c.table == std::string("KitEqu") ? "300" : "5") + " records of " +
+                             (c.table == std::string("KitEqu") ? "300" : "5") +
+                             ", checksum different"),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(catalogueTables(), "");
+    }
+}
+
 // The copy waits for a row the test is writing into the catalogue's table of files, the one that
 // names KitEqu, and its connection is cut meanwhile, after KitCat was copied.
 TEST_F(Migrate, AConnectionCutDuringTheLoadLeavesTheServerAsItWas) {
