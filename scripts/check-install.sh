@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop reads of it: the menu
-# entry, the metainfo, the icons of the hicolor theme, the manual pages, and the program's own
-# --version and --help.
+# entry, the metainfo, the icons of the hicolor theme, the manual pages, the copyright file and
+# the changelog, and the program's own --version and --help.
 #   scripts/check-install.sh [BUILD]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,11 +14,22 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 
 for program in brindle brindle-sample brindle-print-reports brindle-stress; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
-  [ -f "$prefix/share/man/man1/$program.1" ] || fail "no manual page for $program"
+  page="$prefix/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || fail "no compressed manual page for $program"
+  gzip -t "$page" 2>/dev/null || fail "$program.1.gz is not gzipped"
   # -ww: every warning groff knows; the page must render without one.
-  out="$(groff -man -ww -z "$prefix/share/man/man1/$program.1" 2>&1)"
+  out="$(gzip -dc "$page" | groff -man -ww -z 2>&1)"
   [ -z "$out" ] || fail "$program.1: $out"
 done
+
+# Debian's machine-readable copyright file and the changelog, where packages keep them.
+doc="$prefix/share/doc/brindle"
+head -1 "$doc/copyright" 2>/dev/null |
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "no machine-readable copyright file in share/doc/brindle"
+grep -q '^Copyright: ' "$doc/copyright" || fail "the copyright file names no holder"
+gzip -dc "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q '^brindle (' ||
+  fail "no gzipped changelog in share/doc/brindle"
 
 desktop=("$prefix"/share/applications/*.desktop)
 [ ${#desktop[@]} -eq 1 ] && [ -f "${desktop[0]}" ] || fail "no single .desktop entry"
