@@ -48,13 +48,21 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$png" | grep -q "PNG image data, $size x $size" || fail "$png is not $size x $size"
 done
 
-# The screenshots the metainfo names are the ones in the tree, at the sizes it gives.
-grep -o 'width="[0-9]*" height="[0-9]*">[^<]*' "${metainfo[0]}" | while read -r line; do
-  width="$(echo "$line" | sed 's/width="\([0-9]*\)".*/\1/')"
-  height="$(echo "$line" | sed 's/.*height="\([0-9]*\)".*/\1/')"
-  shot="$root/assets/desktop/screenshots/$(basename "${line##*>}")"
-  file "$shot" | grep -q "PNG image data, $width x $height" || fail "$shot is not $width x $height"
-done
+# The screenshots the metainfo names (when an address for them was given) are the ones in the
+# tree, at the sizes it gives.
+grep -o 'width="[0-9]*" height="[0-9]*">[^<]*' "$root/assets/desktop/brindle.metainfo.xml.in" |
+  while read -r line; do
+    width="$(echo "$line" | sed 's/width="\([0-9]*\)".*/\1/')"
+    height="$(echo "$line" | sed 's/.*height="\([0-9]*\)".*/\1/')"
+    shot="$root/assets/desktop/screenshots/$(basename "${line##*>}")"
+    file "$shot" | grep -q "PNG image data, $width x $height" || fail "$shot is not $width x $height"
+  done
+# An address nobody serves would show as broken pictures in a software centre.
+if grep -q '<image' "${metainfo[0]}"; then
+  grep '<image' "${metainfo[0]}" | grep -v -q '>https://' && fail "a screenshot not named by https"
+  grep -q '<image[^>]*>https://[^/<]*\.invalid[/<]' "${metainfo[0]}" &&
+    fail "a screenshot named under .invalid"
+fi
 
 "$prefix/bin/brindle" --version | grep -q '^brindle ' || fail "brindle --version"
 "$prefix/bin/brindle" --help | grep -q '^Usage: brindle \[FOLDER\]' || fail "brindle --help"
