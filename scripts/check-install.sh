@@ -12,7 +12,8 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "check-install: $*" >&2; exit 1; }
 
-for program in brindle brindle-sample brindle-print-reports brindle-stress; do
+for program in brindle brindle-sample brindle-print-reports brindle-stress brindle-export \
+  brindle-import brindle-migrate; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   page="$prefix/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "no compressed manual page for $program"
