@@ -16,11 +16,12 @@ export BRINDLE_TEST_PG
 # The printing cases print to a queue of the suite's own (as root only: its backend needs it).
 # Every other case sees no printer at all, whatever printers this machine has, so that their
 # reports go to PDF files.
-if [ "$(id -u)" -eq 0 ]; then
-  BRINDLE_TEST_CUPS="$("$root/scripts/cups.sh" start)"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "test.sh: not root, the cases that print to a queue are skipped" >&2
+elif BRINDLE_TEST_CUPS="$("$root/scripts/cups.sh" start)"; then
   export BRINDLE_TEST_CUPS
 else
-  echo "test.sh: not root, the cases that print to a queue are skipped" >&2
+  echo "test.sh: the print queue did not start, the cases that print to one are skipped" >&2
 fi
 export CUPS_SERVER="$BRINDLE_CUPS_DIR/no-printers.sock"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
