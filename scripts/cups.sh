@@ -5,10 +5,11 @@
 # real queue and read what it printed.
 #   scripts/cups.sh start    starts it and prints the socket for CUPS_SERVER
 #   scripts/cups.sh stop     stops it and removes its folder
-# The folder is $BRINDLE_CUPS_DIR (default /tmp/brindle-cups-$USER); the queue's PDF files go
-# to its pdf/ folder. Needs root (cups-pdf runs as root) and Debian's cups and
-# printer-driver-cups-pdf; cups-pdf reads its settings from /etc/cups only, so the queue's own
-# settings file is /etc/cups/cups-pdf-QUEUE.conf while the server runs.
+# The folder is $BRINDLE_CUPS_DIR (default /tmp/brindle-cups-$USER); the socket is its
+# socket/cups.sock, and the queue's PDF files go to its pdf/ folder. Needs root (cups-pdf runs
+# as root) and Debian's cups and printer-driver-cups-pdf; cups-pdf reads its settings from
+# /etc/cups only, so the queue's own settings file is /etc/cups/cups-pdf-QUEUE.conf while the
+# server runs.
 set -euo pipefail
 dir="${BRINDLE_CUPS_DIR:-/tmp/brindle-cups-$(id -un)}"
 # One queue a folder, named after it, so that servers of several runs never share settings.
@@ -34,13 +35,15 @@ start)
   [ -x /usr/sbin/cupsd ] && [ -f "$ppd" ] ||
     { echo "cups.sh: needs the packages cups and printer-driver-cups-pdf" >&2; exit 1; }
   stop_server
-  mkdir -p "$dir"/{spool/tmp,cache,log,state,ppd,pdf,cups-pdf-spool}
+  mkdir -p "$dir"/{spool/tmp,cache,log,state,ppd,pdf,cups-pdf-spool,socket}
   # The filters run as lp: they must reach the spool, and cups-pdf writes as the job's owner.
-  chmod 0755 "$dir"
+  # The server takes every request, so only root reaches its socket.
+  chmod 0711 "$dir"
+  chmod 0700 "$dir/socket"
   chown root:lp "$dir/spool" "$dir/spool/tmp" && chmod 0710 "$dir/spool" && chmod 01770 "$dir/spool/tmp"
   chmod 1777 "$dir/pdf"
   cat >"$dir/cupsd.conf" <<EOF
-Listen $dir/cups.sock
+Listen $dir/socket/cups.sock
 LogLevel warn
 Browsing Off
 DefaultAuthType None
@@ -78,15 +81,15 @@ EOF
   setsid /usr/sbin/cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >/dev/null 2>&1 &
   echo $! >"$dir/cupsd.pid"
   for _ in $(seq 100); do
-    [ -S "$dir/cups.sock" ] && break
+    [ -S "$dir/socket/cups.sock" ] && break
     sleep 0.1
   done
-  [ -S "$dir/cups.sock" ] || { echo "cups.sh: cupsd did not start (see $dir/log)" >&2; exit 1; }
+  [ -S "$dir/socket/cups.sock" ] || { echo "cups.sh: cupsd did not start (see $dir/log)" >&2; exit 1; }
   # Through pdftocairo the PDF keeps its text; the other renderers' output reads as glyphs only.
-  CUPS_SERVER="$dir/cups.sock" lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" \
+  CUPS_SERVER="$dir/socket/cups.sock" lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" \
     -o pdftops-renderer-default=pdftocairo 2>/dev/null
-  CUPS_SERVER="$dir/cups.sock" lpadmin -d "$queue"
-  echo "$dir/cups.sock"
+  CUPS_SERVER="$dir/socket/cups.sock" lpadmin -d "$queue"
+  echo "$dir/socket/cups.sock"
   ;;
 stop)
   stop_server

@@ -24,15 +24,16 @@ namespace {
 using namespace std::chrono_literals;
 
 // The print server the test command starts (scripts/cups.sh): its queue writes each job as a PDF
-// file into the pdf/ folder beside its socket. Only these cases use it, by pointing the CUPS
-// client at it before the first look at the printers: with a printer on the system every other
+// file into the pdf/ folder beside the socket's folder. Only these cases use it, by pointing the
+// CUPS client at it before the first look at the printers: with a printer on the system every other
 // case's report would go to it instead of a PDF file.
 std::optional<QDir> useTestQueue() {
     const char* socket = std::getenv("BRINDLE_TEST_CUPS");
     if (socket == nullptr || *socket == '\0')
         return std::nullopt;
     qputenv("CUPS_SERVER", socket);
-    return QDir(QFileInfo(QString::fromLocal8Bit(socket)).dir().filePath("pdf"));
+    return QDir(
+        QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(socket)).dir().filePath("../pdf")));
 }
 
 const rt::ReportDef Empty{.name = "EMPTY", .area = {1000, 1000, 6000, 9000}, .bands = {}};
