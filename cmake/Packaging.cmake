@@ -4,12 +4,13 @@
 set(CPACK_PACKAGE_NAME brindle)
 set(CPACK_PACKAGE_VENDOR "Brindle")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of a photographer's equipment")
+# Debian wants the lines under 80 characters.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Brindle keeps a photographer's equipment with its categories, makes and vendors, a vendor\n"
-  "address book and printed reports with a preview. Several stations may share one catalogue\n"
-  "folder; the data files are SQLite databases.")
+  "Brindle keeps a photographer's equipment with its categories, makes and\n"
+  "vendors, a vendor address book and printed reports with a preview. Several\n"
+  "stations may share one catalogue folder; the data files are SQLite databases.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Brindle developers <brindle@localhost>")
+set(CPACK_PACKAGE_CONTACT ${BRINDLE_PACKAGE_CONTACT})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -14,6 +14,7 @@ packages=(
   fonts-liberation2
   xvfb
   desktop-file-utils appstream groff-base file dpkg-dev
+  cups printer-driver-cups-pdf
 )
 
 missing=()
