@@ -317,6 +317,13 @@ std::size_t ImportPlan::count(ActionKind kind) const {
         actions.begin(), actions.end(), [kind](const Action& a) { return a.kind == kind; }));
 }
 
+std::size_t ImportPlan::pictureCount() const {
+    std::size_t n = 0;
+    for (const Action& action : actions)
+        n += action.pictures.size();
+    return n;
+}
+
 std::vector<std::string> header(File file, bool joined, bool pictures) {
     std::vector<std::string> names;
     for (const rec::FieldDecl& field : file.decl().fields)

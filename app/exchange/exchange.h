@@ -107,6 +107,7 @@ struct ImportPlan {
     std::string error;         // why nothing can be imported at all (a header of no file)
     bool ok() const { return error.empty(); }
     std::size_t count(ActionKind kind) const;
+    std::size_t pictureCount() const; // the picture files the actions add
 };
 
 // What importing the sources would do now. Every file of the catalogue must be open.

@@ -41,7 +41,8 @@ void tell(const exchange::ImportPlan& plan, const std::vector<exchange::Source>&
                   << "\n";
     std::cout << (done ? "" : "would be ") << "added " << plan.count(exchange::ActionKind::Add)
               << ", changed " << plan.count(exchange::ActionKind::Change) << ", unchanged "
-              << plan.unchanged << ", refused " << plan.refused.size() << "\n";
+              << plan.unchanged << ", refused " << plan.refused.size() << ", pictures "
+              << plan.pictureCount() << "\n";
 }
 
 } // namespace
