@@ -1141,6 +1141,9 @@ ImportResult runImport(const std::vector<Source>& sources, const ImportOptions& 
         result.error = std::move(why);
         return std::move(result);
     };
+    // Every item's find entry made once, in one pass before the commit: at each write it would
+    // cost most of the import's time.
+    (void)data::KitEqu.sendOption("FINDWORDS=later");
     result.plan = planImport(sources, options);
     if (!result.plan.ok())
         return fail(result.plan.error);
