@@ -157,7 +157,7 @@ void BM_Import(benchmark::State& state) {
     std::vector<std::vector<Value>> rows;
     {
         exchange::CatalogueFolder open(source, false);
-        for (data::File file : exchange::catalogueFiles()) {
+        for (data::File file : exchange::tableFiles()) {
             std::ostringstream out;
             std::int64_t n = 0;
             std::string error;
