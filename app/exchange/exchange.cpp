@@ -257,14 +257,26 @@ bool writeWhole(const std::filesystem::path& path, std::string_view bytes) {
     return bool(out);
 }
 
+// Every item's pictures without their bytes, by the item's number, in the order it holds them:
+// one run through KitPic rather than a search for every item.
+using PicturesByItem = std::map<std::int32_t, std::vector<data::Picture>>;
+bool readPictures(PicturesByItem& out, std::string& error) {
+    QuickScan quick(data::KitPic);
+    return forEachRecord(data::KitPic, false, error, [&](const data::View& v) {
+        out[data::PIC_RECORDNO.get(v.record())].push_back({v.recordNumber(),
+                                                           data::PIC_KIND.get(v.record()),
+                                                           data::PIC_NAME.get(v.record()),
+                                                           data::PIC_CAPTION.get(v.record()),
+                                                           {},
+                                                           {}});
+        return true;
+    });
+}
+
 // The item's pictures into their folder, and the column that names them into `cell`.
-bool exportPictures(std::int32_t item, PictureFiles& files, std::string& cell, std::string& error) {
+bool exportPictures(std::int32_t item, const std::vector<data::Picture>& pictures,
+                    PictureFiles& files, std::string& cell, std::string& error) {
     cell.clear();
-    std::vector<data::Picture> pictures;
-    if (!data::ListPictures(item, pictures)) {
-        error = "KitPic: " + describe(data::lastError());
-        return false;
-    }
     std::string original;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const data::Picture& p = pictures[i];
@@ -361,6 +373,9 @@ bool exportTable(File file, bool joined, std::ostream& out, std::int64_t& rows, 
             if (!read)
                 return false;
         }
+    PicturesByItem byItem;
+    if (pictures && !readPictures(byItem, error))
+        return false;
     const rec::FileDecl& decl = file.decl();
     std::string buffer;
     CsvWriter csv(buffer);
@@ -384,7 +399,11 @@ bool exportTable(File file, bool joined, std::ostream& out, std::int64_t& rows, 
                 csv.field(found == names[i].end() ? std::string_view() : found->second);
             }
         if (pictures) {
-            if (!exportPictures(data::KIT_RECORDNO.get(v.record()), *pictures, value, error)) {
+            const std::int32_t item = data::KIT_RECORDNO.get(v.record());
+            const auto held = byItem.find(item);
+            if (!exportPictures(item,
+                                held == byItem.end() ? std::vector<data::Picture>() : held->second,
+                                *pictures, value, error)) {
                 written = false;
                 return false;
             }
