@@ -40,7 +40,7 @@ const rt::WindowDef EXPORT_CSV_WINDOW = {
             radio(ExportPersonal, {14, 81}, "Personal Data"),
             checkBox(ExportPictures, {14, 102},
                      "With the &pictures and documents, as files beside it")
-                .status("Each item's pictures and documents written into a folder beside the CSV"),
+                .status("Pictures and documents as files beside the CSV"),
             button(ExportOk, {40, 118, 44, 14}, "&Export...").defaultButton(),
             button(ExportCancel, {112, 118, 44, 14}, "Cancel"),
         },
