@@ -113,6 +113,15 @@ sqlite3* openFile(const fs::path& path) {
     return db;
 }
 
+// The catalogue at `folder` open while this lasts; null, the benchmark skipped, when it fails.
+std::unique_ptr<exchange::CatalogueFolder> opened(benchmark::State& state, const fs::path& folder) {
+    auto open = std::make_unique<exchange::CatalogueFolder>(folder, false);
+    if (open->ok())
+        return open;
+    state.SkipWithError(open->error().c_str());
+    return nullptr;
+}
+
 // The floor of the export: the rows as one query gives them, written as the export writes them.
 bool plainExport(const fs::path& file, std::ostream& out) {
     sqlite3* db = openFile(file);
@@ -156,11 +165,9 @@ bool plainExport(const fs::path& file, std::ostream& out) {
 
 void BM_Export(benchmark::State& state) {
     const fs::path folder = catalogue();
-    exchange::CatalogueFolder open(folder, false);
-    if (!open.ok()) {
-        state.SkipWithError(open.error().c_str());
+    const auto open = opened(state, folder);
+    if (!open)
         return;
-    }
     std::ofstream sink("/dev/null", std::ios::binary);
     bench::interleaved(
         state, "query", "export", [] {}, [&] { return plainExport(folder / "KITEQU", sink); },
@@ -196,11 +203,9 @@ bool plainPictures(const fs::path& file, const fs::path& folder, std::uint64_t& 
 
 void BM_ExportPictures(benchmark::State& state) {
     const fs::path folder = picturedCatalogue();
-    exchange::CatalogueFolder open(folder, false);
-    if (!open.ok()) {
-        state.SkipWithError(open.error().c_str());
+    const auto open = opened(state, folder);
+    if (!open)
         return;
-    }
     const fs::path copies = work() / "picture-copies";
     const fs::path csv = work() / "pictured.csv";
     std::ofstream sink("/dev/null", std::ios::binary);
@@ -326,11 +331,9 @@ void BM_Import(benchmark::State& state) {
 
 void BM_Backup(benchmark::State& state) {
     const fs::path folder = catalogue();
-    exchange::CatalogueFolder open(folder, false);
-    if (!open.ok()) {
-        state.SkipWithError(open.error().c_str());
+    const auto open = opened(state, folder);
+    if (!open)
         return;
-    }
     const fs::path copies = work() / "copies";
     const fs::path backup = work() / "catalogue.tar";
     std::uint64_t bytes = 0;

@@ -84,13 +84,6 @@ std::vector<std::string> thumbnails() {
     return out;
 }
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
-}
-
 void writeFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -168,7 +161,7 @@ TEST_F(PicturesTest, ExportThenImportIntoAnEmptyCatalogueGivesTheSamePicturesByt
     // The files are named after the item and its place only, whatever the names stored.
     EXPECT_EQ(filesIn(dir() / "items-pictures"),
               (std::set<std::string>{"1-1.png", "1-2.jpg", "1-3.pdf", "40-1.jpg"}));
-    EXPECT_TRUE(fileBytes(dir() / "items-pictures" / "1-3.pdf") == Pdf);
+    EXPECT_TRUE(readAll(dir() / "items-pictures" / "1-3.pdf") == Pdf);
     EXPECT_NE(sources.back().text.find(
                   "\"items-pictures/1-1.png|image/png|front%7Cside%2520.png|Front, \"\"left\"\" "
                   "%7C 100%25%0Asecond line\nitems-pictures/1-2.jpg|image/jpeg|../../etc/"
@@ -200,8 +193,8 @@ TEST_F(PicturesTest, ExportThenImportIntoAnEmptyCatalogueGivesTheSamePicturesByt
     EXPECT_EQ(exportWithPictures("again.csv", again).text, renamed)
         << "only the folder's name differs";
     for (const std::string& name : filesIn(dir() / "items-pictures"))
-        EXPECT_TRUE(fileBytes(dir() / "again-pictures" / name) ==
-                    fileBytes(dir() / "items-pictures" / name))
+        EXPECT_TRUE(readAll(dir() / "again-pictures" / name) ==
+                    readAll(dir() / "items-pictures" / name))
             << name;
 }
 

@@ -90,6 +90,19 @@ protected:
         InWorkFolder::TearDown();
     }
     void choose(int item) { support::Driver(*rt::Window::frame()).press(item); }
+    // `text` written to `csv`, then File > Import... of it.
+    rt::Window* openImport(const std::filesystem::path& csv, const std::string& text) {
+        std::ofstream(csv, std::ios::binary) << text;
+        answers_ = {csv.string()};
+        choose(MainImport);
+        return support::waitForWindow("IMPORT_CSV$WINDOW");
+    }
+    // File > Export..., its save dialog to be answered with `path`.
+    rt::Window* openExport(const std::filesystem::path& path) {
+        answers_ = {path.string()};
+        choose(MainExport);
+        return support::waitForWindow("EXPORT_CSV$WINDOW");
+    }
     // What the dialogs are answered with, in order, and what they asked.
     std::vector<std::string> answers_;
     std::vector<rt::SaveFileRequest> asked_;
@@ -112,15 +125,11 @@ TEST_F(Exchange, TheFileMenuKeepsItsItemsAndGainsTheExchangeBeforeExit) {
 }
 
 TEST_F(Exchange, ImportShowsEveryRefusedLineAndImportsTheRestWhenAsked) {
-    const auto csv = dir() / "in.csv";
-    std::ofstream(csv, std::ios::binary)
-        << "KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL,KIT:DATEOFPURCHASE\r\n"
-           "Lens,Nikon,1,FM2,2020-01-02\r\n"
-           "Lens,Nikon,1,Bad,2020-13-01\r\n"
-           "Flash,Nikon,1,SB-800,\r\n";
-    answers_ = {csv.string()};
-    choose(MainImport);
-    rt::Window* window = support::waitForWindow("IMPORT_CSV$WINDOW");
+    rt::Window* window = openImport(dir() / "in.csv", "KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL,"
+                                                      "KIT:DATEOFPURCHASE\r\n"
+                                                      "Lens,Nikon,1,FM2,2020-01-02\r\n"
+                                                      "Lens,Nikon,1,Bad,2020-13-01\r\n"
+                                                      "Flash,Nikon,1,SB-800,\r\n");
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_TRUE(asked_[0].existing);
@@ -197,9 +206,7 @@ TEST_F(Exchange, ThePreviewScrollsThroughEveryLine) {
 
 TEST_F(Exchange, ExportWritesTheChosenFileAsCsv) {
     const auto path = dir() / "out.csv";
-    answers_ = {path.string()};
-    choose(MainExport);
-    rt::Window* window = support::waitForWindow("EXPORT_CSV$WINDOW");
+    rt::Window* window = openExport(path);
     ASSERT_NE(window, nullptr);
     support::Driver exporting(*window);
     exporting.press(ExportJoined);
@@ -218,9 +225,7 @@ TEST_F(Exchange, ExportWritesTheChosenFileAsCsv) {
 TEST_F(Exchange, ExportWritesTheEquipmentsPicturesBesideTheCsvWhenAsked) {
     support::addPicture(1, "original bytes", "front.jpg");
     const auto path = dir() / "items.csv";
-    answers_ = {path.string()};
-    choose(MainExport);
-    rt::Window* window = support::waitForWindow("EXPORT_CSV$WINDOW");
+    rt::Window* window = openExport(path);
     ASSERT_NE(window, nullptr);
     support::Driver exporting(*window);
     // Only the equipment has pictures to write.
@@ -250,17 +255,13 @@ TEST_F(Exchange, ExportWritesTheEquipmentsPicturesBesideTheCsvWhenAsked) {
 }
 
 TEST_F(Exchange, ThePreviewRefusesALineWhosePictureFileIsMissing) {
-    const auto csv = dir() / "in.csv";
     const std::string png = pngBytes();
     std::filesystem::create_directories(dir() / "in-pictures");
     std::ofstream(dir() / "in-pictures" / "2-1.png", std::ios::binary) << png;
-    std::ofstream(csv, std::ios::binary)
-        << "KIT:RECORDNO,KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL,PIC:FILES\r\n"
-           "2,Lens,Nikon,1,FM2,in-pictures/2-1.png|image/png|2-1.png|Front\r\n"
-           "3,Lens,Nikon,1,FE,in-pictures/3-1.png\r\n";
-    answers_ = {csv.string()};
-    choose(MainImport);
-    rt::Window* window = support::waitForWindow("IMPORT_CSV$WINDOW");
+    rt::Window* window = openImport(
+        dir() / "in.csv", "KIT:RECORDNO,KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL,PIC:FILES\r\n"
+                          "2,Lens,Nikon,1,FM2,in-pictures/2-1.png|image/png|2-1.png|Front\r\n"
+                          "3,Lens,Nikon,1,FE,in-pictures/3-1.png\r\n");
     ASSERT_NE(window, nullptr);
     support::Driver preview(*window);
     ASSERT_TRUE(preview.settle());
