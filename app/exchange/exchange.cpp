@@ -1124,11 +1124,17 @@ std::string writePictures(const Action& action) {
             return std::string(PicturesColumn) + ": " + file.path.string() + " cannot be read";
         std::string why;
         std::optional<data::Picture> picture =
-            data::pictureFromBytes(file.name, std::move(bytes), why);
+            data::pictureFromBytes(file.name, std::move(bytes), why, file.path.filename().string());
         if (!picture)
             return std::string(PicturesColumn) + ": " + why;
-        if (!file.kind.empty())
+        // The kind the line gives is kept as given, but it must say what the bytes are: the
+        // form shows a picture itself and hands anything else to the desktop's viewer.
+        if (!file.kind.empty()) {
+            if (rt::fold(file.kind).starts_with("image/") != picture->kind.starts_with("image/"))
+                return std::string(PicturesColumn) + ": the file " + file.path.filename().string() +
+                       " holds " + picture->kind + ", not " + file.kind;
             picture->kind = file.kind;
+        }
         picture->name = file.name;
         picture->caption = file.caption;
         data::StepFailure failure;

@@ -49,7 +49,7 @@ QImage documentThumbnail(const QString& name) {
 } // namespace
 
 std::optional<Picture> pictureFromBytes(const std::string& name, std::string bytes,
-                                        std::string& why) {
+                                        std::string& why, const std::string& typedAs) {
     const QString file = QString::fromStdString(name);
     const QByteArray held = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     Picture picture;
@@ -61,13 +61,19 @@ std::optional<Picture> pictureFromBytes(const std::string& name, std::string byt
         picture.original = std::move(bytes);
         return picture;
     }
-    const QString kind = QMimeDatabase().mimeTypeForFileNameAndData(file, held).name();
+    const QString kind = QMimeDatabase()
+                             .mimeTypeForFileNameAndData(
+                                 typedAs.empty() ? file : QString::fromStdString(typedAs), held)
+                             .name();
     QBuffer buffer;
     buffer.setData(held);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const std::string named = "The file " + QFileInfo(file).fileName().toStdString();
+    const std::string named =
+        "The file " + QFileInfo(typedAs.empty() ? file : QString::fromStdString(typedAs))
+                          .fileName()
+                          .toStdString();
     if (!kind.startsWith(QLatin1String("image/")) || !reader.canRead()) {
         why = named + " is neither a picture this program can read (JPEG, PNG, HEIC) nor a PDF "
                       "document.";

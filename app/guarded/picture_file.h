@@ -9,9 +9,10 @@
 
 namespace data {
 
-// `name` is the file name it came from, shown on a document's thumbnail and in messages.
-// nullopt, with why (naming the file), when the bytes are neither a picture Qt reads nor a PDF.
+// `name` is the file name it came from, shown on a document's thumbnail and in messages; the
+// kind is found from the bytes and the name `file` has (`name` when empty). nullopt, with why
+// (naming the file), when the bytes are neither a picture Qt reads nor a PDF.
 std::optional<Picture> pictureFromBytes(const std::string& name, std::string bytes,
-                                        std::string& why);
+                                        std::string& why, const std::string& file = {});
 
 } // namespace data

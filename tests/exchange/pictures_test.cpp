@@ -268,21 +268,30 @@ TEST_F(PicturesTest, ALineNamingAPictureThatCannotBeTakenIsRefusedWithWhy) {
     EXPECT_EQ(contents()[std::size_t(FileId::KitEqu)].size(), 2u);
 }
 
-TEST_F(PicturesTest, AFileThatIsNoPictureFailsTheWholeImportAndNothingIsWritten) {
+TEST_F(PicturesTest, AFileThatIsNotWhatItsLineSaysFailsTheWholeImportAndNothingIsWritten) {
     enter("c");
     addParents();
     addItem({1, "Lens", "Nikon", "1", "On file"});
     const Contents before = contents();
     writeFile(dir() / "good.png", encoded(30, 20, Qt::yellow, "PNG"));
     writeFile(dir() / "notes.png", "just some text, no picture");
-    const ImportResult result =
-        runImport({itemsCsv("items.csv", {"good.png", "", "notes.png"})}, {});
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Line 4, item 3: Lens, Nikon M3: PIC:FILES: The file notes.png is "
-                            "neither a picture this program can read (JPEG, PNG, HEIC) nor a "
-                            "PDF document.");
-    EXPECT_EQ(contents(), before);
-    EXPECT_TRUE(storedPictures().empty());
+    const struct {
+        std::string cell, error;
+    } cases[] = {
+        {"notes.png", "PIC:FILES: The file notes.png is neither a picture this program can read "
+                      "(JPEG, PNG, HEIC) nor a PDF document."},
+        {"good.png|application/pdf|receipt.pdf|Receipt",
+         "PIC:FILES: the file good.png holds image/png, not application/pdf"},
+        {"good.png|text/plain", "PIC:FILES: the file good.png holds image/png, not text/plain"},
+    };
+    for (const auto& c : cases) {
+        const ImportResult result =
+            runImport({itemsCsv("items.csv", {"good.png", "", c.cell})}, {});
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, "Line 4, item 3: Lens, Nikon M3: " + c.error);
+        EXPECT_EQ(contents(), before);
+        EXPECT_TRUE(storedPictures().empty());
+    }
 }
 
 TEST_F(PicturesTest, PicturesTheItemHoldsAlreadyAreNotAddedAgain) {
