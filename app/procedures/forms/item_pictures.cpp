@@ -15,8 +15,6 @@
 #include <QImageReader>
 #include <QKeySequence>
 #include <QLabel>
-#include <QMimeDatabase>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
