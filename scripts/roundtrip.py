@@ -6,7 +6,13 @@ imported into a second new catalogue from those five files, exported again. Ever
 the same bytes, the first equipment export the generated file itself, and both catalogues must
 hold the same records, notes included. Prints the times.
 
-    scripts/roundtrip.py [--items N] BUILD_DIR WORK_DIR
+With --pictures N, then the same with pictures: a sample catalogue of as many items, the first N
+with the generator's pictures, exported with them (brindle-export --pictures), imported into a
+new catalogue and exported again. Both exports must be the same bytes, CSV and picture files, and
+both catalogues must hold the same records and the same pictures (kind, name, caption and the
+original bytes).
+
+    scripts/roundtrip.py [--items N] [--pictures N] BUILD_DIR WORK_DIR
 """
 import argparse
 import filecmp
@@ -74,9 +80,49 @@ def records(folder):
     return out
 
 
+def pictures(folder):
+    db = sqlite3.connect(folder / "KITPIC")
+    out = db.execute("SELECT RECORDNO, KIND, NAME, CAPTION, ORIGINAL FROM KitPic ORDER BY RECNO").fetchall()
+    db.close()
+    return out
+
+
+def same_trees(one, two):
+    names = sorted(p.relative_to(one) for p in one.rglob("*"))
+    return names == sorted(p.relative_to(two) for p in two.rglob("*")) and all(
+        (one / n).is_dir() or filecmp.cmp(one / n, two / n, shallow=False) for n in names)
+
+
+def with_pictures(build, work, items, pictured):
+    sample = work / "pictured"
+    start = time.perf_counter()
+    subprocess.run([str(build / "tools" / "samplegen" / "brindle-sample"), "--items", str(items),
+                    "--pictures", str(pictured), str(sample)], check=True, stdout=subprocess.DEVNULL)
+    times = {"sample catalogue written": time.perf_counter() - start}
+    times["export with pictures"] = run(build, "export", "--pictures", sample, work / "p1")
+    csvs = [work / "p1" / f"{name}.csv" for name in FILES]
+    times["import with pictures"] = run(build, "import", work / "pictured-copy", *csvs)
+    times["export of the copy"] = run(build, "export", "--pictures", work / "pictured-copy", work / "p2")
+    same = same_trees(work / "p1", work / "p2")
+    sameRecords = records(sample) == records(work / "pictured-copy")
+    stored = pictures(sample)
+    samePictures = stored == pictures(work / "pictured-copy")
+    files = sum(1 for _ in (work / "p1" / "KITEQU-pictures").iterdir())
+    size = sum(len(p[4]) for p in stored)
+    print(f"{items} items, {pictured} of them with pictures: {len(stored)} pictures, {size} bytes")
+    for what, seconds in times.items():
+        print(f"  {what}: {seconds:.2f} s")
+    print(f"  picture files written: {files}")
+    print(f"  second export is the first, CSV and picture files byte for byte: {same}")
+    print(f"  both catalogues hold the same records: {sameRecords}")
+    print(f"  and the same pictures, originals byte for byte: {samePictures}")
+    return same and sameRecords and samePictures and files == len(stored)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--items", type=int, default=100000)
+    parser.add_argument("--pictures", type=int, default=0)
     parser.add_argument("build", type=pathlib.Path)
     parser.add_argument("work", type=pathlib.Path)
     a = parser.parse_args()
@@ -99,7 +145,8 @@ def main():
     print(f"  first export is the generated file: {asGenerated}")
     print(f"  second export is the first, byte for byte: {same}")
     print(f"  both catalogues hold the same records and notes: {sameRecords}")
-    return 0 if same and asGenerated and sameRecords else 1
+    held = with_pictures(a.build, a.work, a.items, a.pictures) if a.pictures else True
+    return 0 if same and asGenerated and sameRecords and held else 1
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 #include "app/access/messages.h"
 #include "app/exchange/csv.h"
 #include "app/guarded/guarded.h"
+#include "app/guarded/picture_file.h"
+#include "app/guarded/pictures.h"
 #include "core/dictionary/field_values.h"
 #include "core/values/date.h"
 #include "core/values/decimal.h"
@@ -197,7 +199,115 @@ private:
     File file_;
 };
 
+// A part of a pictures entry with the characters that would end it written as %XX.
+void escapePart(std::string_view text, std::string& out) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    for (const char c : text)
+        if (c == '%' || c == '|' || c == '\r' || c == '\n') {
+            out += '%';
+            out += Hex[(static_cast<unsigned char>(c) >> 4) & 15];
+            out += Hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            out += c;
+        }
+}
+
+std::optional<std::string> unescapePart(std::string_view text) {
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = digit(text[i + 1]), low = digit(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+// The extension a picture's file gets from the kind KitPic keeps of it.
+std::string_view extensionOf(std::string_view kind) {
+    static constexpr std::pair<std::string_view, std::string_view> Known[] = {
+        {"image/jpeg", "jpg"},    {"image/png", "png"},       {"image/heic", "heic"},
+        {"image/heif", "heif"},   {"image/gif", "gif"},       {"image/webp", "webp"},
+        {"image/tiff", "tif"},    {"image/bmp", "bmp"},       {"image/avif", "avif"},
+        {"image/svg+xml", "svg"}, {"application/pdf", "pdf"},
+    };
+    for (const auto& [name, extension] : Known)
+        if (rt::fold(kind) == name)
+            return extension;
+    return "bin";
+}
+
+bool writeWhole(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return bool(out);
+}
+
+// Every item's pictures without their bytes, by the item's number, in the order it holds them:
+// one run through KitPic rather than a search for every item.
+using PicturesByItem = std::map<std::int32_t, std::vector<data::Picture>>;
+bool readPictures(PicturesByItem& out, std::string& error) {
+    QuickScan quick(data::KitPic);
+    return forEachRecord(data::KitPic, false, error, [&](const data::View& v) {
+        out[data::PIC_RECORDNO.get(v.record())].push_back({v.recordNumber(),
+                                                           data::PIC_KIND.get(v.record()),
+                                                           data::PIC_NAME.get(v.record()),
+                                                           data::PIC_CAPTION.get(v.record()),
+                                                           {},
+                                                           {}});
+        return true;
+    });
+}
+
+// The item's pictures into their folder, and the column that names them into `cell`.
+bool exportPictures(std::int32_t item, const std::vector<data::Picture>& pictures,
+                    PictureFiles& files, std::string& cell, std::string& error) {
+    cell.clear();
+    std::string original;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const data::Picture& p = pictures[i];
+        const std::string name = std::to_string(item) + "-" + std::to_string(i + 1) + "." +
+                                 std::string(extensionOf(p.kind));
+        if (!data::PIC_ORIGINAL.read(p.recordNumber, original)) {
+            error = "KitPic: " + describe(data::lastError());
+            return false;
+        }
+        if (!writeWhole(files.folder / name, original)) {
+            error = "cannot write " + (files.folder / name).string();
+            return false;
+        }
+        ++files.files;
+        files.bytes += original.size();
+        if (i != 0)
+            cell += '\n';
+        escapePart(files.prefix + name, cell);
+        for (const std::string* part : {&p.kind, &p.name, &p.caption}) {
+            cell += '|';
+            escapePart(*part, cell);
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::filesystem::path picturesFolderOf(const std::filesystem::path& csvPath) {
+    return csvPath.parent_path() / (csvPath.stem().string() + "-pictures");
+}
 
 std::vector<File> catalogueFiles() {
     std::vector<File> files;
@@ -219,7 +329,14 @@ std::size_t ImportPlan::count(ActionKind kind) const {
         actions.begin(), actions.end(), [kind](const Action& a) { return a.kind == kind; }));
 }
 
-std::vector<std::string> header(File file, bool joined) {
+std::size_t ImportPlan::pictureCount() const {
+    std::size_t n = 0;
+    for (const Action& action : actions)
+        n += action.pictures.size();
+    return n;
+}
+
+std::vector<std::string> header(File file, bool joined, bool pictures) {
     std::vector<std::string> names;
     for (const rec::FieldDecl& field : file.decl().fields)
         names.push_back(field.name);
@@ -228,13 +345,17 @@ std::vector<std::string> header(File file, bool joined) {
     if (joined && file == data::KitEqu)
         for (const JoinedColumn& column : JoinedColumns)
             names.emplace_back(column.name);
+    if (pictures && file == data::KitEqu)
+        names.emplace_back(PicturesColumn);
     return names;
 }
 
-bool exportTable(File file, bool joined, std::ostream& out, std::int64_t& rows,
-                 std::string& error) {
+bool exportTable(File file, bool joined, std::ostream& out, std::int64_t& rows, std::string& error,
+                 PictureFiles* pictures) {
     rows = 0;
     joined = joined && file == data::KitEqu;
+    if (file != data::KitEqu)
+        pictures = nullptr;
     // The parents' names by the value the equipment refers to them with, as the keys fold it.
     std::array<std::map<std::string, std::string>, std::size(JoinedColumns)> names;
     if (joined)
@@ -252,13 +373,17 @@ bool exportTable(File file, bool joined, std::ostream& out, std::int64_t& rows,
             if (!read)
                 return false;
         }
+    PicturesByItem byItem;
+    if (pictures && !readPictures(byItem, error))
+        return false;
     const rec::FileDecl& decl = file.decl();
     std::string buffer;
     CsvWriter csv(buffer);
-    for (const std::string& name : header(file, joined))
+    for (const std::string& name : header(file, joined, pictures != nullptr))
         csv.field(name);
     csv.endRecord();
     std::string value;
+    bool written = true;
     QuickScan quick(file);
     const bool read = forEachRecord(file, decl.memo.has_value(), error, [&](const data::View& v) {
         for (const rec::FieldDecl& field : decl.fields) {
@@ -273,6 +398,17 @@ bool exportTable(File file, bool joined, std::ostream& out, std::int64_t& rows,
                     keyText(decl.fields[std::size_t(JoinedColumns[i].equipmentField)], v.record()));
                 csv.field(found == names[i].end() ? std::string_view() : found->second);
             }
+        if (pictures) {
+            const std::int32_t item = data::KIT_RECORDNO.get(v.record());
+            const auto held = byItem.find(item);
+            if (!exportPictures(item,
+                                held == byItem.end() ? std::vector<data::Picture>() : held->second,
+                                *pictures, value, error)) {
+                written = false;
+                return false;
+            }
+            csv.field(value);
+        }
         csv.endRecord();
         ++rows;
         if (buffer.size() >= (1u << 20)) {
@@ -282,14 +418,23 @@ bool exportTable(File file, bool joined, std::ostream& out, std::int64_t& rows,
         return bool(out);
     });
     out << buffer;
-    if (read && !out)
+    if (read && written && !out)
         error = "the CSV could not be written";
-    return read && out;
+    return read && written && out;
 }
 
 bool exportTableTo(File file, bool joined, const std::string& path, std::int64_t& rows,
-                   std::string& error) {
+                   std::string& error, PictureFiles* pictures) {
     const std::filesystem::path target(path);
+    if (pictures && file == data::KitEqu) {
+        *pictures = {picturesFolderOf(target), picturesFolderOf(target).filename().string() + "/"};
+        std::error_code made;
+        std::filesystem::create_directories(pictures->folder, made);
+        if (made) {
+            error = "cannot create " + pictures->folder.string() + ": " + made.message();
+            return false;
+        }
+    }
     std::filesystem::path part = target;
     part += ".part";
     bool ok = false;
@@ -299,7 +444,7 @@ bool exportTableTo(File file, bool joined, const std::string& path, std::int64_t
             error = "cannot write " + part.string();
             return false;
         }
-        ok = exportTable(file, joined, out, rows, error);
+        ok = exportTable(file, joined, out, rows, error, pictures);
         out.close();
         if (ok && !out) {
             error = "cannot write " + part.string();
@@ -331,7 +476,9 @@ bool readSource(const std::string& path, Source& out, std::string& error) {
         error = "cannot read " + path;
         return false;
     }
-    out = {path, std::move(text).str()};
+    std::error_code ec;
+    out = {path, std::move(text).str(),
+           std::filesystem::absolute(std::filesystem::path(path), ec).parent_path()};
     return true;
 }
 
@@ -343,10 +490,12 @@ struct Layout {
     std::vector<int> fields; // per column: the field, -1 the memo, -2 a joined column
     std::vector<int> joined; // per column: which joined column, or -1
     int keyColumn = -1;      // the column of the file's identifying field, -1 none
+    int picturesColumn = -1; // the equipment's PIC:FILES, -1 none
 };
 
 constexpr int MemoColumn = -1;
 constexpr int JoinedColumnMark = -2;
+constexpr int PicturesMark = -100;
 
 // The field that tells one record of the file from another (KitPer has one record).
 int identityField(File file) {
@@ -401,6 +550,10 @@ std::string readLayout(const std::vector<std::string>& names, Layout& layout) {
         int joined = -1;
         if (field < 0 && decl.memo && rt::fold(decl.memo->name) == rt::fold(name))
             field = MemoColumn;
+        if (field < 0 && *file == data::KitEqu && rt::fold(name) == rt::fold(PicturesColumn)) {
+            field = PicturesMark;
+            layout.picturesColumn = int(layout.fields.size());
+        }
         if (field == -1 && !(decl.memo && rt::fold(decl.memo->name) == rt::fold(name))) {
             for (std::size_t i = 0; i < std::size(JoinedColumns); ++i)
                 if (*file == data::KitEqu && rt::fold(JoinedColumns[i].name) == rt::fold(name))
@@ -412,7 +565,9 @@ std::string readLayout(const std::vector<std::string>& names, Layout& layout) {
         }
         if (!seen.insert(field).second)
             return "the column " + inQuotes(name) + " comes twice";
-        layout.fields.push_back(field <= JoinedColumnMark ? JoinedColumnMark : field);
+        layout.fields.push_back(field == PicturesMark       ? PicturesMark
+                                : field <= JoinedColumnMark ? JoinedColumnMark
+                                                            : field);
         layout.joined.push_back(joined);
         if (field == identityField(*file))
             layout.keyColumn = int(layout.fields.size()) - 1;
@@ -463,6 +618,116 @@ std::string describeRecord(File file, const rec::Record& r) {
     default:
         return std::string(file.label()) + " record";
     }
+}
+
+// The largest picture file an import takes, as the form's Add does.
+constexpr std::uintmax_t LargestPictureFile = std::uintmax_t(200) << 20;
+
+bool readWhole(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    out = std::move(bytes).str();
+    return !in.bad();
+}
+
+// Why the part of a pictures entry does not fit the KitPic field it goes into; empty when it does.
+std::string partFits(const rec::FieldDecl& field, const std::string& part) {
+    if (!rt::isValidUtf8(part))
+        return field.name + ": not UTF-8 text: " + inQuotes(part);
+    if (part.size() > field.size)
+        return field.name + ": longer than " + std::to_string(field.size) +
+               " bytes: " + inQuotes(part);
+    return {};
+}
+
+// One line of a PIC:FILES cell as the picture it names, or why it cannot be imported. The file
+// must be inside the CSV's folder: the name is outside input, so no "..", no absolute path, and
+// no link out of the folder either.
+std::string pictureEntry(std::string_view entry, const std::filesystem::path& folder,
+                         PictureFile& out) {
+    namespace fs = std::filesystem;
+    const std::string told = std::string(PicturesColumn) + ": ";
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t bar = entry.find('|', from);
+        std::optional<std::string> part = unescapePart(entry.substr(from, bar - from));
+        if (!part)
+            return told + "a bad %-escape in " + inQuotes(entry);
+        parts.push_back(std::move(*part));
+        if (bar == std::string_view::npos)
+            break;
+        from = bar + 1;
+    }
+    if (parts.size() > 4)
+        return told + "more than file, kind, name and caption in " + inQuotes(entry);
+    const fs::path file(parts[0]);
+    if (parts[0].empty())
+        return told + "no file in " + inQuotes(entry);
+    bool climbs = file.is_absolute() || file.has_root_name();
+    for (const fs::path& piece : file)
+        climbs = climbs || piece == "..";
+    if (climbs)
+        return told + inQuotes(parts[0]) + " is outside the CSV's folder";
+    if (folder.empty())
+        return told + inQuotes(parts[0]) + ": the CSV's folder is not known";
+    std::error_code ec;
+    const fs::path whole = folder / file;
+    const fs::file_status status = fs::status(whole, ec);
+    if (!fs::exists(status))
+        return told + "no file " + inQuotes(parts[0]);
+    const fs::path real = fs::canonical(whole, ec);
+    const fs::path inside = fs::canonical(folder, ec);
+    const fs::path relative = real.lexically_relative(inside);
+    if (ec || relative.empty() || *relative.begin() == "..")
+        return told + inQuotes(parts[0]) + " leads outside the CSV's folder";
+    if (!fs::is_regular_file(status))
+        return told + inQuotes(parts[0]) + " is no file";
+    if (const std::uintmax_t size = fs::file_size(real, ec); !ec && size > LargestPictureFile)
+        return told + inQuotes(parts[0]) + " is larger than " +
+               std::to_string(LargestPictureFile >> 20) + " MB";
+    if (std::ifstream probe(real, std::ios::binary); !probe)
+        return told + inQuotes(parts[0]) +
+               " cannot be read: " + std::error_code(errno, std::generic_category()).message();
+    out.path = real;
+    out.kind = parts.size() > 1 ? parts[1] : std::string();
+    out.name = parts.size() > 2 ? parts[2] : file.filename().string();
+    out.caption = parts.size() > 3 ? parts[3] : file.stem().string();
+    // What the line gives must fit; a name and caption taken from the file name are cut to fit
+    // where a character ends, as the form's Add does.
+    const std::pair<const rec::FieldDecl*, const std::string*> given[] = {
+        {&data::PIC_KIND.decl(), &out.kind},
+        {&data::PIC_NAME.decl(), &out.name},
+        {&data::PIC_CAPTION.decl(), &out.caption}};
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        if (std::string why = partFits(*given[i].first, *given[i].second); !why.empty())
+            return told + why;
+    return {};
+}
+
+// The pictures a PIC:FILES cell names, one a line, or why the line is refused.
+std::string picturesOf(std::string_view cell, const std::filesystem::path& folder,
+                       std::vector<PictureFile>& out) {
+    std::string reasons;
+    for (std::size_t from = 0; from <= cell.size();) {
+        std::size_t end = cell.find('\n', from);
+        if (end == std::string_view::npos)
+            end = cell.size();
+        std::string_view entry = cell.substr(from, end - from);
+        if (entry.ends_with('\r'))
+            entry.remove_suffix(1);
+        from = end + 1;
+        if (entry.empty())
+            continue;
+        PictureFile picture;
+        if (std::string why = pictureEntry(entry, folder, picture); !why.empty())
+            reasons += (reasons.empty() ? "" : "; ") + why;
+        else
+            out.push_back(std::move(picture));
+    }
+    return reasons;
 }
 
 // The records on file that an import can meet, by their identity as the keys compare it.
@@ -535,15 +800,43 @@ struct Planner {
     }
 
     void addOrChange(File file, std::size_t source, std::size_t line, rec::Record record,
-                     std::int64_t stored) {
+                     std::int64_t stored, std::vector<PictureFile> pictures = {}) {
         const ActionKind kind = stored ? ActionKind::Change : ActionKind::Add;
-        if (stored && sameAsStored(file, stored, record)) {
+        if (stored && !pictures.empty())
+            dropHeld(data::KIT_RECORDNO.get(record), pictures);
+        if (stored && pictures.empty() && sameAsStored(file, stored, record)) {
             ++plan.unchanged;
             return;
         }
         actions[std::size_t(file.id())].push_back({kind, file.id(), source, line,
                                                    describeRecord(file, record), std::move(record),
-                                                   stored});
+                                                   stored, std::move(pictures)});
+    }
+
+    // Leaves out the pictures the item on file holds already: the same name, caption and bytes
+    // (and kind, when the line gives one), so that importing a file twice adds them once.
+    void dropHeld(std::int32_t item, std::vector<PictureFile>& pictures) {
+        std::vector<data::Picture> held;
+        if (!data::ListPictures(item, held)) {
+            if (plan.error.empty())
+                plan.error = "KitPic: " + describe(data::lastError());
+            return;
+        }
+        std::string mine, theirs;
+        std::erase_if(pictures, [&](const PictureFile& p) {
+            bool read = false;
+            for (const data::Picture& h : held) {
+                if (h.name != p.name || h.caption != p.caption ||
+                    (!p.kind.empty() && h.kind != p.kind))
+                    continue;
+                if (!read && !readWhole(p.path, mine))
+                    return false; // told when it is written
+                read = true;
+                if (data::PIC_ORIGINAL.read(h.recordNumber, theirs) && theirs == mine)
+                    return true;
+            }
+            return false;
+        });
     }
 
     // An equipment line's category, make or vendor: on file, added by this import, added now
@@ -598,6 +891,12 @@ struct Planner {
         for (std::size_t j = 0; j < std::size(JoinedColumns); ++j)
             if (std::string why = parentOf(record, j, fields, layout, toAdd); !why.empty())
                 reasons.push_back(std::move(why));
+        std::vector<PictureFile> pictures;
+        if (layout.picturesColumn >= 0)
+            if (std::string why = picturesOf(fields[std::size_t(layout.picturesColumn)],
+                                             sources[source].folder, pictures);
+                !why.empty())
+                reasons.push_back(std::move(why));
         const std::int64_t number = data::KIT_RECORDNO.get(record);
         if (number < 0)
             reasons.push_back("KIT:RECORDNO: a record number is not negative");
@@ -625,14 +924,20 @@ struct Planner {
         OnFile& known = load(data::KitEqu);
         if (number == 0) {
             unnumbered.push_back(actions[std::size_t(FileId::KitEqu)].size());
-            actions[std::size_t(FileId::KitEqu)].push_back(
-                {ActionKind::Add, FileId::KitEqu, source, line, {}, std::move(record), 0});
+            actions[std::size_t(FileId::KitEqu)].push_back({ActionKind::Add,
+                                                            FileId::KitEqu,
+                                                            source,
+                                                            line,
+                                                            {},
+                                                            std::move(record),
+                                                            0,
+                                                            std::move(pictures)});
             return;
         }
         equipmentLines.emplace(number, line);
         const auto stored = known.byKey.find(std::to_string(number));
         addOrChange(data::KitEqu, source, line, std::move(record),
-                    stored == known.byKey.end() ? 0 : stored->second);
+                    stored == known.byKey.end() ? 0 : stored->second, std::move(pictures));
     }
 
     void otherLine(const Layout& layout, rec::Record record, std::size_t source, std::size_t line) {
@@ -810,6 +1115,35 @@ bool write(const Action& action) {
     return view.append();
 }
 
+// The item's pictures read from their files, each with its thumbnail made once, and added.
+std::string writePictures(const Action& action) {
+    const std::int32_t item = data::KIT_RECORDNO.get(action.record);
+    for (const PictureFile& file : action.pictures) {
+        std::string bytes;
+        if (!readWhole(file.path, bytes))
+            return std::string(PicturesColumn) + ": " + file.path.string() + " cannot be read";
+        std::string why;
+        std::optional<data::Picture> picture =
+            data::pictureFromBytes(file.name, std::move(bytes), why, file.path.filename().string());
+        if (!picture)
+            return std::string(PicturesColumn) + ": " + why;
+        // The kind the line gives is kept as given, but it must say what the bytes are: the
+        // form shows a picture itself and hands anything else to the desktop's viewer.
+        if (!file.kind.empty()) {
+            if (rt::fold(file.kind).starts_with("image/") != picture->kind.starts_with("image/"))
+                return std::string(PicturesColumn) + ": the file " + file.path.filename().string() +
+                       " holds " + picture->kind + ", not " + file.kind;
+            picture->kind = file.kind;
+        }
+        picture->name = file.name;
+        picture->caption = file.caption;
+        data::StepFailure failure;
+        if (data::AddPicture(item, *picture, failure) != 0)
+            return describe(failure.error);
+    }
+    return {};
+}
+
 } // namespace
 
 ImportPlan planImport(const std::vector<Source>& sources, const ImportOptions& options) {
@@ -821,7 +1155,8 @@ ImportPlan planImport(const std::vector<Source>& sources, const ImportOptions& o
 ImportResult runImport(const std::vector<Source>& sources, const ImportOptions& options,
                        const ImportPlan* previewed, const Progress& progress) {
     ImportResult result;
-    const std::vector<File> files = tableFiles();
+    // KitPic too, for the pictures the equipment may bring.
+    const std::vector<File> files = catalogueFiles();
     if (!data::station().begin(declarations(files), 5)) {
         result.error = "The files could not be held for the import: " + describe(data::lastError());
         return result;
@@ -831,6 +1166,9 @@ ImportResult runImport(const std::vector<Source>& sources, const ImportOptions& 
         result.error = std::move(why);
         return std::move(result);
     };
+    // Every item's find entry made once, in one pass before the commit: at each write it would
+    // cost most of the import's time.
+    (void)data::KitEqu.sendOption("FINDWORDS=later");
     result.plan = planImport(sources, options);
     if (!result.plan.ok())
         return fail(result.plan.error);
@@ -859,6 +1197,8 @@ ImportResult runImport(const std::vector<Source>& sources, const ImportOptions& 
         if (!write(action))
             return fail("Line " + std::to_string(action.line) + ", " + action.what + ": " +
                         describe(data::lastError()));
+        if (std::string why = writePictures(action); !why.empty())
+            return fail("Line " + std::to_string(action.line) + ", " + action.what + ": " + why);
         ++written;
         if (progress && (written % 1000 == 0 || written == total) && !progress(written, total))
             return fail("The import was stopped; nothing was imported.");

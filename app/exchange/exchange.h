@@ -13,9 +13,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace exchange {
@@ -25,19 +27,42 @@ std::vector<data::File> catalogueFiles();
 // Those a CSV file carries: every file but the pictures' (bytes a CSV cell does not hold).
 std::vector<data::File> tableFiles();
 
-std::vector<std::string> header(data::File file, bool joined);
+// The equipment's pictures and documents, when asked for, are files in a folder beside the CSV
+// and the column "PIC:FILES" names them: one line for each, in the order the item holds them,
+// "FILE|KIND|NAME|CAPTION" (the file's path from the CSV's folder, then what KitPic keeps of it),
+// with "%", "|", CR and LF inside a part written as %25, %7C, %0D and %0A. The files are named
+// after the item's number and place ("12-1.jpg"), never after anything a user typed, and hold
+// the original bytes. An import takes a line that gives the file alone ("photos/a.jpg"): its
+// kind is then found from its bytes, its name and caption from its file name.
+inline constexpr std::string_view PicturesColumn = "PIC:FILES";
 
-// The file in record-number order as CSV, header first. False, with why, when a read fails.
+// The pictures an export writes: into `folder`, named in the CSV as `prefix` and the file name.
+struct PictureFiles {
+    std::filesystem::path folder;
+    std::string prefix;
+    std::int64_t files = 0;  // written
+    std::uint64_t bytes = 0; // of originals written
+};
+// The folder beside a CSV at `csvPath` its pictures go into ("items.csv": "items-pictures").
+std::filesystem::path picturesFolderOf(const std::filesystem::path& csvPath);
+
+std::vector<std::string> header(data::File file, bool joined, bool pictures = false);
+
+// The file in record-number order as CSV, header first. False, with why, when a read or a
+// write fails. With `pictures`, the equipment's are written too.
 bool exportTable(data::File file, bool joined, std::ostream& out, std::int64_t& rows,
-                 std::string& error);
-// The same into a file at `path`, which is replaced only once the whole table is written.
+                 std::string& error, PictureFiles* pictures = nullptr);
+// The same into a file at `path`, which is replaced only once the whole table is written; with
+// `pictures`, the equipment's go into picturesFolderOf(path) (what `pictures` held is replaced).
 bool exportTableTo(data::File file, bool joined, const std::string& path, std::int64_t& rows,
-                   std::string& error);
+                   std::string& error, PictureFiles* pictures = nullptr);
 
-// One CSV file to import: a name for messages (its path) and its bytes.
+// One CSV file to import: a name for messages (its path), its bytes and the folder the files
+// its pictures column names are in (empty: it names none that can be found).
 struct Source {
     std::string name;
     std::string text;
+    std::filesystem::path folder;
 };
 bool readSource(const std::string& path, Source& out, std::string& error);
 
@@ -49,6 +74,14 @@ struct ImportOptions {
 
 enum class ActionKind { Add, Change };
 
+// A picture file an import adds to its item: where it is and what KitPic is to keep of it
+// (`kind` empty: found from the bytes).
+struct PictureFile {
+    std::filesystem::path path;
+    std::string kind, name, caption;
+    friend bool operator==(const PictureFile&, const PictureFile&) = default;
+};
+
 struct Action {
     ActionKind kind = ActionKind::Add;
     data::FileId file = data::FileId::KitCat;
@@ -56,7 +89,8 @@ struct Action {
     std::size_t line = 0;
     std::string what; // what the preview shows of the record
     rec::Record record;
-    std::int64_t recordNumber = 0; // a change: the stored record's number
+    std::int64_t recordNumber = 0;     // a change: the stored record's number
+    std::vector<PictureFile> pictures; // equipment: added to the item's after the record
     friend bool operator==(const Action&, const Action&) = default;
 };
 
@@ -73,6 +107,7 @@ struct ImportPlan {
     std::string error;         // why nothing can be imported at all (a header of no file)
     bool ok() const { return error.empty(); }
     std::size_t count(ActionKind kind) const;
+    std::size_t pictureCount() const; // the picture files the actions add
 };
 
 // What importing the sources would do now. Every file of the catalogue must be open.
@@ -88,9 +123,10 @@ struct ImportResult {
 };
 
 // Imports what planImport finds, in one transaction over every file of the catalogue: all of it or,
-// on any failure, nothing. With `previewed`, only while the plan is still the one the user saw
-// (another station may have changed the files since). Every equipment record is checked against
-// its category, make and vendor as the guarded writes do (data::RestrictEquipmentParents).
+// on any failure, nothing (a picture file that turns out to be no picture fails it whole). With
+// `previewed`, only while the plan is still the one the user saw (another station may have changed
+// the files since). Every equipment record is checked against its category, make and vendor as the
+// guarded writes do (data::RestrictEquipmentParents).
 ImportResult runImport(const std::vector<Source>& sources, const ImportOptions& options,
                        const ImportPlan* previewed = nullptr, const Progress& progress = {});
 

@@ -77,18 +77,24 @@ std::int32_t WritePictureEdits(std::int32_t item, const PictureEdits& edits, Ste
     for (std::int64_t number : edits.removed)
         if (!scan.getByNumber(number, false) || !scan.remove())
             return failed(failure, lastError());
-    for (const Picture& p : edits.added) {
-        scan.clear();
-        if (auto set = PIC_RECORDNO.set(scan.record(), item); !set)
-            return failed(failure, rec::makeError(rec::ErrorKind::Other, set.message));
-        // Names and captions longer than their fields are cut where a character ends.
-        rec::storeText(PIC_KIND.decl(), p.kind, scan.record().bytes);
-        rec::storeText(PIC_NAME.decl(), p.name, scan.record().bytes);
-        rec::storeText(PIC_CAPTION.decl(), p.caption, scan.record().bytes);
-        if (!scan.append() || !PIC_ORIGINAL.write(scan.recordNumber(), p.original) ||
-            !PIC_THUMBNAIL.write(scan.recordNumber(), p.thumbnail))
-            return failed(failure, lastError());
-    }
+    for (const Picture& p : edits.added)
+        if (AddPicture(item, p, failure) != 0)
+            return 1;
+    return 0;
+}
+
+std::int32_t AddPicture(std::int32_t item, const Picture& p, StepFailure& failure) {
+    const View scan = KitPic.scan();
+    scan.clear();
+    if (auto set = PIC_RECORDNO.set(scan.record(), item); !set)
+        return failed(failure, rec::makeError(rec::ErrorKind::Other, set.message));
+    // Names and captions longer than their fields are cut where a character ends.
+    rec::storeText(PIC_KIND.decl(), p.kind, scan.record().bytes);
+    rec::storeText(PIC_NAME.decl(), p.name, scan.record().bytes);
+    rec::storeText(PIC_CAPTION.decl(), p.caption, scan.record().bytes);
+    if (!scan.append() || !PIC_ORIGINAL.write(scan.recordNumber(), p.original) ||
+        !PIC_THUMBNAIL.write(scan.recordNumber(), p.thumbnail))
+        return failed(failure, lastError());
     return 0;
 }
 

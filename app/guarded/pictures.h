@@ -59,6 +59,8 @@ public:
 // its pictures on file are still the ones the form read. A conflict fails with
 // UpdateOperationError and an ok() error (the "changed by another station" text).
 std::int32_t WritePictureEdits(std::int32_t item, const PictureEdits& edits, StepFailure& failure);
+// Inside a transaction that holds KitPic: one picture added to the item's, after the others.
+std::int32_t AddPicture(std::int32_t item, const Picture& picture, StepFailure& failure);
 // Inside a transaction that holds KitPic: every picture of the item removed.
 std::int32_t RemovePicturesOf(std::int32_t item, StepFailure& failure);
 

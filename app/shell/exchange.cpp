@@ -27,7 +27,7 @@ const rt::WindowDef EXPORT_CSV_WINDOW = {
     .name = "EXPORT_CSV$WINDOW",
     .kind = rt::WindowKind::MdiChild,
     .title = "Export to CSV",
-    .place = rt::Rect{30, 12, 196, 126},
+    .place = rt::Rect{30, 12, 196, 140},
     .font = {"Times New Roman", 9},
     .controls =
         {
@@ -38,8 +38,11 @@ const rt::WindowDef EXPORT_CSV_WINDOW = {
             radio(ExportMakes, {14, 55}, "Makes"),
             radio(ExportVendors, {14, 68}, "Vendors"),
             radio(ExportPersonal, {14, 81}, "Personal Data"),
-            button(ExportOk, {40, 104, 44, 14}, "&Export...").defaultButton(),
-            button(ExportCancel, {112, 104, 44, 14}, "Cancel"),
+            checkBox(ExportPictures, {14, 102},
+                     "With the &pictures and documents, as files beside it")
+                .status("Pictures and documents as files beside the CSV"),
+            button(ExportOk, {40, 118, 44, 14}, "&Export...").defaultButton(),
+            button(ExportCancel, {112, 118, 44, 14}, "Cancel"),
         },
 };
 
@@ -162,12 +165,18 @@ std::string lines(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " line" : " lines");
 }
 
+// Said only of an import that brings pictures.
+std::string picturesAdded(const exchange::ImportPlan& plan, const char* what) {
+    const std::size_t n = plan.pictureCount();
+    return n == 0 ? std::string() : ", " + std::to_string(n) + " pictures and documents" + what;
+}
+
 std::string summaryOf(const std::string& name, const exchange::ImportPlan& plan) {
     return fs::path(name).filename().string() + ": " +
            std::to_string(plan.count(exchange::ActionKind::Add)) + " to add, " +
            std::to_string(plan.count(exchange::ActionKind::Change)) + " to change, " +
            std::to_string(plan.unchanged) + " unchanged, " + lines(plan.refused.size()) +
-           " refused";
+           " refused" + picturesAdded(plan, " to add");
 }
 
 } // namespace
@@ -175,14 +184,26 @@ std::string summaryOf(const std::string& name, const exchange::ImportPlan& plan)
 rt::Task<> Export_Csv() {
     procedure::Procedure proc("Export_Csv");
     std::string choice = ExportChoices[0].radio;
-    rt::Window& w = proc.createWindow(EXPORT_CSV_WINDOW, {rt::bind(ExportTable, choice)});
+    std::uint8_t pictures = 0;
+    rt::Window& w = proc.createWindow(EXPORT_CSV_WINDOW, {rt::bind(ExportTable, choice),
+                                                          rt::bindWhole(ExportPictures, pictures)});
     co_await proc.run([&]() -> rt::Task<> {
         proc.begin();
         co_await proc.openFiles(exchange::catalogueFiles());
         proc.showWindow();
+        // Only the equipment has pictures.
+        auto offerPictures = [&] {
+            w.setControlDisabled(ExportPictures, exportChoice(choice).file != data::KitEqu);
+        };
+        offerPictures();
         while (co_await w.nextEvent()) {
             if (proc.windowEvent() || w.event() != rt::EventKind::Accepted)
                 continue;
+            if (w.control() == ExportTable ||
+                (w.control() >= ExportEquipment && w.control() <= ExportPersonal)) {
+                offerPictures();
+                continue;
+            }
             if (w.control() == ExportCancel) {
                 w.postClose();
                 continue;
@@ -198,13 +219,19 @@ rt::Task<> Export_Csv() {
             std::int64_t rows = 0;
             std::string error;
             bool done = false;
+            const bool withPictures = pictures != 0 && chosen.file == data::KitEqu;
+            exchange::PictureFiles written;
             {
                 rt::BusyCursor busy;
-                done = exchange::exportTableTo(chosen.file, chosen.joined, path, rows, error);
+                done = exchange::exportTableTo(chosen.file, chosen.joined, path, rows, error,
+                                               withPictures ? &written : nullptr);
             }
             if (done) {
-                co_await tell("Export to CSV",
-                              std::to_string(rows) + " records written to " + path + ".", true);
+                std::string told = std::to_string(rows) + " records written to " + path + ".";
+                if (withPictures)
+                    told += " " + std::to_string(written.files) +
+                            " pictures and documents written to " + written.folder.string() + ".";
+                co_await tell("Export to CSV", std::move(told), true);
                 w.postClose();
             } else {
                 co_await tell("Export to CSV", "Nothing was exported: " + error, false);
@@ -317,7 +344,8 @@ rt::Task<> Import_Csv() {
                                   std::to_string(done.count(exchange::ActionKind::Add)) +
                                       " records added, " +
                                       std::to_string(done.count(exchange::ActionKind::Change)) +
-                                      " changed, " + lines(done.refused.size()) + " refused.",
+                                      " changed, " + lines(done.refused.size()) + " refused" +
+                                      picturesAdded(done, " added") + ".",
                                   true);
                     w.postClose();
                 } else {

@@ -15,6 +15,7 @@ enum ExportControl : int {
     ExportPersonal,
     ExportOk,
     ExportCancel,
+    ExportPictures, // check box: the equipment's pictures and documents as files beside the CSV
 };
 
 enum ImportControl : int {

@@ -8,7 +8,12 @@
 //              (target: at most 2 times).
 //   BM_Import  the five CSV files imported into a new catalogue (plan, checks, one transaction),
 //              against an INSERT of the same equipment rows, already parsed, in one transaction
-//              into the same empty file (target: at most 3 times).
+//              into the same empty file (target: at most 3 times); /1: the floor fills the
+//              file's find index too, with one plain INSERT ... SELECT of the rows' words before
+//              its commit, as every write of the record layer keeps it.
+//   BM_ExportPictures  the equipment as CSV with its pictures and documents written as files
+//              beside it, on a catalogue whose first items have pictures, against the plain
+//              export's query and one plain query copying every original's bytes into a file.
 //   BM_Backup  the whole catalogue into one backup file, against copying its files (target: at
 //              most 2 times).
 #include "app/exchange/backup.h"
@@ -17,6 +22,7 @@
 #include "app/exchange/folder.h"
 #include "bench/catalogue_folder.h"
 #include "bench/interleave.h"
+#include "core/sqlite/sqlite_find.h"
 #include "core/values/date.h"
 #include "tools/samplegen/writer.h"
 
@@ -68,6 +74,23 @@ fs::path catalogue() {
     return folder;
 }
 
+// 100,000 items, the first PicturedItems with one to three pictures each (the generator's).
+constexpr std::int64_t PicturedItems = 2000;
+
+fs::path picturedCatalogue() {
+    const fs::path folder = work() / ("N" + std::to_string(Items) + "-pictures");
+    if (!bench::holdsCatalogue(folder, Items)) {
+        fs::remove_all(folder);
+        std::string error;
+        std::ostringstream log;
+        if (!sample::writeCatalogue({Items, 1, folder, PicturedItems}, log, error)) {
+            std::cerr << "bench_exchange: " << error << "\n";
+            std::exit(1);
+        }
+    }
+    return folder;
+}
+
 std::string iso(sqlite3_int64 day) {
     if (day == 0)
         return {};
@@ -88,6 +111,15 @@ sqlite3* openFile(const fs::path& path) {
         std::exit(1);
     }
     return db;
+}
+
+// The catalogue at `folder` open while this lasts; null, the benchmark skipped, when it fails.
+std::unique_ptr<exchange::CatalogueFolder> opened(benchmark::State& state, const fs::path& folder) {
+    auto open = std::make_unique<exchange::CatalogueFolder>(folder, false);
+    if (open->ok())
+        return open;
+    state.SkipWithError(open->error().c_str());
+    return nullptr;
 }
 
 // The floor of the export: the rows as one query gives them, written as the export writes them.
@@ -133,11 +165,9 @@ bool plainExport(const fs::path& file, std::ostream& out) {
 
 void BM_Export(benchmark::State& state) {
     const fs::path folder = catalogue();
-    exchange::CatalogueFolder open(folder, false);
-    if (!open.ok()) {
-        state.SkipWithError(open.error().c_str());
+    const auto open = opened(state, folder);
+    if (!open)
         return;
-    }
     std::ofstream sink("/dev/null", std::ios::binary);
     bench::interleaved(
         state, "query", "export", [] {}, [&] { return plainExport(folder / "KITEQU", sink); },
@@ -149,6 +179,62 @@ void BM_Export(benchmark::State& state) {
         [] {});
 }
 
+// The floor of writing the pictures: every original's bytes, as one query reads them, into a
+// file of its own.
+bool plainPictures(const fs::path& file, const fs::path& folder, std::uint64_t& bytes) {
+    sqlite3* db = openFile(file);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT RECNO, ORIGINAL FROM KitPic ORDER BY RECNO", -1, &query,
+                       nullptr);
+    bool ok = query != nullptr;
+    bytes = 0;
+    while (ok && sqlite3_step(query) == SQLITE_ROW) {
+        const auto size = std::size_t(sqlite3_column_bytes(query, 1));
+        std::ofstream out(folder / std::to_string(sqlite3_column_int64(query, 0)),
+                          std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(sqlite3_column_blob(query, 1)), std::streamsize(size));
+        bytes += size;
+        ok = bool(out);
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return ok;
+}
+
+void BM_ExportPictures(benchmark::State& state) {
+    const fs::path folder = picturedCatalogue();
+    const auto open = opened(state, folder);
+    if (!open)
+        return;
+    const fs::path copies = work() / "picture-copies";
+    const fs::path csv = work() / "pictured.csv";
+    std::ofstream sink("/dev/null", std::ios::binary);
+    std::uint64_t copied = 0;
+    exchange::PictureFiles written;
+    bench::interleaved(
+        state, "query_copy", "export_pictures",
+        [&] {
+            fs::remove_all(copies);
+            fs::remove_all(exchange::picturesFolderOf(csv));
+            fs::create_directories(copies);
+        },
+        [&] {
+            return plainExport(folder / "KITEQU", sink) &&
+                   plainPictures(folder / "KITPIC", copies, copied);
+        },
+        [&] {
+            std::int64_t rows = 0;
+            std::string error;
+            return exchange::exportTableTo(data::KitEqu, false, csv.string(), rows, error,
+                                           &written) &&
+                   rows == Items;
+        },
+        [] {});
+    state.counters["files"] = double(written.files);
+    state.counters["bytes"] = double(written.bytes);
+    state.counters["copied_bytes"] = double(copied);
+}
+
 using Value = std::variant<sqlite3_int64, std::string>;
 
 void BM_Import(benchmark::State& state) {
@@ -157,7 +243,7 @@ void BM_Import(benchmark::State& state) {
     std::vector<std::vector<Value>> rows;
     {
         exchange::CatalogueFolder open(source, false);
-        for (data::File file : exchange::catalogueFiles()) {
+        for (data::File file : exchange::tableFiles()) {
             std::ostringstream out;
             std::int64_t n = 0;
             std::string error;
@@ -195,8 +281,9 @@ void BM_Import(benchmark::State& state) {
     };
     const std::string insert = std::string("INSERT INTO KitEqu (") + Columns +
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
+    const bool withIndex = state.range(0) == 1;
     bench::interleaved(
-        state, "insert", "import",
+        state, withIndex ? "insert_index" : "insert", "import",
         [&] {
             subject.reset();
             fresh(floorFolder);
@@ -219,6 +306,14 @@ void BM_Import(benchmark::State& state) {
                 sqlite3_reset(statement);
             }
             sqlite3_finalize(statement);
+            if (withIndex) {
+                rec::sqlite::registerFindFunctions(db);
+                ok = ok && sqlite3_exec(db,
+                                        "INSERT INTO KitEqu_FIND (rowid, WORDS) SELECT RECNO, "
+                                        "brindle_find_text(MODEL, SERIAL, DESCRIPTION, NOTES, "
+                                        "CATALOG, MAKE) FROM KitEqu",
+                                        nullptr, nullptr, nullptr) == SQLITE_OK;
+            }
             ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
             sqlite3_close(db);
             return ok;
@@ -236,11 +331,9 @@ void BM_Import(benchmark::State& state) {
 
 void BM_Backup(benchmark::State& state) {
     const fs::path folder = catalogue();
-    exchange::CatalogueFolder open(folder, false);
-    if (!open.ok()) {
-        state.SkipWithError(open.error().c_str());
+    const auto open = opened(state, folder);
+    if (!open)
         return;
-    }
     const fs::path copies = work() / "copies";
     const fs::path backup = work() / "catalogue.tar";
     std::uint64_t bytes = 0;
@@ -265,7 +358,8 @@ void BM_Backup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Export)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6)->Arg(0)->Arg(1);
+BENCHMARK(BM_ExportPictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_Backup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

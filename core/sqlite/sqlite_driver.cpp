@@ -457,6 +457,9 @@ private:
     Error writeWithWords(const FileDecl& decl, Access& access, bool forget, bool index,
                          std::int64_t recordNumber,
                          const std::function<Error(std::int64_t&)>& write);
+    // Under "FINDWORDS=later" (for the rest of the transaction): the records written whose
+    // entries in the find index are made once, in one pass before the commit.
+    Error writeWordsLater();
     void applyLockWait(int seconds) { setLockWait(db_.get(), seconds * 1000); }
     // The page cache of one attached file. It lasts across read transactions while no other
     // station changes the file (SQLite checks the file's change counter at each one).
@@ -479,6 +482,8 @@ private:
     Db reader_;
     std::map<std::string, File, std::less<>> files_;
     std::set<std::string, std::less<>> transactionFiles_; // labels
+    // FINDWORDS=later: per file, the record numbers whose words wait for the commit.
+    std::map<const FileDecl*, std::set<std::int64_t>> laterWords_;
     bool inTransaction_ = false;
     int defaultLockWait_ = 5;
     int stationHandle_ = -1; // the station file as this process holds it (sqlite_vfs.h)
@@ -1580,6 +1585,13 @@ Error SqliteDriver::writeWithWords(const FileDecl& decl, Access& access, bool fo
         std::int64_t ignored = recordNumber;
         return write(ignored);
     }
+    if (auto later = laterWords_.find(&decl); later != laterWords_.end()) {
+        std::int64_t number = recordNumber;
+        Error e = write(number);
+        if (e.ok())
+            later->second.insert(number);
+        return e;
+    }
     // Two plain statements, not a trigger: a statement that fires one has the full-text index
     // write out what it holds at every record, four times the cost of a batch of records.
     const bool own = sqlite3_get_autocommit(access.db) != 0;
@@ -1790,10 +1802,45 @@ Error SqliteDriver::begin(const std::vector<const FileDecl*>& files, int lockWai
     return {};
 }
 
+Error SqliteDriver::writeWordsLater() {
+    const std::string numbers = "temp.brindle_later_words";
+    Error e;
+    for (const auto& [decl, written] : laterWords_) {
+        if (written.empty())
+            continue;
+        for (const std::string& sql :
+             {std::string("CREATE TEMP TABLE IF NOT EXISTS brindle_later_words "
+                          "(RECNO INTEGER PRIMARY KEY)"),
+              "DELETE FROM " + numbers})
+            if (e.ok())
+                e = exec(db_.get(), sql);
+        if (!e.ok())
+            return e;
+        Stmt add = prepare(db_.get(), "INSERT INTO " + numbers + " VALUES (?1)");
+        if (!add)
+            return storageError(db_.get());
+        for (const std::int64_t number : written) {
+            sqlite3_bind_int64(add.get(), 1, number);
+            if (sqlite3_step(add.get()) != SQLITE_DONE)
+                return storageError(db_.get());
+            sqlite3_reset(add.get());
+        }
+        e = rewriteWordsOf(db_.get(), *decl, numbers);
+        if (e.ok())
+            e = exec(db_.get(), "DELETE FROM " + numbers);
+        if (!e.ok())
+            return e;
+    }
+    return e;
+}
+
 Error SqliteDriver::commit() {
     if (!inTransaction_)
         return makeError(ErrorKind::Other, "no transaction is running");
-    Error e = exec(db_.get(), "COMMIT");
+    Error e = writeWordsLater();
+    laterWords_.clear();
+    if (e.ok())
+        e = exec(db_.get(), "COMMIT");
     if (!e.ok())
         exec(db_.get(), "ROLLBACK"); // all or nothing: a commit that fails undoes the transaction
     inTransaction_ = false;
@@ -1811,6 +1858,7 @@ Error SqliteDriver::rollback() {
     Error e = exec(db_.get(), "ROLLBACK");
     inTransaction_ = false;
     transactionFiles_.clear();
+    laterWords_.clear();
     applyLockWait(defaultLockWait_);
     removeLoaded();
     return e;
@@ -2043,6 +2091,14 @@ std::string SqliteDriver::option(const FileDecl& decl, std::string_view text) {
         return "QUICKSCAN=off";
     if (is("NEXTNUMBER") || text.starts_with("NEXTNUMBER="))
         return nextNumber(decl, text);
+    // Many writes in one transaction (an import): the file's find index is brought into step
+    // once, before the commit, not at every write. Finds inside the transaction miss them.
+    if (is("FINDWORDS=LATER")) {
+        if (!inTransaction_ || !decl.find)
+            return "not now";
+        laterWords_.try_emplace(&decl);
+        return "FINDWORDS=later";
+    }
     return "unknown option";
 }
 

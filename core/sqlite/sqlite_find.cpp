@@ -163,6 +163,32 @@ std::string indexWordsSql(const FileDecl& decl) {
            "." + ident(decl.label) + " WHERE RECNO = ?1";
 }
 
+Error rewriteWordsOf(sqlite3* db, const FileDecl& decl, const std::string& numbers) {
+    const std::string index = ident(decl.label) + "." + ident(indexName(decl));
+    const std::string config = ident(decl.label) + "." + ident(indexName(decl) + "_config");
+    const std::string which = " WHERE RECNO IN (SELECT RECNO FROM " + numbers + ")";
+    // With a larger buffer of pending words the index writes fewer, larger segments and merges
+    // less (a fifth of an import's time at 100,000 items); the file keeps its own setting.
+    const std::string set =
+        "INSERT INTO " + index + " (" + ident(indexName(decl)) + ", rank) VALUES ('hashsize', ";
+    std::string kept;
+    if (Stmt held = prepare(db, "SELECT v FROM " + config + " WHERE k = 'hashsize'");
+        held && sqlite3_step(held.get()) == SQLITE_ROW)
+        kept = std::to_string(sqlite3_column_int64(held.get(), 0));
+    Error e;
+    for (const std::string& sql : {
+             set + "67108864)",
+             "DELETE FROM " + index + " WHERE rowid IN (SELECT RECNO FROM " + numbers + ")",
+             "INSERT INTO " + index + " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
+                 " FROM " + ident(decl.label) + "." + ident(decl.label) + which,
+             set + (kept.empty() ? "1048576)" : kept + ")"),
+             kept.empty() ? "DELETE FROM " + config + " WHERE k = 'hashsize'" : std::string(),
+         })
+        if (e.ok() && !sql.empty())
+            e = exec(db, sql);
+    return e;
+}
+
 std::string FindHits::table(const FileDecl& decl, int key) {
     return "temp." + ident(decl.label + "_HITS" + std::to_string(key + 1));
 }

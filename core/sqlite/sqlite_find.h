@@ -38,6 +38,10 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
 // entry removed, and made again from the record as stored.
 std::string forgetWordsSql(const FileDecl& decl);
 std::string indexWordsSql(const FileDecl& decl);
+// The same for every record whose number the table `numbers` (one column, RECNO) holds, in one
+// pass: every statement that writes the index has it write out what it holds, so a transaction
+// of many writes brings the index into step once, before its commit.
+Error rewriteWordsOf(sqlite3* db, const FileDecl& decl, const std::string& numbers);
 
 inline constexpr std::int64_t kFewMatches = 20000;
 

@@ -3,6 +3,7 @@
 #include "core/values/date.h"
 #include "core/values/decimal.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -14,6 +15,13 @@ void ExchangeTest::enter(const std::string& name) {
     open_.reset();
     open_ = std::make_unique<CatalogueFolder>(folder(name), true);
     ASSERT_TRUE(open_->ok()) << open_->error();
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 void addItem(const Item& item) {

@@ -24,6 +24,9 @@ struct Item {
     std::string serial, description, date, payment, cost, count, total, notes;
 };
 
+// A file's bytes, empty when it cannot be read.
+std::string readAll(const std::filesystem::path& path);
+
 // An item straight into the open catalogue's equipment file.
 void addItem(const Item& item);
 

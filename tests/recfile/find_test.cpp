@@ -197,6 +197,38 @@ TEST_F(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
     EXPECT_EQ(sqlText("TSTFND", "PRAGMA quick_check"), "ok");
 }
 
+// An import's transaction: the index is brought into step once, before the commit, with what
+// the transaction added, changed and removed; a rollback forgets it, and the next writes are
+// indexed as they are made again.
+TEST_F(Find, WritesOfATransactionWhoseWordsComeLaterAreFoundOnceItCommits) {
+    EXPECT_EQ(station.sendOption(findable(), "FINDWORDS=later"), "not now") << "no transaction";
+    ASSERT_TRUE(station.begin({&findable(), &vendors()}, 5));
+    EXPECT_EQ(station.sendOption(findable(), "findwords = later"), "FINDWORDS=later");
+    add(findable(), thing(7, "Lenses", "Tele Zoom"));
+    Cursor c(findable());
+    Record r(findable());
+    ASSERT_TRUE(station.getByNumber(c, 3, r));
+    must(setText(findable(), r, "FND:MODEL", "Wide Prime"));
+    ASSERT_TRUE(station.rewrite(c, r));
+    ASSERT_TRUE(station.getByNumber(c, 1, r));
+    ASSERT_TRUE(station.remove(c));
+    ASSERT_TRUE(station.commit()) << station.lastError().text;
+    EXPECT_EQ(found("zoom"), (Numbers{7}));
+    EXPECT_EQ(found("prime"), (Numbers{3}));
+    EXPECT_EQ(found("cafe"), (Numbers{5, 6}));
+    EXPECT_EQ(sqlText("TSTFND", "SELECT count(*) FROM TstFnd_FIND_config WHERE k = 'hashsize'"),
+              "0")
+        << "the file keeps its own setting";
+
+    ASSERT_TRUE(station.begin({&findable(), &vendors()}, 5));
+    EXPECT_EQ(station.sendOption(findable(), "FINDWORDS=later"), "FINDWORDS=later");
+    add(findable(), thing(8, "Lenses", "Zoom Zoom"));
+    ASSERT_TRUE(station.rollback());
+    add(findable(), thing(9, "Bodies", "Zoom body"));
+    EXPECT_EQ(found("zoom"), (Numbers{9, 7}));
+    EXPECT_EQ(sqlText("TSTFND", "PRAGMA integrity_check"), "ok");
+}
+
 // More matches than a table of their keys is made for: the page walks the key's index instead,
 // with the same order, positions and ends.
 TEST_F(Find, ManyMatchesReadAsFewDo) {

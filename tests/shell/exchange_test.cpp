@@ -13,6 +13,8 @@
 #include "toolkit/windows/file_dialog.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +37,16 @@ std::string readAll(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return std::move(text).str();
+}
+
+std::string pngBytes() {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return bytes.toStdString();
 }
 
 class Exchange : public support::InWorkFolder {
@@ -78,6 +90,19 @@ protected:
         InWorkFolder::TearDown();
     }
     void choose(int item) { support::Driver(*rt::Window::frame()).press(item); }
+    // `text` written to `csv`, then File > Import... of it.
+    rt::Window* openImport(const std::filesystem::path& csv, const std::string& text) {
+        std::ofstream(csv, std::ios::binary) << text;
+        answers_ = {csv.string()};
+        choose(MainImport);
+        return support::waitForWindow("IMPORT_CSV$WINDOW");
+    }
+    // File > Export..., its save dialog to be answered with `path`.
+    rt::Window* openExport(const std::filesystem::path& path) {
+        answers_ = {path.string()};
+        choose(MainExport);
+        return support::waitForWindow("EXPORT_CSV$WINDOW");
+    }
     // What the dialogs are answered with, in order, and what they asked.
     std::vector<std::string> answers_;
     std::vector<rt::SaveFileRequest> asked_;
@@ -100,15 +125,11 @@ TEST_F(Exchange, TheFileMenuKeepsItsItemsAndGainsTheExchangeBeforeExit) {
 }
 
 TEST_F(Exchange, ImportShowsEveryRefusedLineAndImportsTheRestWhenAsked) {
-    const auto csv = dir() / "in.csv";
-    std::ofstream(csv, std::ios::binary)
-        << "KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL,KIT:DATEOFPURCHASE\r\n"
-           "Lens,Nikon,1,FM2,2020-01-02\r\n"
-           "Lens,Nikon,1,Bad,2020-13-01\r\n"
-           "Flash,Nikon,1,SB-800,\r\n";
-    answers_ = {csv.string()};
-    choose(MainImport);
-    rt::Window* window = support::waitForWindow("IMPORT_CSV$WINDOW");
+    rt::Window* window = openImport(dir() / "in.csv", "KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL,"
+                                                      "KIT:DATEOFPURCHASE\r\n"
+                                                      "Lens,Nikon,1,FM2,2020-01-02\r\n"
+                                                      "Lens,Nikon,1,Bad,2020-13-01\r\n"
+                                                      "Flash,Nikon,1,SB-800,\r\n");
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_TRUE(asked_[0].existing);
@@ -185,9 +206,7 @@ TEST_F(Exchange, ThePreviewScrollsThroughEveryLine) {
 
 TEST_F(Exchange, ExportWritesTheChosenFileAsCsv) {
     const auto path = dir() / "out.csv";
-    answers_ = {path.string()};
-    choose(MainExport);
-    rt::Window* window = support::waitForWindow("EXPORT_CSV$WINDOW");
+    rt::Window* window = openExport(path);
     ASSERT_NE(window, nullptr);
     support::Driver exporting(*window);
     exporting.press(ExportJoined);
@@ -201,6 +220,74 @@ TEST_F(Exchange, ExportWritesTheChosenFileAsCsv) {
     const std::string csv = readAll(path);
     EXPECT_THAT(csv, HasSubstr(",KIT:NOTES,CAT:CATALOG,MOD:MAKE,VEN:NAME\r\n"));
     EXPECT_THAT(csv, HasSubstr(",\"kept, \"\"dry\"\"\",Lens,Nikon,Shop\r\n"));
+}
+
+TEST_F(Exchange, ExportWritesTheEquipmentsPicturesBesideTheCsvWhenAsked) {
+    support::addPicture(1, "original bytes", "front.jpg");
+    const auto path = dir() / "items.csv";
+    rt::Window* window = openExport(path);
+    ASSERT_NE(window, nullptr);
+    support::Driver exporting(*window);
+    // Only the equipment has pictures to write.
+    exporting.press(ExportCategories);
+    ASSERT_TRUE(exporting.settle());
+    EXPECT_FALSE(exporting.canPress(ExportPictures));
+    exporting.press(ExportEquipment);
+    ASSERT_TRUE(exporting.settle());
+    ASSERT_TRUE(exporting.canPress(ExportPictures));
+    exporting.press(ExportPictures);
+    const auto folder = dir() / "items-pictures";
+    support::MessageBoxes boxes;
+    boxes.expect("Export to CSV",
+                 "1 records written to " + path.string() +
+                     ". 1 pictures and documents written to " + folder.string() + ".",
+                 rt::ButtonOk);
+    const support::WindowWatch watch(*window);
+    exporting.press(ExportOk);
+    ASSERT_TRUE(runUntil([&] { return !watch.get() && boxes.allShown(); }));
+    EXPECT_EQ(readAll(folder / "1-1.jpg"), "original bytes");
+    const std::string csv = readAll(path);
+    EXPECT_THAT(csv, HasSubstr(",KIT:NOTES,PIC:FILES\r\n"));
+    EXPECT_THAT(
+        csv,
+        HasSubstr(
+            ",\"kept, \"\"dry\"\"\",items-pictures/1-1.jpg|image/jpeg|front.jpg|front.jpg\r\n"));
+}
+
+TEST_F(Exchange, ThePreviewRefusesALineWhosePictureFileIsMissing) {
+    const std::string png = pngBytes();
+    std::filesystem::create_directories(dir() / "in-pictures");
+    std::ofstream(dir() / "in-pictures" / "2-1.png", std::ios::binary) << png;
+    rt::Window* window = openImport(
+        dir() / "in.csv", "KIT:RECORDNO,KIT:CATALOG,KIT:MAKE,KIT:VENDORID,KIT:MODEL,PIC:FILES\r\n"
+                          "2,Lens,Nikon,1,FM2,in-pictures/2-1.png|image/png|2-1.png|Front\r\n"
+                          "3,Lens,Nikon,1,FE,in-pictures/3-1.png\r\n");
+    ASSERT_NE(window, nullptr);
+    support::Driver preview(*window);
+    ASSERT_TRUE(preview.settle());
+    EXPECT_EQ(window->text(ImportSummary),
+              "in.csv: 1 to add, 0 to change, 0 unchanged, 1 line refused, 1 pictures and "
+              "documents to add");
+    const Rows rows = preview.rows(ImportList);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_THAT(rows[0][0], HasSubstr("3"));
+    EXPECT_EQ(rows[0][1], "Refused");
+    EXPECT_EQ(rows[0][2], "PIC:FILES: no file \"in-pictures/3-1.png\"");
+    EXPECT_EQ(rows[1][2], "item 2: Lens, Nikon FM2");
+
+    support::MessageBoxes boxes;
+    boxes.expect("Import from CSV",
+                 "1 records added, 0 changed, 1 line refused, 1 pictures and documents added.",
+                 rt::ButtonOk);
+    const support::WindowWatch watch(*window);
+    preview.press(ImportOk);
+    ASSERT_TRUE(runUntil([&] { return !watch.get() && boxes.allShown(); }));
+    const std::vector<support::StoredPicture> stored = support::storedPictures(2);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].kind, "image/png");
+    EXPECT_EQ(stored[0].caption, "Front");
+    EXPECT_TRUE(stored[0].original == png);
+    EXPECT_FALSE(stored[0].thumbnail.empty());
 }
 
 TEST_F(Exchange, ABackUpRestoresAsANewCatalogueFolder) {

@@ -1,11 +1,13 @@
 // brindle-export: writes a catalogue's files as CSV (UTF-8, a header row of field names).
 //
-//   brindle-export [--file NAME] [--joined] FOLDER OUTPUT
+//   brindle-export [--file NAME] [--joined] [--pictures] FOLDER OUTPUT
 //   brindle-export --backup FOLDER OUTPUT
 //
 // With --file (KITCAT, KITEQU, KITMOD, KITPER, KITVEN) OUTPUT is that file's CSV; without it
 // OUTPUT is a folder that gets one NAME.csv per file. --joined adds to the equipment the names
-// of its category, make and vendor. --backup writes the whole catalogue into the one file OUTPUT.
+// of its category, make and vendor. --pictures writes the equipment's pictures and documents as
+// files into a folder beside its CSV (KITEQU-pictures beside KITEQU.csv) and names them in its
+// PIC:FILES column. --backup writes the whole catalogue into the one file OUTPUT.
 #include "app/exchange/arguments.h"
 #include "app/exchange/backup.h"
 #include "app/exchange/exchange.h"
@@ -21,8 +23,9 @@
 
 namespace {
 
-constexpr std::string_view Usage = "usage: brindle-export [--file NAME] [--joined] FOLDER OUTPUT\n"
-                                   "       brindle-export --backup FOLDER OUTPUT\n";
+constexpr std::string_view Usage =
+    "usage: brindle-export [--file NAME] [--joined] [--pictures] FOLDER OUTPUT\n"
+    "       brindle-export --backup FOLDER OUTPUT\n";
 
 int fail(const std::string& why) {
     std::cerr << "brindle-export: " << why << "\n";
@@ -33,16 +36,17 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     bool help = false;
-    const std::optional<exchange::Arguments> args =
-        exchange::readArguments(argc, argv, {"--joined", "--backup"}, {"--file"}, Usage, help);
+    const std::optional<exchange::Arguments> args = exchange::readArguments(
+        argc, argv, {"--joined", "--pictures", "--backup"}, {"--file"}, Usage, help);
     if (!args)
         return help ? 0 : 2;
-    const bool joined = args->has("--joined"), backup = args->has("--backup");
+    const bool joined = args->has("--joined"), backup = args->has("--backup"),
+               pictures = args->has("--pictures");
     std::optional<std::string> only;
     if (auto file = args->values.find("--file"); file != args->values.end())
         only = file->second;
     const std::vector<std::string>& paths = args->paths;
-    if (paths.size() != 2 || (backup && (only || joined))) {
+    if (paths.size() != 2 || (backup && (only || joined || pictures))) {
         std::cerr << Usage;
         return 2;
     }
@@ -74,10 +78,15 @@ int main(int argc, char** argv) {
         const std::filesystem::path target =
             only ? output : output / (std::string(file.diskName()) + ".csv");
         std::int64_t rows = 0;
-        if (!exchange::exportTableTo(file, joined, target.string(), rows, error))
+        exchange::PictureFiles written;
+        if (!exchange::exportTableTo(file, joined, target.string(), rows, error,
+                                     pictures ? &written : nullptr))
             return fail(error);
         std::cout << rows << " records of " << file.diskName() << " written to " << target.string()
                   << "\n";
+        if (pictures && file == data::KitEqu)
+            std::cout << written.files << " pictures and documents (" << written.bytes
+                      << " bytes) written to " << written.folder.string() << "\n";
     }
     return 0;
 }

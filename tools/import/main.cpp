@@ -7,13 +7,16 @@
 // imported in one transaction, all of it or nothing. FOLDER is created, with its files, when
 // missing. --add-missing adds the categories, makes and vendors the equipment names that are not
 // on file; --dry-run only tells what would be done. --restore makes FOLDER, which must be new or
-// empty, a catalogue from the backup.
+// empty, a catalogue from the backup. The pictures an equipment CSV names in its PIC:FILES column
+// (brindle-export --pictures) are read from beside it and added to their items.
 // Exit status: 0 imported, 3 imported but lines were refused, 1 nothing imported, 2 usage.
 #include "app/exchange/arguments.h"
 #include "app/exchange/backup.h"
 #include "app/exchange/exchange.h"
 #include "app/exchange/folder.h"
 
+#include <QGuiApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -38,12 +41,18 @@ void tell(const exchange::ImportPlan& plan, const std::vector<exchange::Source>&
                   << "\n";
     std::cout << (done ? "" : "would be ") << "added " << plan.count(exchange::ActionKind::Add)
               << ", changed " << plan.count(exchange::ActionKind::Change) << ", unchanged "
-              << plan.unchanged << ", refused " << plan.refused.size() << "\n";
+              << plan.unchanged << ", refused " << plan.refused.size() << ", pictures "
+              << plan.pictureCount() << "\n";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Thumbnails of documents draw their names, and drawing text wants a QGuiApplication; a
+    // tool has no window to show, so no display either.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QGuiApplication qt(qtArgc, argv);
     bool help = false;
     const std::optional<exchange::Arguments> args = exchange::readArguments(
         argc, argv, {"--add-missing", "--dry-run", "--restore"}, {}, Usage, help);

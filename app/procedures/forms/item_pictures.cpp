@@ -1,5 +1,6 @@
 #include "app/procedures/forms/item_pictures.h"
 
+#include "app/guarded/picture_file.h"
 #include "toolkit/windows/file_dialog.h"
 #include "toolkit/windows/message.h"
 #include "toolkit/windows/std_actions.h"
@@ -14,8 +15,6 @@
 #include <QImageReader>
 #include <QKeySequence>
 #include <QLabel>
-#include <QMimeDatabase>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -32,41 +31,6 @@ namespace forms {
 using data::Picture;
 
 namespace {
-
-// Thumbnails are kept at this size at most, enough for a strip on a screen of twice the pixels.
-const QSize ThumbnailSize(240, 180);
-
-// JPEG: a strip decodes it in a fraction of a PNG's time, straight to the size it shows.
-QByteArray thumbnailBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB32).save(&out, "JPEG", 85);
-    return bytes;
-}
-
-// A document's thumbnail: a page with its kind and name.
-QImage documentThumbnail(const QString& name) {
-    QImage page(ThumbnailSize.height() * 3 / 4, ThumbnailSize.height(), QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 90, 90), 3));
-    painter.drawRect(page.rect().adjusted(1, 1, -2, -2));
-    QFont font = painter.font();
-    font.setPixelSize(40);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(180, 30, 30));
-    painter.drawText(page.rect().adjusted(0, 20, 0, -70), Qt::AlignCenter, QStringLiteral("PDF"));
-    font.setPixelSize(15);
-    font.setBold(false);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(page.rect().adjusted(8, 100, -8, -8), Qt::AlignHCenter | Qt::TextWrapAnywhere,
-                     name);
-    return page;
-}
 
 std::string named(const QString& path, const char* what) {
     return "The file " + QFileInfo(path).fileName().toStdString() + " " + what;
@@ -128,44 +92,8 @@ std::optional<Picture> readPictureFile(const std::string& path, std::string& why
         return std::nullopt;
     }
     const QByteArray bytes = in.readAll();
-    Picture picture;
-    picture.name = QFileInfo(file).fileName().toStdString();
-    picture.caption = QFileInfo(file).completeBaseName().toStdString();
-    picture.original.assign(bytes.constData(), std::size_t(bytes.size()));
-    const QString kind = QMimeDatabase().mimeTypeForFileNameAndData(file, bytes).name();
-    if (bytes.startsWith("%PDF-")) {
-        picture.kind = "application/pdf";
-        const QByteArray thumbnail = thumbnailBytes(documentThumbnail(QFileInfo(file).fileName()));
-        picture.thumbnail.assign(thumbnail.constData(), std::size_t(thumbnail.size()));
-        return picture;
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (!kind.startsWith(QLatin1String("image/")) || !reader.canRead()) {
-        why = named(file, "is neither a picture this program can read (JPEG, PNG, HEIC) nor a PDF "
-                          "document.");
-        return std::nullopt;
-    }
-    // A large JPEG decodes straight to the small size.
-    const QSize full = reader.size();
-    if (full.isValid() &&
-        (full.width() > ThumbnailSize.width() || full.height() > ThumbnailSize.height()))
-        reader.setScaledSize(full.scaled(ThumbnailSize, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull()) {
-        why = named(file, "could not be read as a picture: ") + reader.errorString().toStdString() +
-              ".";
-        return std::nullopt;
-    }
-    if (image.width() > ThumbnailSize.width() || image.height() > ThumbnailSize.height())
-        image = image.scaled(ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    picture.kind = kind.toStdString();
-    const QByteArray thumbnail = thumbnailBytes(image);
-    picture.thumbnail.assign(thumbnail.constData(), std::size_t(thumbnail.size()));
-    return picture;
+    return data::pictureFromBytes(QFileInfo(file).fileName().toStdString(), bytes.toStdString(),
+                                  why);
 }
 
 // Files being read on a thread of their own; what it made waits here for the form to take it.
