@@ -10,9 +10,13 @@
 // 1,000 items is written there.
 //
 //   BM_Find/<text>   the texts: a word of many models, a make, a vendor's name, a serial number
-//                    of one item, two letters (fewer than three: every item's words read, which
-//                    the browses do not ask for), a category, a word of half the notes, and two
-//                    words that stand mostly in one category, late in the key's order.
+//                    of one item, a category, a word of half the notes, and two words that stand
+//                    mostly in one category, late in the key's order.
+//   BM_FindShort/<text>  one or two characters, which the index holds no trigram of: a letter of
+//                    nearly every item, a digit, a letter of few, two letters of none (every
+//                    item read); the floor is the plain SQL query of the same first page (the
+//                    key's index walked, each item's words as the index keeps them folded, the
+//                    vendors' names lower-cased).
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
 #include "core/recfile/station.h"
@@ -33,8 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int PageRows = 20;
-const std::vector<std::string> Texts = {"macro", "canon", "lawson", "e38145177", "zq",
+const std::vector<std::string> Texts = {"macro", "canon", "lawson", "e38145177",
                                         "lens",  "the",   "tripod", "strobe"};
+const std::vector<std::string> ShortTexts = {"e", "7", "q", "zq"};
 
 fs::path catalogue() {
     static const fs::path folder = [] {
@@ -84,8 +89,15 @@ struct Reader {
                 sqlite3_open_v2("KITEQU", &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
                 sqlite3_prepare_v2(raw, "SELECT rowid FROM KitEqu_FIND WHERE WORDS MATCH ?1", -1,
                                    &words, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(raw, "SELECT rowid FROM KitEqu_FIND WHERE instr(WORDS, ?1) > 0",
-                                   -1, &fewLetters, nullptr) == SQLITE_OK;
+                sqlite3_exec(raw, "ATTACH 'KITVEN' AS KitVen", nullptr, nullptr, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_prepare_v2(
+                    raw,
+                    "SELECT t.RECNO FROM KitEqu t JOIN KitEqu_FIND_content w ON w.id = t.RECNO "
+                    "WHERE instr(w.c0, ?1) > 0 OR t.VENDORID IN (SELECT VENDORID FROM "
+                    "KitVen.KitVen WHERE instr(lower(NAME), ?1) > 0) ORDER BY t.CATALOG, t.RECNO "
+                    "LIMIT 20",
+                    -1, &fewLetters, nullptr) == SQLITE_OK;
     }
     ~Reader() {
         sqlite3_finalize(words);
@@ -104,7 +116,8 @@ struct Reader {
         return rows == PageRows || station.lastError().kind == rec::ErrorKind::EndOfFile;
     }
 
-    // Every match's record number, as the full-text index gives them.
+    // Every match's record number, as the full-text index gives them; for a short text the
+    // first page's.
     bool floor(const std::string& text, std::int64_t& matches) {
         sqlite3_stmt* s = text.size() >= 3 ? words : fewLetters;
         const std::string query = text.size() >= 3 ? "\"" + text + "\"" : text;
@@ -123,13 +136,12 @@ Reader& reader() {
     return r;
 }
 
-void BM_Find(benchmark::State& state) {
+void findOne(benchmark::State& state, const std::string& text) {
     Reader& r = reader();
     if (!r.ready) {
         state.SkipWithError("the catalogue does not open");
         return;
     }
-    const std::string& text = Texts[std::size_t(state.range(0))];
     state.SetLabel(text);
     std::int64_t matches = 0;
     int rows = 0;
@@ -144,8 +156,20 @@ void BM_Find(benchmark::State& state) {
     state.counters["matches"] = double(matches);
     state.counters["rows"] = rows;
 }
+void BM_Find(benchmark::State& state) {
+    findOne(state, Texts[std::size_t(state.range(0))]);
+}
 BENCHMARK(BM_Find)
     ->DenseRange(0, int(Texts.size()) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+void BM_FindShort(benchmark::State& state) {
+    findOne(state, ShortTexts[std::size_t(state.range(0))]);
+}
+BENCHMARK(BM_FindShort)
+    ->DenseRange(0, int(ShortTexts.size()) - 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

@@ -1436,8 +1436,9 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
         return e;
     const auto [backward, memo, key, keyed, text, keyColumn] = ScanShape::of(decl, request);
     // Few matches: the table of their key values and numbers; many: the key's own index walked,
-    // taking the marked records.
-    const bool walk = made.mode == FindHits::Mode::Walk;
+    // taking the marked records; a short text: the walk tests each record.
+    const bool walk = made.mode != FindHits::Mode::Table;
+    const bool test = made.mode == FindHits::Mode::Test;
     const std::string K =
         walk ? (keyed ? ident(columnName(decl.keyField(static_cast<std::size_t>(key)).name))
                       : std::string("RECNO"))
@@ -1447,7 +1448,10 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
                                (walk ? access.file->table
                                      : FindHits::table(decl, key) + " h CROSS JOIN " +
                                            access.file->table + " ON RECNO = h.R") +
-                               " WHERE " + (walk ? "brindle_find_hit(?4, RECNO) AND " : "");
+                               " WHERE " +
+                               (test   ? FindHits::test(decl, 5) + " AND "
+                                : walk ? std::string("brindle_find_hit(?4, RECNO) AND ")
+                                       : std::string());
     const char* more = backward ? " < " : " > ";
     const std::string byNumber = " ORDER BY " + R + (backward ? " DESC" : "");
     const std::string byKey =
@@ -1463,6 +1467,9 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
         sqlite3_bind_int64(s.get(), 2, number);
         sqlite3_bind_int64(s.get(), 3, static_cast<sqlite3_int64>(request.limit - n));
         sqlite3_bind_int64(s.get(), 4, made.slot);
+        if (test)
+            sqlite3_bind_text(s.get(), 5, request.contains.c_str(),
+                              static_cast<int>(request.contains.size()), SQLITE_STATIC);
         return collect(decl, access.db, s.get(), memo, keyColumn, request.fields, out, n);
     };
     Error e;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kFindText = "brindle_find_text"; // the folded texts of a record's fields
 constexpr const char* kFindFold = "brindle_find_fold"; // one text folded
+constexpr const char* kFindIn = "brindle_find_in";     // a folded text in any of some fields
 
 // The marked record numbers of each narrowed scan, by slot: one bit a record number. The program's
 // chains are coroutines on one OS chain, so the marks need no lock.
@@ -72,6 +73,17 @@ void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_text(context, words.data(), int(words.size()), SQLITE_TRANSIENT);
 }
 
+// Whether any of the fields (argv[1..]) folded contains the folded text argv[0].
+void findIn(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const auto* wanted = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view needle = wanted ? wanted : "";
+    bool hit = needle.empty();
+    for (int i = 1; i < argc && !hit; ++i)
+        if (const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i])))
+            hit = rt::findFold(text).find(needle) != std::string::npos;
+    sqlite3_result_int(context, hit);
+}
+
 void findFold(sqlite3_context* context, int, sqlite3_value** argv) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const std::string folded = text ? rt::findFold(text) : std::string();
@@ -113,6 +125,7 @@ void registerFindFunctions(sqlite3* db) {
                                nullptr);
     sqlite3_create_function_v2(db, kFindFold, 1, flags, nullptr, findFold, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db, kFindIn, -1, flags, nullptr, findIn, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "brindle_find_hit", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
                                findHit, nullptr, nullptr, nullptr);
 }
@@ -167,6 +180,20 @@ std::string FindHits::table(const FileDecl& decl, int key) {
     return "temp." + ident(decl.label + "_HITS" + std::to_string(key + 1));
 }
 
+std::string FindHits::test(const FileDecl& decl, int parameter) {
+    const std::string p = "?" + std::to_string(parameter);
+    std::string sql = "(" + std::string(kFindIn) + "(" + p;
+    for (const std::string& field : decl.find->fields)
+        sql += ", " + ident(columnName(field));
+    sql += ")";
+    // A joined file's matching keys: the subquery is read once a statement.
+    for (const FindDecl::Joined& j : decl.find->joined)
+        sql += " OR " + ident(columnName(j.field)) + " IN (SELECT " + ident(columnName(j.key)) +
+               " FROM " + ident(j.file) + "." + ident(j.file) + " WHERE instr(" + kFindFold + "(" +
+               ident(columnName(j.text)) + "), " + p + ") > 0)";
+    return sql + ")";
+}
+
 Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
                         const std::string& text, Made& made) {
     if (!decl.find)
@@ -183,6 +210,10 @@ Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int 
         joined = joined * 31 + v;
     }
     now.joinedVersion = joined;
+    if (characters(text) < 3) { // tested record by record as the page walks the key
+        made = {Mode::Test, 0};
+        return {};
+    }
     Entry& entry = made_[{db, hits}];
     if (entry.made.slot == 0)
         entry.made.slot = nextSlot++;
@@ -192,14 +223,10 @@ Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int 
     entry.stamp = {};
 
     // The matches marked: the records whose words hold the text, and those of the joined files'
-    // records whose names do. Three characters and more are looked up in the index; fewer read
-    // every record's words.
+    // records whose names do.
     const std::string table = ident(decl.label) + "." + ident(decl.label);
-    const std::string words = characters(text) >= 3
-                                  ? "SELECT rowid FROM " + ident(decl.label) + "." +
-                                        ident(indexName(decl)) + " WHERE WORDS MATCH ?1"
-                                  : "SELECT rowid FROM " + ident(decl.label) + "." +
-                                        ident(indexName(decl)) + " WHERE instr(WORDS, ?2) > 0";
+    const std::string words = "SELECT rowid FROM " + ident(decl.label) + "." +
+                              ident(indexName(decl)) + " WHERE WORDS MATCH ?1";
     std::vector<std::uint64_t>& bits = marks()[made.slot];
     bits.assign(bits.size(), 0);
     std::int64_t count = 0;

@@ -16,6 +16,10 @@
 // then stand close together (reading every match's key value would cost more than the walk).
 // The marks and the table are made again only when the text, this station's writes or another
 // station's (the files' change counters) say they are out of date.
+//
+// One or two characters are in no trigram of the index and in most records: their page walks the
+// key's index and tests each record's own fields as it goes (Mode::Test), so a page costs the
+// records read up to its last match, not a read of every record's words.
 #include "core/recfile/declaration.h"
 #include "core/recfile/driver.h"
 #include "core/recfile/error.h"
@@ -44,7 +48,7 @@ inline constexpr std::int64_t kFewMatches = 20000;
 // The matching records of one file in one key, as one connection holds them.
 class FindHits {
 public:
-    enum class Mode { Table, Walk };
+    enum class Mode { Table, Walk, Test };
     struct Made {
         Mode mode = Mode::Table;
         std::int64_t slot = 0; // the marks' number, for the walk's brindle_find_hit(slot, RECNO)
@@ -59,6 +63,9 @@ public:
     void forget(sqlite3* db, const FileDecl& decl);
     // The table's name on `db` for the key ("temp"."…").
     static std::string table(const FileDecl& decl, int key);
+    // Mode::Test's condition on a record of the file (unqualified columns), the folded text its
+    // parameter `parameter`.
+    static std::string test(const FileDecl& decl, int parameter);
 
 private:
     struct Stamp {
