@@ -45,7 +45,6 @@ std::vector<int> evens(int first, int count) {
 }
 
 TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addItems(4 * P);
     rt::Window* window = start(browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -91,7 +90,6 @@ TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
 }
 
 TEST_F(Find, OneOrTwoCharactersNarrowWithoutRegardToCaseOrAccents) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addVendor("V1", "Ørsted Foto");
     addItem({"Lens", "Nikon", "Zoom", "10.00", "", ""});
     addItem({"Body", "Canon", "R5", "10.00", "", "Façade shots"});
@@ -131,7 +129,6 @@ TEST_F(Find, OneOrTwoCharactersNarrowWithoutRegardToCaseOrAccents) {
 }
 
 TEST_F(Find, PagesInsideWhatItFoundInTheListsOrder) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addEvenAndOdd(6 * P);
     rt::Window* window = start(browse::Equ_make_Brw, "EQU_MAKE_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -153,7 +150,6 @@ TEST_F(Find, PagesInsideWhatItFoundInTheListsOrder) {
 }
 
 TEST_F(Find, FindsByTheVendorsNameAndSeesAnotherStationsChange) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addVendor("V1", "Lens Palace");
     addItem({"Lens", "Nikon", "Micro 105", "10.00", "V1", ""});
     addItem({"Body", "Canon", "R5", "10.00", "", "from the lens palace sale"});
@@ -191,7 +187,6 @@ TEST_F(Find, FindsByTheVendorsNameAndSeesAnotherStationsChange) {
 // The form a browse calls reads the whole file on the browse's chain, not what was found: a new
 // item's number follows the last of every item.
 TEST_F(Find, TheFormItCallsReadsEveryItem) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addItems(2 * P);
     FormLog log;
     std::vector<std::string> lastModels;

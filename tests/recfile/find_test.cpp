@@ -1,9 +1,10 @@
 // Reading a file narrowed to the records that contain a text: which records, in which order,
 // paged by positions inside the matches, kept in step with every station's writes, a rebuild and
-// a file that was written without the index.
+// a file that was written without the index; the same rows on the files and on the server.
 #include "core/sqlite/sqlite_driver.h"
 #include "core/sqlite/sqlite_find.h"
 #include "support.h"
+#include "tests/support/storage.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -51,9 +52,11 @@ int numberOf(const Record& r) {
     return getLong(findable(), r, "FND:RECORDNO");
 }
 
-class Find : public ::testing::Test {
+class Find : public ::testing::TestWithParam<support::Storage> {
 protected:
     void SetUp() override {
+        if (server() && support::testServer().empty())
+            GTEST_SKIP() << support::kNoServer;
         createAndOpen(station, vendors());
         createAndOpen(station, findable());
         add(vendors(), vendor("V1", "Camera World"));
@@ -90,13 +93,22 @@ protected:
         return numbers;
     }
 
+    bool server() const { return GetParam() == support::Storage::Server; }
+    std::unique_ptr<Driver> driver() const { return support::makeDriver(GetParam(), schema.get()); }
+
     WorkDir dir;
-    Station station{makeSqliteDriver()};
+    std::unique_ptr<support::ServerSchema> schema = server() && !support::testServer().empty()
+                                                        ? std::make_unique<support::ServerSchema>()
+                                                        : nullptr;
+    Station station{driver()};
 };
+
+INSTANTIATE_TEST_SUITE_P(Storages, Find, ::testing::ValuesIn(support::AllStorages),
+                         support::storageName);
 
 using Numbers = std::vector<int>;
 
-TEST_F(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAccents) {
+TEST_P(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAccents) {
     struct Case {
         const char* text;
         Numbers inCategoryOrder;
@@ -113,6 +125,14 @@ TEST_F(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAcc
              {"t", {2, 4, 5, 6}},              // one, not in 1 or 3
              {"\"mint\" (boxed) or not", {4}}, // no query syntax in what is typed
              {"*", {}},                        //
+             {"%", {}},                        // nor a wildcard
+             {"_", {}},                        //
+             {"e_s", {}},                      //
+             {"\\", {}},                       //
+             {"ü", {2}},                       // one letter, its accent folded
+             {"Æ", {4}},                       // one, spelled out
+             {"ür", {2}},                      // two, in the notes
+             {"al", {2, 3}},                   // two, the vendor's name
              {"nothing like it", {}},          //
          })
         EXPECT_EQ(found(c.text), c.inCategoryOrder) << c.text;
@@ -122,7 +142,7 @@ TEST_F(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAcc
     EXPECT_EQ(found(""), (Numbers{2, 4, 5, 1, 3, 6})) << "empty: every record";
 }
 
-TEST_F(Find, PagesByPositionsAndValuesInsideTheMatches) {
+TEST_P(Find, PagesByPositionsAndValuesInsideTheMatches) {
     Cursor c(findable());
     c.setContains("lenses");
     Record r(findable());
@@ -153,7 +173,7 @@ TEST_F(Find, PagesByPositionsAndValuesInsideTheMatches) {
     EXPECT_EQ(numberOf(r), 5);
 }
 
-TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
+TEST_P(Find, KeepsInStepWithThisAndOtherStationsWrites) {
     EXPECT_EQ(found("zoom"), (Numbers{3}));
     Cursor c(findable());
     Record r(findable());
@@ -164,7 +184,7 @@ TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
     EXPECT_EQ(found("zoom"), (Numbers{7})) << "the change and the new record";
     EXPECT_EQ(found("prime"), (Numbers{3}));
 
-    Station other{makeSqliteDriver()};
+    Station other{driver()};
     ASSERT_TRUE(other.open(vendors()));
     ASSERT_TRUE(other.open(findable()));
     EXPECT_EQ(found("zoom", ByCategory, Direction::Forward, &other), (Numbers{7}));
@@ -180,7 +200,9 @@ TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
     EXPECT_EQ(found("world"), Numbers{});
 }
 
-TEST_F(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
+TEST_P(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
+    if (server())
+        GTEST_SKIP() << "the SQLite file's own index";
     ASSERT_TRUE(station.close(findable()));
     // Another tool's writes bypass the index; the next open reads the file into it afresh.
     ASSERT_EQ(runSql("TSTFND", "DROP TABLE TstFnd_FIND"), SQLITE_OK);
@@ -199,7 +221,9 @@ TEST_F(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
 
 // More matches than a table of their keys is made for: the page walks the key's index instead,
 // with the same order, positions and ends.
-TEST_F(Find, ManyMatchesReadAsFewDo) {
+TEST_P(Find, ManyMatchesReadAsFewDo) {
+    if (server())
+        GTEST_SKIP() << "the SQLite driver's two ways of reading the matches";
     const int many = int(sqlite::kFewMatches) + 50;
     ASSERT_TRUE(station.begin({&findable()}, 5));
     for (int i = 0; i < many; ++i)
@@ -227,6 +251,35 @@ TEST_F(Find, ManyMatchesReadAsFewDo) {
     EXPECT_EQ(numberOf(r), expected[6]);
     ASSERT_TRUE(station.previous(c, r));
     EXPECT_EQ(numberOf(r), expected[5]);
+}
+
+// A server catalogue made before its items were found by their words: the words are added at
+// open from the rows as they stand; a rebuild makes the trigram index again.
+TEST_P(Find, AServerFileMadeWithoutItsWordsIsFilledWhenOpened) {
+    if (!server())
+        GTEST_SKIP() << "the server's own columns";
+    ASSERT_TRUE(station.close(findable()));
+    EXPECT_EQ(schema->sql("SELECT indexname FROM pg_indexes WHERE tablename = 'TstFnd' AND "
+                          "indexname LIKE '%FIND'"),
+              "TstFnd_FIND");
+    ASSERT_EQ(schema->sql("DROP INDEX \"TstFnd_FIND\"; ALTER TABLE \"TstFnd\" DROP COLUMN "
+                          "\"FINDWORDS\", DROP COLUMN \"FINDMEMO\"; UPDATE \"BrindleFiles\" SET "
+                          "indexes = (SELECT string_agg(c.relname || E'\\t' || "
+                          "pg_get_indexdef(i.indexrelid), E'\\n' ORDER BY c.relname) || E'\\n' "
+                          "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                          "i.indrelid = '\"TstFnd\"'::regclass AND NOT i.indisprimary) WHERE "
+                          "label = 'TstFnd'; SELECT 'done'"),
+              "done");
+    ASSERT_TRUE(station.open(findable()))
+        << station.lastError().text << " " << station.lastError().driverText;
+    EXPECT_EQ(found("cafe"), (Numbers{5, 1, 6}));
+    EXPECT_EQ(found("zurich"), (Numbers{2})) << "the notes too";
+    ASSERT_TRUE(station.close(findable()));
+    ASSERT_TRUE(station.open(findable())) << "the added index passes the open checks";
+    ASSERT_TRUE(station.rebuildKeys(findable())) << station.lastError().driverText;
+    ASSERT_TRUE(station.close(findable()));
+    ASSERT_TRUE(station.open(findable())) << station.lastError().text;
+    EXPECT_EQ(found("cafe"), (Numbers{5, 1, 6}));
 }
 
 } // namespace
