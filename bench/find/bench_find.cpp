@@ -13,12 +13,18 @@
 //                    of one item, a category, a word of half the notes, and two words that stand
 //                    mostly in one category, late in the key's order.
 //   BM_FindShort/<text>  one or two characters, which the index holds no trigram of: a letter of
-//                    nearly every item, a digit, a letter of few, two letters of none (every
-//                    item read); the floor is the plain SQL query of the same first page (the
-//                    key's index walked, each item's words as the index keeps them folded, the
-//                    vendors' names lower-cased).
+//                    nearly every item, a digit, a letter of fewer, two characters of one item
+//                    in a thousand, two of none; the floor is the plain SQL query of the same first
+//                    page (the key's index walked, each item's words as the index keeps them
+//                    folded, the vendors' names lower-cased).
+//   BM_FindServer/<text>  the same first page of every text, long and short, on a server
+//                    catalogue: the one BRINDLE_BENCH_FIND_PG names (brindle-migrate of N1000000
+//                    into an empty database); skipped when unset. The floor is the plain SQL
+//                    query of that page over the items' own columns (ILIKE each find field and
+//                    the vendors' names), through libpq on a connection of its own.
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
+#include "core/postgres/postgres_driver.h"
 #include "core/recfile/station.h"
 #include "core/sqlite/sqlite_driver.h"
 #include "tools/samplegen/writer.h"
@@ -27,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -39,7 +46,7 @@ namespace fs = std::filesystem;
 constexpr int PageRows = 20;
 const std::vector<std::string> Texts = {"macro", "canon", "lawson", "e38145177",
                                         "lens",  "the",   "tripod", "strobe"};
-const std::vector<std::string> ShortTexts = {"e", "7", "q", "zq"};
+const std::vector<std::string> ShortTexts = {"e", "7", "q", "z0", "zq"};
 
 fs::path catalogue() {
     static const fs::path folder = [] {
@@ -136,6 +143,82 @@ Reader& reader() {
     return r;
 }
 
+// The same page on a server catalogue, and its plain SQL.
+struct ServerReader {
+    std::string address = [] {
+        const char* a = std::getenv("BRINDLE_BENCH_FIND_PG");
+        return std::string(a ? a : "");
+    }();
+    rec::Station station{rec::makePostgresDriver(address)};
+    rec::Cursor cursor{data::KitEqu.decl()};
+    rec::Record record{data::KitEqu.decl()};
+    PGconn* conn = nullptr;
+    bool ready = false;
+
+    ServerReader() {
+        if (address.empty())
+            return;
+        ready = station.open(data::KitVen.decl()) && station.open(data::KitEqu.decl());
+        if (!ready)
+            std::cerr << station.lastError().text << " " << station.lastError().driverText << "\n";
+        cursor.setReadAhead(PageRows);
+        conn = PQconnectdb(address.c_str());
+        ready = ready && PQstatus(conn) == CONNECTION_OK;
+    }
+    ~ServerReader() { PQfinish(conn); }
+
+    bool page(const std::string& text, int& rows) {
+        cursor.setContains(text);
+        rows = 0;
+        if (!station.setStart(cursor, data::KIT_EQUCATKEY.index()))
+            return false;
+        while (rows < PageRows && station.next(cursor, record, false))
+            ++rows;
+        return rows == PageRows || station.lastError().kind == rec::ErrorKind::EndOfFile;
+    }
+
+    bool floor(const std::string& text, std::int64_t& matches) {
+        const std::string pattern = "%" + text + "%";
+        const char* values[] = {pattern.c_str()};
+        PGresult* r = PQexecParams(
+            conn,
+            "SELECT * FROM \"KitEqu\" WHERE \"MODEL\" ILIKE $1 OR \"SERIAL\" ILIKE $1 OR "
+            "\"DESCRIPTION\" ILIKE $1 OR \"NOTES\" ILIKE $1 OR \"CATALOG\" ILIKE $1 OR \"MAKE\" "
+            "ILIKE $1 OR \"VENDORID\" IN (SELECT \"VENDORID\" FROM \"KitVen\" WHERE \"NAME\" "
+            "ILIKE $1) ORDER BY lower(\"CATALOG\" COLLATE \"C\"), \"RECNO\" LIMIT 20",
+            1, nullptr, values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        matches = ok ? PQntuples(r) : 0;
+        PQclear(r);
+        return ok;
+    }
+};
+
+ServerReader& serverReader() {
+    static ServerReader r;
+    return r;
+}
+
+void findOnServer(benchmark::State& state, const std::string& text) {
+    ServerReader& r = serverReader();
+    if (!r.ready) {
+        state.SkipWithError("no server catalogue (BRINDLE_BENCH_FIND_PG)");
+        return;
+    }
+    state.SetLabel(text);
+    std::int64_t matches = 0;
+    int rows = 0;
+    bench::interleaved(
+        state, "sql", "find", [] {}, [&] { return r.floor(text, matches); },
+        [&] { return r.page(text, rows); },
+        [&] {
+            int ignored = 0;
+            (void)r.page("no such words", ignored);
+        });
+    state.counters["floor_rows"] = double(matches);
+    state.counters["rows"] = rows;
+}
+
 void findOne(benchmark::State& state, const std::string& text) {
     Reader& r = reader();
     if (!r.ready) {
@@ -164,6 +247,16 @@ BENCHMARK(BM_Find)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+void BM_FindServer(benchmark::State& state) {
+    const auto i = std::size_t(state.range(0));
+    findOnServer(state, i < Texts.size() ? Texts[i] : ShortTexts[i - Texts.size()]);
+}
+BENCHMARK(BM_FindServer)
+    ->DenseRange(0, int(Texts.size() + ShortTexts.size()) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void BM_FindShort(benchmark::State& state) {
     findOne(state, ShortTexts[std::size_t(state.range(0))]);

@@ -5,15 +5,20 @@
 #include "core/values/find_text.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 namespace rec::sqlite {
 namespace {
 
-constexpr const char* kFindText = "brindle_find_text"; // the folded texts of a record's fields
-constexpr const char* kFindFold = "brindle_find_fold"; // one text folded
-constexpr const char* kFindIn = "brindle_find_in";     // a folded text in any of some fields
+constexpr const char* kFindText = "brindle_find_text";   // the folded texts of a record's fields
+constexpr const char* kFindFold = "brindle_find_fold";   // one text folded
+constexpr const char* kFindIn = "brindle_find_in";       // a folded text in any of some fields
+constexpr const char* kFindGrams = "brindle_find_grams"; // the short texts of a record's words
+
+// How many more records Mode::Test's walk may test before it gives up (testBudget).
+std::int64_t testsLeft = -1;
 
 // The marked record numbers of each narrowed scan, by slot: one bit a record number. The program's
 // chains are coroutines on one OS chain, so the marks need no lock.
@@ -59,6 +64,9 @@ Error mark(sqlite3* db, const std::string& sql, const std::string& first, const 
 std::string indexName(const FileDecl& decl) {
     return decl.label + "_FIND";
 }
+std::string shortName(const FileDecl& decl) {
+    return decl.label + "_FINDSHORT";
+}
 
 // The fields' texts folded, one line each, so no three characters run across two fields.
 void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -75,6 +83,12 @@ void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 // Whether any of the fields (argv[1..]) folded contains the folded text argv[0].
 void findIn(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (testsLeft == 0) {
+        sqlite3_result_error(context, "the records to test ran out", -1);
+        return;
+    }
+    if (testsLeft > 0)
+        --testsLeft;
     const auto* wanted = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const std::string_view needle = wanted ? wanted : "";
     bool hit = needle.empty();
@@ -82,6 +96,45 @@ void findIn(sqlite3_context* context, int argc, sqlite3_value** argv) {
         if (const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i])))
             hit = rt::findFold(text).find(needle) != std::string::npos;
     sqlite3_result_int(context, hit);
+}
+
+// A short text (one or two characters, folded) as a token of the short texts' index: "g" and
+// its bytes in hexadecimal, which the index's tokenizer keeps as one word.
+std::string shortToken(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token = "g";
+    for (const char c : text) {
+        token += kHex[static_cast<unsigned char>(c) >> 4];
+        token += kHex[static_cast<unsigned char>(c) & 15];
+    }
+    return token;
+}
+
+// Every one- and two-character text of a record's words (one field a line, none across two), as
+// tokens, each once, in order: the same words always give the same text, which removing its
+// entry from the index relies on.
+void findGrams(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view words = text ? text : "";
+    const auto next = [&](std::size_t at) { // the start of the character after the one at `at`
+        do
+            ++at;
+        while (at < words.size() && (static_cast<unsigned char>(words[at]) & 0xC0) == 0x80);
+        return at;
+    };
+    std::set<std::string> grams;
+    for (std::size_t at = 0; at < words.size(); at = next(at)) {
+        if (words[at] == '\n')
+            continue;
+        const std::size_t second = next(at);
+        grams.insert(shortToken(words.substr(at, second - at)));
+        if (second < words.size() && words[second] != '\n')
+            grams.insert(shortToken(words.substr(at, next(second) - at)));
+    }
+    std::string out;
+    for (const std::string& gram : grams)
+        out += (out.empty() ? "" : " ") + gram;
+    sqlite3_result_text(context, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void findFold(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -125,7 +178,10 @@ void registerFindFunctions(sqlite3* db) {
                                nullptr);
     sqlite3_create_function_v2(db, kFindFold, 1, flags, nullptr, findFold, nullptr, nullptr,
                                nullptr);
-    sqlite3_create_function_v2(db, kFindIn, -1, flags, nullptr, findIn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, kFindIn, -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, findIn,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, kFindGrams, 1, flags, nullptr, findGrams, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db, "brindle_find_hit", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
                                findHit, nullptr, nullptr, nullptr);
 }
@@ -133,17 +189,28 @@ void registerFindFunctions(sqlite3* db) {
 Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl) {
     if (!decl.find)
         return {};
-    const std::string name = indexName(decl);
+    const std::string words = ident(schema) + "." + ident(indexName(decl));
+    const std::string grams = ident(schema) + "." + ident(shortName(decl));
+    // How many of the two indexes the file holds; -1 when that cannot be read.
     const auto present = [&] {
+        Stmt s = prepare(db, "SELECT count(*) FROM " + ident(schema) +
+                                 ".sqlite_schema WHERE type = 'table' AND name IN (?1, ?2)");
+        if (s) {
+            sqlite3_bind_text(s.get(), 1, indexName(decl).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s.get(), 2, shortName(decl).c_str(), -1, SQLITE_TRANSIENT);
+        }
+        return !s || sqlite3_step(s.get()) != SQLITE_ROW ? -1 : sqlite3_column_int(s.get(), 0);
+    };
+    const auto has = [&](const std::string& name) {
         Stmt s = prepare(db, "SELECT count(*) FROM " + ident(schema) +
                                  ".sqlite_schema WHERE type = 'table' AND name = ?1");
         if (s)
-            sqlite3_bind_text(s.get(), 1, name.c_str(), -1, SQLITE_STATIC);
-        return !s || sqlite3_step(s.get()) != SQLITE_ROW ? -1 : sqlite3_column_int(s.get(), 0);
+            sqlite3_bind_text(s.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        return s && sqlite3_step(s.get()) == SQLITE_ROW && sqlite3_column_int(s.get(), 0) > 0;
     };
     int found = present();
-    if (found != 0)
-        return found > 0 ? Error{} : storageError(db);
+    if (found != 0 && found != 1)
+        return found == 2 ? Error{} : storageError(db);
     // Stations that open the file at once: the first to hold it makes the index, the others
     // find it made once they hold it.
     const bool own = sqlite3_get_autocommit(db) != 0;
@@ -151,16 +218,28 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
     if (e.ok() && own)
         e = exec(db, "DELETE FROM " + ident(schema) + "." + ident(decl.label) +
                          " WHERE RECNO IS NULL"); // writes nothing; takes this file's lock
-    if (e.ok() && own && (found = present()) != 0)
-        e = found > 0 ? Error{} : storageError(db);
-    else
-        for (const std::string& sql : {"CREATE VIRTUAL TABLE " + ident(schema) + "." + ident(name) +
-                                           " USING fts5(WORDS, tokenize = 'trigram')",
-                                       "INSERT INTO " + ident(schema) + "." + ident(name) +
-                                           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
-                                           " FROM " + ident(schema) + "." + ident(decl.label)})
+    if (e.ok() && own && (found = present()) < 0)
+        e = storageError(db);
+    if (e.ok() && found < 2) {
+        std::vector<std::string> sql;
+        const bool made = has(indexName(decl));
+        // The words, read from the records; the short texts are read from them, so they go too.
+        if (!made)
+            sql = {"DROP TABLE IF EXISTS " + grams,
+                   "CREATE VIRTUAL TABLE " + words + " USING fts5(WORDS, tokenize = 'trigram')",
+                   "INSERT INTO " + words + " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
+                       " FROM " + ident(schema) + "." + ident(decl.label)};
+        if (!made || !has(shortName(decl))) {
+            sql.push_back("CREATE VIRTUAL TABLE " + grams +
+                          " USING fts5(GRAMS, content = '', detail = none, columnsize = 0, "
+                          "tokenize = 'ascii')");
+            sql.push_back("INSERT INTO " + grams + " (rowid, GRAMS) SELECT rowid, " + kFindGrams +
+                          "(WORDS) FROM " + words);
+        }
+        for (const std::string& statement : sql)
             if (e.ok())
-                e = exec(db, sql);
+                e = exec(db, statement);
+    }
     if (own)
         e = e.ok() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
     return e;
@@ -174,6 +253,27 @@ std::string indexWordsSql(const FileDecl& decl) {
     return "INSERT INTO " + ident(decl.label) + "." + ident(indexName(decl)) +
            " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") + " FROM " + ident(decl.label) +
            "." + ident(decl.label) + " WHERE RECNO = ?1";
+}
+
+std::string forgetShortSql(const FileDecl& decl) {
+    const std::string grams = ident(decl.label) + "." + ident(shortName(decl));
+    return "INSERT INTO " + grams + " (" + ident(shortName(decl)) + ", rowid, GRAMS) SELECT " +
+           "'delete', rowid, " + kFindGrams + "(WORDS) FROM " + ident(decl.label) + "." +
+           ident(indexName(decl)) + " WHERE rowid = ?1";
+}
+
+std::string indexShortSql(const FileDecl& decl) {
+    return "INSERT INTO " + ident(decl.label) + "." + ident(shortName(decl)) +
+           " (rowid, GRAMS) SELECT rowid, " + kFindGrams + "(WORDS) FROM " + ident(decl.label) +
+           "." + ident(indexName(decl)) + " WHERE rowid = ?1";
+}
+
+void FindHits::testBudget(std::int64_t records) {
+    testsLeft = records;
+}
+
+bool FindHits::budgetSpent() {
+    return testsLeft == 0;
 }
 
 std::string FindHits::table(const FileDecl& decl, int key) {
@@ -195,7 +295,7 @@ std::string FindHits::test(const FileDecl& decl, int parameter) {
 }
 
 Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
-                        const std::string& text, Made& made) {
+                        const std::string& text, bool marked, Made& made) {
     if (!decl.find)
         return makeError(ErrorKind::Other, decl.label + " declares no finding");
     const std::string hits = table(decl, key);
@@ -210,27 +310,31 @@ Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int 
         joined = joined * 31 + v;
     }
     now.joinedVersion = joined;
-    if (characters(text) < 3) { // tested record by record as the page walks the key
-        made = {Mode::Test, 0};
-        return {};
-    }
+    const bool short_ = characters(text) < 3;
     Entry& entry = made_[{db, hits}];
     if (entry.made.slot == 0)
         entry.made.slot = nextSlot++;
     made = entry.made;
     if (entry.stamp == now)
         return {};
+    if (short_ && !marked) { // tested record by record as the page walks the key
+        made.mode = Mode::Test;
+        return {};
+    }
     entry.stamp = {};
 
     // The matches marked: the records whose words hold the text, and those of the joined files'
     // records whose names do.
     const std::string table = ident(decl.label) + "." + ident(decl.label);
-    const std::string words = "SELECT rowid FROM " + ident(decl.label) + "." +
-                              ident(indexName(decl)) + " WHERE WORDS MATCH ?1";
+    const std::string words = short_ ? "SELECT rowid FROM " + ident(decl.label) + "." +
+                                           ident(shortName(decl)) + " WHERE " +
+                                           ident(shortName(decl)) + " MATCH ?1"
+                                     : "SELECT rowid FROM " + ident(decl.label) + "." +
+                                           ident(indexName(decl)) + " WHERE WORDS MATCH ?1";
     std::vector<std::uint64_t>& bits = marks()[made.slot];
     bits.assign(bits.size(), 0);
     std::int64_t count = 0;
-    Error e = mark(db, words, phrase(text), text, bits, count);
+    Error e = mark(db, words, short_ ? shortToken(text) : phrase(text), text, bits, count);
     std::vector<std::string> byName;
     for (const FindDecl::Joined& j : decl.find->joined)
         byName.push_back(" FROM " + table + " t WHERE t." + ident(columnName(j.field)) +

@@ -17,9 +17,12 @@
 // The marks and the table are made again only when the text, this station's writes or another
 // station's (the files' change counters) say they are out of date.
 //
-// One or two characters are in no trigram of the index and in most records: their page walks the
-// key's index and tests each record's own fields as it goes (Mode::Test), so a page costs the
-// records read up to its last match, not a read of every record's words.
+// One or two characters are in no trigram of the index and mostly in many records: their page
+// first walks the key's index and tests each record's own fields as it goes (Mode::Test), so a
+// page costs the records read up to its last match. When that reads more than kTestedRecords
+// records (few matches), the matches are marked from a second index, "<label>_FINDSHORT" (FTS5,
+// contentless, record numbers only), whose words are the one- and two-character texts of each
+// record's words, and read as longer texts' are.
 #include "core/recfile/declaration.h"
 #include "core/recfile/driver.h"
 #include "core/recfile/error.h"
@@ -42,8 +45,12 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
 // entry removed, and made again from the record as stored.
 std::string forgetWordsSql(const FileDecl& decl);
 std::string indexWordsSql(const FileDecl& decl);
+// The same for the index of short texts: forgotten before the words, made again after them.
+std::string forgetShortSql(const FileDecl& decl);
+std::string indexShortSql(const FileDecl& decl);
 
 inline constexpr std::int64_t kFewMatches = 20000;
+inline constexpr std::int64_t kTestedRecords = 20000;
 
 // The matching records of one file in one key, as one connection holds them.
 class FindHits {
@@ -57,8 +64,14 @@ public:
     // under its label; `writer` is the connection the station writes through (any write of it
     // may change what matches). Files named by the declaration's joined fields must be attached
     // to `db` too.
+    // A short text gives Mode::Test unless `marked` asks for the marks (its walk ran out of records
+    // to test) or they are current.
     Error prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
-                  const std::string& text, Made& made);
+                  const std::string& text, bool marked, Made& made);
+    // How many records Mode::Test's walks may test from now on (-1: any number), and whether
+    // they ran out.
+    static void testBudget(std::int64_t records);
+    static bool budgetSpent();
     // Forgets the file's tables on `db` (it is being detached).
     void forget(sqlite3* db, const FileDecl& decl);
     // The table's name on `db` for the key ("temp"."…").

@@ -79,11 +79,12 @@ protected:
 
     // The numbers of the records a narrowed cursor reads from the start (or the end) of a key.
     std::vector<int> found(const std::string& text, int key = ByCategory,
-                           Direction direction = Direction::Forward, Station* at = nullptr) {
+                           Direction direction = Direction::Forward, Station* at = nullptr,
+                           std::size_t batch = 2) {
         Station& s = at ? *at : station;
         Cursor c(findable());
         c.setContains(text);
-        c.setReadAhead(2); // several batches
+        c.setReadAhead(batch); // several batches
         std::vector<int> numbers;
         Record r(findable());
         EXPECT_TRUE(direction == Direction::Forward ? s.setStart(c, key) : s.setEnd(c, key));
@@ -222,22 +223,47 @@ TEST_P(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
 // More matches than a table of their keys is made for: the page walks the key's index instead,
 // with the same order, positions and ends.
 TEST_P(Find, ManyMatchesReadAsFewDo) {
-    if (server())
-        GTEST_SKIP() << "the SQLite driver's two ways of reading the matches";
     const int many = int(sqlite::kFewMatches) + 50;
     ASSERT_TRUE(station.begin({&findable()}, 5));
     for (int i = 0; i < many; ++i)
         add(findable(),
             thing(100 + i, std::string(1, char('A' + i % 5)), "Many " + std::to_string(i)));
     ASSERT_TRUE(station.commit());
+    // One or two characters of few records among many: more records than the walk tests before
+    // it reads them from the index of short texts, which every write keeps in step.
+    static_assert(sqlite::kFewMatches + 50 > sqlite::kTestedRecords);
+    add(findable(), thing(90000, "E", "Qz 1"));
+    EXPECT_EQ(found("qz"), (Numbers{90000}));
+    EXPECT_EQ(found("Q"), (Numbers{90000}));
+    EXPECT_EQ(found("q", ByCategory, Direction::Backward), (Numbers{90000}));
+    Station other{driver()};
+    ASSERT_TRUE(other.open(vendors()));
+    ASSERT_TRUE(other.open(findable()));
+    // Another station changes the record, then removes it.
+    const auto change = [&](bool remove) {
+        Cursor c(findable());
+        c.setContains("q");
+        Record r(findable());
+        ASSERT_TRUE(other.setStart(c, ByCategory));
+        ASSERT_TRUE(other.next(c, r));
+        ASSERT_EQ(numberOf(r), 90000);
+        must(setText(findable(), r, "FND:MODEL", "Qx 1"));
+        ASSERT_TRUE(remove ? other.remove(c) : other.rewrite(c, r));
+    };
+    change(false);
+    EXPECT_EQ(found("qz"), Numbers{});
+    EXPECT_EQ(found("qx"), (Numbers{90000}));
+    change(true);
+    EXPECT_EQ(found("q"), Numbers{});
     // In category order: A first (100, 105, ...), B, ...; the first items' categories come after.
     std::vector<int> expected;
     for (int category = 0; category < 5; ++category)
         for (int i = category; i < many; i += 5)
             expected.push_back(100 + i);
-    EXPECT_EQ(found("many"), expected);
+    // Batches of many rows, or the server's round trips would take minutes.
+    EXPECT_EQ(found("many", ByCategory, Direction::Forward, nullptr, 500), expected);
     std::vector<int> backward(expected.rbegin(), expected.rend());
-    EXPECT_EQ(found("many", ByCategory, Direction::Backward), backward);
+    EXPECT_EQ(found("many", ByCategory, Direction::Backward, nullptr, 500), backward);
 
     Cursor c(findable());
     c.setContains("MANY");
@@ -259,8 +285,8 @@ TEST_P(Find, AServerFileMadeWithoutItsWordsIsFilledWhenOpened) {
     if (!server())
         GTEST_SKIP() << "the server's own columns";
     ASSERT_TRUE(station.close(findable()));
-    EXPECT_EQ(schema->sql("SELECT indexname FROM pg_indexes WHERE tablename = 'TstFnd' AND "
-                          "indexname LIKE '%FIND'"),
+    EXPECT_EQ(schema->sql("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                          "AND tablename = 'TstFnd' AND indexname LIKE '%FIND'"),
               "TstFnd_FIND");
     ASSERT_EQ(schema->sql("DROP INDEX \"TstFnd_FIND\"; ALTER TABLE \"TstFnd\" DROP COLUMN "
                           "\"FINDWORDS\", DROP COLUMN \"FINDMEMO\"; UPDATE \"BrindleFiles\" SET "
