@@ -26,6 +26,7 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 constexpr const char* kLostCode = "08006"; // SQLSTATE connection_failure
 constexpr int kReconnectSeconds = 10;
+constexpr int kFindWalk = 20000; // rows a narrowed scan tests in key order before it asks the index
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -1236,7 +1237,10 @@ Error PostgresDriver::scan(const FileDecl& decl, const ScanRequest& request,
     const int n = PQntuples(r.get());
     out.resize(static_cast<std::size_t>(n));
     std::size_t kept = 0;
+    const int hit = PQfnumber(r.get(), "brindle_hit"); // a narrowed scan's last row read
     for (int i = 0; i < n; ++i) {
+        if (hit >= 0 && PQgetvalue(r.get(), i, hit)[0] != 't')
+            continue;
         ScannedRecord& row = out[kept];
         readScanned(r.get(), i, decl, memo, keyColumn, row);
         if (unique && request.fromPair && sameKey(row.key, request.value) &&
@@ -1326,6 +1330,7 @@ Error PostgresDriver::findScan(const FileDecl& decl, const ScanRequest& request,
     std::vector<std::string> keys;
     if (Error e = joinedKeys(decl, request.contains, keys); !e.ok())
         return e;
+    const std::size_t limitAt = params.size() - 1; // every form's limit is its last parameter
     std::string match = findExpression(decl) + " LIKE $" + std::to_string(params.size() + 1);
     params.push_back(containsPattern(request.contains));
     for (const FindDecl::Joined& j : decl.find->joined) {
@@ -1337,18 +1342,48 @@ Error PostgresDriver::findScan(const FileDecl& decl, const ScanRequest& request,
                  "::text COLLATE \"C\")::text[])";
         params.push_back(textArray(keys));
     }
-    std::string sql = sqlFor(decl, form, request.key);
-    const std::size_t order = sql.rfind(" ORDER BY ");
-    const bool where = sql.find(" WHERE ") != std::string::npos;
-    sql.insert(order, (where ? " AND (" : " WHERE (") + match + ")");
+    // First the key's own order walked for a while, each row tested: a text in many rows fills
+    // the page soon. The rows it read are numbered, and the last one comes back even when it does
+    // not match, so that a page it could not fill is told from the end of the file. Nothing
+    // sorts them again: they stream in the walk's order, and the walk stops at the page's end.
+    const std::string form_ = sqlFor(decl, form, request.key);
+    const std::size_t order = form_.rfind(" ORDER BY ");
+    const std::size_t from = form_.find(" FROM ");
+    const std::string limit = params[limitAt];
+    params[limitAt] = std::to_string(kFindWalk);
+    const std::string walk =
+        "SELECT * FROM (SELECT w.*, row_number() OVER () AS brindle_n FROM (" +
+        form_.substr(0, from) + ", (" + match + ") AS brindle_hit" + form_.substr(from) +
+        ") w) s WHERE brindle_hit OR brindle_n = " + std::to_string(kFindWalk) + " LIMIT " + limit;
     Error e = connect();
     const bool retry = !inTransaction_ && reserving_.empty();
+    const auto exec = [&](const std::string& sql) {
+        Error e = broken_ ? lost("the transaction was lost with its connection")
+                          : execParams(sql, params, &out);
+        if (!e.ok() && retry && e.driverCode == kLostCode && (e = connect()).ok())
+            e = execParams(sql, params, &out);
+        return e;
+    };
     if (e.ok())
-        e = broken_ ? lost("the transaction was lost with its connection")
-                    : execParams(sql, params, &out);
-    if (!e.ok() && retry && e.driverCode == kLostCode && (e = connect()).ok())
-        e = execParams(sql, params, &out);
-    return e;
+        e = exec(walk);
+    if (!e.ok())
+        return e;
+    const int n = PQntuples(out.get());
+    const int hit = PQfnumber(out.get(), "brindle_hit");
+    if (n == 0 || PQgetvalue(out.get(), n - 1, hit)[0] == 't')
+        return {}; // a full page, or the end of the file
+    // Few rows match: all of them, by the trigram index (or a read of every row for a short
+    // text), and the page of them in the key's order.
+    params[limitAt] = limit;
+    const std::string where = form_.substr(from, order - from);
+    const std::string key =
+        request.key >= 0 ? ", " + column(decl.keyField(static_cast<std::size_t>(request.key)))
+                         : std::string();
+    return exec("WITH m AS MATERIALIZED (SELECT \"RECNO\"" + key + where +
+                (where.find(" WHERE ") != std::string::npos ? " AND (" : " WHERE (") + match +
+                ")) " + form_.substr(0, from) + " FROM " + table(decl) +
+                " WHERE \"RECNO\" IN (SELECT \"RECNO\" FROM m" + form_.substr(order) + ")" +
+                form_.substr(order, form_.rfind(" LIMIT ") - order));
 }
 
 // The keys of the joined files' records whose text contains the folded text, folded here as the
