@@ -5,7 +5,6 @@
 #include "core/values/find_text.h"
 
 #include <algorithm>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -112,7 +111,8 @@ std::string shortToken(std::string_view text) {
 
 // Every one- and two-character text of a record's words (one field a line, none across two), as
 // tokens, each once, in order: the same words always give the same text, which removing its
-// entry from the index relies on.
+// entry from the index relies on. Each text is kept as its bytes in one word while they are
+// gathered (two characters are at most 8 bytes, and the words hold no zero byte).
 void findGrams(sqlite3_context* context, int, sqlite3_value** argv) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const std::string_view words = text ? text : "";
@@ -122,18 +122,36 @@ void findGrams(sqlite3_context* context, int, sqlite3_value** argv) {
         while (at < words.size() && (static_cast<unsigned char>(words[at]) & 0xC0) == 0x80);
         return at;
     };
-    std::set<std::string> grams;
+    const auto packed = [&](std::size_t from, std::size_t to) {
+        std::uint64_t out = 0;
+        for (std::size_t i = from; i < to && i < from + 8; ++i)
+            out |= std::uint64_t(static_cast<unsigned char>(words[i])) << (56 - 8 * (i - from));
+        return out;
+    };
+    std::vector<std::uint64_t> grams;
+    grams.reserve(2 * words.size());
     for (std::size_t at = 0; at < words.size(); at = next(at)) {
         if (words[at] == '\n')
             continue;
         const std::size_t second = next(at);
-        grams.insert(shortToken(words.substr(at, second - at)));
+        grams.push_back(packed(at, second));
         if (second < words.size() && words[second] != '\n')
-            grams.insert(shortToken(words.substr(at, next(second) - at)));
+            grams.push_back(packed(at, next(second)));
     }
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    for (const std::string& gram : grams)
-        out += (out.empty() ? "" : " ") + gram;
+    out.reserve(grams.size() * 12);
+    for (const std::uint64_t gram : grams) {
+        if (!out.empty())
+            out += ' ';
+        out += 'g';
+        for (int shift = 56; shift >= 0 && ((gram >> shift) & 0xFF) != 0; shift -= 8) {
+            out += kHex[(gram >> (shift + 4)) & 15];
+            out += kHex[(gram >> shift) & 15];
+        }
+    }
     sqlite3_result_text(context, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
