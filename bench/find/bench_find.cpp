@@ -77,6 +77,18 @@ fs::path catalogue() {
     return folder;
 }
 
+// The first page of what a cursor finds in category order; false when a read fails.
+bool firstPage(rec::Station& station, rec::Cursor& cursor, rec::Record& record,
+               const std::string& text, int& rows) {
+    cursor.setContains(text);
+    rows = 0;
+    if (!station.setStart(cursor, data::KIT_EQUCATKEY.index()))
+        return false;
+    while (rows < PageRows && station.next(cursor, record, false))
+        ++rows;
+    return rows == PageRows || station.lastError().kind == rec::ErrorKind::EndOfFile;
+}
+
 struct Reader {
     rec::Station station{rec::makeSqliteDriver()};
     rec::Cursor cursor{data::KitEqu.decl()};
@@ -112,15 +124,8 @@ struct Reader {
         sqlite3_close(raw);
     }
 
-    // The first page of what the cursor finds in category order; false when a read fails.
     bool page(const std::string& text, int& rows) {
-        cursor.setContains(text);
-        rows = 0;
-        if (!station.setStart(cursor, data::KIT_EQUCATKEY.index()))
-            return false;
-        while (rows < PageRows && station.next(cursor, record, false))
-            ++rows;
-        return rows == PageRows || station.lastError().kind == rec::ErrorKind::EndOfFile;
+        return firstPage(station, cursor, record, text, rows);
     }
 
     // Every match's record number, as the full-text index gives them; for a short text the
@@ -168,13 +173,7 @@ struct ServerReader {
     ~ServerReader() { PQfinish(conn); }
 
     bool page(const std::string& text, int& rows) {
-        cursor.setContains(text);
-        rows = 0;
-        if (!station.setStart(cursor, data::KIT_EQUCATKEY.index()))
-            return false;
-        while (rows < PageRows && station.next(cursor, record, false))
-            ++rows;
-        return rows == PageRows || station.lastError().kind == rec::ErrorKind::EndOfFile;
+        return firstPage(station, cursor, record, text, rows);
     }
 
     bool floor(const std::string& text, std::int64_t& matches) {
@@ -199,28 +198,10 @@ ServerReader& serverReader() {
     return r;
 }
 
-void findOnServer(benchmark::State& state, const std::string& text) {
-    ServerReader& r = serverReader();
-    if (!r.ready) {
-        state.SkipWithError("no server catalogue (BRINDLE_BENCH_FIND_PG)");
-        return;
-    }
-    state.SetLabel(text);
-    std::int64_t matches = 0;
-    int rows = 0;
-    bench::interleaved(
-        state, "sql", "find", [] {}, [&] { return r.floor(text, matches); },
-        [&] { return r.page(text, rows); },
-        [&] {
-            int ignored = 0;
-            (void)r.page("no such words", ignored);
-        });
-    state.counters["floor_rows"] = double(matches);
-    state.counters["rows"] = rows;
-}
-
-void findOne(benchmark::State& state, const std::string& text) {
-    Reader& r = reader();
+// One text's first page against its floor, on either reader.
+template <class Reader>
+void measure(benchmark::State& state, Reader& r, const std::string& floorName,
+             const std::string& text) {
     if (!r.ready) {
         state.SkipWithError("the catalogue does not open");
         return;
@@ -229,7 +210,7 @@ void findOne(benchmark::State& state, const std::string& text) {
     std::int64_t matches = 0;
     int rows = 0;
     bench::interleaved(
-        state, "fts", "find", [] {}, [&] { return r.floor(text, matches); },
+        state, floorName, "find", [] {}, [&] { return r.floor(text, matches); },
         [&] { return r.page(text, rows); },
         // Another text read before, so this one's matches are read afresh.
         [&] {
@@ -239,8 +220,9 @@ void findOne(benchmark::State& state, const std::string& text) {
     state.counters["matches"] = double(matches);
     state.counters["rows"] = rows;
 }
+
 void BM_Find(benchmark::State& state) {
-    findOne(state, Texts[std::size_t(state.range(0))]);
+    measure(state, reader(), "fts", Texts[std::size_t(state.range(0))]);
 }
 BENCHMARK(BM_Find)
     ->DenseRange(0, int(Texts.size()) - 1)
@@ -250,7 +232,8 @@ BENCHMARK(BM_Find)
 
 void BM_FindServer(benchmark::State& state) {
     const auto i = std::size_t(state.range(0));
-    findOnServer(state, i < Texts.size() ? Texts[i] : ShortTexts[i - Texts.size()]);
+    measure(state, serverReader(), "sql",
+            i < Texts.size() ? Texts[i] : ShortTexts[i - Texts.size()]);
 }
 BENCHMARK(BM_FindServer)
     ->DenseRange(0, int(Texts.size() + ShortTexts.size()) - 1)
@@ -259,7 +242,7 @@ BENCHMARK(BM_FindServer)
     ->Iterations(10);
 
 void BM_FindShort(benchmark::State& state) {
-    findOne(state, ShortTexts[std::size_t(state.range(0))]);
+    measure(state, reader(), "fts", ShortTexts[std::size_t(state.range(0))]);
 }
 BENCHMARK(BM_FindShort)
     ->DenseRange(0, int(ShortTexts.size()) - 1)

@@ -578,6 +578,7 @@ private:
                    std::vector<std::string> params, Result& out);
     Error joinedKeys(const FileDecl& decl, const std::string& text, std::vector<std::string>& out);
     Error addFindColumns(const FileDecl& decl);
+    Error beginLocked(const FileDecl& decl, const std::string& mode);
     Error makeFindIndex(const FileDecl& decl);
 
     std::vector<std::string> rowParams(const FileDecl& decl, const Row& row, bool withMemo) const;
@@ -1004,6 +1005,15 @@ Error PostgresDriver::create(const FileDecl& decl) {
     return exec("COMMIT");
 }
 
+// A transaction of its own that holds the file in `mode`, waiting the default lock wait.
+Error PostgresDriver::beginLocked(const FileDecl& decl, const std::string& mode) {
+    Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_) +
+                   "; LOCK TABLE " + table(decl) + " IN " + mode + " MODE");
+    if (!e.ok())
+        exec("ROLLBACK");
+    return e;
+}
+
 Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
     if (inTransaction_)
         return makeError(ErrorKind::Other, "keys are not rebuilt inside a transaction");
@@ -1014,12 +1024,8 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
         return e;
     if (PQgetvalue(r.get(), 0, 0)[0] != 't')
         return makeError(ErrorKind::NotFound);
-    if (Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_) +
-                       "; LOCK TABLE " + table(decl) + " IN SHARE MODE");
-        !e.ok()) {
-        exec("ROLLBACK");
+    if (Error e = beginLocked(decl, "SHARE"); !e.ok())
         return e;
-    }
     auto fail = [&](Error e) {
         exec("ROLLBACK");
         return e;
@@ -1454,12 +1460,8 @@ Error PostgresDriver::addFindColumns(const FileDecl& decl) {
     bool add = false;
     if (Error e = missing(add); !e.ok() || !add)
         return e;
-    if (Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_) +
-                       "; LOCK TABLE " + table(decl) + " IN SHARE ROW EXCLUSIVE MODE");
-        !e.ok()) {
-        exec("ROLLBACK");
+    if (Error e = beginLocked(decl, "SHARE ROW EXCLUSIVE"); !e.ok())
         return e;
-    }
     auto fail = [&](Error e) {
         exec("ROLLBACK");
         return e;
