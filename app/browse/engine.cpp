@@ -584,16 +584,10 @@ void Engine::pageDown() {
     postNewSelection();
 }
 
-// From three characters on: fewer match nearly every item and would read every item's words at
-// every key press (a quarter of a second at 1,000,000 items).
 void Engine::narrow(bool on) const {
     if (settings_.controls.find == 0)
         return;
-    const std::string_view text = rt::clip(findText_);
-    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    });
-    file_.here().cursor().setContains(on && characters >= 3 ? text : std::string_view());
+    file_.here().cursor().setContains(on ? rt::clip(findText_) : std::string_view());
 }
 
 // What the find entry holds changed: the list shows the first page of what it finds (every

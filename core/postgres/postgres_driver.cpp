@@ -1,6 +1,7 @@
 #include "core/postgres/postgres_driver.h"
 
 #include "core/recfile/record.h"
+#include "core/values/find_text.h"
 #include "core/values/text.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 constexpr const char* kLostCode = "08006"; // SQLSTATE connection_failure
 constexpr int kReconnectSeconds = 10;
+constexpr int kFindWalk = 20000; // rows a narrowed scan tests in key order before it asks the index
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -73,6 +75,94 @@ std::string table(const FileDecl& decl) {
     return ident(decl.label);
 }
 
+// ---- finding: the helpers ----
+//
+// A file found by its words (FindDecl) keeps them folded (rt::findFold, the files' very fold) in
+// columns of its own after its fields, written by every write of the driver: "FINDWORDS" the find
+// fields' texts one a line, and "FINDMEMO" the memo's when it is one of them (a write without the
+// memo leaves it as it is). A trigram index of the two ("<label>_FIND", pg_trgm, when the database
+// has it or its owner may add it) narrows texts of three characters and more; shorter ones walk
+// the key's index, testing each row, as the files' do.
+
+bool findsMemo(const FileDecl& decl) {
+    return decl.find && decl.memo &&
+           std::find(decl.find->fields.begin(), decl.find->fields.end(), decl.memo->name) !=
+               decl.find->fields.end();
+}
+
+std::vector<std::string> findColumns(const FileDecl& decl) {
+    std::vector<std::string> out;
+    if (decl.find)
+        out.push_back("FINDWORDS");
+    if (findsMemo(decl))
+        out.push_back("FINDMEMO");
+    return out;
+}
+
+// How many of the find columns a write of the row sets.
+int findParams(const FileDecl& decl, bool withMemo) {
+    return decl.find ? 1 + (withMemo && findsMemo(decl)) : 0;
+}
+
+// The text a record is found by, as its columns hold it.
+std::string findExpression(const FileDecl& decl) {
+    // chr(10), not a new line in a literal: the index's definition is noted one a line.
+    return findsMemo(decl) ? "(\"FINDWORDS\" || chr(10) || \"FINDMEMO\")" : "\"FINDWORDS\"";
+}
+
+std::string findIndexName(const FileDecl& decl) {
+    return decl.label + "_FIND";
+}
+
+// The find fields' texts of a row but the memo's, folded, one a line; then the memo's folded.
+std::vector<std::string> findValues(const FileDecl& decl, const Row& row, bool withMemo) {
+    std::vector<std::string> out;
+    if (!decl.find)
+        return out;
+    std::string words;
+    bool first = true;
+    for (const std::string& name : decl.find->fields) {
+        const int f = decl.fieldIndex(name);
+        if (f < 0 || static_cast<std::size_t>(f) >= row.values.size())
+            continue;
+        if (!first)
+            words += '\n';
+        first = false;
+        if (const auto* text = std::get_if<std::string>(&row.values[static_cast<std::size_t>(f)]))
+            words += rt::findFold(*text);
+    }
+    out.push_back(std::move(words));
+    if (withMemo && findsMemo(decl))
+        out.push_back(rt::findFold(row.memo ? *row.memo : std::string()));
+    return out;
+}
+
+// A LIKE pattern of the rows that contain `text`, nothing in it a wildcard.
+std::string containsPattern(const std::string& text) {
+    std::string out = "%";
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "%";
+}
+
+// Texts as an array literal for a text[] parameter.
+std::string textArray(const std::vector<std::string>& texts) {
+    std::string out = "{";
+    for (const std::string& t : texts) {
+        out += out.size() > 1 ? ",\"" : "\"";
+        for (const char c : t) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
 // "RECNO", the fields, and (when asked and declared) the memo.
 std::string selectList(const FileDecl& decl, bool withMemo) {
     std::string out = "\"RECNO\"";
@@ -104,6 +194,8 @@ std::string createTableSql(const FileDecl& decl) {
     }
     for (const BlobDecl& b : decl.blobs)
         sql += ", " + ident(columnName(b.name)) + " bytea NOT NULL DEFAULT ''::bytea";
+    for (const std::string& c : findColumns(decl))
+        sql += ", " + ident(c) + " text NOT NULL DEFAULT ''";
     return sql + ")";
 }
 
@@ -162,6 +254,9 @@ std::string assignments(const FileDecl& decl, bool withMemo) {
         assign(column(f));
     if (withMemo && decl.memo)
         assign(ident(columnName(decl.memo->name)));
+    const std::vector<std::string> found = findColumns(decl);
+    for (int i = 0; i < findParams(decl, withMemo); ++i)
+        assign(ident(found[static_cast<std::size_t>(i)]));
     return out;
 }
 
@@ -178,6 +273,8 @@ std::string valuesList(const FileDecl& decl) {
         add(column(f));
     if (decl.memo)
         add(ident(columnName(decl.memo->name)));
+    for (const std::string& c : findColumns(decl))
+        add(ident(c));
     return "(" + cols + ") VALUES (" + params + ")";
 }
 
@@ -198,7 +295,8 @@ std::string sqlFor(const FileDecl& decl, int form, int key) {
     case InsertNumbered: {
         // A record of its own number (a copy of a catalogue): the numbers given later follow it.
         std::string values = valuesList(decl);
-        const int n = static_cast<int>(decl.fields.size()) + (decl.memo ? 1 : 0) + 1;
+        const int n =
+            static_cast<int>(decl.fields.size()) + (decl.memo ? 1 : 0) + findParams(decl, true) + 1;
         values.replace(values.find("VALUES ("), 8, "VALUES ($" + std::to_string(n) + "::bigint, ");
         values.insert(1, "\"RECNO\", ");
         const std::string sequence =
@@ -220,7 +318,8 @@ std::string sqlFor(const FileDecl& decl, int form, int key) {
     case Update:
     case UpdateMemo: {
         // A rewritten record is an ordinary one: its reservation ends in the same statement.
-        const int n = static_cast<int>(decl.fields.size()) + (form == UpdateMemo && decl.memo) + 1;
+        const int n = static_cast<int>(decl.fields.size()) + (form == UpdateMemo && decl.memo) +
+                      findParams(decl, form == UpdateMemo) + 1;
         return "WITH u AS (UPDATE " + t + " SET " + assignments(decl, form == UpdateMemo) +
                " WHERE \"RECNO\" = $" + std::to_string(n) + "::bigint RETURNING \"RECNO\"), r AS " +
                "(DELETE FROM " + reserved + " x USING u WHERE x.label = " + label +
@@ -426,6 +525,7 @@ public:
 
     Error scan(const FileDecl& decl, const ScanRequest& request,
                std::vector<ScannedRecord>& out) override;
+    bool finds() const override { return true; }
     Error fetch(const FileDecl& decl, std::int64_t recordNumber, bool withMemo, Row& out) override;
     Error findEqual(const FileDecl& decl, int key, const Value& value, bool withMemo,
                     Row& out) override;
@@ -480,6 +580,14 @@ private:
     Error add(const FileDecl& decl, const Row& row, std::int64_t& recordNumber, int form);
     std::string nextNumber(const FileDecl& decl, const std::string& text);
     void applyLockWait(int seconds);
+    // Finding (FindDecl): a scan's rows narrowed to those that contain request.contains; the
+    // find columns added to a file made without them, and filled; the trigram index made.
+    Error findScan(const FileDecl& decl, const ScanRequest& request, int form,
+                   std::vector<std::string> params, Result& out);
+    Error joinedKeys(const FileDecl& decl, const std::string& text, std::vector<std::string>& out);
+    Error addFindColumns(const FileDecl& decl);
+    Error beginLocked(const FileDecl& decl, const std::string& mode);
+    Error makeFindIndex(const FileDecl& decl);
 
     std::vector<std::string> rowParams(const FileDecl& decl, const Row& row, bool withMemo) const;
     void readRow(PGresult* r, int i, const FileDecl& decl, bool withMemo, Row& out) const;
@@ -804,6 +912,8 @@ Error PostgresDriver::checkLayout(const FileDecl& decl) {
         want.emplace_back(columnName(decl.memo->name), "text");
     for (const BlobDecl& b : decl.blobs)
         want.emplace_back(columnName(b.name), "bytea");
+    for (const std::string& c : findColumns(decl))
+        want.emplace_back(c, "text");
     const int rows = PQntuples(r.get());
     for (std::size_t i = 0; i < want.size() || static_cast<int>(i) < rows; ++i) {
         if (static_cast<int>(i) >= rows)
@@ -828,6 +938,8 @@ Error PostgresDriver::checkLayout(const FileDecl& decl) {
     std::set<std::string> declared;
     for (const KeyDecl& key : decl.keys)
         declared.insert(indexName(decl, key));
+    if (decl.find)
+        declared.insert(findIndexName(decl));
     std::size_t start = 0;
     while (start < now.size()) {
         const std::size_t tab = now.find('\t', start);
@@ -844,6 +956,8 @@ Error PostgresDriver::open(const FileDecl& decl) {
     if (isOpen(decl))
         return makeError(ErrorKind::AlreadyOpen);
     if (Error e = connect(); !e.ok())
+        return e;
+    if (Error e = addFindColumns(decl); !e.ok())
         return e;
     if (Error e = checkLayout(decl); !e.ok())
         return e;
@@ -886,6 +1000,8 @@ Error PostgresDriver::create(const FileDecl& decl) {
     for (std::size_t k = 0; k < decl.keys.size(); ++k)
         if (Error e = exec(createIndexSql(decl, k)); !e.ok())
             return fail(e);
+    if (Error e = makeFindIndex(decl); !e.ok())
+        return fail(e);
     std::string indexes;
     if (Error e = currentIndexes(decl, indexes); !e.ok())
         return fail(e);
@@ -898,6 +1014,15 @@ Error PostgresDriver::create(const FileDecl& decl) {
     return exec("COMMIT");
 }
 
+// A transaction of its own that holds the file in `mode`, waiting the default lock wait.
+Error PostgresDriver::beginLocked(const FileDecl& decl, const std::string& mode) {
+    Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_) +
+                   "; LOCK TABLE " + table(decl) + " IN " + mode + " MODE");
+    if (!e.ok())
+        exec("ROLLBACK");
+    return e;
+}
+
 Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
     if (inTransaction_)
         return makeError(ErrorKind::Other, "keys are not rebuilt inside a transaction");
@@ -908,12 +1033,8 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
         return e;
     if (PQgetvalue(r.get(), 0, 0)[0] != 't')
         return makeError(ErrorKind::NotFound);
-    if (Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_) +
-                       "; LOCK TABLE " + table(decl) + " IN SHARE MODE");
-        !e.ok()) {
-        exec("ROLLBACK");
+    if (Error e = beginLocked(decl, "SHARE"); !e.ok())
         return e;
-    }
     auto fail = [&](Error e) {
         exec("ROLLBACK");
         return e;
@@ -954,6 +1075,8 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
     for (std::size_t k = 0; k < decl.keys.size(); ++k)
         if (Error e = exec(createIndexSql(decl, k)); !e.ok())
             return fail(e);
+    if (Error e = makeFindIndex(decl); !e.ok())
+        return fail(e);
     if (Error e = exec("REINDEX INDEX " + ident(decl.label + "_pkey")); !e.ok())
         return fail(e);
     if (Error e = currentIndexes(decl, now); !e.ok())
@@ -1026,6 +1149,8 @@ std::vector<std::string> PostgresDriver::rowParams(const FileDecl& decl, const R
     }
     if (withMemo && decl.memo)
         params.push_back(row.memo ? *row.memo : std::string());
+    for (std::string& words : findValues(decl, row, withMemo))
+        params.push_back(std::move(words));
     return params;
 }
 
@@ -1111,25 +1236,31 @@ Error PostgresDriver::scan(const FileDecl& decl, const ScanRequest& request,
     const bool unique = key >= 0 && decl.keys[static_cast<std::size_t>(key)].unique;
     const std::string limit = std::to_string(request.limit);
     Result r;
+    const auto read = [&](int form, std::vector<std::string> params) {
+        return request.contains.empty() ? run(decl, form, key, params, r, true)
+                                        : findScan(decl, request, form, std::move(params), r);
+    };
     Error e;
     if (!request.fromPair)
-        e = run(decl, (backward ? ScanLast : ScanFirst) + memo, key, {limit}, r, true);
+        e = read((backward ? ScanLast : ScanFirst) + memo, {limit});
     else if (key < 0)
-        e = run(decl, (backward ? ScanBefore : ScanAfter) + memo, key,
-                {std::to_string(request.recordNumber), limit}, r, true);
+        e = read((backward ? ScanBefore : ScanAfter) + memo,
+                 {std::to_string(request.recordNumber), limit});
     else if (unique) // one more: the value's own record may be the one to start after
-        e = run(decl, (backward ? ScanBefore : ScanAfter) + memo, key,
-                {keyText(decl, key, request.value), std::to_string(request.limit + 1)}, r, true);
+        e = read((backward ? ScanBefore : ScanAfter) + memo,
+                 {keyText(decl, key, request.value), std::to_string(request.limit + 1)});
     else
-        e = run(decl, (backward ? ScanBefore : ScanAfter) + memo, key,
-                {keyText(decl, key, request.value), std::to_string(request.recordNumber), limit}, r,
-                true);
+        e = read((backward ? ScanBefore : ScanAfter) + memo,
+                 {keyText(decl, key, request.value), std::to_string(request.recordNumber), limit});
     if (!e.ok())
         return e;
     const int n = PQntuples(r.get());
     out.resize(static_cast<std::size_t>(n));
     std::size_t kept = 0;
+    const int hit = PQfnumber(r.get(), "brindle_hit"); // a narrowed scan's last row read
     for (int i = 0; i < n; ++i) {
+        if (hit >= 0 && PQgetvalue(r.get(), i, hit)[0] != 't')
+            continue;
         ScannedRecord& row = out[kept];
         readScanned(r.get(), i, decl, memo, keyColumn, row);
         if (unique && request.fromPair && sameKey(row.key, request.value) &&
@@ -1206,6 +1337,220 @@ Error PostgresDriver::findDuplicate(const FileDecl& decl, const Row& row, std::i
         }
     }
     return {};
+}
+
+// ---- finding ----
+
+// The scan's own query (the form's) with the match as one more condition; planned for its values
+// each time, so the server weighs the trigram index against the key's for this very text.
+Error PostgresDriver::findScan(const FileDecl& decl, const ScanRequest& request, int form,
+                               std::vector<std::string> params, Result& out) {
+    if (!decl.find)
+        return makeError(ErrorKind::Other, decl.label + " declares no finding");
+    std::vector<std::string> keys;
+    if (Error e = joinedKeys(decl, request.contains, keys); !e.ok())
+        return e;
+    const std::size_t limitAt = params.size() - 1; // every form's limit is its last parameter
+    std::string match = findExpression(decl) + " LIKE $" + std::to_string(params.size() + 1);
+    params.push_back(containsPattern(request.contains));
+    for (const FindDecl::Joined& j : decl.find->joined) {
+        const int field = decl.fieldIndex(j.field);
+        if (field < 0)
+            return makeError(ErrorKind::Other, j.field + " is not a field of " + decl.label);
+        match += " OR lower(" + column(decl.fields[static_cast<std::size_t>(field)]) +
+                 " COLLATE \"C\") = ANY(lower($" + std::to_string(params.size() + 1) +
+                 "::text COLLATE \"C\")::text[])";
+        params.push_back(textArray(keys));
+    }
+    // First the key's own order walked for a while, each row tested: a text in many rows fills
+    // the page soon. The rows it read are numbered, and the last one comes back even when it does
+    // not match, so that a page it could not fill is told from the end of the file. Nothing
+    // sorts them again: they stream in the walk's order, and the walk stops at the page's end.
+    const std::string form_ = sqlFor(decl, form, request.key);
+    const std::size_t order = form_.rfind(" ORDER BY ");
+    const std::size_t from = form_.find(" FROM ");
+    const std::string limit = params[limitAt];
+    params[limitAt] = std::to_string(kFindWalk);
+    const std::string walk =
+        "SELECT * FROM (SELECT w.*, row_number() OVER () AS brindle_n FROM (" +
+        form_.substr(0, from) + ", (" + match + ") AS brindle_hit" + form_.substr(from) +
+        ") w) s WHERE brindle_hit OR brindle_n = " + std::to_string(kFindWalk) + " LIMIT " + limit;
+    Error e = connect();
+    const bool retry = !inTransaction_ && reserving_.empty();
+    const auto exec = [&](const std::string& sql) {
+        Error e = broken_ ? lost("the transaction was lost with its connection")
+                          : execParams(sql, params, &out);
+        if (!e.ok() && retry && e.driverCode == kLostCode && (e = connect()).ok())
+            e = execParams(sql, params, &out);
+        return e;
+    };
+    if (e.ok())
+        e = exec(walk);
+    if (!e.ok())
+        return e;
+    const int n = PQntuples(out.get());
+    const int hit = PQfnumber(out.get(), "brindle_hit");
+    if (n == 0 || PQgetvalue(out.get(), n - 1, hit)[0] == 't')
+        return {}; // a full page, or the end of the file
+    // Few rows match: all of them, by the trigram index (or a read of every row for a short
+    // text), and the page of them in the key's order.
+    params[limitAt] = limit;
+    const std::string where = form_.substr(from, order - from);
+    const std::string key =
+        request.key >= 0 ? ", " + column(decl.keyField(static_cast<std::size_t>(request.key)))
+                         : std::string();
+    return exec("WITH m AS MATERIALIZED (SELECT \"RECNO\"" + key + where +
+                (where.find(" WHERE ") != std::string::npos ? " AND (" : " WHERE (") + match +
+                ")) " + form_.substr(0, from) + " FROM " + table(decl) +
+                " WHERE \"RECNO\" IN (SELECT \"RECNO\" FROM m" + form_.substr(order) + ")" +
+                form_.substr(order, form_.rfind(" LIMIT ") - order));
+}
+
+// The keys of the joined files' records whose text contains the folded text, folded here as the
+// files fold it (the joined files are small: vendors).
+Error PostgresDriver::joinedKeys(const FileDecl& decl, const std::string& text,
+                                 std::vector<std::string>& out) {
+    out.clear();
+    for (const FindDecl::Joined& j : decl.find->joined) {
+        if (!open_.contains(j.file))
+            return makeError(ErrorKind::Other,
+                             j.file + " must be open to find " + decl.label + " by its names");
+        Result r;
+        if (Error e = exec("SELECT " + ident(columnName(j.key)) + ", " + ident(columnName(j.text)) +
+                               " FROM " + ident(j.file),
+                           &r);
+            !e.ok())
+            return e;
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            if (rt::findFold(PQgetvalue(r.get(), i, 1)).find(text) != std::string::npos)
+                out.emplace_back(PQgetvalue(r.get(), i, 0));
+    }
+    return {};
+}
+
+// The trigram index, when the server has pg_trgm or the database's owner may add it (a trusted
+// extension); without it the scans find the same rows, reading more of them. Inside the caller's
+// transaction, which a refusal leaves as it was.
+Error PostgresDriver::makeFindIndex(const FileDecl& decl) {
+    if (!decl.find)
+        return {};
+    if (Error e = exec("SAVEPOINT brindle_find"); !e.ok())
+        return e;
+    Result r;
+    Error e = exec("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public");
+    if (e.ok())
+        e = exec("SELECT n.nspname FROM pg_opclass c JOIN pg_namespace n ON n.oid = "
+                 "c.opcnamespace JOIN pg_am a ON a.oid = c.opcmethod WHERE c.opcname = "
+                 "'gin_trgm_ops' AND a.amname = 'gin' LIMIT 1",
+                 &r);
+    if (e.ok() && PQntuples(r.get()) == 1)
+        e = exec("CREATE INDEX " + ident(findIndexName(decl)) + " ON " + table(decl) +
+                 " USING gin (" + findExpression(decl) + " " + ident(PQgetvalue(r.get(), 0, 0)) +
+                 ".gin_trgm_ops)");
+    if (e.ok())
+        return exec("RELEASE SAVEPOINT brindle_find");
+    if (e.driverCode == kLostCode)
+        return e;
+    return exec("ROLLBACK TO SAVEPOINT brindle_find; RELEASE SAVEPOINT brindle_find");
+}
+
+// A file made before it was found by its words: the columns added and filled from its rows, and
+// the index made, in one transaction that holds the file against other stations' writes.
+Error PostgresDriver::addFindColumns(const FileDecl& decl) {
+    if (!decl.find || inTransaction_)
+        return {};
+    Result r;
+    const auto missing = [&](bool& out) -> Error {
+        if (Error e = execParams("SELECT to_regclass($1) IS NOT NULL AND to_regclass('"
+                                 "\"BrindleFiles\"') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                                 "pg_attribute WHERE attrelid = to_regclass($1) AND attname = $2 "
+                                 "AND NOT attisdropped)",
+                                 {table(decl), findColumns(decl).front()}, &r);
+            !e.ok())
+            return e;
+        out = PQgetvalue(r.get(), 0, 0)[0] == 't';
+        return {};
+    };
+    bool add = false;
+    if (Error e = missing(add); !e.ok() || !add)
+        return e;
+    if (Error e = beginLocked(decl, "SHARE ROW EXCLUSIVE"); !e.ok())
+        return e;
+    auto fail = [&](Error e) {
+        exec("ROLLBACK");
+        return e;
+    };
+    if (Error e = missing(add); !e.ok() || !add) // another station added them meanwhile
+        return e.ok() ? exec("COMMIT") : fail(e);
+    for (const std::string& c : findColumns(decl))
+        if (Error e = exec("ALTER TABLE " + table(decl) + " ADD COLUMN " + ident(c) +
+                           " text NOT NULL DEFAULT ''");
+            !e.ok())
+            return fail(e);
+    // Every row read in record order, a batch at a time, and its words written.
+    const std::string read = "SELECT " + selectList(decl, true) + " FROM " + table(decl) +
+                             " WHERE \"RECNO\" > $1::bigint ORDER BY \"RECNO\" LIMIT 5000";
+    std::string set = "\"FINDWORDS\" = u.w";
+    std::string from = "unnest($1::bigint[], $2::text[]";
+    if (findsMemo(decl)) {
+        set += ", \"FINDMEMO\" = u.m";
+        from += ", $3::text[]) AS u(r, w, m)";
+    } else {
+        from += ") AS u(r, w)";
+    }
+    const std::string write =
+        "UPDATE " + table(decl) + " t SET " + set + " FROM " + from + " WHERE t.\"RECNO\" = u.r";
+    for (std::int64_t after = 0;;) {
+        if (Error e = execParams(read, {std::to_string(after)}, &r); !e.ok())
+            return fail(e);
+        const int n = PQntuples(r.get());
+        if (n == 0)
+            break;
+        std::vector<std::string> numbers, words, memos;
+        for (int i = 0; i < n; ++i) {
+            Row row;
+            readRow(r.get(), i, decl, true, row);
+            std::vector<std::string> values = findValues(decl, row, true);
+            numbers.push_back(std::to_string(row.recordNumber));
+            words.push_back(values[0]);
+            if (values.size() > 1)
+                memos.push_back(values[1]);
+            after = row.recordNumber;
+        }
+        std::vector<std::string> params{"{" +
+                                            [&] {
+                                                std::string joined;
+                                                for (const std::string& number : numbers)
+                                                    joined += (joined.empty() ? "" : ",") + number;
+                                                return joined;
+                                            }() +
+                                            "}",
+                                        textArray(words)};
+        if (findsMemo(decl))
+            params.push_back(textArray(memos));
+        if (Error e = execParams(write, params); !e.ok())
+            return fail(e);
+    }
+    // The indexes as made are noted again only when they were the declared ones before, so that
+    // the open check still tells a key's index that differs.
+    std::string before, indexes;
+    if (Error e = currentIndexes(decl, before); !e.ok())
+        return fail(e);
+    if (Error e = execParams("SELECT indexes = $2 FROM \"BrindleFiles\" WHERE label = $1",
+                             {decl.label, before}, &r);
+        !e.ok())
+        return fail(e);
+    const bool asMade = PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 't';
+    if (Error e = makeFindIndex(decl); !e.ok())
+        return fail(e);
+    if (Error e = currentIndexes(decl, indexes); !e.ok())
+        return fail(e);
+    if (asMade)
+        if (Error e = execParams("UPDATE \"BrindleFiles\" SET indexes = $2 WHERE label = $1",
+                                 {decl.label, indexes});
+            !e.ok())
+            return fail(e);
+    return exec("COMMIT");
 }
 
 // ---- writing ----

@@ -20,6 +20,11 @@
 // as made; "BrindleReserved" notes the records reserved for forms still open, with the server
 // session (process id and start) that holds each.
 //
+// A file found by its words (FindDecl) has two more columns after the others, "FINDWORDS" and
+// "FINDMEMO": its find fields' texts folded as the files fold them, written by the driver with
+// every write, and "<label>_FIND", a pg_trgm index of them, when the extension may be had. A
+// file made before them gets them (filled from its rows) when it is opened.
+//
 // What open finds: NotFound when the file's table is not there (a file to create); InvalidFile
 // when the database is not UTF-8, the table is not Brindle's, its layout version is not this
 // program's, or a column is missing, out of order, of another type or nullable, or another

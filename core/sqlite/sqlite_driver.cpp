@@ -215,6 +215,8 @@ enum Slot : int {
     LockProbe,
     ForgetWords, // a record's entry in the find index
     IndexWords,  // made again from the record as stored
+    ForgetShort, // its entry in the index of short texts, before ForgetWords
+    IndexShort,  // made again, after IndexWords
     PerKey = 16, // + (key + 1) * 16 + variant; key -1 is record-number order
 };
 
@@ -303,6 +305,10 @@ std::string sqlFor(const FileDecl& decl, const std::string& table, int slot) {
         return forgetWordsSql(decl);
     case IndexWords:
         return indexWordsSql(decl);
+    case ForgetShort:
+        return forgetShortSql(decl);
+    case IndexShort:
+        return indexShortSql(decl);
     default:
         break;
     }
@@ -446,6 +452,8 @@ private:
     Error failure(const FileDecl& decl, sqlite3* db) const;
     Error scanMatching(const FileDecl& decl, const ScanRequest& request, Access& access,
                        std::vector<ScannedRecord>& out);
+    Error scanMatching(const FileDecl& decl, const ScanRequest& request, Access& access,
+                       const FindHits::Made& made, std::vector<ScannedRecord>& out);
     Error collect(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo, int keyColumn,
                   FieldSet fields, std::vector<ScannedRecord>& out, std::size_t& n) const;
     Error stepRow(const FileDecl& decl, sqlite3* db, sqlite3_stmt* s, bool withMemo,
@@ -1443,14 +1451,30 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
                                  std::vector<ScannedRecord>& out) {
     if (!decl.find)
         return makeError(ErrorKind::Other, decl.label + " declares no finding");
-    FindHits::Made made;
-    if (Error e = hits_.prepare(access.db, db_.get(), decl, request.key, request.contains, made);
-        !e.ok())
-        return e;
+    // A short text's walk that tests more records than its budget gives way to its marks.
+    for (const bool marks : {false, true}) {
+        FindHits::Made made;
+        if (Error e = hits_.prepare(access.db, db_.get(), decl, request.key, request.contains,
+                                    marks, made);
+            !e.ok())
+            return e;
+        FindHits::testBudget(made.mode == FindHits::Mode::Test ? kTestedRecords : -1);
+        Error e = scanMatching(decl, request, access, made, out);
+        const bool spent = made.mode == FindHits::Mode::Test && FindHits::budgetSpent();
+        FindHits::testBudget(-1);
+        if (!spent)
+            return e;
+    }
+    return makeError(ErrorKind::Other, "the matches could not be marked");
+}
+
+Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& request, Access& access,
+                                 const FindHits::Made& made, std::vector<ScannedRecord>& out) {
     const auto [backward, memo, key, keyed, text, keyColumn] = ScanShape::of(decl, request);
     // Few matches: the table of their key values and numbers; many: the key's own index walked,
-    // taking the marked records.
-    const bool walk = made.mode == FindHits::Mode::Walk;
+    // taking the marked records; a short text: the walk tests each record.
+    const bool walk = made.mode != FindHits::Mode::Table;
+    const bool test = made.mode == FindHits::Mode::Test;
     const std::string K =
         walk ? (keyed ? ident(columnName(decl.keyField(static_cast<std::size_t>(key)).name))
                       : std::string("RECNO"))
@@ -1460,7 +1484,10 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
                                (walk ? access.file->table
                                      : FindHits::table(decl, key) + " h CROSS JOIN " +
                                            access.file->table + " ON RECNO = h.R") +
-                               " WHERE " + (walk ? "brindle_find_hit(?4, RECNO) AND " : "");
+                               " WHERE " +
+                               (test   ? FindHits::test(decl, 5) + " AND "
+                                : walk ? std::string("brindle_find_hit(?4, RECNO) AND ")
+                                       : std::string());
     const char* more = backward ? " < " : " > ";
     const std::string byNumber = " ORDER BY " + R + (backward ? " DESC" : "");
     const std::string byKey =
@@ -1476,6 +1503,9 @@ Error SqliteDriver::scanMatching(const FileDecl& decl, const ScanRequest& reques
         sqlite3_bind_int64(s.get(), 2, number);
         sqlite3_bind_int64(s.get(), 3, static_cast<sqlite3_int64>(request.limit - n));
         sqlite3_bind_int64(s.get(), 4, made.slot);
+        if (test)
+            sqlite3_bind_text(s.get(), 5, request.contains.c_str(),
+                              static_cast<int>(request.contains.size()), SQLITE_STATIC);
         return collect(decl, access.db, s.get(), memo, keyColumn, request.fields, out, n);
     };
     Error e;
@@ -1599,8 +1629,8 @@ Error SqliteDriver::writeWithWords(const FileDecl& decl, Access& access, bool fo
     std::int64_t number = recordNumber;
     if (e.ok())
         e = write(number);
-    for (const Slot slot : {ForgetWords, IndexWords}) {
-        if (!e.ok() || !(slot == ForgetWords ? forget : index))
+    for (const Slot slot : {ForgetShort, ForgetWords, IndexWords, IndexShort}) {
+        if (!e.ok() || !(slot == ForgetWords || slot == ForgetShort ? forget : index))
             continue;
         sqlite3_stmt* s = access.statement(decl, slot);
         if (!s) {

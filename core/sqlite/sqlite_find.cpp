@@ -11,8 +11,13 @@
 namespace rec::sqlite {
 namespace {
 
-constexpr const char* kFindText = "brindle_find_text"; // the folded texts of a record's fields
-constexpr const char* kFindFold = "brindle_find_fold"; // one text folded
+constexpr const char* kFindText = "brindle_find_text";   // the folded texts of a record's fields
+constexpr const char* kFindFold = "brindle_find_fold";   // one text folded
+constexpr const char* kFindIn = "brindle_find_in";       // a folded text in any of some fields
+constexpr const char* kFindGrams = "brindle_find_grams"; // the short texts of a record's words
+
+// How many more records Mode::Test's walk may test before it gives up (testBudget).
+std::int64_t testsLeft = -1;
 
 // The marked record numbers of each narrowed scan, by slot: one bit a record number. The program's
 // chains are coroutines on one OS chain, so the marks need no lock.
@@ -58,6 +63,9 @@ Error mark(sqlite3* db, const std::string& sql, const std::string& first, const 
 std::string indexName(const FileDecl& decl) {
     return decl.label + "_FIND";
 }
+std::string shortName(const FileDecl& decl) {
+    return decl.label + "_FINDSHORT";
+}
 
 // The fields' texts folded, one line each, so no three characters run across two fields.
 void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -70,6 +78,81 @@ void findText(sqlite3_context* context, int argc, sqlite3_value** argv) {
             words += rt::findFold(text);
     }
     sqlite3_result_text(context, words.data(), int(words.size()), SQLITE_TRANSIENT);
+}
+
+// Whether any of the fields (argv[1..]) folded contains the folded text argv[0].
+void findIn(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (testsLeft == 0) {
+        sqlite3_result_error(context, "the records to test ran out", -1);
+        return;
+    }
+    if (testsLeft > 0)
+        --testsLeft;
+    const auto* wanted = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view needle = wanted ? wanted : "";
+    bool hit = needle.empty();
+    for (int i = 1; i < argc && !hit; ++i)
+        if (const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i])))
+            hit = rt::findFold(text).find(needle) != std::string::npos;
+    sqlite3_result_int(context, hit);
+}
+
+// A short text (one or two characters, folded) as a token of the short texts' index: "g" and
+// its bytes in hexadecimal, which the index's tokenizer keeps as one word.
+std::string shortToken(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token = "g";
+    for (const char c : text) {
+        token += kHex[static_cast<unsigned char>(c) >> 4];
+        token += kHex[static_cast<unsigned char>(c) & 15];
+    }
+    return token;
+}
+
+// Every one- and two-character text of a record's words (one field a line, none across two), as
+// tokens, each once, in order: the same words always give the same text, which removing its
+// entry from the index relies on. Each text is kept as its bytes in one word while they are
+// gathered (two characters are at most 8 bytes, and the words hold no zero byte).
+void findGrams(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view words = text ? text : "";
+    const auto next = [&](std::size_t at) { // the start of the character after the one at `at`
+        do
+            ++at;
+        while (at < words.size() && (static_cast<unsigned char>(words[at]) & 0xC0) == 0x80);
+        return at;
+    };
+    const auto packed = [&](std::size_t from, std::size_t to) {
+        std::uint64_t out = 0;
+        for (std::size_t i = from; i < to && i < from + 8; ++i)
+            out |= std::uint64_t(static_cast<unsigned char>(words[i])) << (56 - 8 * (i - from));
+        return out;
+    };
+    std::vector<std::uint64_t> grams;
+    grams.reserve(2 * words.size());
+    for (std::size_t at = 0; at < words.size(); at = next(at)) {
+        if (words[at] == '\n')
+            continue;
+        const std::size_t second = next(at);
+        grams.push_back(packed(at, second));
+        if (second < words.size() && words[second] != '\n')
+            grams.push_back(packed(at, next(second)));
+    }
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(grams.size() * 12);
+    for (const std::uint64_t gram : grams) {
+        if (!out.empty())
+            out += ' ';
+        out += 'g';
+        for (int shift = 56; shift >= 0 && ((gram >> shift) & 0xFF) != 0; shift -= 8) {
+            out += kHex[(gram >> (shift + 4)) & 15];
+            out += kHex[(gram >> shift) & 15];
+        }
+    }
+    sqlite3_result_text(context, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void findFold(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -113,6 +196,10 @@ void registerFindFunctions(sqlite3* db) {
                                nullptr);
     sqlite3_create_function_v2(db, kFindFold, 1, flags, nullptr, findFold, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db, kFindIn, -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, findIn,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, kFindGrams, 1, flags, nullptr, findGrams, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db, "brindle_find_hit", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
                                findHit, nullptr, nullptr, nullptr);
 }
@@ -120,17 +207,28 @@ void registerFindFunctions(sqlite3* db) {
 Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl) {
     if (!decl.find)
         return {};
-    const std::string name = indexName(decl);
+    const std::string words = ident(schema) + "." + ident(indexName(decl));
+    const std::string grams = ident(schema) + "." + ident(shortName(decl));
+    // How many of the two indexes the file holds; -1 when that cannot be read.
     const auto present = [&] {
+        Stmt s = prepare(db, "SELECT count(*) FROM " + ident(schema) +
+                                 ".sqlite_schema WHERE type = 'table' AND name IN (?1, ?2)");
+        if (s) {
+            sqlite3_bind_text(s.get(), 1, indexName(decl).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s.get(), 2, shortName(decl).c_str(), -1, SQLITE_TRANSIENT);
+        }
+        return !s || sqlite3_step(s.get()) != SQLITE_ROW ? -1 : sqlite3_column_int(s.get(), 0);
+    };
+    const auto has = [&](const std::string& name) {
         Stmt s = prepare(db, "SELECT count(*) FROM " + ident(schema) +
                                  ".sqlite_schema WHERE type = 'table' AND name = ?1");
         if (s)
-            sqlite3_bind_text(s.get(), 1, name.c_str(), -1, SQLITE_STATIC);
-        return !s || sqlite3_step(s.get()) != SQLITE_ROW ? -1 : sqlite3_column_int(s.get(), 0);
+            sqlite3_bind_text(s.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        return s && sqlite3_step(s.get()) == SQLITE_ROW && sqlite3_column_int(s.get(), 0) > 0;
     };
     int found = present();
-    if (found != 0)
-        return found > 0 ? Error{} : storageError(db);
+    if (found != 0 && found != 1)
+        return found == 2 ? Error{} : storageError(db);
     // Stations that open the file at once: the first to hold it makes the index, the others
     // find it made once they hold it.
     const bool own = sqlite3_get_autocommit(db) != 0;
@@ -138,16 +236,28 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
     if (e.ok() && own)
         e = exec(db, "DELETE FROM " + ident(schema) + "." + ident(decl.label) +
                          " WHERE RECNO IS NULL"); // writes nothing; takes this file's lock
-    if (e.ok() && own && (found = present()) != 0)
-        e = found > 0 ? Error{} : storageError(db);
-    else
-        for (const std::string& sql : {"CREATE VIRTUAL TABLE " + ident(schema) + "." + ident(name) +
-                                           " USING fts5(WORDS, tokenize = 'trigram')",
-                                       "INSERT INTO " + ident(schema) + "." + ident(name) +
-                                           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
-                                           " FROM " + ident(schema) + "." + ident(decl.label)})
+    if (e.ok() && own && (found = present()) < 0)
+        e = storageError(db);
+    if (e.ok() && found < 2) {
+        std::vector<std::string> sql;
+        const bool made = has(indexName(decl));
+        // The words, read from the records; the short texts are read from them, so they go too.
+        if (!made)
+            sql = {"DROP TABLE IF EXISTS " + grams,
+                   "CREATE VIRTUAL TABLE " + words + " USING fts5(WORDS, tokenize = 'trigram')",
+                   "INSERT INTO " + words + " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
+                       " FROM " + ident(schema) + "." + ident(decl.label)};
+        if (!made || !has(shortName(decl))) {
+            sql.push_back("CREATE VIRTUAL TABLE " + grams +
+                          " USING fts5(GRAMS, content = '', detail = none, columnsize = 0, "
+                          "tokenize = 'ascii')");
+            sql.push_back("INSERT INTO " + grams + " (rowid, GRAMS) SELECT rowid, " + kFindGrams +
+                          "(WORDS) FROM " + words);
+        }
+        for (const std::string& statement : sql)
             if (e.ok())
-                e = exec(db, sql);
+                e = exec(db, statement);
+    }
     if (own)
         e = e.ok() ? exec(db, "COMMIT") : (exec(db, "ROLLBACK"), e);
     return e;
@@ -163,8 +273,30 @@ std::string indexWordsSql(const FileDecl& decl) {
            "." + ident(decl.label) + " WHERE RECNO = ?1";
 }
 
+std::string forgetShortSql(const FileDecl& decl) {
+    const std::string grams = ident(decl.label) + "." + ident(shortName(decl));
+    return "INSERT INTO " + grams + " (" + ident(shortName(decl)) + ", rowid, GRAMS) SELECT " +
+           "'delete', rowid, " + kFindGrams + "(WORDS) FROM " + ident(decl.label) + "." +
+           ident(indexName(decl)) + " WHERE rowid = ?1";
+}
+
+std::string indexShortSql(const FileDecl& decl) {
+    return "INSERT INTO " + ident(decl.label) + "." + ident(shortName(decl)) +
+           " (rowid, GRAMS) SELECT rowid, " + kFindGrams + "(WORDS) FROM " + ident(decl.label) +
+           "." + ident(indexName(decl)) + " WHERE rowid = ?1";
+}
+
+void FindHits::testBudget(std::int64_t records) {
+    testsLeft = records;
+}
+
+bool FindHits::budgetSpent() {
+    return testsLeft == 0;
+}
+
 Error rewriteWordsOf(sqlite3* db, const FileDecl& decl, const std::string& numbers) {
     const std::string index = ident(decl.label) + "." + ident(indexName(decl));
+    const std::string grams = ident(decl.label) + "." + ident(shortName(decl));
     const std::string config = ident(decl.label) + "." + ident(indexName(decl) + "_config");
     const std::string which = " WHERE RECNO IN (SELECT RECNO FROM " + numbers + ")";
     // With a larger buffer of pending words the index writes fewer, larger segments and merges
@@ -178,9 +310,15 @@ Error rewriteWordsOf(sqlite3* db, const FileDecl& decl, const std::string& numbe
     Error e;
     for (const std::string& sql : {
              set + "67108864)",
+             // The short texts are read from the words: forgotten before them, made after them.
+             "INSERT INTO " + grams + " (" + ident(shortName(decl)) + ", rowid, GRAMS) SELECT " +
+                 "'delete', rowid, " + kFindGrams + "(WORDS) FROM " + index + " WHERE rowid IN " +
+                 "(SELECT RECNO FROM " + numbers + ")",
              "DELETE FROM " + index + " WHERE rowid IN (SELECT RECNO FROM " + numbers + ")",
              "INSERT INTO " + index + " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
                  " FROM " + ident(decl.label) + "." + ident(decl.label) + which,
+             "INSERT INTO " + grams + " (rowid, GRAMS) SELECT rowid, " + kFindGrams +
+                 "(WORDS) FROM " + index + " WHERE rowid IN (SELECT RECNO FROM " + numbers + ")",
              set + (kept.empty() ? "1048576)" : kept + ")"),
              kept.empty() ? "DELETE FROM " + config + " WHERE k = 'hashsize'" : std::string(),
          })
@@ -193,8 +331,22 @@ std::string FindHits::table(const FileDecl& decl, int key) {
     return "temp." + ident(decl.label + "_HITS" + std::to_string(key + 1));
 }
 
+std::string FindHits::test(const FileDecl& decl, int parameter) {
+    const std::string p = "?" + std::to_string(parameter);
+    std::string sql = "(" + std::string(kFindIn) + "(" + p;
+    for (const std::string& field : decl.find->fields)
+        sql += ", " + ident(columnName(field));
+    sql += ")";
+    // A joined file's matching keys: the subquery is read once a statement.
+    for (const FindDecl::Joined& j : decl.find->joined)
+        sql += " OR " + ident(columnName(j.field)) + " IN (SELECT " + ident(columnName(j.key)) +
+               " FROM " + ident(j.file) + "." + ident(j.file) + " WHERE instr(" + kFindFold + "(" +
+               ident(columnName(j.text)) + "), " + p + ") > 0)";
+    return sql + ")";
+}
+
 Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
-                        const std::string& text, Made& made) {
+                        const std::string& text, bool marked, Made& made) {
     if (!decl.find)
         return makeError(ErrorKind::Other, decl.label + " declares no finding");
     const std::string hits = table(decl, key);
@@ -209,27 +361,31 @@ Error FindHits::prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int 
         joined = joined * 31 + v;
     }
     now.joinedVersion = joined;
+    const bool short_ = characters(text) < 3;
     Entry& entry = made_[{db, hits}];
     if (entry.made.slot == 0)
         entry.made.slot = nextSlot++;
     made = entry.made;
     if (entry.stamp == now)
         return {};
+    if (short_ && !marked) { // tested record by record as the page walks the key
+        made.mode = Mode::Test;
+        return {};
+    }
     entry.stamp = {};
 
     // The matches marked: the records whose words hold the text, and those of the joined files'
-    // records whose names do. Three characters and more are looked up in the index; fewer read
-    // every record's words.
+    // records whose names do.
     const std::string table = ident(decl.label) + "." + ident(decl.label);
-    const std::string words = characters(text) >= 3
-                                  ? "SELECT rowid FROM " + ident(decl.label) + "." +
-                                        ident(indexName(decl)) + " WHERE WORDS MATCH ?1"
-                                  : "SELECT rowid FROM " + ident(decl.label) + "." +
-                                        ident(indexName(decl)) + " WHERE instr(WORDS, ?2) > 0";
+    const std::string words = short_ ? "SELECT rowid FROM " + ident(decl.label) + "." +
+                                           ident(shortName(decl)) + " WHERE " +
+                                           ident(shortName(decl)) + " MATCH ?1"
+                                     : "SELECT rowid FROM " + ident(decl.label) + "." +
+                                           ident(indexName(decl)) + " WHERE WORDS MATCH ?1";
     std::vector<std::uint64_t>& bits = marks()[made.slot];
     bits.assign(bits.size(), 0);
     std::int64_t count = 0;
-    Error e = mark(db, words, phrase(text), text, bits, count);
+    Error e = mark(db, words, short_ ? shortToken(text) : phrase(text), text, bits, count);
     std::vector<std::string> byName;
     for (const FindDecl::Joined& j : decl.find->joined)
         byName.push_back(" FROM " + table + " t WHERE t." + ident(columnName(j.field)) +

@@ -16,6 +16,13 @@
 // then stand close together (reading every match's key value would cost more than the walk).
 // The marks and the table are made again only when the text, this station's writes or another
 // station's (the files' change counters) say they are out of date.
+//
+// One or two characters are in no trigram of the index and mostly in many records: their page
+// first walks the key's index and tests each record's own fields as it goes (Mode::Test), so a
+// page costs the records read up to its last match. When that reads more than kTestedRecords
+// records (few matches), the matches are marked from a second index, "<label>_FINDSHORT" (FTS5,
+// contentless, record numbers only), whose words are the one- and two-character texts of each
+// record's words, and read as longer texts' are.
 #include "core/recfile/declaration.h"
 #include "core/recfile/driver.h"
 #include "core/recfile/error.h"
@@ -38,17 +45,21 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
 // entry removed, and made again from the record as stored.
 std::string forgetWordsSql(const FileDecl& decl);
 std::string indexWordsSql(const FileDecl& decl);
-// The same for every record whose number the table `numbers` (one column, RECNO) holds, in one
-// pass: every statement that writes the index has it write out what it holds, so a transaction
-// of many writes brings the index into step once, before its commit.
+// The same for the index of short texts: forgotten before the words, made again after them.
+std::string forgetShortSql(const FileDecl& decl);
+std::string indexShortSql(const FileDecl& decl);
+// The same for both indexes and every record whose number the table `numbers` (one column, RECNO)
+// holds, in one pass: every statement that writes the index has it write out what it holds, so a
+// transaction of many writes brings the index into step once, before its commit.
 Error rewriteWordsOf(sqlite3* db, const FileDecl& decl, const std::string& numbers);
 
 inline constexpr std::int64_t kFewMatches = 20000;
+inline constexpr std::int64_t kTestedRecords = 20000;
 
 // The matching records of one file in one key, as one connection holds them.
 class FindHits {
 public:
-    enum class Mode { Table, Walk };
+    enum class Mode { Table, Walk, Test };
     struct Made {
         Mode mode = Mode::Table;
         std::int64_t slot = 0; // the marks' number, for the walk's brindle_find_hit(slot, RECNO)
@@ -57,12 +68,21 @@ public:
     // under its label; `writer` is the connection the station writes through (any write of it
     // may change what matches). Files named by the declaration's joined fields must be attached
     // to `db` too.
+    // A short text gives Mode::Test unless `marked` asks for the marks (its walk ran out of records
+    // to test) or they are current.
     Error prepare(sqlite3* db, sqlite3* writer, const FileDecl& decl, int key,
-                  const std::string& text, Made& made);
+                  const std::string& text, bool marked, Made& made);
+    // How many records Mode::Test's walks may test from now on (-1: any number), and whether
+    // they ran out.
+    static void testBudget(std::int64_t records);
+    static bool budgetSpent();
     // Forgets the file's tables on `db` (it is being detached).
     void forget(sqlite3* db, const FileDecl& decl);
     // The table's name on `db` for the key ("temp"."…").
     static std::string table(const FileDecl& decl, int key);
+    // Mode::Test's condition on a record of the file (unqualified columns), the folded text its
+    // parameter `parameter`.
+    static std::string test(const FileDecl& decl, int parameter);
 
 private:
     struct Stamp {

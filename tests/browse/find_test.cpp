@@ -45,7 +45,6 @@ std::vector<int> evens(int first, int count) {
 }
 
 TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addItems(4 * P);
     rt::Window* window = start(browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -85,16 +84,51 @@ TEST_F(Find, NarrowsTheListAsTheUserTypesAndEscShowsEveryItemAgain) {
     EXPECT_EQ(shownModels(browse), span(0, P)) << "every item again, from the top";
     EXPECT_FALSE(window->isClosed()) << "Esc emptied the entry and closed nothing";
 
-    browse.keys(BrowseFind, "zz");
-    ASSERT_TRUE(browse.settle());
-    EXPECT_EQ(shownModels(browse), span(0, P)) << "fewer than three characters find nothing yet";
     browse.keys(BrowseFind, "z");
     ASSERT_TRUE(browse.settle());
-    EXPECT_TRUE(shownModels(browse).empty());
+    EXPECT_TRUE(shownModels(browse).empty()) << "one character narrows too";
+}
+
+TEST_F(Find, OneOrTwoCharactersNarrowWithoutRegardToCaseOrAccents) {
+    addVendor("V1", "Ørsted Foto");
+    addItem({"Lens", "Nikon", "Zoom", "10.00", "", ""});
+    addItem({"Body", "Canon", "R5", "10.00", "", "Façade shots"});
+    addItem({"Body", "Leica", "M6", "10.00", "V1", ""});
+    addItem({"Filter", "Hoya", "ND8", "10.00", "", ""});
+    rt::Window* window = start(browse::Equ_Cat_Brw, "EQU_CAT_BRW$BROWSEWINDOW");
+    ASSERT_NE(window, nullptr);
+    support::Driver browse(*window);
+    browse.activate();
+    const auto models = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : browse.rows(BrowseList))
+            out.push_back(row[2]);
+        return out;
+    };
+    using Models = std::vector<std::string>;
+    struct Step {
+        const char* typed;
+        Models shown; // in category order
+    };
+    for (const std::vector<Step>& steps : std::vector<std::vector<Step>>{
+             {{"A", {"R5", "M6", "ND8"}}, {"d", {"R5"}}}, // "Façade": the accent and the case
+             {{"z", {"Zoom"}}},                           //
+             {{"8", {"ND8"}}},                            //
+             {{"o", {"R5", "M6", "ND8", "Zoom"}}, {"r", {"M6"}}}, // the vendor's "Ørsted"
+             {{"q", {}}},
+         }) {
+        for (const Step& step : steps) {
+            browse.keys(BrowseFind, step.typed);
+            ASSERT_TRUE(browse.settle());
+            EXPECT_EQ(models(), step.shown) << "after " << window->text(BrowseFind);
+        }
+        press(*window, BrowseFind, Qt::Key_Escape);
+        ASSERT_TRUE(browse.settle());
+        EXPECT_EQ(models(), (Models{"R5", "M6", "ND8", "Zoom"})) << "Esc: every item again";
+    }
 }
 
 TEST_F(Find, PagesInsideWhatItFoundInTheListsOrder) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addEvenAndOdd(6 * P);
     rt::Window* window = start(browse::Equ_make_Brw, "EQU_MAKE_BRW$BROWSEWINDOW");
     ASSERT_NE(window, nullptr);
@@ -116,7 +150,6 @@ TEST_F(Find, PagesInsideWhatItFoundInTheListsOrder) {
 }
 
 TEST_F(Find, FindsByTheVendorsNameAndSeesAnotherStationsChange) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addVendor("V1", "Lens Palace");
     addItem({"Lens", "Nikon", "Micro 105", "10.00", "V1", ""});
     addItem({"Body", "Canon", "R5", "10.00", "", "from the lens palace sale"});
@@ -154,7 +187,6 @@ TEST_F(Find, FindsByTheVendorsNameAndSeesAnotherStationsChange) {
 // The form a browse calls reads the whole file on the browse's chain, not what was found: a new
 // item's number follows the last of every item.
 TEST_F(Find, TheFormItCallsReadsEveryItem) {
-    SKIP_ON_SERVER("the server keeps no full-text index yet");
     addItems(2 * P);
     FormLog log;
     std::vector<std::string> lastModels;

@@ -1,9 +1,10 @@
 // Reading a file narrowed to the records that contain a text: which records, in which order,
 // paged by positions inside the matches, kept in step with every station's writes, a rebuild and
-// a file that was written without the index.
+// a file that was written without the index; the same rows on the files and on the server.
 #include "core/sqlite/sqlite_driver.h"
 #include "core/sqlite/sqlite_find.h"
 #include "support.h"
+#include "tests/support/storage.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -51,9 +52,11 @@ int numberOf(const Record& r) {
     return getLong(findable(), r, "FND:RECORDNO");
 }
 
-class Find : public ::testing::Test {
+class Find : public ::testing::TestWithParam<support::Storage> {
 protected:
     void SetUp() override {
+        if (server() && support::testServer().empty())
+            GTEST_SKIP() << support::kNoServer;
         createAndOpen(station, vendors());
         createAndOpen(station, findable());
         add(vendors(), vendor("V1", "Camera World"));
@@ -76,11 +79,12 @@ protected:
 
     // The numbers of the records a narrowed cursor reads from the start (or the end) of a key.
     std::vector<int> found(const std::string& text, int key = ByCategory,
-                           Direction direction = Direction::Forward, Station* at = nullptr) {
+                           Direction direction = Direction::Forward, Station* at = nullptr,
+                           std::size_t batch = 2) {
         Station& s = at ? *at : station;
         Cursor c(findable());
         c.setContains(text);
-        c.setReadAhead(2); // several batches
+        c.setReadAhead(batch); // several batches
         std::vector<int> numbers;
         Record r(findable());
         EXPECT_TRUE(direction == Direction::Forward ? s.setStart(c, key) : s.setEnd(c, key));
@@ -90,13 +94,22 @@ protected:
         return numbers;
     }
 
+    bool server() const { return GetParam() == support::Storage::Server; }
+    std::unique_ptr<Driver> driver() const { return support::makeDriver(GetParam(), schema.get()); }
+
     WorkDir dir;
-    Station station{makeSqliteDriver()};
+    std::unique_ptr<support::ServerSchema> schema = server() && !support::testServer().empty()
+                                                        ? std::make_unique<support::ServerSchema>()
+                                                        : nullptr;
+    Station station{driver()};
 };
+
+INSTANTIATE_TEST_SUITE_P(Storages, Find, ::testing::ValuesIn(support::AllStorages),
+                         support::storageName);
 
 using Numbers = std::vector<int>;
 
-TEST_F(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAccents) {
+TEST_P(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAccents) {
     struct Case {
         const char* text;
         Numbers inCategoryOrder;
@@ -113,6 +126,14 @@ TEST_F(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAcc
              {"t", {2, 4, 5, 6}},              // one, not in 1 or 3
              {"\"mint\" (boxed) or not", {4}}, // no query syntax in what is typed
              {"*", {}},                        //
+             {"%", {}},                        // nor a wildcard
+             {"_", {}},                        //
+             {"e_s", {}},                      //
+             {"\\", {}},                       //
+             {"ü", {2}},                       // one letter, its accent folded
+             {"Æ", {4}},                       // one, spelled out
+             {"ür", {2}},                      // two, in the notes
+             {"al", {2, 3}},                   // two, the vendor's name
              {"nothing like it", {}},          //
          })
         EXPECT_EQ(found(c.text), c.inCategoryOrder) << c.text;
@@ -122,7 +143,7 @@ TEST_F(Find, FindsTheRecordsThatContainTheTextInAnyFieldWithoutRegardToCaseOrAcc
     EXPECT_EQ(found(""), (Numbers{2, 4, 5, 1, 3, 6})) << "empty: every record";
 }
 
-TEST_F(Find, PagesByPositionsAndValuesInsideTheMatches) {
+TEST_P(Find, PagesByPositionsAndValuesInsideTheMatches) {
     Cursor c(findable());
     c.setContains("lenses");
     Record r(findable());
@@ -153,7 +174,7 @@ TEST_F(Find, PagesByPositionsAndValuesInsideTheMatches) {
     EXPECT_EQ(numberOf(r), 5);
 }
 
-TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
+TEST_P(Find, KeepsInStepWithThisAndOtherStationsWrites) {
     EXPECT_EQ(found("zoom"), (Numbers{3}));
     Cursor c(findable());
     Record r(findable());
@@ -164,7 +185,7 @@ TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
     EXPECT_EQ(found("zoom"), (Numbers{7})) << "the change and the new record";
     EXPECT_EQ(found("prime"), (Numbers{3}));
 
-    Station other{makeSqliteDriver()};
+    Station other{driver()};
     ASSERT_TRUE(other.open(vendors()));
     ASSERT_TRUE(other.open(findable()));
     EXPECT_EQ(found("zoom", ByCategory, Direction::Forward, &other), (Numbers{7}));
@@ -180,7 +201,9 @@ TEST_F(Find, KeepsInStepWithThisAndOtherStationsWrites) {
     EXPECT_EQ(found("world"), Numbers{});
 }
 
-TEST_F(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
+TEST_P(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
+    if (server())
+        GTEST_SKIP() << "the SQLite file's own index";
     ASSERT_TRUE(station.close(findable()));
     // Another tool's writes bypass the index; the next open reads the file into it afresh.
     ASSERT_EQ(runSql("TSTFND", "DROP TABLE TstFnd_FIND"), SQLITE_OK);
@@ -200,7 +223,9 @@ TEST_F(Find, AFileWrittenWithoutTheIndexAndARebuiltOneAreFoundAsWell) {
 // An import's transaction: the index is brought into step once, before the commit, with what
 // the transaction added, changed and removed; a rollback forgets it, and the next writes are
 // indexed as they are made again.
-TEST_F(Find, WritesOfATransactionWhoseWordsComeLaterAreFoundOnceItCommits) {
+TEST_P(Find, WritesOfATransactionWhoseWordsComeLaterAreFoundOnceItCommits) {
+    if (server())
+        GTEST_SKIP() << "the SQLite file's one pass over its indexes";
     EXPECT_EQ(station.sendOption(findable(), "FINDWORDS=later"), "not now") << "no transaction";
     ASSERT_TRUE(station.begin({&findable(), &vendors()}, 5));
     EXPECT_EQ(station.sendOption(findable(), "findwords = later"), "FINDWORDS=later");
@@ -216,6 +241,14 @@ TEST_F(Find, WritesOfATransactionWhoseWordsComeLaterAreFoundOnceItCommits) {
     EXPECT_EQ(found("zoom"), (Numbers{7}));
     EXPECT_EQ(found("prime"), (Numbers{3}));
     EXPECT_EQ(found("cafe"), (Numbers{5, 6}));
+    // The short texts' index, read straight: a page of few records tests them one by one.
+    const auto shortHits = [&](const std::string& token) {
+        return sqlText("TSTFND", "SELECT group_concat(rowid) FROM (SELECT rowid FROM "
+                                 "TstFnd_FINDSHORT WHERE TstFnd_FINDSHORT MATCH '" +
+                                     token + "' ORDER BY rowid)");
+    };
+    EXPECT_EQ(shortHits("g7a6f"), "7") << "\"zo\": the changed record's old texts are gone";
+    EXPECT_EQ(shortHits("g7072"), "3") << "\"pr\": its new ones are there";
     EXPECT_EQ(sqlText("TSTFND", "SELECT count(*) FROM TstFnd_FIND_config WHERE k = 'hashsize'"),
               "0")
         << "the file keeps its own setting";
@@ -231,21 +264,48 @@ TEST_F(Find, WritesOfATransactionWhoseWordsComeLaterAreFoundOnceItCommits) {
 
 // More matches than a table of their keys is made for: the page walks the key's index instead,
 // with the same order, positions and ends.
-TEST_F(Find, ManyMatchesReadAsFewDo) {
+TEST_P(Find, ManyMatchesReadAsFewDo) {
     const int many = int(sqlite::kFewMatches) + 50;
     ASSERT_TRUE(station.begin({&findable()}, 5));
     for (int i = 0; i < many; ++i)
         add(findable(),
             thing(100 + i, std::string(1, char('A' + i % 5)), "Many " + std::to_string(i)));
     ASSERT_TRUE(station.commit());
+    // One or two characters of few records among many: more records than the walk tests before
+    // it reads them from the index of short texts, which every write keeps in step.
+    static_assert(sqlite::kFewMatches + 50 > sqlite::kTestedRecords);
+    add(findable(), thing(90000, "E", "Qz 1"));
+    EXPECT_EQ(found("qz"), (Numbers{90000}));
+    EXPECT_EQ(found("Q"), (Numbers{90000}));
+    EXPECT_EQ(found("q", ByCategory, Direction::Backward), (Numbers{90000}));
+    Station other{driver()};
+    ASSERT_TRUE(other.open(vendors()));
+    ASSERT_TRUE(other.open(findable()));
+    // Another station changes the record, then removes it.
+    const auto change = [&](bool remove) {
+        Cursor c(findable());
+        c.setContains("q");
+        Record r(findable());
+        ASSERT_TRUE(other.setStart(c, ByCategory));
+        ASSERT_TRUE(other.next(c, r));
+        ASSERT_EQ(numberOf(r), 90000);
+        must(setText(findable(), r, "FND:MODEL", "Qx 1"));
+        ASSERT_TRUE(remove ? other.remove(c) : other.rewrite(c, r));
+    };
+    change(false);
+    EXPECT_EQ(found("qz"), Numbers{});
+    EXPECT_EQ(found("qx"), (Numbers{90000}));
+    change(true);
+    EXPECT_EQ(found("q"), Numbers{});
     // In category order: A first (100, 105, ...), B, ...; the first items' categories come after.
     std::vector<int> expected;
     for (int category = 0; category < 5; ++category)
         for (int i = category; i < many; i += 5)
             expected.push_back(100 + i);
-    EXPECT_EQ(found("many"), expected);
+    // Batches of many rows, or the server's round trips would take minutes.
+    EXPECT_EQ(found("many", ByCategory, Direction::Forward, nullptr, 500), expected);
     std::vector<int> backward(expected.rbegin(), expected.rend());
-    EXPECT_EQ(found("many", ByCategory, Direction::Backward), backward);
+    EXPECT_EQ(found("many", ByCategory, Direction::Backward, nullptr, 500), backward);
 
     Cursor c(findable());
     c.setContains("MANY");
@@ -259,6 +319,35 @@ TEST_F(Find, ManyMatchesReadAsFewDo) {
     EXPECT_EQ(numberOf(r), expected[6]);
     ASSERT_TRUE(station.previous(c, r));
     EXPECT_EQ(numberOf(r), expected[5]);
+}
+
+// A server catalogue made before its items were found by their words: the words are added at
+// open from the rows as they stand; a rebuild makes the trigram index again.
+TEST_P(Find, AServerFileMadeWithoutItsWordsIsFilledWhenOpened) {
+    if (!server())
+        GTEST_SKIP() << "the server's own columns";
+    ASSERT_TRUE(station.close(findable()));
+    EXPECT_EQ(schema->sql("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                          "AND tablename = 'TstFnd' AND indexname LIKE '%FIND'"),
+              "TstFnd_FIND");
+    ASSERT_EQ(schema->sql("DROP INDEX \"TstFnd_FIND\"; ALTER TABLE \"TstFnd\" DROP COLUMN "
+                          "\"FINDWORDS\", DROP COLUMN \"FINDMEMO\"; UPDATE \"BrindleFiles\" SET "
+                          "indexes = (SELECT string_agg(c.relname || E'\\t' || "
+                          "pg_get_indexdef(i.indexrelid), E'\\n' ORDER BY c.relname) || E'\\n' "
+                          "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE "
+                          "i.indrelid = '\"TstFnd\"'::regclass AND NOT i.indisprimary) WHERE "
+                          "label = 'TstFnd'; SELECT 'done'"),
+              "done");
+    ASSERT_TRUE(station.open(findable()))
+        << station.lastError().text << " " << station.lastError().driverText;
+    EXPECT_EQ(found("cafe"), (Numbers{5, 1, 6}));
+    EXPECT_EQ(found("zurich"), (Numbers{2})) << "the notes too";
+    ASSERT_TRUE(station.close(findable()));
+    ASSERT_TRUE(station.open(findable())) << "the added index passes the open checks";
+    ASSERT_TRUE(station.rebuildKeys(findable())) << station.lastError().driverText;
+    ASSERT_TRUE(station.close(findable()));
+    ASSERT_TRUE(station.open(findable())) << station.lastError().text;
+    EXPECT_EQ(found("cafe"), (Numbers{5, 1, 6}));
 }
 
 } // namespace

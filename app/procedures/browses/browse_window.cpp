@@ -35,7 +35,7 @@ rt::ControlDef findPrompt() {
 rt::ControlDef findEntry() {
     return rt::def::entry(BrowseFind, {176, 110, 100, 0}, "s40")
         .asTyped()
-        .status("Find in any field from three characters on (Ctrl+F); Esc shows every record");
+        .status("Find in any field (Ctrl+F); Esc shows every record");
 }
 
 rt::WindowDef browseWindow(const char* name, const char* title, rt::Rect at, const char* icon,
