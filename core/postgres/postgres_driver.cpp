@@ -577,6 +577,8 @@ private:
     Error checkLayout(const FileDecl& decl);
     Error currentIndexes(const FileDecl& decl, std::string& out);
     void sweepReservations(const FileDecl& decl);
+    Error beginHoldingEveryFile();
+    Error removeReserved(const FileDecl& decl, std::int64_t recordNumber, bool& wasReserved);
     Error add(const FileDecl& decl, const Row& row, std::int64_t& recordNumber, int form);
     std::string nextNumber(const FileDecl& decl, const std::string& text);
     void applyLockWait(int seconds);
@@ -1088,6 +1090,23 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
     return exec("COMMIT");
 }
 
+// A transaction of its own that holds every open file as a transaction's writes do, in the one
+// order of the transactions: while a reference check reads, no other station can commit a record
+// that refers to what it is about to take away (its check that the parent is on file came
+// before, or comes after the removal).
+Error PostgresDriver::beginHoldingEveryFile() {
+    std::vector<std::string> labels(open_.begin(), open_.end());
+    std::sort(labels.begin(), labels.end(),
+              [](const std::string& a, const std::string& b) { return rt::fold(a) < rt::fold(b); });
+    std::string sql = "BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_);
+    for (const std::string& label : labels)
+        sql += "; LOCK TABLE " + ident(label) + " IN SHARE ROW EXCLUSIVE MODE";
+    Error e = exec(sql);
+    if (!e.ok())
+        exec("ROLLBACK");
+    return e;
+}
+
 // Records reserved by a session that has ended: each goes unless a record refers to it, and
 // only while its note is still there (another opener may take it at the same time).
 void PostgresDriver::sweepReservations(const FileDecl& decl) {
@@ -1100,7 +1119,11 @@ void PostgresDriver::sweepReservations(const FileDecl& decl) {
                     "pg_postmaster_start_time() OR now() > pg_postmaster_start_time() + "
                     "$2::integer * interval '1 second') ORDER BY r.recno",
                     {decl.label, std::to_string(3 * kReconnectSeconds)}, &r)
-             .ok())
+             .ok() ||
+        PQntuples(r.get()) == 0)
+        return;
+    // Held while other stations work on: when that cannot be had now, the next opener sweeps.
+    if (referenced_ && !beginHoldingEveryFile().ok())
         return;
     for (int i = 0; i < PQntuples(r.get()); ++i) {
         const std::string recno = PQgetvalue(r.get(), i, 0);
@@ -1125,6 +1148,41 @@ void PostgresDriver::sweepReservations(const FileDecl& decl) {
                        table(decl) + " t USING d WHERE t.\"RECNO\" = d.recno",
                    {decl.label, recno, pid});
     }
+    if (referenced_ && !exec("COMMIT").ok())
+        exec("ROLLBACK");
+}
+
+// A record this session reserved that another station has meanwhile made a record refer to (a
+// blank vendor picked for an item) stays, as an ordinary one: asked and removed in one
+// transaction. While that cannot be told, it goes as any record does.
+Error PostgresDriver::removeReserved(const FileDecl& decl, std::int64_t recordNumber,
+                                     bool& wasReserved) {
+    // Asked first, outside the hold: only this session takes its own reservations away.
+    const std::string number = std::to_string(recordNumber);
+    const std::string own = "SELECT 1 FROM \"BrindleReserved\" WHERE label = $1 AND recno = "
+                            "$2::bigint AND pid = pg_backend_pid()";
+    Result r;
+    Error e = execParams(own, {decl.label, number}, &r);
+    wasReserved = e.ok() && PQntuples(r.get()) > 0;
+    if (!wasReserved)
+        return e;
+    if (e = beginHoldingEveryFile(); !e.ok())
+        return e;
+    Row stored;
+    e = fetch(decl, recordNumber, false, stored);
+    if (e.ok()) {
+        if (referenced_(*this, decl, stored).value_or(false))
+            e = execParams("DELETE FROM \"BrindleReserved\" WHERE label = $1 AND recno = $2",
+                           {decl.label, number});
+        else if ((e = run(decl, Delete, -1, {number}, r, false)).ok() &&
+                 std::string(PQgetvalue(r.get(), 0, 0)) == "0")
+            e = makeError(ErrorKind::NoRecord, "the record is gone");
+    }
+    if (e.ok())
+        e = exec("COMMIT");
+    if (!e.ok())
+        exec("ROLLBACK");
+    return e;
 }
 
 // ---- rows ----
@@ -1663,6 +1721,12 @@ Error PostgresDriver::update(const FileDecl& decl, const Row& row) {
 Error PostgresDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
     if (Error e = writable(decl); !e.ok())
         return e;
+    if (!inTransaction_ && referenced_) {
+        bool wasReserved = false;
+        Error e = removeReserved(decl, recordNumber, wasReserved);
+        if (!e.ok() || wasReserved)
+            return e;
+    }
     Result r;
     if (Error e = run(decl, Delete, -1, {std::to_string(recordNumber)}, r, false); !e.ok())
         return e;
