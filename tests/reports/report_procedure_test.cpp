@@ -39,6 +39,7 @@ struct PreviewSeen {
     std::weak_ptr<const rt::ReportPages> kept;
     bool answerAtOnce = false;
     std::int32_t answer = procedure::ResponseCancelled;
+    std::string progressAtOpen; // the progress window's percentage when the preview opened
 };
 
 rt::Task<> standInPreview(PreviewSeen* seen) {
@@ -47,6 +48,8 @@ rt::Task<> standInPreview(PreviewSeen* seen) {
     if (queue) {
         seen->pagesAtOpen = queue->count();
         seen->finishedAtOpen = queue->finished();
+        if (const rt::Window* progress = support::openWindow(windows::REPORT_PROGRESSWINDOW.name))
+            seen->progressAtOpen = progress->text(rt::ProgressPercent);
         while (!seen->answerAtOnce && !queue->finished() && queue->more && queue->more()) {
         }
         seen->pages = queue->count();
@@ -306,6 +309,25 @@ TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
         const int lines = itemLines(doc, 60);
         EXPECT_EQ(lines, 60) << "every item once";
     }
+}
+
+// Counting the records of a large file costs more than laying out a page: a preview counts them
+// only once its first page is shown, and then shows the percentage of what it read until then.
+TEST_F(ReportProcedure, APreviewShowsItsFirstPageBeforeItCountsTheRecords) {
+    addSpread(300);
+    preview.answer = procedure::ResponseCancelled;
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonYes);
+    EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), procedure::ResponseCompleted);
+    ASSERT_EQ(preview.calls, 1);
+    EXPECT_EQ(preview.pagesAtOpen, 1);
+    EXPECT_EQ(preview.progressAtOpen, "0.0% Completed") << "not counted before the page shows";
+    ASSERT_GE(percentages.size(), 3u);
+    EXPECT_EQ(percentages.front(), "0.0% Completed");
+    // The first text after the count holds every record the first page took.
+    const std::string second = percentages[1];
+    EXPECT_GT(std::stod(second), 1.0) << second; // one record is 0.3 %
+    EXPECT_EQ(percentages.back(), "100.0% Completed");
 }
 
 // Before any page is printed, straight or from the preview, the print dialog asks: its page
