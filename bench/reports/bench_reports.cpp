@@ -10,10 +10,10 @@
 //                         2: into the PDF, drawn on the sender's thread; 3: kept for the preview)
 //                         and its total added; the ticks paced at 1/100 second, close_ms what the
 //                         report's close then waited for;
-//   PreviewFirstPage/N    a preview of N items from the question to its first page drawn on the
+//   PreviewFirstPage/N    a preview of N items from the question to its first page painted on the
 //                         preview's window, interleaved with its floor: the report opened and that
 //                         page laid out alone (and, apart, the count of records the run takes
-//                         first for its percentage);
+//                         for its percentage, which the subject leaves until the page shows);
 //   PreviewPaging/N       the whole preview: its first page, every page laid out while it shows,
 //                         then every page turned to (one in a thousand drawn); the temporary disk
 //                         used and the program's peak resident memory;
@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
@@ -322,22 +323,46 @@ bool isPreviewShowing(const rt::Window& window) {
            !window.text(windows::PreviewImage).empty();
 }
 
-// The subject: from the preview question to the preview's first page drawn on its window; the
-// preview is left at once. Seconds.
+// Ends the paint of the preview's page the first time it shows a page: the widget paints it (into
+// the window's backing store, which is then put on the screen), and the moment it has is noted.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const QElapsedTimer& clock) : clock_(clock) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    double at() const { return at_; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (at_ > 0 || event->type() != QEvent::Paint)
+            return false;
+        for (rt::Window* window : rt::Window::openWindows()) {
+            if (window->isClosed() || !isPreviewShowing(*window) ||
+                window->controlWidget(windows::PreviewImage) != object)
+                continue;
+            object->event(event); // the page itself, drawn now
+            at_ = clock_.nsecsElapsed() / 1e9;
+            window->post({rt::EventKind::Accepted, windows::PreviewExit, 0});
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock_;
+    double at_ = 0;
+};
+
+// The subject: from the preview question to the preview's first page painted on its window, as
+// the window system asks for it (offscreen, or on the X server DISPLAY names with
+// QT_QPA_PLATFORM=xcb); the preview is left at once. Seconds.
 double firstPageShown() {
     QElapsedTimer clock;
-    double shownAt = 0;
-    rt::Window::setDisplayObserver([&](const rt::Window& window) {
-        if (shownAt > 0 || !isPreviewShowing(window))
-            return;
-        (void)window.controlWidget(windows::PreviewImage)->grab(); // drawn once
-        shownAt = clock.nsecsElapsed() / 1e9;
-        const_cast<rt::Window&>(window).post({rt::EventKind::Accepted, windows::PreviewExit, 0});
-    });
+    FirstPaint paint(clock);
     clock.start();
     runProcedure(procedure::ProcedureId::PRINTCATAGORY);
-    rt::Window::setDisplayObserver({});
-    return shownAt;
+    return paint.at();
 }
 
 // From the preview question to the first page shown, against laying out that page alone,
@@ -375,8 +400,6 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     };
     state.counters["layout_med_ms"] = median(floors) * 1000;
     state.counters["count_med_ms"] = median(counts) * 1000;
-    state.counters["shown/(count+layout)_med"] =
-        median(subjects) / (median(floors) + median(counts));
     state.counters["shown_med_ms"] = median(subjects) * 1000;
     state.counters["shown/layout_med"] = median(subjects) / median(floors);
 }
