@@ -394,9 +394,8 @@ rt::Task<bool> Run::askHowToPrint() {
         co_return false;
     report_->setPrinterSetup(chosen);
     report_->setCopies(chosen.copyCount());
-    if (chosen.fromPage() > 0)
-        report_->setPageRange(chosen.fromPage(),
-                              chosen.toPage() > 0 ? chosen.toPage() : chosen.fromPage());
+    if (chosen.printRange() == QPrinter::PageRange)
+        report_->setPageRanges(chosen.pageRanges()); // a range or a list: only those pages
     if (report_->destination() != rt::ReportDestination::PdfFile)
         co_return true;
     if (!chosen.outputFileName().isEmpty()) {
