@@ -19,7 +19,10 @@
 //                         used and the program's peak resident memory;
 //   PrintPdf/N            the whole report printed to a PDF file by the procedure, paced by its
 //                         timer, interleaved with its floor (the same pages laid out and written
-//                         flat out), and the longest stretch the event loop was kept busy.
+//                         flat out), the longest stretch the event loop was kept busy, and the
+//                         whole program's peak resident memory while the procedure printed;
+//   PrintPdfMemory/N      the procedure's print alone, with the program's memory before and at
+//                         its peak.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure.h"
 #include "app/procedure/procedure_table.h"
@@ -523,6 +526,7 @@ void BM_PrintPdf(benchmark::State& state) {
     workIn(state.range(0));
     Answers answers(rt::ButtonNo);
     double longest = 0;
+    long rssBefore = 0, rssPeak = 0; // KiB: the whole program's, the peak while it printed
     bench::interleaved(
         state, "flat_out", "paced", [] {},
         [&] {
@@ -545,11 +549,43 @@ void BM_PrintPdf(benchmark::State& state) {
         },
         [&] {
             LongestBusy busy;
+            const long before = statusKiB("VmRSS:");
+            const bool kernelPeak = resetPeak();
             runProcedure(procedure::ProcedureId::PRINTCATAGORY);
             longest = std::max(longest, busy.milliseconds());
+            rssBefore = std::max(rssBefore, before);
+            rssPeak = std::max(rssPeak, kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:"));
             return QFileInfo(answers.out.filePath("report.pdf")).size() > 0;
         });
     state.counters["longest_busy_ms"] = longest;
+    state.counters["rss_before_MiB"] = double(rssBefore) / 1024;
+    state.counters["paced_rss_peak_MiB"] = double(rssPeak) / 1024;
+}
+
+// The whole program's resident memory while the procedure prints the whole report to a PDF file,
+// alone in the process (run it by itself: what ran before stays in the heap): before the run,
+// and at its peak (the kernel's high-water mark, reset for the run).
+void BM_PrintPdfMemory(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonNo);
+    for (auto _ : state) {
+        const long before = statusKiB("VmRSS:");
+        const bool kernelPeak = resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        runProcedure(procedure::ProcedureId::PRINTCATAGORY);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        const long peak = kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:");
+        if (QFileInfo(answers.out.filePath("report.pdf")).size() == 0) {
+            state.SkipWithError("no PDF file was written");
+            return;
+        }
+        state.counters["rss_before_MiB"] = double(before) / 1024;
+        state.counters["rss_peak_MiB"] = double(peak) / 1024;
+        state.counters["rss_growth_MiB"] = double(peak - before) / 1024;
+        state.counters["pdf_MB"] =
+            double(QFileInfo(answers.out.filePath("report.pdf")).size()) / 1e6;
+    }
 }
 
 BENCHMARK(BM_Pacing)
@@ -578,6 +614,12 @@ BENCHMARK(BM_PreviewPaging)
     ->UseManualTime()
     ->Iterations(1);
 BENCHMARK(BM_PrintPdf)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_PrintPdfMemory)
     ->Arg(1000000)
     ->ArgName("items")
     ->Unit(benchmark::kSecond)
