@@ -283,6 +283,14 @@ bool resetPeak() {
     return bool(clear);
 }
 
+// The program's resident memory now, and from now on its peak: the kernel's high-water mark,
+// reset (or, where it cannot be reset, the memory resident when asked). KiB.
+struct Memory {
+    const long before = statusKiB("VmRSS:");
+    const bool kernelPeak = resetPeak();
+    long peak() const { return kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:"); }
+};
+
 // The files the report reads open, with the personal data read, for the floors' own runs.
 struct FilesOpen {
     FilesOpen() {
@@ -429,8 +437,7 @@ void BM_PreviewPaging(benchmark::State& state) {
     workIn(state.range(0));
     Answers answers(rt::ButtonYes);
     for (auto _ : state) {
-        const long before = statusKiB("VmRSS:");
-        const bool kernelPeak = resetPeak();
+        const Memory memory;
         QElapsedTimer clock;
         clock.start();
         double shown = 0, allLaidOut = 0, paged = 0;
@@ -484,7 +491,7 @@ void BM_PreviewPaging(benchmark::State& state) {
         poll.start(100);
         runProcedure(procedure::ProcedureId::PRINTCATAGORY);
         rt::Window::setDisplayObserver({});
-        const long peak = kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:");
+        const long peak = memory.peak();
         state.SetIterationTime(paged);
         state.counters["first_page_s"] = shown;
         state.counters["all_laid_out_s"] = allLaidOut;
@@ -492,9 +499,9 @@ void BM_PreviewPaging(benchmark::State& state) {
         state.counters["pages"] = pages;
         state.counters["turned"] = turned;
         state.counters["temp_disk_MB"] = double(disk) / 1e6;
-        state.counters["rss_before_MiB"] = double(before) / 1024;
+        state.counters["rss_before_MiB"] = double(memory.before) / 1024;
         state.counters["rss_peak_MiB"] = double(peak) / 1024;
-        state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
+        state.counters["peak_by_kernel"] = memory.kernelPeak ? 1 : 0;
     }
 }
 
@@ -549,12 +556,11 @@ void BM_PrintPdf(benchmark::State& state) {
         },
         [&] {
             LongestBusy busy;
-            const long before = statusKiB("VmRSS:");
-            const bool kernelPeak = resetPeak();
+            const Memory memory;
             runProcedure(procedure::ProcedureId::PRINTCATAGORY);
             longest = std::max(longest, busy.milliseconds());
-            rssBefore = std::max(rssBefore, before);
-            rssPeak = std::max(rssPeak, kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:"));
+            rssBefore = std::max(rssBefore, memory.before);
+            rssPeak = std::max(rssPeak, memory.peak());
             return QFileInfo(answers.out.filePath("report.pdf")).size() > 0;
         });
     state.counters["longest_busy_ms"] = longest;
@@ -569,20 +575,19 @@ void BM_PrintPdfMemory(benchmark::State& state) {
     workIn(state.range(0));
     Answers answers(rt::ButtonNo);
     for (auto _ : state) {
-        const long before = statusKiB("VmRSS:");
-        const bool kernelPeak = resetPeak();
+        const Memory memory;
         QElapsedTimer clock;
         clock.start();
         runProcedure(procedure::ProcedureId::PRINTCATAGORY);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        const long peak = kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:");
+        const long peak = memory.peak();
         if (QFileInfo(answers.out.filePath("report.pdf")).size() == 0) {
             state.SkipWithError("no PDF file was written");
             return;
         }
-        state.counters["rss_before_MiB"] = double(before) / 1024;
+        state.counters["rss_before_MiB"] = double(memory.before) / 1024;
         state.counters["rss_peak_MiB"] = double(peak) / 1024;
-        state.counters["rss_growth_MiB"] = double(peak - before) / 1024;
+        state.counters["rss_growth_MiB"] = double(peak - memory.before) / 1024;
         state.counters["pdf_MB"] =
             double(QFileInfo(answers.out.filePath("report.pdf")).size()) / 1e6;
     }
