@@ -574,6 +574,7 @@ void BM_PrintPdf(benchmark::State& state) {
 void BM_PrintPdfMemory(benchmark::State& state) {
     workIn(state.range(0));
     Answers answers(rt::ButtonNo);
+    { const FilesOpen opened; } // a catalogue written without the find index is indexed now
     for (auto _ : state) {
         const Memory memory;
         QElapsedTimer clock;
