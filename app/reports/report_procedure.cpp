@@ -56,11 +56,14 @@ public:
 private:
     rt::Task<> body();
     rt::Task<> start();
-    void batch();
+    // One tick's records; `deferCount` leaves the expected count untaken (the preview's first
+    // page).
+    void batch(bool deferCount = false);
     bool firstPageReady() const;
     rt::Task<> previewNow();
     bool finishPages();
     void readAndValidate();
+    void takeCount();
     void showProgress();
     void closeNow();
     void quickScan(const char* option) const;
@@ -86,6 +89,7 @@ private:
     bool stop_ = false;    // the record status: no further record to print
     bool closing_ = false; // a close is posted: no further batch
     std::int64_t expected_ = 0;
+    bool counted_ = false; // expected_ is known
     std::int64_t processed_ = 0;
     std::int64_t tenths_ = 0;
     std::string rangeValue_;
@@ -109,8 +113,10 @@ rt::Task<> Run::body() {
     reportDate_ = rt::now().today;
     if (extension_)
         extension_->starting();
-    std::int64_t count = 0;
-    expected_ = p_.fixed ? *p_.fixed : (primary_.count(count) ? count : 0);
+    // Counting a large file costs several pages' layout: a preview counts once its first page
+    // is laid out and shown (the first tick after the start), a printed report at once.
+    if (!preview_ || p_.fixed)
+        takeCount();
 
     rt::Window& window = *progress_;
     window.setControlWidth(rt::ProgressBar, 0);
@@ -198,7 +204,7 @@ rt::Task<> Run::start() {
     if (preview_) {
         report_->setPreview();
         // The first page is laid out at once rather than a timer tick later, and shown.
-        batch();
+        batch(true);
         if (firstPageReady())
             co_await previewNow();
     } else if (!co_await askHowToPrint()) {
@@ -212,9 +218,11 @@ rt::Task<> Run::start() {
     }
 }
 
-void Run::batch() {
+void Run::batch(bool deferCount) {
     if (closing_ || !report_)
         return;
+    if (!deferCount)
+        takeCount();
     // At least one record a tick; then as many as the budget holds, unless the printer's chain
     // has a backlog of pages to draw (a page more would wait for it inside the tick).
     // A preview not yet shown is opened as soon as its first page is laid out.
@@ -234,11 +242,25 @@ void Run::batch() {
             grandTotal_ += p_.total->get();
         readAndValidate();
         if (stop_) {
+            takeCount(); // a report that ends in its first tick shows its 100 % too
             outcome_ = procedure::ResponseCompleted;
             closeNow();
             return;
         }
         outcome_ = procedure::ResponseCancelled;
+    }
+}
+
+// The expected count, and the percentage of the records read before it was known.
+void Run::takeCount() {
+    if (counted_)
+        return;
+    counted_ = true;
+    std::int64_t count = 0;
+    expected_ = p_.fixed ? *p_.fixed : (primary_.count(count) ? count : 0);
+    if (processed_ > 0) {
+        tenths_ = percentTenths(processed_, expected_);
+        showProgress();
     }
 }
 
@@ -249,7 +271,7 @@ void Run::readAndValidate() {
         return;
     }
     ++processed_;
-    if (tenths_ < 1000) {
+    if (counted_ && tenths_ < 1000) {
         tenths_ = percentTenths(processed_, expected_);
         showProgress();
     }
@@ -372,9 +394,8 @@ rt::Task<bool> Run::askHowToPrint() {
         co_return false;
     report_->setPrinterSetup(chosen);
     report_->setCopies(chosen.copyCount());
-    if (chosen.fromPage() > 0)
-        report_->setPageRange(chosen.fromPage(),
-                              chosen.toPage() > 0 ? chosen.toPage() : chosen.fromPage());
+    if (chosen.printRange() == QPrinter::PageRange)
+        report_->setPageRanges(chosen.pageRanges()); // a range or a list: only those pages
     if (report_->destination() != rt::ReportDestination::PdfFile)
         co_return true;
     if (!chosen.outputFileName().isEmpty()) {

@@ -10,16 +10,19 @@
 //                         2: into the PDF, drawn on the sender's thread; 3: kept for the preview)
 //                         and its total added; the ticks paced at 1/100 second, close_ms what the
 //                         report's close then waited for;
-//   PreviewFirstPage/N    a preview of N items from the question to its first page drawn on the
+//   PreviewFirstPage/N    a preview of N items from the question to its first page painted on the
 //                         preview's window, interleaved with its floor: the report opened and that
 //                         page laid out alone (and, apart, the count of records the run takes
-//                         first for its percentage);
+//                         for its percentage, which the subject leaves until the page shows);
 //   PreviewPaging/N       the whole preview: its first page, every page laid out while it shows,
 //                         then every page turned to (one in a thousand drawn); the temporary disk
 //                         used and the program's peak resident memory;
 //   PrintPdf/N            the whole report printed to a PDF file by the procedure, paced by its
 //                         timer, interleaved with its floor (the same pages laid out and written
-//                         flat out), and the longest stretch the event loop was kept busy.
+//                         flat out), the longest stretch the event loop was kept busy, and the
+//                         whole program's peak resident memory while the procedure printed;
+//   PrintPdfMemory/N      the procedure's print alone, with the program's memory before and at
+//                         its peak.
 #include "app/procedure/call.h"
 #include "app/procedure/procedure.h"
 #include "app/procedure/procedure_table.h"
@@ -42,6 +45,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
@@ -279,6 +283,14 @@ bool resetPeak() {
     return bool(clear);
 }
 
+// The program's resident memory now, and from now on its peak: the kernel's high-water mark,
+// reset (or, where it cannot be reset, the memory resident when asked). KiB.
+struct Memory {
+    const long before = statusKiB("VmRSS:");
+    const bool kernelPeak = resetPeak();
+    long peak() const { return kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:"); }
+};
+
 // The files the report reads open, with the personal data read, for the floors' own runs.
 struct FilesOpen {
     FilesOpen() {
@@ -322,22 +334,46 @@ bool isPreviewShowing(const rt::Window& window) {
            !window.text(windows::PreviewImage).empty();
 }
 
-// The subject: from the preview question to the preview's first page drawn on its window; the
-// preview is left at once. Seconds.
+// Ends the paint of the preview's page the first time it shows a page: the widget paints it (into
+// the window's backing store, which is then put on the screen), and the moment it has is noted.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const QElapsedTimer& clock) : clock_(clock) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    double at() const { return at_; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (at_ > 0 || event->type() != QEvent::Paint)
+            return false;
+        for (rt::Window* window : rt::Window::openWindows()) {
+            if (window->isClosed() || !isPreviewShowing(*window) ||
+                window->controlWidget(windows::PreviewImage) != object)
+                continue;
+            object->event(event); // the page itself, drawn now
+            at_ = clock_.nsecsElapsed() / 1e9;
+            window->post({rt::EventKind::Accepted, windows::PreviewExit, 0});
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock_;
+    double at_ = 0;
+};
+
+// The subject: from the preview question to the preview's first page painted on its window, as
+// the window system asks for it (offscreen, or on the X server DISPLAY names with
+// QT_QPA_PLATFORM=xcb); the preview is left at once. Seconds.
 double firstPageShown() {
     QElapsedTimer clock;
-    double shownAt = 0;
-    rt::Window::setDisplayObserver([&](const rt::Window& window) {
-        if (shownAt > 0 || !isPreviewShowing(window))
-            return;
-        (void)window.controlWidget(windows::PreviewImage)->grab(); // drawn once
-        shownAt = clock.nsecsElapsed() / 1e9;
-        const_cast<rt::Window&>(window).post({rt::EventKind::Accepted, windows::PreviewExit, 0});
-    });
+    FirstPaint paint(clock);
     clock.start();
     runProcedure(procedure::ProcedureId::PRINTCATAGORY);
-    rt::Window::setDisplayObserver({});
-    return shownAt;
+    return paint.at();
 }
 
 // From the preview question to the first page shown, against laying out that page alone,
@@ -375,8 +411,6 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     };
     state.counters["layout_med_ms"] = median(floors) * 1000;
     state.counters["count_med_ms"] = median(counts) * 1000;
-    state.counters["shown/(count+layout)_med"] =
-        median(subjects) / (median(floors) + median(counts));
     state.counters["shown_med_ms"] = median(subjects) * 1000;
     state.counters["shown/layout_med"] = median(subjects) / median(floors);
 }
@@ -403,8 +437,7 @@ void BM_PreviewPaging(benchmark::State& state) {
     workIn(state.range(0));
     Answers answers(rt::ButtonYes);
     for (auto _ : state) {
-        const long before = statusKiB("VmRSS:");
-        const bool kernelPeak = resetPeak();
+        const Memory memory;
         QElapsedTimer clock;
         clock.start();
         double shown = 0, allLaidOut = 0, paged = 0;
@@ -458,7 +491,7 @@ void BM_PreviewPaging(benchmark::State& state) {
         poll.start(100);
         runProcedure(procedure::ProcedureId::PRINTCATAGORY);
         rt::Window::setDisplayObserver({});
-        const long peak = kernelPeak ? statusKiB("VmHWM:") : statusKiB("VmRSS:");
+        const long peak = memory.peak();
         state.SetIterationTime(paged);
         state.counters["first_page_s"] = shown;
         state.counters["all_laid_out_s"] = allLaidOut;
@@ -466,9 +499,9 @@ void BM_PreviewPaging(benchmark::State& state) {
         state.counters["pages"] = pages;
         state.counters["turned"] = turned;
         state.counters["temp_disk_MB"] = double(disk) / 1e6;
-        state.counters["rss_before_MiB"] = double(before) / 1024;
+        state.counters["rss_before_MiB"] = double(memory.before) / 1024;
         state.counters["rss_peak_MiB"] = double(peak) / 1024;
-        state.counters["peak_by_kernel"] = kernelPeak ? 1 : 0;
+        state.counters["peak_by_kernel"] = memory.kernelPeak ? 1 : 0;
     }
 }
 
@@ -500,6 +533,7 @@ void BM_PrintPdf(benchmark::State& state) {
     workIn(state.range(0));
     Answers answers(rt::ButtonNo);
     double longest = 0;
+    long rssBefore = 0, rssPeak = 0; // KiB: the whole program's, the peak while it printed
     bench::interleaved(
         state, "flat_out", "paced", [] {},
         [&] {
@@ -522,11 +556,42 @@ void BM_PrintPdf(benchmark::State& state) {
         },
         [&] {
             LongestBusy busy;
+            const Memory memory;
             runProcedure(procedure::ProcedureId::PRINTCATAGORY);
             longest = std::max(longest, busy.milliseconds());
+            rssBefore = std::max(rssBefore, memory.before);
+            rssPeak = std::max(rssPeak, memory.peak());
             return QFileInfo(answers.out.filePath("report.pdf")).size() > 0;
         });
     state.counters["longest_busy_ms"] = longest;
+    state.counters["rss_before_MiB"] = double(rssBefore) / 1024;
+    state.counters["paced_rss_peak_MiB"] = double(rssPeak) / 1024;
+}
+
+// The whole program's resident memory while the procedure prints the whole report to a PDF file,
+// alone in the process (run it by itself: what ran before stays in the heap): before the run,
+// and at its peak (the kernel's high-water mark, reset for the run).
+void BM_PrintPdfMemory(benchmark::State& state) {
+    workIn(state.range(0));
+    Answers answers(rt::ButtonNo);
+    { const FilesOpen opened; } // a catalogue written without the find index is indexed now
+    for (auto _ : state) {
+        const Memory memory;
+        QElapsedTimer clock;
+        clock.start();
+        runProcedure(procedure::ProcedureId::PRINTCATAGORY);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        const long peak = memory.peak();
+        if (QFileInfo(answers.out.filePath("report.pdf")).size() == 0) {
+            state.SkipWithError("no PDF file was written");
+            return;
+        }
+        state.counters["rss_before_MiB"] = double(memory.before) / 1024;
+        state.counters["rss_peak_MiB"] = double(peak) / 1024;
+        state.counters["rss_growth_MiB"] = double(peak - memory.before) / 1024;
+        state.counters["pdf_MB"] =
+            double(QFileInfo(answers.out.filePath("report.pdf")).size()) / 1e6;
+    }
 }
 
 BENCHMARK(BM_Pacing)
@@ -555,6 +620,12 @@ BENCHMARK(BM_PreviewPaging)
     ->UseManualTime()
     ->Iterations(1);
 BENCHMARK(BM_PrintPdf)
+    ->Arg(1000000)
+    ->ArgName("items")
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_PrintPdfMemory)
     ->Arg(1000000)
     ->ArgName("items")
     ->Unit(benchmark::kSecond)

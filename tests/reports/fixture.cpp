@@ -30,9 +30,9 @@ void ReportsTest::SetUp() {
     });
     rt::setPrintAnswerer([this](QPrinter& printer, const rt::PrintRequest& request) {
         printDialogs.push_back(request);
-        if (printRange) {
+        if (!printPages.isEmpty()) {
             printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(printRange->first, printRange->second);
+            printer.setPageRanges(QPageRanges::fromString(printPages));
         }
         return printAnswer;
     });

@@ -62,10 +62,11 @@ protected:
     bool progressShown = false;
     std::vector<rt::SaveFileRequest> saveDialogs;
     std::string saveAnswer; // the path the save dialog answers; empty: the user cancels
-    // The print dialogs asked, and how they are answered: print or cancel, a page range or all.
+    // The print dialogs asked, and how they are answered: print or cancel, and the pages the
+    // dialog names ("2-3", "1,3-5"; empty: all).
     std::vector<rt::PrintRequest> printDialogs;
     bool printAnswer = true;
-    std::optional<std::pair<int, int>> printRange;
+    QString printPages;
     // Called on every display of the progress window.
     std::function<void(rt::Window&)> onProgress;
 };

@@ -39,6 +39,7 @@ struct PreviewSeen {
     std::weak_ptr<const rt::ReportPages> kept;
     bool answerAtOnce = false;
     std::int32_t answer = procedure::ResponseCancelled;
+    std::string progressAtOpen; // the progress window's percentage when the preview opened
 };
 
 rt::Task<> standInPreview(PreviewSeen* seen) {
@@ -47,6 +48,8 @@ rt::Task<> standInPreview(PreviewSeen* seen) {
     if (queue) {
         seen->pagesAtOpen = queue->count();
         seen->finishedAtOpen = queue->finished();
+        if (const rt::Window* progress = support::openWindow(windows::REPORT_PROGRESSWINDOW.name))
+            seen->progressAtOpen = progress->text(rt::ProgressPercent);
         while (!seen->answerAtOnce && !queue->finished() && queue->more && queue->more()) {
         }
         seen->pages = queue->count();
@@ -308,8 +311,27 @@ TEST_F(ReportProcedure, ThePreviewsAnswerPrintsThePreviewedPagesOrNone) {
     }
 }
 
+// Counting the records of a large file costs more than laying out a page: a preview counts them
+// only once its first page is shown, and then shows the percentage of what it read until then.
+TEST_F(ReportProcedure, APreviewShowsItsFirstPageBeforeItCountsTheRecords) {
+    addSpread(300);
+    preview.answer = procedure::ResponseCancelled;
+    support::MessageBoxes boxes;
+    boxes.expect("Preview", Eq(Question), rt::ButtonYes);
+    EXPECT_EQ(run(ProcedureId::PRINTCATAGORY), procedure::ResponseCompleted);
+    ASSERT_EQ(preview.calls, 1);
+    EXPECT_EQ(preview.pagesAtOpen, 1);
+    EXPECT_EQ(preview.progressAtOpen, "0.0% Completed") << "not counted before the page shows";
+    ASSERT_GE(percentages.size(), 3u);
+    EXPECT_EQ(percentages.front(), "0.0% Completed");
+    // The first text after the count holds every record the first page took.
+    const std::string second = percentages[1];
+    EXPECT_GT(std::stod(second), 1.0) << second; // one record is 0.3 %
+    EXPECT_EQ(percentages.back(), "100.0% Completed");
+}
+
 // Before any page is printed, straight or from the preview, the print dialog asks: its page
-// range limits the pages that go out, and its cancel prints nothing and says nothing.
+// range or page list names the pages that go out, and its cancel prints nothing and says nothing.
 TEST_F(ReportProcedure, ThePrintDialogAsksBeforePrintingAndItsPageRangeLimitsThePages) {
     addSpread(60);
     auto printRun = [&](rt::Button previewAnswer) {
@@ -325,7 +347,7 @@ TEST_F(ReportProcedure, ThePrintDialogAsksBeforePrintingAndItsPageRangeLimitsThe
         run(ProcedureId::PRINTCATAGORY);
         boxes.verify();
     };
-    printRange.reset();
+    printPages.clear();
     printRun(rt::ButtonNo);
     const auto whole = printed();
     ASSERT_GT(whole.pages.size(), 4u);
@@ -334,21 +356,21 @@ TEST_F(ReportProcedure, ThePrintDialogAsksBeforePrintingAndItsPageRangeLimitsThe
         SCOPED_TRACE(previewed ? "previewed" : "printed");
         struct Case {
             bool prints;
-            std::optional<std::pair<int, int>> range;
-            std::vector<std::size_t> pages; // of the whole report, from 0
+            const char* pages;                // as the dialog names them; empty: all
+            std::vector<std::size_t> printed; // of the whole report, from 0
         };
         const Case cases[] = {
-            {true, std::nullopt, {}},
-            {true, std::pair{2, 3}, {1, 2}},
-            {true, std::pair{4, 4}, {3}},
-            {false, std::nullopt, {}},
+            {true, "", {}},
+            {true, "2-3", {1, 2}},
+            {true, "4", {3}},
+            {true, "1,3-4", {0, 2, 3}},
+            {true, "2,5-9999", {1, 4}},
+            {false, "", {}},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.range ? std::to_string(c.range->first) + "-" +
-                                       std::to_string(c.range->second)
-                                 : std::string(c.prints ? "all" : "cancelled"));
+            SCOPED_TRACE(*c.pages ? c.pages : c.prints ? "all" : "cancelled");
             printAnswer = c.prints;
-            printRange = c.range;
+            printPages = QString::fromLatin1(c.pages);
             printRun(previewAnswer);
             ASSERT_EQ(printDialogs.size(), 1u);
             EXPECT_EQ(printDialogs.front().document, "Equipment List by Category");
@@ -360,17 +382,21 @@ TEST_F(ReportProcedure, ThePrintDialogAsksBeforePrintingAndItsPageRangeLimitsThe
             if (!c.prints)
                 continue;
             const auto doc = printed();
-            if (!c.range) {
+            if (!*c.pages) {
                 EXPECT_EQ(doc.pages.size(), whole.pages.size());
                 continue;
             }
-            ASSERT_EQ(doc.pages.size(), c.pages.size());
-            for (std::size_t i = 0; i < c.pages.size(); ++i)
-                EXPECT_EQ(doc.pages[i].text(), whole.pages[c.pages[i]].text());
+            std::vector<std::size_t> wanted = c.printed;
+            if (std::string(c.pages).ends_with("-9999")) // to the end, however many there are
+                for (std::size_t n = wanted.back() + 1; n < whole.pages.size(); ++n)
+                    wanted.push_back(n);
+            ASSERT_EQ(doc.pages.size(), wanted.size());
+            for (std::size_t i = 0; i < wanted.size(); ++i)
+                EXPECT_EQ(doc.pages[i].text(), whole.pages[wanted[i]].text());
         }
     }
     printAnswer = true;
-    printRange.reset();
+    printPages.clear();
 }
 
 // Through the real preview: its print button sends the pages it showed, not a second run.

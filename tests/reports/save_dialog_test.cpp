@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +82,46 @@ TEST(PrintDialog, OpensOnTheGivenPrinterWithThePageRangeAndAnswersPrintOrCancel)
             dialog->reject();
         ASSERT_TRUE(support::runUntil([&] { return answer != -1; }));
         EXPECT_EQ(answer, print ? 1 : 0);
+    }
+}
+
+// The dialog's list of pages ("1,3-5") is offered for a PDF file as for a printer, and what it
+// names becomes the printer's page ranges, which the run sends; the from-to range still does.
+TEST(PrintDialog, ItsPageListIsOfferedForAPdfFileAndNamesThePagesToSend) {
+    struct Case {
+        const char* list; // typed into the list; null: the range 2 to 3 chosen instead
+        const char* pages;
+    };
+    const Case cases[] = {{"1,3-5", "1,3-5"}, {"7", "7"}, {"2-4, 9", "2-4,9"}, {nullptr, "2-3"}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        int answer = -1;
+        rt::startChain(
+            [&] { return askPrint(&printer, dir.filePath("list.pdf").toStdString(), &answer); });
+        ASSERT_TRUE(support::runUntil([] { return shownDialog<QPrintDialog>() != nullptr; }));
+        QPrintDialog* dialog = shownDialog<QPrintDialog>();
+        auto* list = dialog->findChild<QRadioButton*>("pagesRadioButton");
+        auto* pages = dialog->findChild<QLineEdit*>("pagesLineEdit");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_TRUE(list->isEnabled()) << "a PDF file takes a list of pages too";
+        if (c.list) {
+            list->setChecked(true);
+            EXPECT_TRUE(pages->isEnabled());
+            pages->setText(QString::fromLatin1(c.list));
+        } else {
+            dialog->findChild<QRadioButton*>("printRange")->setChecked(true);
+            dialog->findChild<QSpinBox*>("from")->setValue(2);
+            dialog->findChild<QSpinBox*>("to")->setValue(3);
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+        ASSERT_TRUE(support::runUntil([&] { return answer != -1; }));
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(printer.printRange(), QPrinter::PageRange);
+        EXPECT_EQ(printer.pageRanges().toString().toStdString(), c.pages);
     }
 }
 

@@ -93,8 +93,12 @@ public:
     std::optional<ShapedText> take(int font, const QString& text);
 
 private:
-    static constexpr int kMaxTexts = 50000; // per font, shaped or waiting; then that start again
-    std::unique_ptr<QImage> device_;        // the shaping chain's: a device of the drawing's dpi
+    // Per font, shaped or waiting; then that start again. Most of a long report's texts come
+    // once (models, serial numbers): 50,000 of them held 30 MB of glyphs while 1,000,000 items
+    // printed, while the texts that do come again (captions, categories, dates) are re-shaped
+    // in no time after a start again.
+    static constexpr int kMaxTexts = 4096;
+    std::unique_ptr<QImage> device_; // the shaping chain's: a device of the drawing's dpi
     std::vector<QString> primaryFamily_;
     std::vector<QSet<QString>> seen_; // the shaping chain's
     std::mutex mutex_;
@@ -112,7 +116,7 @@ public:
                                   QPaintDevice* device);
 
 private:
-    static constexpr int kMaxTexts = 50000; // per font; then the font's start again
+    static constexpr int kMaxTexts = 4096; // per font; then the font's start again (see above)
     ShapesAhead* ahead_;
     std::vector<QRawFont> raw_; // each font as the device draws it
     std::vector<QHash<QString, QList<QGlyphRun>>> byFont_;

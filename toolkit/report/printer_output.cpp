@@ -80,8 +80,8 @@ bool Report::Impl::openDevice() {
 }
 
 bool Report::Impl::sendPage(Page finished) {
-    if (finished.number < firstSent || finished.number > lastSent)
-        return true; // outside the pages the print dialog asked for
+    if (!sendOnly.isEmpty() && !sendOnly.contains(finished.number))
+        return true; // not among the pages the print dialog asked for
     device->send(std::move(finished));
     const std::string failure = device->failure();
     return failure.empty() || fail("The printer " + sentTo + " " + failure);

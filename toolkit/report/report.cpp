@@ -157,9 +157,14 @@ std::shared_ptr<const ReportPages> Report::pages() const {
     return impl_->pages;
 }
 
+void Report::setPageRanges(const QPageRanges& pages) {
+    impl_->sendOnly = pages;
+}
 void Report::setPageRange(int first, int last) {
-    impl_->firstSent = std::max(1, first);
-    impl_->lastSent = std::max(impl_->firstSent, last);
+    QPageRanges pages;
+    first = std::max(1, first);
+    pages.addRange(first, std::max(first, last));
+    impl_->sendOnly = pages;
 }
 
 bool Report::printBand(int band) {

@@ -21,6 +21,7 @@
 #include "toolkit/report/report_def.h"
 #include "toolkit/report/variables.h"
 
+#include <QPageRanges>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,9 +71,10 @@ public:
     // to the same object, and finished() says when the last is in.
     std::shared_ptr<const ReportPages> pages() const;
 
-    // Only the pages first to last (by their numbers) go to the printer or the PDF file: the page
-    // range of the print dialog. All of them unless set.
-    void setPageRange(int first, int last);
+    // Only the pages named (by their numbers) go to the printer or the PDF file: the page range or
+    // page list of the print dialog ("1,3-5"). All of them unless set; empty ranges: all again.
+    void setPageRanges(const QPageRanges& pages);
+    void setPageRange(int first, int last); // first to last
 
     // 5. Prints band `band` (numbered from 0 in definition order) in the report area, on a new
     // page when it does not fit. A detail of a group first ends the group before it (its footer

@@ -225,7 +225,7 @@ struct Report::Impl {
     // Preview mode.
     bool preview = false;
     bool marked = false;
-    int firstSent = 1, lastSent = std::numeric_limits<int>::max(); // the pages sent
+    QPageRanges sendOnly; // the pages sent; empty: all
 
     // Output: the pages kept (for the preview, or waiting for the device), the device.
     std::shared_ptr<ReportPages> pages;

@@ -1,9 +1,14 @@
 #include "toolkit/windows/art_path.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace rt {
 namespace {
+QHash<QString, QIcon>& icons() {
+    static QHash<QString, QIcon> made; // by path
+    return made;
+}
 QStringList& folders() {
     static QStringList list;
     return list;
@@ -15,6 +20,7 @@ void setPictureFolders(QStringList list) {
         if (!folder.endsWith('/'))
             folder += '/';
     folders() = std::move(list);
+    icons().clear();
 }
 
 QString artPath(const std::string& name) {
@@ -32,6 +38,20 @@ QString artPath(const std::string& name) {
             return path;
     }
     return {};
+}
+
+} // namespace rt
+
+namespace rt {
+
+QIcon artIcon(const std::string& name) {
+    const QString path = artPath(name);
+    if (path.isEmpty())
+        return {};
+    auto found = icons().find(path);
+    if (found == icons().end())
+        found = icons().insert(path, QIcon(path));
+    return *found;
 }
 
 } // namespace rt

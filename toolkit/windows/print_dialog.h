@@ -23,7 +23,8 @@ struct PrintRequest {
 };
 
 // Shows the dialog over `printer`, which it opens with and which holds the answer: the printer
-// or PDF file chosen, the copies, and the page range (fromPage() and toPage(), 0 for all). True
+// or PDF file chosen, the copies, and the pages: printRange() PageRange with pageRanges() (a
+// range "2-4" or a list "1,3-5", for a printer and a PDF file alike), AllPages for all. True
 // when the user chose to print.
 Task<bool> askPrint(QPrinter& printer, PrintRequest request);
 

@@ -1240,9 +1240,9 @@ std::string Window::title() const {
 }
 
 void Window::setIcon(const std::string& icon) {
-    const QString path = artPath(icon);
-    if (!path.isEmpty())
-        parts_->top->setWindowIcon(QIcon(path));
+    const QIcon shown = artIcon(icon);
+    if (!shown.isNull())
+        parts_->top->setWindowIcon(shown);
 }
 
 void Window::setTimer(int hundredths) {

@@ -65,7 +65,7 @@ void Window::Parts::buildToolButtons(const WindowDef& def) {
     for (const ToolButtonDef& b : def.toolButtons) {
         auto* button = new QToolButton(toolstrip);
         button->setGeometry(px(b.x), py(b.y), px(b.w), py(b.h));
-        button->setIcon(QIcon(artPath(b.icon)));
+        button->setIcon(artIcon(b.icon));
         const int side = std::min(px(b.w), py(b.h)) - 4;
         button->setIconSize(QSize(side, side));
         button->setToolTip(qs(b.tip));

@@ -37,7 +37,7 @@ std::unique_ptr<Control> makeButton(const ControlDef& def, Site& site) {
         button = push;
     } else {
         auto* tool = new QToolButton(site.parent);
-        tool->setIcon(QIcon(artPath(def.icon)));
+        tool->setIcon(artIcon(def.icon));
         const int side = std::max(8, std::min(site.px(def.place.w), site.py(def.place.h)) - 4);
         tool->setIconSize(QSize(side, side));
         tool->setAutoRaise(true);
