@@ -114,6 +114,14 @@ private:
         return first;
     }
 
+    // The new form's reservation given back, asked again as a user would after a message (a
+    // server away for a moment fails the first try).
+    static void giveBack(const rec::Record& saved) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (forms::removeReservedRecord(KitEqu, forms::EquipmentNumbering, saved))
+                return;
+    }
+
     void insert() {
         const std::string model = ownModel(id_, op_);
         begin("insert " + model);
@@ -127,7 +135,7 @@ private:
             return end(refused(failure, "numbering "));
         journal_.line("R " + std::to_string(op_) + " " + std::to_string(KIT_RECORDNO.get(saved)));
         if (random_() % 100 < 15) { // the user cancels the new form at once
-            forms::removeReservedRecord(KitEqu, forms::EquipmentNumbering, saved);
+            giveBack(saved);
             return end("cancel");
         }
         const rt::Decimal cost = rt::Decimal::fromUnits(std::int64_t(random_() % 999999), 2);
@@ -141,7 +149,7 @@ private:
         const rec::Error error =
             filled ? SaveNewEquipment(true) : rec::makeError(rec::ErrorKind::Other);
         if (!error.ok()) {
-            forms::removeReservedRecord(KitEqu, forms::EquipmentNumbering, saved);
+            giveBack(saved);
             return end(refused(error));
         }
         items_.push_back(KIT_RECORDNO.get());
