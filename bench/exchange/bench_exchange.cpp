@@ -9,8 +9,9 @@
 //   BM_Import  the five CSV files imported into a new catalogue (plan, checks, one transaction),
 //              against an INSERT of the same equipment rows, already parsed, in one transaction
 //              into the same empty file (target: at most 3 times); /1: the floor fills the
-//              file's find index too, with one plain INSERT ... SELECT of the rows' words before
-//              its commit, as every write of the record layer keeps it.
+//              file's find indexes too, with one plain INSERT ... SELECT of the rows' words and
+//              one of their short texts before its commit, as every write of the record layer
+//              keeps them.
 //   BM_ExportPictures  the equipment as CSV with its pictures and documents written as files
 //              beside it, on a catalogue whose first items have pictures, against the plain
 //              export's query and one plain query copying every original's bytes into a file.
@@ -311,7 +312,9 @@ void BM_Import(benchmark::State& state) {
                 ok = ok && sqlite3_exec(db,
                                         "INSERT INTO KitEqu_FIND (rowid, WORDS) SELECT RECNO, "
                                         "brindle_find_text(MODEL, SERIAL, DESCRIPTION, NOTES, "
-                                        "CATALOG, MAKE) FROM KitEqu",
+                                        "CATALOG, MAKE) FROM KitEqu; INSERT INTO "
+                                        "KitEqu_FINDSHORT (rowid, GRAMS) SELECT rowid, "
+                                        "brindle_find_grams(WORDS) FROM KitEqu_FIND",
                                         nullptr, nullptr, nullptr) == SQLITE_OK;
             }
             ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
