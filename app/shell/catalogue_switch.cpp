@@ -127,9 +127,10 @@ rt::Task<> makeDataFiles() {
     }
 }
 
-rt::Task<QString> chooseFolder(const char* caption) {
-    const rt::FolderRequest request(
+rt::Task<QString> chooseFolder(const char* caption, bool makeNew) {
+    rt::FolderRequest request(
         caption, utf8(QDir::cleanPath(QDir(currentCatalogue()).absoluteFilePath(".."))));
+    request.mayBeNew = makeNew;
     const std::string chosen = co_await rt::askFolder(request);
     if (chosen.empty())
         co_return QString();
@@ -255,7 +256,8 @@ bool isCatalogueItem(int control) {
 rt::Task<> catalogueItemChosen(rt::Window& frame, int control) {
     if (control == MainNewCatalogue || control == MainOpenCatalogue) {
         const bool makeNew = control == MainNewCatalogue;
-        const QString folder = co_await chooseFolder(makeNew ? "New Catalogue" : "Open Catalogue");
+        const QString folder =
+            co_await chooseFolder(makeNew ? "New Catalogue" : "Open Catalogue", makeNew);
         if (!folder.isEmpty())
             co_await openOrMake(frame, folder, makeNew);
     } else {

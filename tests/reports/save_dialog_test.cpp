@@ -1,6 +1,6 @@
-// The save and print dialogs as the user answers them, without the test seams: the desktop's
-// save dialog opens at the suggested file; its print dialog opens with the printer it is given (a
-// PDF file at the suggested name) and offers the page range of the pages there are; their
+// The save, folder and print dialogs as the user answers them, without the test seams: the
+// desktop's save dialog opens at the suggested file; its print dialog opens with the printer it is
+// given (a PDF file at the suggested name) and offers the page range of the pages there are; their
 // answer (or their cancel) reaches the procedure that asked.
 #include "tests/support/run.h"
 #include "toolkit/procedures/scheduler.h"
@@ -8,6 +8,7 @@
 #include "toolkit/windows/print_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -57,6 +58,41 @@ TEST(SaveDialog, AnswersWithTheChosenFileOrNothing) {
         ASSERT_TRUE(support::runUntil([&] { return done; }));
         EXPECT_EQ(answer, save ? suggested : "");
     }
+}
+
+rt::Task<> askFolder(rt::FolderRequest request, std::string* answer, bool* done) {
+    *answer = co_await rt::askFolder(std::move(request));
+    *done = true;
+}
+
+// New Catalogue's folder may be typed before it is there: it is made, as New Folder would.
+TEST(FolderDialog, ATypedNameOfAFolderNotThereYetIsMadeWhenANewOneMayBe) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Old"));
+    const struct {
+        const char* typed;
+        bool mayBeNew;
+    } cases[] = {{"New Studio", true}, {"Old", true}, {"Old", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.mayBeNew ? " (may be new)" : ""));
+        rt::FolderRequest request("New Catalogue", dir.path().toStdString());
+        request.mayBeNew = c.mayBeNew;
+        std::string answer = "unanswered";
+        bool done = false;
+        rt::startChain([&] { return askFolder(request, &answer, &done); });
+        ASSERT_TRUE(support::runUntil([] { return shownDialog() != nullptr; }));
+        QFileDialog* dialog = shownDialog();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(c.typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+        ASSERT_TRUE(support::runUntil([&] { return done; }));
+        const QString folder = dir.filePath(c.typed);
+        EXPECT_EQ(answer, folder.toStdString());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"New Studio", "Old"}));
 }
 
 TEST(PrintDialog, OpensOnTheGivenPrinterWithThePageRangeAndAnswersPrintOrCancel) {

@@ -3,6 +3,7 @@
 #include "toolkit/procedures/scheduler.h"
 #include "toolkit/windows/dialog_owner.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -23,6 +24,21 @@ OpenFilesAnswerer& openAnswerer() {
     static OpenFilesAnswerer seam;
     return seam;
 }
+
+// A folder dialog that takes the typed name of a folder that is not there yet and makes it, as
+// its New Folder button would: the dialog alone refuses such a name as not found.
+class NewFolderDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        if (const QStringList chosen = selectedFiles(); chosen.size() == 1) {
+            const QFileInfo typed(chosen.front());
+            if (!typed.exists() && typed.dir().exists())
+                typed.dir().mkdir(typed.fileName()); // refused: the dialog says why not
+        }
+        QFileDialog::accept();
+    }
+};
 
 // Shows the dialog without a nested event loop and resumes the waiting chain with the paths.
 // Not an aggregate: built inside a co_await expression (see task.h).
@@ -90,8 +106,10 @@ Task<std::string> askFolder(FolderRequest wanted) {
         co_return folderAnswerer()(wanted);
     InertScope inert;
     co_return firstOf(co_await Shown([&wanted] {
-        auto* dialog = new QFileDialog(ownerWidget(), QString::fromStdString(wanted.caption),
-                                       QString::fromStdString(wanted.start));
+        const QString caption = QString::fromStdString(wanted.caption);
+        const QString start = QString::fromStdString(wanted.start);
+        QFileDialog* dialog = wanted.mayBeNew ? new NewFolderDialog(ownerWidget(), caption, start)
+                                              : new QFileDialog(ownerWidget(), caption, start);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);

@@ -39,7 +39,8 @@ struct FolderRequest {
     FolderRequest(std::string caption, std::string start)
         : caption(std::move(caption)), start(std::move(start)) {}
     std::string caption;
-    std::string start; // the folder the dialog opens in
+    std::string start;     // the folder the dialog opens in
+    bool mayBeNew = false; // a typed name of no folder yet is made, as New Folder would
 };
 Task<std::string> askFolder(FolderRequest request);
 
