@@ -30,8 +30,9 @@ rt::Task<void> createAndOpen(File file, std::string name) {
         co_await ShowStandardMessage(FileCreationErrorOpening, name);
 }
 
-// Damage met per file: a read met it and nobody has put it to the user yet (Pending), or its
-// message is up (Reporting). The reads that follow meet it again, and one message is enough.
+// Damage met per file, or a server that did not answer its read: a read met it and nobody has put
+// it to the user yet (Pending), or its message is up (Reporting). The reads that follow meet it
+// again, and one message is enough.
 enum class Met { None, Pending, Reporting };
 struct Damage {
     Met state = Met::None;
@@ -88,8 +89,18 @@ void watchReads() {
 
 } // namespace
 
+void ServerAwayTold() {
+    for (Damage& damage : damageMet())
+        if (damage.state == Met::Pending && damage.error.unreachable)
+            damage.state = Met::None;
+}
+
 rt::Task<void> ReportDamage(File file, rec::Error error) {
     const std::string name(file.diskName());
+    if (error.unreachable) {
+        co_await ShowStandardMessage(FileReadError, error, name);
+        co_return;
+    }
     if (error.kind == ErrorKind::InvalidFile) {
         co_await ShowStandardMessage(InvalidFile, error, name);
         co_return;

@@ -520,22 +520,33 @@ Error PostgresDriver::lost(const std::string& why) {
     std::string text = "the server " + server_ + " does not answer";
     if (!why.empty())
         text += ": " + why;
-    return storage(kLostCode, text);
+    Error e = storage(kLostCode, text);
+    e.unreachable = true;
+    return e;
 }
 
 namespace {
 
-// The server is not there for a moment (a restart), as opposed to refusing this station.
-bool serverAway(const PGconn* conn) {
-    if (!conn)
-        return false;
-    const std::string message = PQerrorMessage(conn);
-    for (const char* transient :
-         {"Connection refused", "No such file or directory", "the database system is starting up",
-          "the database system is shutting down"})
-        if (message.find(transient) != std::string::npos)
-            return true;
+// The server is not there for a moment (a restart), as opposed to refusing this station: asked
+// of the server itself, not told from libpq's messages, which a translated libpq words otherwise.
+// No answer at all (no socket yet, nothing listening) or "cannot connect now" (57P03: starting up,
+// shutting down) is away; any other answer means it is there and refused.
+bool serverAway(const char* const* keys, const char* const* values) {
+    switch (PQpingParams(keys, values, 1)) {
+    case PQPING_NO_RESPONSE:
+    case PQPING_REJECT:
+        return true;
+    case PQPING_OK:
+    case PQPING_NO_ATTEMPT:
+        break;
+    }
     return false;
+}
+
+// A session the server ended or lost: a connection failure (class 08) or an administrator's or a
+// crash's shutdown (57P01 admin_shutdown, 57P02 crash_shutdown, 57P03 cannot_connect_now).
+bool sessionEnded(const std::string& code) {
+    return code.starts_with("08") || code == "57P01" || code == "57P02" || code == "57P03";
 }
 
 } // namespace
@@ -584,8 +595,8 @@ Error PostgresDriver::connect() {
         conn_.reset(PQconnectdbParams(keys.data(), values.data(), 1));
         if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
             break;
-        if ((connectedBefore_ || serverAway(conn_.get())) &&
-            !PQconnectionNeedsPassword(conn_.get()) &&
+        if (!PQconnectionNeedsPassword(conn_.get()) &&
+            (connectedBefore_ || serverAway(keys.data(), values.data())) &&
             std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             --attempt;
@@ -651,7 +662,7 @@ Error PostgresDriver::failure(PGresult* result) {
         e.driverText = text;
         return e;
     }
-    if (code.starts_with("08") || code == "57P01" || code == "57P02" || code == "57P03")
+    if (sessionEnded(code))
         return lost(text); // the server shut the session down
     return storage(code, text);
 }

@@ -7,9 +7,14 @@
 #include "tests/support/storage.h"
 
 #include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -460,6 +465,72 @@ TEST_F(Server, APasswordIsAskedForAtOpenOnceAndKeptInMemoryOnly) {
     schema->sql("REVOKE ALL ON ALL TABLES IN SCHEMA " + schema->name() +
                 " FROM brindle_password; REVOKE USAGE ON SCHEMA " + schema->name() +
                 " FROM brindle_password");
+}
+
+// libpq's messages in another language for one case: what the driver tells from them must not
+// change.
+class TranslatedLibpq {
+public:
+    TranslatedLibpq() {
+        ::setenv("LANGUAGE", "de", 1);
+        before_ = std::setlocale(LC_MESSAGES, nullptr);
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    }
+    ~TranslatedLibpq() {
+        std::setlocale(LC_MESSAGES, before_.c_str());
+        ::unsetenv("LANGUAGE");
+    }
+    TranslatedLibpq(const TranslatedLibpq&) = delete;
+    TranslatedLibpq& operator=(const TranslatedLibpq&) = delete;
+
+private:
+    std::string before_;
+};
+
+// A server that is away (stopped, restarting) is waited for, at the first connection as after a
+// broken one; one that answers and refuses is not. Told from the server's own answer, so a
+// translated libpq behaves the same.
+TEST(ServerAway, AStationWaitsForAServerThatIsAwayAndNotForOneThatRefuses) {
+    if (support::testServer().empty())
+        GTEST_SKIP() << support::kNoServer;
+    WorkDir dir;
+    const support::OwnServer own((std::filesystem::current_path() / "server").string());
+    ASSERT_FALSE(own.address().empty());
+    {
+        Station s{makePostgresDriver(own.address())};
+        ASSERT_TRUE(s.create(items()) && s.open(items())) << s.lastError().driverText;
+    }
+    const TranslatedLibpq german;
+    {
+        Station refused{makePostgresDriver(own.address() + "&dbname=nowhere")};
+        EXPECT_FALSE(refused.open(items()));
+        EXPECT_EQ(refused.lastError().kind, ErrorKind::Storage);
+        EXPECT_NE(refused.lastError().driverText.find("nowhere"), std::string::npos)
+            << refused.lastError().driverText;
+        ASSERT_NE(refused.lastError().driverText.find("fehlgeschlagen"), std::string::npos)
+            << "libpq speaks German in this case: " << refused.lastError().driverText;
+    }
+    for (const char* outage : {"pause", "restart"}) {
+        SCOPED_TRACE(outage);
+        ASSERT_TRUE(own.pause());
+        // Back while the first connection waits for it (the station tries for 10 seconds).
+        std::thread later([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_TRUE(own.resume());
+        });
+        Station s{makePostgresDriver(own.address())};
+        EXPECT_TRUE(s.open(items())) << s.lastError().driverText;
+        later.join();
+        if (std::string(outage) == "restart") {
+            // Shutting down, then starting up: both are the server away for a moment.
+            std::thread restart([&] { std::system(own.command("restart").c_str()); });
+            std::int64_t n = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_TRUE(s.count(items(), n)) << s.lastError().driverText;
+            restart.join();
+            EXPECT_EQ(n, 0);
+        }
+    }
 }
 
 TEST(ServerAddress, PasswordsAreNeverTakenAndAnotherHostIsUsedWithTls) {
