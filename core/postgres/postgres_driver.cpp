@@ -564,7 +564,7 @@ Error PostgresDriver::connect() {
     // (restarting: no socket yet, or starting up). Any other first failure is told at once.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(kReconnectSeconds);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (;;) {
         // The address is expanded as dbname; the options after it add to what it says.
         std::vector<const char*> keys{"dbname"}, values{address_.c_str()};
         std::vector<std::string> pairs;
@@ -595,24 +595,33 @@ Error PostgresDriver::connect() {
         conn_.reset(PQconnectdbParams(keys.data(), values.data(), 1));
         if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
             break;
-        if (!PQconnectionNeedsPassword(conn_.get()) &&
-            (connectedBefore_ || serverAway(keys.data(), values.data())) &&
-            std::chrono::steady_clock::now() < deadline) {
+        // The server answered and wants a password that libpq did not find, or refused the one
+        // asked for: it is there, and the user is asked (again).
+        const bool wantsPassword = PQconnectionNeedsPassword(conn_.get());
+        const bool refused = !wantsPassword && PQconnectionUsedPassword(conn_.get());
+        const bool away = !wantsPassword && !refused &&
+                          (connectedBefore_ || serverAway(keys.data(), values.data()));
+        if (away && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            --attempt;
             continue;
         }
-        const bool wantsPassword = conn_ && PQconnectionNeedsPassword(conn_.get());
-        if (attempt == 0 && wantsPassword && prompt_) {
-            password_ = prompt_(server_);
+        const std::string role = conn_ && PQuser(conn_.get()) ? PQuser(conn_.get()) : "";
+        if (prompt_ && (wantsPassword || (refused && password_))) {
+            password_ = prompt_({server_, role, refused});
             if (password_)
                 continue;
+            conn_.reset();
+            return storage("28000",
+                           "no password was given for the role " + role + " on " + server_);
         }
-        if (conn_ && PQconnectionUsedPassword(conn_.get()))
+        if (refused)
             password_.reset(); // a password the server refused is asked for again next time
         const std::string why = conn_ ? firstLine(PQerrorMessage(conn_.get())) : "out of memory";
         conn_.reset();
-        return lost(why);
+        if (wantsPassword || refused)
+            return storage("28P01",
+                           "the server " + server_ + " refused the role " + role + ": " + why);
+        return away ? lost(why) : storage("08004", "the server " + server_ + " refused: " + why);
     }
     PQsetErrorVerbosity(conn_.get(), PQERRORS_DEFAULT);
     Result r;

@@ -68,8 +68,17 @@ std::string checkServerAddress(const std::string& address, std::string* connectW
 // The address without anything secret, for messages: "brindle on db.studio.example".
 std::string serverName(const std::string& address);
 
-// Asked for a password when the server wants one that libpq did not find; nothing cancels.
-using PasswordPrompt = std::function<std::optional<std::string>(const std::string& server)>;
+// What a password is asked for: the server as serverName() gives it, the role that connects,
+// and whether the password given before was refused.
+struct PasswordRequest {
+    std::string server;
+    std::string role;
+    bool refused = false;
+};
+// Asked for a password when the server wants one that libpq did not find (its password file,
+// PGPASSWORD), and again while the server refuses the one given; nothing cancels, and the
+// connection then fails. The password is kept in memory for the station's connections after.
+using PasswordPrompt = std::function<std::optional<std::string>(const PasswordRequest& request)>;
 
 std::unique_ptr<Driver> makePostgresDriver(const std::string& address, PasswordPrompt prompt = {});
 

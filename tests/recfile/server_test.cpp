@@ -443,25 +443,33 @@ TEST_F(Server, APasswordIsAskedForAtOpenOnceAndKeptInMemoryOnly) {
         EXPECT_NE(s.lastError().driverText.find("no password supplied"), std::string::npos)
             << s.lastError().driverText;
     }
-    int asked = 0;
-    std::vector<std::string> answers{"", "wrong", "secret"}; // cancelled, refused, right
-    auto prompt = [&](const std::string& server) -> std::optional<std::string> {
-        EXPECT_NE(server.find("postgres on "), std::string::npos) << server;
-        const std::string answer = answers.at(static_cast<std::size_t>(asked++));
+    // Cancelled; then refused and asked again within the same open, then right.
+    std::vector<std::string> answers{"", "wrong", "secret"};
+    std::vector<PasswordRequest> asked;
+    auto prompt = [&](const PasswordRequest& request) -> std::optional<std::string> {
+        asked.push_back(request);
+        const std::string answer = answers.at(asked.size() - 1);
         return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
     };
     Station s{makePostgresDriver(role, prompt)};
     EXPECT_FALSE(s.open(items()));
-    EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(s.open(items()));
-    EXPECT_NE(s.lastError().driverText.find("password authentication failed"), std::string::npos)
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(s.lastError().kind, ErrorKind::Storage);
+    EXPECT_EQ(s.lastError().driverText.find("no password was given for the role brindle_password "
+                                            "on postgres on "),
+              0u)
         << s.lastError().driverText;
-    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(s.lastError().unreachable) << "the server answered: it is not away";
     ASSERT_TRUE(s.open(items())) << s.lastError().driverText;
-    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(asked.size(), 3u);
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_NE(asked[i].server.find("postgres on "), std::string::npos) << asked[i].server;
+        EXPECT_EQ(asked[i].role, "brindle_password");
+        EXPECT_EQ(asked[i].refused, i == 2) << "the third request follows the wrong password";
+    }
     cutConnections(); // connected again with the password it kept
     EXPECT_EQ(countOf(s, items()), 0);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked.size(), 3u);
     schema->sql("REVOKE ALL ON ALL TABLES IN SCHEMA " + schema->name() +
                 " FROM brindle_password; REVOKE USAGE ON SCHEMA " + schema->name() +
                 " FROM brindle_password");
