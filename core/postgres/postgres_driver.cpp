@@ -436,6 +436,9 @@ public:
     Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error update(const FileDecl& decl, const Row& row) override;
     Error remove(const FileDecl& decl, std::int64_t recordNumber) override;
+    bool setsWhere() const override { return true; }
+    Error setWhere(const FileDecl& decl, int key, const Value& from, std::size_t field,
+                   const Value& to, std::vector<std::int64_t>& changed) override;
     Error readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
                    std::string& out) override;
     Error writeBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
@@ -462,6 +465,8 @@ private:
               Result& out, bool read);
     Error runOnce(const FileDecl& decl, int form, int key, const std::vector<std::string>& params,
                   Result& out);
+    // A write inside a transaction that undoes itself alone when it fails.
+    Error undoingItself(const std::function<Error()>& write);
     Error exec(const std::string& sql, Result* out = nullptr);
     Error execParams(const std::string& sql, const std::vector<std::string>& params,
                      Result* out = nullptr);
@@ -728,22 +733,25 @@ Error PostgresDriver::runOnce(const FileDecl& decl, int form, int key,
 // a write is not, since the server may have committed it before the connection broke.
 Error PostgresDriver::run(const FileDecl& decl, int form, int key,
                           const std::vector<std::string>& params, Result& out, bool read) {
-    if (!read && inTransaction_) {
-        // A write that fails inside a transaction undoes itself only, as on the files; the
-        // server would fail the whole transaction otherwise.
-        if (Error e = exec("SAVEPOINT brindle_write"); !e.ok())
-            return e;
-        Error e = runOnce(decl, form, key, params, out);
-        if (e.ok())
-            e = exec("RELEASE SAVEPOINT brindle_write");
-        else if (inTransaction_)
-            exec("ROLLBACK TO SAVEPOINT brindle_write; RELEASE SAVEPOINT brindle_write");
-        return e;
-    }
+    if (!read && inTransaction_)
+        return undoingItself([&] { return runOnce(decl, form, key, params, out); });
     const bool retry = read && !inTransaction_ && reserving_.empty();
     Error e = runOnce(decl, form, key, params, out);
     if (!e.ok() && retry && e.driverCode == kLostCode && conn_)
         e = runOnce(decl, form, key, params, out);
+    return e;
+}
+
+// A write that fails inside a transaction undoes itself only, as on the files; the server would
+// fail the whole transaction otherwise.
+Error PostgresDriver::undoingItself(const std::function<Error()>& write) {
+    if (Error e = exec("SAVEPOINT brindle_write"); !e.ok())
+        return e;
+    Error e = write();
+    if (e.ok())
+        e = exec("RELEASE SAVEPOINT brindle_write");
+    else if (inTransaction_)
+        exec("ROLLBACK TO SAVEPOINT brindle_write; RELEASE SAVEPOINT brindle_write");
     return e;
 }
 
@@ -1329,6 +1337,40 @@ Error PostgresDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
         return e;
     if (std::string(PQgetvalue(r.get(), 0, 0)) == "0")
         return makeError(ErrorKind::NoRecord, "the record is gone");
+    return {};
+}
+
+// One statement for every record of the value, found through the key's index as a scan finds
+// them; like any rewrite it ends the reservations of the records it sets.
+Error PostgresDriver::setWhere(const FileDecl& decl, int key, const Value& from, std::size_t field,
+                               const Value& to, std::vector<std::int64_t>& changed) {
+    changed.clear();
+    if (Error e = writable(decl); !e.ok())
+        return e;
+    if (key < 0 || static_cast<std::size_t>(key) >= decl.keys.size() || field >= decl.fields.size())
+        return makeError(ErrorKind::Other, decl.label + ": no such key or field");
+    if (broken_)
+        return lost("the transaction was lost with its connection");
+    if (Error e = connect(); !e.ok())
+        return e;
+    const FieldDecl& f = decl.fields[field];
+    const std::string sql =
+        "WITH u AS (UPDATE " + table(decl) + " SET " + column(f) + " = $1" +
+        (isText(f) ? "::text" : "::bigint") + " WHERE " + keyExpression(decl, key) + " = " +
+        keyParameter(decl, key, 2) +
+        " RETURNING \"RECNO\"), r AS (DELETE FROM \"BrindleReserved\" x " +
+        "USING u WHERE x.label = " + literal(decl.label) +
+        " AND x.recno = u.\"RECNO\") SELECT \"RECNO\" FROM u ORDER BY \"RECNO\"";
+    const auto* text = std::get_if<std::string>(&to);
+    const std::vector<std::string> params{text ? *text : std::to_string(std::get<std::int64_t>(to)),
+                                          keyText(decl, key, from)};
+    Result r;
+    auto write = [&] { return execParams(sql, params, &r); };
+    if (Error e = inTransaction_ ? undoingItself(write) : write(); !e.ok())
+        return e;
+    changed.resize(static_cast<std::size_t>(PQntuples(r.get())));
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        parseInt(PQgetvalue(r.get(), i, 0), changed[static_cast<std::size_t>(i)]);
     return {};
 }
 

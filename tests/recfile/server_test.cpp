@@ -387,6 +387,48 @@ TEST_F(Server, ABrokenConnectionNamesTheServerAndTheStationGoesOnOnceItAnswers) 
     EXPECT_EQ(countOf(*station, items()), 2);
 }
 
+// A cascade's one statement: every record of the value in the key's order (any letter case) and
+// no other, their numbers in record order, each a rewritten record (a reservation ends), part
+// of the running transaction and undone with it; a value the field cannot hold is refused.
+TEST_F(Server, SettingAFieldWhereAKeyHoldsAValueSetsExactlyThoseRecords) {
+    ASSERT_TRUE(station->setsWhere());
+    for (const auto& [number, catalog] : std::vector<std::pair<int, std::string>>{
+             {1, "lens"}, {2, "flash"}, {3, "LENS"}, {4, "lenses"}, {5, "Lens"}})
+        add(*station, items(), item(number, catalog, "notes " + std::to_string(number)));
+    Cursor reserved(items());
+    ASSERT_TRUE(station->reserve(reserved, item(6, "lens")));
+    const int key = 1; // ITM:CATKEY
+    const std::size_t field = 1;
+    std::vector<std::int64_t> changed;
+
+    ASSERT_TRUE(station->begin({&items()}, 2));
+    ASSERT_TRUE(
+        station->setWhere(items(), key, std::string("lens"), field, std::string("glass"), changed))
+        << station->lastError().driverText;
+    EXPECT_EQ(changed, (std::vector<std::int64_t>{1, 3, 5, 6}));
+    ASSERT_TRUE(station->rollback());
+    EXPECT_EQ(
+        orderOf(*station, items(), key),
+        (std::vector<std::string>{"2:flash", "1:lens", "3:LENS", "5:Lens", "6:lens", "4:lenses"}));
+
+    ASSERT_TRUE(station->begin({&items()}, 2));
+    ASSERT_TRUE(
+        station->setWhere(items(), key, std::string("LENS"), field, std::string("glass"), changed));
+    EXPECT_FALSE(station->setWhere(items(), key, std::string("glass"), field,
+                                   std::string("a name longer than fifteen"), changed));
+    EXPECT_EQ(station->lastError().kind, ErrorKind::Other);
+    ASSERT_TRUE(station->commit()) << station->lastError().driverText;
+    EXPECT_EQ(orderOf(*station, items(), key),
+              (std::vector<std::string>{"2:flash", "1:glass", "3:glass", "5:glass", "6:glass",
+                                        "4:lenses"}));
+    Record r(items());
+    Cursor c(items());
+    ASSERT_TRUE(station->getByNumber(c, 3, r));
+    EXPECT_EQ(r.memo, "notes 3") << "the other fields as they were";
+    EXPECT_EQ(schema->sql("SELECT count(*) FROM \"BrindleReserved\""), "0")
+        << "the reserved record set is an ordinary one now";
+}
+
 TEST_F(Server, ARoleThatMayOnlyReadReadsAndEveryChangeIsRefused) {
     add(*station, items(), item(1, "lens"));
     const std::string role = "ro_" + schema->name();
