@@ -21,9 +21,12 @@ as_server() {
 }
 
 # No autovacuum: its table lock would hold back a case's timed lock waits on a busy machine.
+# BRINDLE_PG_SHARED_BUFFERS sizes the server's buffers (default 128MB, the server's own); a
+# studio's server gives them about a quarter of its memory, and the benchmarks' server enough to
+# hold the catalogue they measure (1GB for 1,000,000 items).
 serve() {
   as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c max_connections=200 -c fsync=off -c autovacuum=off" \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c max_connections=200 -c fsync=off -c autovacuum=off -c shared_buffers=${BRINDLE_PG_SHARED_BUFFERS:-128MB}" \
     start >/dev/null
 }
 
