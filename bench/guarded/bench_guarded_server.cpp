@@ -8,12 +8,10 @@
 // The server is BRINDLE_BENCH_PG (an address whose database the benchmark may make a schema in;
 // default: the test suite's BRINDLE_TEST_PG). The schema bench_cascade_100000 is filled once
 // through the sample generator and kept for later runs.
-#include "app/access/open.h"
-#include "app/guarded/guarded.h"
+#include "bench/guarded/rename.h"
 #include "bench/interleave.h"
 #include "core/dictionary/dictionary.h"
 #include "core/dictionary/storage.h"
-#include "toolkit/windows/message.h"
 #include "tools/samplegen/writer.h"
 
 #include <benchmark/benchmark.h>
@@ -116,18 +114,7 @@ Fixture* fixture(benchmark::State& state) {
         state.SkipWithError(("cannot make the catalogue: " + error).c_str());
         return nullptr;
     }
-    fs::current_path(folder());
-    resetStation();
-    rt::setMessageAnswerer([](const rt::MessageDef& box) {
-        f.lastMessage = box.caption + ": " + box.text;
-        return rt::ButtonOk;
-    });
-    for (File file : {KitCat, KitEqu}) {
-        auto open = acquireFile(file);
-        auto handle = open.release();
-        handle.resume();
-        handle.destroy();
-    }
+    bench::openForRenames(folder(), f.lastMessage);
     f.floor.reset(PQconnectdb(schemaAddress().c_str()));
     // The floor's statements: the same rows found as the key finds them.
     for (const char* sql :
@@ -162,21 +149,6 @@ bool floorRename(Fixture& f, const std::string& from, const std::string& to) {
     return run(conn, ok && one ? "COMMIT" : "ROLLBACK").empty() && ok && one;
 }
 
-// The rename as the category form saves it: the record read, its name changed, the routine called.
-bool layerRename(const std::string& from, const std::string& to) {
-    KitCat.clear();
-    if (!CAT_CATALOG.set(from) || !KitCat.getByKey(CAT_CATALOGKEY))
-        return false;
-    const rec::Record saved = KitCat.buffer();
-    if (!CAT_CATALOG.set(to))
-        return false;
-    auto task = GuardedUpdate_KitCat(saved).release();
-    task.resume();
-    const bool renamed = task.done() && task.promise().take() == 0;
-    task.destroy();
-    return renamed;
-}
-
 void BM_CategoryRenameOnServer(benchmark::State& state) {
     Fixture* f = fixture(state);
     if (!f)
@@ -184,7 +156,7 @@ void BM_CategoryRenameOnServer(benchmark::State& state) {
     // Each run renames the category from the name it has to the other one.
     auto renamed = [f](bool floor) {
         const std::string from = Names[f->current], to = Names[1 - f->current];
-        if (!(floor ? floorRename(*f, from, to) : layerRename(from, to)))
+        if (!(floor ? floorRename(*f, from, to) : bench::layerRename(from, to) == 0))
             return false;
         f->current = 1 - f->current;
         return true;
