@@ -86,16 +86,16 @@ protected:
             GTEST_SKIP() << "the test server has no role brindle_password";
         ASSERT_EQ(schema_->sql("GRANT ALL ON SCHEMA " + schema_->name() + " TO brindle_password"),
                   "");
-        std::ofstream(rec::kServerFileName) << schema_->address() << "&user=brindle_password\n";
+        // Its sessions named after the schema, so that the case ends its own and no other's.
+        std::ofstream(rec::kServerFileName) << schema_->address() << "&user=brindle_password"
+                                            << "&application_name=" << schema_->name() << "\n";
         resetStation();
         shell::askForServerPasswords();
     }
     void TearDown() override {
         resetStation();
         data::setPasswordPrompt({});
-        if (schema_)
-            schema_->sql("DROP OWNED BY brindle_password");
-        schema_.reset();
+        schema_.reset(); // the tables the role made go with it; other cases' grants stay
         InWorkFolder::TearDown();
     }
     // Opens the category file as a procedure does, creating it when missing.
@@ -127,7 +127,8 @@ TEST_F(ServerPassword, TheDialogNamesServerAndRoleMasksTheInputAndAsksAgainAfter
 
     // Connected again (a server restart, a cut) with the password kept for the run: not asked.
     EXPECT_EQ(schema_->sql("SELECT count(pg_terminate_backend(pid)) > 0 FROM pg_stat_activity "
-                           "WHERE usename = 'brindle_password'"),
+                           "WHERE application_name = '" +
+                           schema_->name() + "'"),
               "t");
     std::int64_t count = -1;
     EXPECT_TRUE(KitCat.count(count)) << lastError().driverText;
