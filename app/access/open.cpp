@@ -1,6 +1,7 @@
 #include "app/access/open.h"
 
 #include "app/access/messages.h"
+#include "toolkit/procedures/event.h"
 #include "toolkit/procedures/scheduler.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ enum class Met { None, Pending, Reporting };
 struct Damage {
     Met state = Met::None;
     rec::Error error;
+    rt::ChainId reader = 0; // the chain whose read met it
 };
 std::array<Damage, FileCount>& damageMet() {
     static std::array<Damage, FileCount> files{};
@@ -54,7 +56,13 @@ rt::Task<void> reportMet(File file) {
     } done{file};
     Damage& damage = damageOf(file);
     damage.state = Met::Reporting;
-    co_await ReportDamage(file, damage.error);
+    const rec::Error error = damage.error;
+    const rt::ChainId reader = damage.reader;
+    co_await ReportDamage(file, error);
+    // The server answers again: the window that could not read reads again, as on coming back
+    // to it.
+    if (error.unreachable && reader != 0)
+        rt::postToChain(reader, {rt::EventKind::GainFocus, 0, 0});
 }
 
 // The read that met the damage may be deep inside a step that cannot wait for an answer (a
@@ -70,7 +78,7 @@ void reportLater(File file, const rec::Error& error) {
     Damage& damage = damageOf(file);
     if (damage.state != Met::None)
         return;
-    damage = {Met::Pending, error};
+    damage = {Met::Pending, error, rt::currentChain()};
     if (!QCoreApplication::instance())
         return; // no event loop (a tool driving routines to their end): the caller takes it
     rt::startChain([file]() -> rt::Task<> {

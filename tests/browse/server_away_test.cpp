@@ -71,8 +71,9 @@ TEST_F(ServerAway, AReadWhileTheServerIsAwayNamesItOnceAndTheBrowseGoesOnWhenItI
     ASSERT_TRUE(back);
     EXPECT_EQ(boxes.shown().size(), 1u) << "one message for the read that met the outage";
 
-    // The user goes on: the window reads from the server again.
-    comeBack(*window);
+    // The window reads from the server again once the message is answered, and the user goes on.
+    EXPECT_TRUE(support::runUntil([&] { return shownModels(browse) == first; }))
+        << "the page is read again without the user leaving the window";
     browse.key(BrowseList, Qt::Key_End, Qt::ControlModifier);
     ASSERT_TRUE(browse.settle());
     ASSERT_FALSE(shownModels(browse).empty());
