@@ -2,6 +2,7 @@
 
 #include "toolkit/procedures/scheduler.h"
 #include "toolkit/windows/dialog_owner.h"
+#include "toolkit/windows/message.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -26,6 +28,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 std::optional<std::string> askServerPassword(const rec::PasswordRequest& request) {
+    if (rt::endingWithoutQuestions())
+        return std::nullopt; // the program is ending: nobody is asked any more
     const rt::HoldResumes hold;
     QDialog dialog(rt::ownerWidget());
     dialog.setObjectName(PasswordDialogName);
@@ -54,6 +58,14 @@ std::optional<std::string> askServerPassword(const rec::PasswordRequest& request
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     entry->setFocus();
+    // Ended meanwhile (SIGTERM, a logout): the chains that would close the program are held while
+    // the dialog is up, so it goes first.
+    QTimer ending;
+    QObject::connect(&ending, &QTimer::timeout, &dialog, [&dialog] {
+        if (rt::endingWithoutQuestions())
+            dialog.reject();
+    });
+    ending.start(100);
     const int answer = dialog.exec();
     rt::handBackFrom(&dialog);
     if (answer != QDialog::Accepted)

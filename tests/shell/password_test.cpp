@@ -9,6 +9,7 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/run.h"
 #include "tests/support/work_folder.h"
+#include "toolkit/windows/message.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -163,6 +165,20 @@ TEST_F(ServerPassword, CancelFailsTheOpenWithAMessageThatSaysSo) {
     EXPECT_EQ(halted, "Disk Error");
     EXPECT_EQ(answers.seen().size(), 1u);
     EXPECT_FALSE(KitCat.isOpen());
+}
+
+// The program ending (SIGTERM, a logout) while the dialog waits: the dialog goes, unanswered, so
+// that the held chains can close the program. In a process of its own: the end is for good.
+TEST(ServerPasswordDeathTest, AProgramThatEndsClosesTheDialogUnanswered) {
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(300, [] { rt::endWithoutQuestions(); });
+            const std::optional<std::string> answer =
+                shell::askServerPassword({"brindle on db.studio.example", "studio", false});
+            const bool asked = answer.has_value() || QApplication::activeModalWidget() != nullptr;
+            std::_Exit(asked ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
