@@ -1,5 +1,6 @@
 #include "app/access/messages.h"
 
+#include "app/access/open.h"
 #include "core/dictionary/dictionary.h"
 #include "core/values/text.h"
 
@@ -17,7 +18,7 @@ constexpr auto Exclamation = rt::Icon::Exclamation;
 constexpr auto Question = rt::Icon::Question;
 
 // One row per message; the order follows StandardMessage.
-const std::array<CatalogueEntry, 18> Catalogue{{
+const std::array<CatalogueEntry, 19> Catalogue{{
     {InvalidFile, "Invalid File",
      "Error: ({DESC}) accessing {P1}.  Press OK to end this application.", "", Exclamation,
      ButtonOk, ButtonOk, Ends::Always, "Invalid File!"},
@@ -75,6 +76,12 @@ const std::array<CatalogueEntry, 18> Catalogue{{
      "", Question, ButtonOk | ButtonCancel, ButtonCancel, Ends::Never, ""},
     {UpdateCancelled, "Update Cancelled", "Do you want to save the changes to this record?", "",
      Question, ButtonYes | ButtonNo | ButtonCancel, ButtonNo, Ends::Never, ""},
+    // A read the storage did not answer (a server away): the description names the server, and
+    // the window reads again when the user goes on.
+    {FileReadError, "File Read Error",
+     "An error ({DESC}) was experienced when attempting to read the file {P1}.  Nothing saved is "
+     "lost; go on once the server answers again.",
+     "", Exclamation, ButtonOk, ButtonOk, Ends::Never, ""},
 }};
 
 // One pass over the template, so an inserted text that happens to contain a marker stays as is.
@@ -165,6 +172,8 @@ rt::Task<rt::Button> ShowStandardMessageFor(StandardMessage message,
     assert(entry.ends == Ends::Never);
     rt::MessageDef box;
     for (const MessageOccasion& occasion : occasions) {
+        if (occasion.error.unreachable)
+            ServerAwayTold();
         rt::MessageDef one =
             assembleMessage(entry, occasion.p1, describeError(occasion.error), occasion.error.ok());
         if (!box.text.empty())
@@ -184,6 +193,8 @@ rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, std::string p1
 rt::Task<rt::Button> ShowStandardMessage(StandardMessage message, rec::Error error,
                                          std::string p1) {
     const CatalogueEntry& entry = catalogueEntry(message);
+    if (error.unreachable && message != FileReadError)
+        ServerAwayTold(); // this message says it: a read's own would only repeat it
     const rt::MessageDef box = assembleMessage(entry, p1, describeError(error), error.ok());
     const rt::Button answer = co_await rt::message(box);
     if (endsApplication(entry, answer))

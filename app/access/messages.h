@@ -31,6 +31,7 @@ enum class StandardMessage {
     AutoIncrementError,
     ConfirmDelete,
     UpdateCancelled,
+    FileReadError,
 };
 
 // Whether answering an entry ends the application.

@@ -1,6 +1,7 @@
 #include "app/access/open.h"
 
 #include "app/access/messages.h"
+#include "toolkit/procedures/event.h"
 #include "toolkit/procedures/scheduler.h"
 
 #include <QCoreApplication>
@@ -30,12 +31,14 @@ rt::Task<void> createAndOpen(File file, std::string name) {
         co_await ShowStandardMessage(FileCreationErrorOpening, name);
 }
 
-// Damage met per file: a read met it and nobody has put it to the user yet (Pending), or its
-// message is up (Reporting). The reads that follow meet it again, and one message is enough.
+// Damage met per file, or a server that did not answer its read: a read met it and nobody has put
+// it to the user yet (Pending), or its message is up (Reporting). The reads that follow meet it
+// again, and one message is enough.
 enum class Met { None, Pending, Reporting };
 struct Damage {
     Met state = Met::None;
     rec::Error error;
+    rt::ChainId reader = 0; // the chain whose read met it
 };
 std::array<Damage, FileCount>& damageMet() {
     static std::array<Damage, FileCount> files{};
@@ -53,7 +56,13 @@ rt::Task<void> reportMet(File file) {
     } done{file};
     Damage& damage = damageOf(file);
     damage.state = Met::Reporting;
-    co_await ReportDamage(file, damage.error);
+    const rec::Error error = damage.error;
+    const rt::ChainId reader = damage.reader;
+    co_await ReportDamage(file, error);
+    // The server answers again: the window that could not read reads again, as on coming back
+    // to it.
+    if (error.unreachable && reader != 0)
+        rt::postToChain(reader, {rt::EventKind::GainFocus, 0, 0});
 }
 
 // The read that met the damage may be deep inside a step that cannot wait for an answer (a
@@ -69,7 +78,7 @@ void reportLater(File file, const rec::Error& error) {
     Damage& damage = damageOf(file);
     if (damage.state != Met::None)
         return;
-    damage = {Met::Pending, error};
+    damage = {Met::Pending, error, rt::currentChain()};
     if (!QCoreApplication::instance())
         return; // no event loop (a tool driving routines to their end): the caller takes it
     rt::startChain([file]() -> rt::Task<> {
@@ -88,8 +97,18 @@ void watchReads() {
 
 } // namespace
 
+void ServerAwayTold() {
+    for (Damage& damage : damageMet())
+        if (damage.state == Met::Pending && damage.error.unreachable)
+            damage.state = Met::None;
+}
+
 rt::Task<void> ReportDamage(File file, rec::Error error) {
     const std::string name(file.diskName());
+    if (error.unreachable) {
+        co_await ShowStandardMessage(FileReadError, error, name);
+        co_return;
+    }
     if (error.kind == ErrorKind::InvalidFile) {
         co_await ShowStandardMessage(InvalidFile, error, name);
         co_return;

@@ -15,6 +15,11 @@ namespace data {
 // same way, on a chain of its own, once while it is being reported: ReportDamage.
 rt::Task<void> OpenDataFile(File file);
 
+// A read that the storage did not answer (a server away) is told in the same way, once while it
+// is being told: "File Read Error" naming the server, after which the user goes on. A message
+// that quotes such a failure itself tells it instead (ServerAwayTold).
+void ServerAwayTold();
+
 // Damage found in an open file put to the user as at the open: an invalid file ends the
 // application after its message; an invalid key file is offered for rebuilding (No ends it).
 rt::Task<void> ReportDamage(File file, rec::Error error);

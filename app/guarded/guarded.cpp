@@ -148,9 +148,31 @@ void tellWatches() {
     carried.clear();
 }
 
+// Where the storage can, every record of the old value is set in one statement: the transaction
+// holds the equipment file as it does for the records one by one.
+std::int32_t cascadeAtOnce(const Relation& link, std::string_view oldValue,
+                           const std::string& newValue, StepFailure& failure) {
+    rec::Record values(KitEqu.decl()); // both values as the field holds them
+    for (std::string_view value : {oldValue, std::string_view(newValue)})
+        if (auto set = link.equipmentField.set(values, value); !set)
+            return fail(failure, UpdateOperationError, EquipmentLabel,
+                        rec::makeError(rec::ErrorKind::Other, set.message));
+    std::vector<std::int64_t> numbers;
+    const std::string to = link.equipmentField.get(values);
+    (void)link.equipmentField.set(values, oldValue);
+    if (!station().setWhere(KitEqu.decl(), link.equipmentKey.index(),
+                            link.equipmentField.get(values),
+                            static_cast<std::size_t>(link.equipmentField.index()), to, numbers))
+        return fail(failure, UpdateOperationError, EquipmentLabel, lastError());
+    carried.push_back({&link, std::string(oldValue), newValue, std::move(numbers)});
+    return 0;
+}
+
 std::int32_t cascade(const Relation& link, std::string_view oldValue, StepFailure& failure) {
     using Read = EquipmentScan::Read;
     const std::string newValue = link.parentField.get();
+    if (station().setsWhere())
+        return cascadeAtOnce(link, oldValue, newValue, failure);
     // The records of the old value are listed before any is rewritten: a rewritten record moves
     // within the key (or stays among them, when only the letter case changes), so reading on from
     // it would miss records or meet them again.

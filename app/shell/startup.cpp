@@ -4,6 +4,7 @@
 #include "app/shell/catalogue/catalogue.h"
 #include "app/shell/catalogue/command_line.h"
 #include "app/shell/catalogue_switch.h"
+#include "app/shell/password_dialog.h"
 #include "app/shell/procedures.h"
 #include "assets/art.h"
 #include "toolkit/help/help.h"
@@ -169,6 +170,7 @@ int runProgram(int argc, char** argv) {
     rt::help::registerHelpFile(QStringLiteral("BRD.HLP"));
     rt::installHelpKey();
     answerLaterStarts(instance);
+    askForServerPasswords();
 
     rt::startMainChain([]() -> rt::Task<> {
         co_await Main();

@@ -6,10 +6,8 @@
 // renaming the category one way and the other in alternate iterations, so both pay for the same
 // direction and for the other's writes having emptied their page cache. Counters: floor_ms and
 // layer_ms per rename, ratio = layer / floor.
-#include "app/access/open.h"
-#include "app/guarded/guarded.h"
+#include "bench/guarded/rename.h"
 #include "core/sqlite/sqlite_driver.h"
-#include "toolkit/windows/message.h"
 #include "tools/samplegen/writer.h"
 
 #include <benchmark/benchmark.h>
@@ -161,18 +159,7 @@ Fixture* fixture(benchmark::State& state) {
         state.SkipWithError(("cannot make the catalogue: " + error).c_str());
         return nullptr;
     }
-    fs::current_path(folder());
-    resetStation();
-    rt::setMessageAnswerer([](const rt::MessageDef& box) {
-        f.lastMessage = box.caption + ": " + box.text;
-        return rt::ButtonOk;
-    });
-    for (File file : {KitCat, KitEqu}) {
-        auto open = acquireFile(file);
-        auto handle = open.release();
-        handle.resume();
-        handle.destroy();
-    }
+    bench::openForRenames(folder(), f.lastMessage);
     if (!f.floor.open(error)) {
         state.SkipWithError(("floor: " + error).c_str());
         return nullptr;
@@ -197,21 +184,6 @@ Fixture* fixture(benchmark::State& state) {
     return &f;
 }
 
-// The rename as the category form saves it: the record read, its name changed, the routine called.
-std::int32_t layerRename(const std::string& from, const std::string& to) {
-    KitCat.clear();
-    if (!CAT_CATALOG.set(from) || !KitCat.getByKey(CAT_CATALOGKEY))
-        return -1;
-    const rec::Record saved = KitCat.buffer();
-    if (!CAT_CATALOG.set(to))
-        return -1;
-    auto task = GuardedUpdate_KitCat(saved).release();
-    task.resume();
-    const std::int32_t result = task.done() ? task.promise().take() : -1;
-    task.destroy();
-    return result;
-}
-
 void BM_CategoryRename(benchmark::State& state) {
     Fixture* f = fixture(state);
     if (!f)
@@ -231,7 +203,7 @@ void BM_CategoryRename(benchmark::State& state) {
             if (floorTurn)
                 ok = f->floor.rename(a, b) == Renamed + 1;
             else
-                ok = layerRename(a, b) == 0;
+                ok = bench::layerRename(a, b) == 0;
             seconds[floorTurn ? 0 : 1] =
                 std::chrono::duration<double>(Clock::now() - start).count();
             if (!ok) {

@@ -86,48 +86,103 @@ std::string categoryOf(std::int64_t number) {
     return "Category " + std::to_string(number % Categories);
 }
 
+// The schema's pages held in the server's buffers, as a studio's server holds a catalogue in
+// use: the benchmark measures the steady state, not the first reads from disk. The label says
+// when shared_buffers cannot hold them (scripts/postgres.sh: BRINDLE_PG_SHARED_BUFFERS).
+std::string warm(const std::string& schema) {
+    PGconn* conn = PQconnectdb(server().c_str());
+    const std::string held = run(conn, "SELECT pg_total_relation_size('" + schema +
+                                           ".\"KitEqu\"') <= (SELECT setting::bigint * 8192 FROM "
+                                           "pg_settings WHERE name = 'shared_buffers')");
+    run(conn, "SET client_min_messages = warning; CREATE EXTENSION IF NOT EXISTS pg_prewarm");
+    run(conn, "SELECT pg_prewarm(c.oid) FROM pg_class c WHERE c.relnamespace = '" + schema +
+                  "'::regnamespace AND c.relkind IN ('r', 'i')");
+    PQfinish(conn);
+    return held == "t" ? "" : "shared_buffers cannot hold " + schema;
+}
+
+// One catalogue's page step: the station's, and the plain prepared query for the same 20 rows.
+struct PageSteps {
+    const std::int64_t items;
+    const std::string schema = catalogue(items);
+    const std::string label = warm(schema);
+    rec::Station station{rec::makePostgresDriver(schemaAddress(schema))};
+    rec::Cursor cursor{data::KitEqu.decl()};
+    rec::Record record{data::KitEqu.decl()};
+    PGconn* plain = PQconnectdb(schemaAddress(schema).c_str());
+    std::mt19937_64 random{7};
+    std::int64_t number = 1;
+
+    explicit PageSteps(std::int64_t n) : items(n) {
+        station.open(data::KitEqu.decl());
+        PQclear(PQprepare(plain, "page", pageQuery().c_str(), 0, nullptr));
+    }
+    ~PageSteps() { PQfinish(plain); }
+    PageSteps(const PageSteps&) = delete;
+    PageSteps& operator=(const PageSteps&) = delete;
+
+    // A random depth inside a key value: the position of a record of it.
+    void advance() { number = 1 + std::int64_t(random() % std::uint64_t(items)); }
+    bool plainStep() const {
+        const std::string value = categoryOf(number), after = std::to_string(number),
+                          limit = std::to_string(Page);
+        const char* params[] = {value.c_str(), after.c_str(), limit.c_str()};
+        PGresult* r = PQexecPrepared(plain, "page", 3, params, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        return ok;
+    }
+    bool stationStep() {
+        const int key = data::KIT_EQUCATKEY.index();
+        if (!station.setPastPosition(cursor, rec::formatPosition(key, number, categoryOf(number))))
+            return false;
+        for (std::size_t row = 0; row < Page; ++row)
+            if (!station.next(cursor, record, false))
+                return station.lastError().kind == rec::ErrorKind::EndOfFile;
+        return true;
+    }
+};
+
 void BM_PageStepFromRandomDepth(benchmark::State& state) {
     if (server().empty()) {
         state.SkipWithError("no server: set BRINDLE_BENCH_PG");
         return;
     }
-    const std::int64_t items = state.range(0);
-    const std::string schema = catalogue(items);
-    const rec::FileDecl& decl = data::KitEqu.decl();
-    rec::Station station(rec::makePostgresDriver(schemaAddress(schema)));
-    station.open(decl);
-    rec::Cursor cursor(decl);
-    rec::Record record(decl);
-    PGconn* plain = PQconnectdb(schemaAddress(schema).c_str());
-    PGresult* prepared = PQprepare(plain, "page", pageQuery().c_str(), 0, nullptr);
-    PQclear(prepared);
-    std::mt19937_64 random(7);
-    std::int64_t number = 1;
-    const int key = data::KIT_EQUCATKEY.index();
+    PageSteps steps(state.range(0));
     bench::interleaved(
-        state, "libpq", "station", [&] { number = 1 + std::int64_t(random() % items); },
-        [&] {
-            const std::string value = categoryOf(number), after = std::to_string(number),
-                              limit = std::to_string(Page);
-            const char* params[] = {value.c_str(), after.c_str(), limit.c_str()};
-            PGresult* r = PQexecPrepared(plain, "page", 3, params, nullptr, nullptr, 0);
-            const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-            PQclear(r);
-            return ok;
-        },
-        [&] {
-            if (!station.setPastPosition(cursor,
-                                         rec::formatPosition(key, number, categoryOf(number))))
-                return false;
-            for (std::size_t row = 0; row < Page; ++row)
-                if (!station.next(cursor, record, false))
-                    return station.lastError().kind == rec::ErrorKind::EndOfFile;
-            return true;
-        },
-        [] {});
-    PQfinish(plain);
+        state, "libpq", "station", [&] { steps.advance(); }, [&] { return steps.plainStep(); },
+        [&] { return steps.stationStep(); });
+    state.SetLabel(steps.label);
 }
 BENCHMARK(BM_PageStepFromRandomDepth)->Arg(1000)->Arg(1000000)->UseManualTime()->MinTime(2);
+
+// The growth from 1,000 to 1,000,000 items, both sizes interleaved in one run: argument 0 the
+// station's page step, 1 the plain query's.
+void BM_PageStepAtAMillionAgainstAThousand(benchmark::State& state) {
+    if (server().empty()) {
+        state.SkipWithError("no server: set BRINDLE_BENCH_PG");
+        return;
+    }
+    PageSteps small(1000), large(1000000);
+    const bool plain = state.range(0) == 1;
+    auto step = [plain](PageSteps& steps) {
+        return plain ? steps.plainStep() : steps.stationStep();
+    };
+    bench::interleaved(
+        state, "N1000", "N1000000",
+        [&] {
+            small.advance();
+            large.advance();
+        },
+        [&] { return step(small); }, [&] { return step(large); });
+    state.SetLabel((plain ? "libpq " : "station ") + small.label + large.label);
+}
+BENCHMARK(BM_PageStepAtAMillionAgainstAThousand)
+    ->ArgName("plain")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->MinTime(2);
 
 void BM_OpenToFirstPage(benchmark::State& state) {
     if (server().empty()) {

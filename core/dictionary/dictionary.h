@@ -442,7 +442,9 @@ void resetStation();
 // Damage a read meets after the file opened well (a page deep inside the table or an index that
 // the open's checks do not reach): InvalidFile or InvalidKeyFile from a positioning, a read or a
 // count. The handler hears of each such failure inside the failing call, with its error; the
-// caller still gets false and the error in lastError(). Empty: nobody listens.
+// caller still gets false and the error in lastError(). A read that failed because the storage did
+// not answer (Error::unreachable: a server away) is handed over the same way. Empty: nobody
+// listens.
 using DamageHandler = std::function<void(File file, const rec::Error& error)>;
 void setDamageHandler(DamageHandler handler);
 

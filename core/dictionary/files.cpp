@@ -91,9 +91,12 @@ bool isDamage(rec::ErrorKind kind) {
     return kind == rec::ErrorKind::InvalidFile || kind == rec::ErrorKind::InvalidKeyFile;
 }
 
-// A read's result, with damage it met handed to whoever listens.
+// A read's result, with damage it met, or a storage that did not answer, handed to whoever
+// listens.
 bool checked(const rec::FileDecl& decl, bool ok) {
-    if (ok || !damageHandler() || !isDamage(station().lastError().kind))
+    if (ok || !damageHandler())
+        return ok;
+    if (const rec::Error& e = station().lastError(); !isDamage(e.kind) && !e.unreachable)
         return ok;
     for (File file : AllFiles)
         if (&file.decl() == &decl) {

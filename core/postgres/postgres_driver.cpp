@@ -536,6 +536,9 @@ public:
     Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) override;
     Error update(const FileDecl& decl, const Row& row) override;
     Error remove(const FileDecl& decl, std::int64_t recordNumber) override;
+    bool setsWhere() const override { return true; }
+    Error setWhere(const FileDecl& decl, int key, const Value& from, std::size_t field,
+                   const Value& to, std::vector<std::int64_t>& changed) override;
     Error readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
                    std::string& out) override;
     Error writeBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
@@ -570,6 +573,8 @@ private:
               Result& out, bool read);
     Error runOnce(const FileDecl& decl, int form, int key, const std::vector<std::string>& params,
                   Result& out);
+    // A write inside a transaction that undoes itself alone when it fails.
+    Error undoingItself(const std::function<Error()>& write);
     Error exec(const std::string& sql, Result* out = nullptr);
     Error execParams(const std::string& sql, const std::vector<std::string>& params,
                      Result* out = nullptr);
@@ -639,22 +644,33 @@ Error PostgresDriver::lost(const std::string& why) {
     std::string text = "the server " + server_ + " does not answer";
     if (!why.empty())
         text += ": " + why;
-    return storage(kLostCode, text);
+    Error e = storage(kLostCode, text);
+    e.unreachable = true;
+    return e;
 }
 
 namespace {
 
-// The server is not there for a moment (a restart), as opposed to refusing this station.
-bool serverAway(const PGconn* conn) {
-    if (!conn)
-        return false;
-    const std::string message = PQerrorMessage(conn);
-    for (const char* transient :
-         {"Connection refused", "No such file or directory", "the database system is starting up",
-          "the database system is shutting down"})
-        if (message.find(transient) != std::string::npos)
-            return true;
+// The server is not there for a moment (a restart), as opposed to refusing this station: asked
+// of the server itself, not told from libpq's messages, which a translated libpq words otherwise.
+// No answer at all (no socket yet, nothing listening) or "cannot connect now" (57P03: starting up,
+// shutting down) is away; any other answer means it is there and refused.
+bool serverAway(const char* const* keys, const char* const* values) {
+    switch (PQpingParams(keys, values, 1)) {
+    case PQPING_NO_RESPONSE:
+    case PQPING_REJECT:
+        return true;
+    case PQPING_OK:
+    case PQPING_NO_ATTEMPT:
+        break;
+    }
     return false;
+}
+
+// A session the server ended or lost: a connection failure (class 08) or an administrator's or a
+// crash's shutdown (57P01 admin_shutdown, 57P02 crash_shutdown, 57P03 cannot_connect_now).
+bool sessionEnded(const std::string& code) {
+    return code.starts_with("08") || code == "57P01" || code == "57P02" || code == "57P03";
 }
 
 } // namespace
@@ -672,7 +688,7 @@ Error PostgresDriver::connect() {
     // (restarting: no socket yet, or starting up). Any other first failure is told at once.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(kReconnectSeconds);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (;;) {
         // The address is expanded as dbname; the options after it add to what it says.
         std::vector<const char*> keys{"dbname"}, values{address_.c_str()};
         std::vector<std::string> pairs;
@@ -703,24 +719,33 @@ Error PostgresDriver::connect() {
         conn_.reset(PQconnectdbParams(keys.data(), values.data(), 1));
         if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
             break;
-        if ((connectedBefore_ || serverAway(conn_.get())) &&
-            !PQconnectionNeedsPassword(conn_.get()) &&
-            std::chrono::steady_clock::now() < deadline) {
+        // The server answered and wants a password that libpq did not find, or refused the one
+        // asked for: it is there, and the user is asked (again).
+        const bool wantsPassword = PQconnectionNeedsPassword(conn_.get());
+        const bool refused = !wantsPassword && PQconnectionUsedPassword(conn_.get());
+        const bool away = !wantsPassword && !refused &&
+                          (connectedBefore_ || serverAway(keys.data(), values.data()));
+        if (away && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            --attempt;
             continue;
         }
-        const bool wantsPassword = conn_ && PQconnectionNeedsPassword(conn_.get());
-        if (attempt == 0 && wantsPassword && prompt_) {
-            password_ = prompt_(server_);
+        const std::string role = conn_ && PQuser(conn_.get()) ? PQuser(conn_.get()) : "";
+        if (prompt_ && (wantsPassword || (refused && password_))) {
+            password_ = prompt_({server_, role, refused});
             if (password_)
                 continue;
+            conn_.reset();
+            return storage("28000",
+                           "no password was given for the role " + role + " on " + server_);
         }
-        if (conn_ && PQconnectionUsedPassword(conn_.get()))
+        if (refused)
             password_.reset(); // a password the server refused is asked for again next time
         const std::string why = conn_ ? firstLine(PQerrorMessage(conn_.get())) : "out of memory";
         conn_.reset();
-        return lost(why);
+        if (wantsPassword || refused)
+            return storage("28P01",
+                           "the server " + server_ + " refused the role " + role + ": " + why);
+        return away ? lost(why) : storage("08004", "the server " + server_ + " refused: " + why);
     }
     PQsetErrorVerbosity(conn_.get(), PQERRORS_DEFAULT);
     Result r;
@@ -770,7 +795,7 @@ Error PostgresDriver::failure(PGresult* result) {
         e.driverText = text;
         return e;
     }
-    if (code.starts_with("08") || code == "57P01" || code == "57P02" || code == "57P03")
+    if (sessionEnded(code))
         return lost(text); // the server shut the session down
     return storage(code, text);
 }
@@ -827,22 +852,25 @@ Error PostgresDriver::runOnce(const FileDecl& decl, int form, int key,
 // a write is not, since the server may have committed it before the connection broke.
 Error PostgresDriver::run(const FileDecl& decl, int form, int key,
                           const std::vector<std::string>& params, Result& out, bool read) {
-    if (!read && inTransaction_) {
-        // A write that fails inside a transaction undoes itself only, as on the files; the
-        // server would fail the whole transaction otherwise.
-        if (Error e = exec("SAVEPOINT brindle_write"); !e.ok())
-            return e;
-        Error e = runOnce(decl, form, key, params, out);
-        if (e.ok())
-            e = exec("RELEASE SAVEPOINT brindle_write");
-        else if (inTransaction_)
-            exec("ROLLBACK TO SAVEPOINT brindle_write; RELEASE SAVEPOINT brindle_write");
-        return e;
-    }
+    if (!read && inTransaction_)
+        return undoingItself([&] { return runOnce(decl, form, key, params, out); });
     const bool retry = read && !inTransaction_ && reserving_.empty();
     Error e = runOnce(decl, form, key, params, out);
     if (!e.ok() && retry && e.driverCode == kLostCode && conn_)
         e = runOnce(decl, form, key, params, out);
+    return e;
+}
+
+// A write that fails inside a transaction undoes itself only, as on the files; the server would
+// fail the whole transaction otherwise.
+Error PostgresDriver::undoingItself(const std::function<Error()>& write) {
+    if (Error e = exec("SAVEPOINT brindle_write"); !e.ok())
+        return e;
+    Error e = write();
+    if (e.ok())
+        e = exec("RELEASE SAVEPOINT brindle_write");
+    else if (inTransaction_)
+        exec("ROLLBACK TO SAVEPOINT brindle_write; RELEASE SAVEPOINT brindle_write");
     return e;
 }
 
@@ -1732,6 +1760,40 @@ Error PostgresDriver::remove(const FileDecl& decl, std::int64_t recordNumber) {
         return e;
     if (std::string(PQgetvalue(r.get(), 0, 0)) == "0")
         return makeError(ErrorKind::NoRecord, "the record is gone");
+    return {};
+}
+
+// One statement for every record of the value, found through the key's index as a scan finds
+// them; like any rewrite it ends the reservations of the records it sets.
+Error PostgresDriver::setWhere(const FileDecl& decl, int key, const Value& from, std::size_t field,
+                               const Value& to, std::vector<std::int64_t>& changed) {
+    changed.clear();
+    if (Error e = writable(decl); !e.ok())
+        return e;
+    if (key < 0 || static_cast<std::size_t>(key) >= decl.keys.size() || field >= decl.fields.size())
+        return makeError(ErrorKind::Other, decl.label + ": no such key or field");
+    if (broken_)
+        return lost("the transaction was lost with its connection");
+    if (Error e = connect(); !e.ok())
+        return e;
+    const FieldDecl& f = decl.fields[field];
+    const std::string sql =
+        "WITH u AS (UPDATE " + table(decl) + " SET " + column(f) + " = $1" +
+        (isText(f) ? "::text" : "::bigint") + " WHERE " + keyExpression(decl, key) + " = " +
+        keyParameter(decl, key, 2) +
+        " RETURNING \"RECNO\"), r AS (DELETE FROM \"BrindleReserved\" x " +
+        "USING u WHERE x.label = " + literal(decl.label) +
+        " AND x.recno = u.\"RECNO\") SELECT \"RECNO\" FROM u ORDER BY \"RECNO\"";
+    const auto* text = std::get_if<std::string>(&to);
+    const std::vector<std::string> params{text ? *text : std::to_string(std::get<std::int64_t>(to)),
+                                          keyText(decl, key, from)};
+    Result r;
+    auto write = [&] { return execParams(sql, params, &r); };
+    if (Error e = inTransaction_ ? undoingItself(write) : write(); !e.ok())
+        return e;
+    changed.resize(static_cast<std::size_t>(PQntuples(r.get())));
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        parseInt(PQgetvalue(r.get(), i, 0), changed[static_cast<std::size_t>(i)]);
     return {};
 }
 

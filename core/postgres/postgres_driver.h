@@ -43,11 +43,14 @@
 //
 // Failures are Storage errors quoting the server (driverText its message, driverCode its
 // SQLSTATE). A broken connection (server restart, network cut) fails the operation under way
-// with "the server <address> does not answer" and the transaction with it; the next operation
-// connects again (trying for up to 10 seconds, so a station rides out a server restart), and a
-// read outside a transaction is retried once on the new connection. A role
-// that may only read opens and reads every file; every change is refused by the server
-// ("permission denied for table KitEqu") and changes nothing.
+// with "the server <address> does not answer" (Error::unreachable) and the transaction with it;
+// the next operation connects again (trying for up to 10 seconds, so a station rides out a server
+// restart), and a read outside a transaction is retried once on the new connection. Whether the
+// server is away is the server's own answer (no answer, or "cannot connect now"), never libpq's
+// message text; a server that answers and refuses (a password, no such database) fails the
+// connection at once, naming the server. A role that may only read opens and reads every file;
+// every change is refused by the server ("permission denied for table KitEqu") and changes
+// nothing. A cascade sets every record of a value in one statement (setWhere).
 #include "core/recfile/driver.h"
 
 #include <functional>
@@ -73,8 +76,17 @@ std::string checkServerAddress(const std::string& address, std::string* connectW
 // The address without anything secret, for messages: "brindle on db.studio.example".
 std::string serverName(const std::string& address);
 
-// Asked for a password when the server wants one that libpq did not find; nothing cancels.
-using PasswordPrompt = std::function<std::optional<std::string>(const std::string& server)>;
+// What a password is asked for: the server as serverName() gives it, the role that connects,
+// and whether the password given before was refused.
+struct PasswordRequest {
+    std::string server;
+    std::string role;
+    bool refused = false;
+};
+// Asked for a password when the server wants one that libpq did not find (its password file,
+// PGPASSWORD), and again while the server refuses the one given; nothing cancels, and the
+// connection then fails. The password is kept in memory for the station's connections after.
+using PasswordPrompt = std::function<std::optional<std::string>(const PasswordRequest& request)>;
 
 std::unique_ptr<Driver> makePostgresDriver(const std::string& address, PasswordPrompt prompt = {});
 

@@ -121,6 +121,16 @@ public:
     virtual Error insert(const FileDecl& decl, const Row& row, std::int64_t& recordNumber) = 0;
     virtual Error update(const FileDecl& decl, const Row& row) = 0;
     virtual Error remove(const FileDecl& decl, std::int64_t recordNumber) = 0;
+    // Sets field `field` (index into decl.fields) to `to` in every record whose value of key `key`
+    // equals `from` in the key's order (text folded), in one statement; `changed` gets their
+    // numbers in record order. A driver that cannot (setsWhere() false) refuses, and the caller
+    // rewrites the records one by one.
+    virtual bool setsWhere() const { return false; }
+    virtual Error setWhere(const FileDecl& decl, int key, const Value& from, std::size_t field,
+                           const Value& to, std::vector<std::int64_t>& changed) {
+        (void)decl, (void)key, (void)from, (void)field, (void)to, (void)changed;
+        return makeError(ErrorKind::Other, name() + " sets no records in bulk");
+    }
     // The blob `blob` (index into decl.blobs) of a record, byte for byte; NoRecord when the record
     // is gone. A write inside a transaction is part of it, as any write.
     virtual Error readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,

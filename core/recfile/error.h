@@ -30,6 +30,9 @@ struct Error {
     std::string lockedFile; // a transaction that could not begin: the label of the file another
                             // station held ("KitEqu"), or the station file's name
     std::string detail;     // why, for logs and tests (e.g. which column does not match)
+    // Storage: the storage did not answer (a server away, a connection cut); the next operation
+    // tries again, so the user may go on once it answers.
+    bool unreachable = false;
 
     bool ok() const { return kind == ErrorKind::None; }
 };

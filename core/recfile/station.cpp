@@ -671,6 +671,25 @@ bool Station::remove(Cursor& cursor) {
     return wrote(std::move(e));
 }
 
+bool Station::setWhere(const FileDecl& decl, int key, const Value& from, std::size_t field,
+                       const Value& to, std::vector<std::int64_t>& changed) {
+    changed.clear();
+    if (!checkOpen(decl) || !checkKey(decl, key))
+        return false;
+    if (key == Cursor::kRecordOrder || field >= decl.fields.size())
+        return fail(makeError(ErrorKind::Other, decl.label + ": a key and a field to set"));
+    // The values as a buffer holds them: of the fields' kinds, the text within its size.
+    auto fits = [](const FieldDecl& f, const Value& v) {
+        const auto* text = std::get_if<std::string>(&v);
+        return (text != nullptr) == (f.type == FieldType::String) &&
+               (!text || text->size() <= f.size);
+    };
+    const FieldDecl& f = decl.fields[field];
+    if (!fits(decl.keyField(static_cast<std::size_t>(key)), from) || !fits(f, to))
+        return fail(makeError(ErrorKind::Other, decl.label + ": the value does not fit " + f.name));
+    return wrote(driver_->setWhere(decl, key, from, field, to, changed));
+}
+
 bool Station::readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
                        std::string& out) {
     if (!checkOpen(decl))

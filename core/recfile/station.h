@@ -158,6 +158,11 @@ public:
     void endReserving();
     bool rewrite(Cursor& cursor, const Record& record);
     bool remove(Cursor& cursor);
+    // Sets `field` to `to` in every record whose value of `key` equals `from` (Driver::setWhere);
+    // `changed` gets their numbers in record order. Only where the driver can (setsWhere()).
+    bool setsWhere() const { return driver_->setsWhere(); }
+    bool setWhere(const FileDecl& decl, int key, const Value& from, std::size_t field,
+                  const Value& to, std::vector<std::int64_t>& changed);
     // A blob of a record by its number (decl.blobs), byte for byte; NoRecord when it is gone.
     bool readBlob(const FileDecl& decl, std::int64_t recordNumber, std::size_t blob,
                   std::string& out);

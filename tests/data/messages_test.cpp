@@ -227,6 +227,15 @@ const Case Catalogue[] = {
      {"Update Cancelled", "Do you want to save the changes to this record?", Question,
       ButtonYes | ButtonNo | ButtonCancel, ButtonNo},
      std::nullopt},
+    {FileReadError,
+     true,
+     "KITEQU",
+     ButtonOk,
+     {"File Read Error",
+      "An error (File not found (1)) was experienced when attempting to read the file KITEQU.  "
+      "Nothing saved is lost; go on once the server answers again.",
+      Exclamation, ButtonOk, ButtonOk},
+     std::nullopt},
 };
 
 TEST_F(Messages, EveryEntryShowsItsCaptionTextIconAndButtonsAndEndsAsListed) {

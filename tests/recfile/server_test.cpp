@@ -7,9 +7,14 @@
 #include "tests/support/storage.h"
 
 #include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -382,6 +387,48 @@ TEST_F(Server, ABrokenConnectionNamesTheServerAndTheStationGoesOnOnceItAnswers) 
     EXPECT_EQ(countOf(*station, items()), 2);
 }
 
+// A cascade's one statement: every record of the value in the key's order (any letter case) and
+// no other, their numbers in record order, each a rewritten record (a reservation ends), part
+// of the running transaction and undone with it; a value the field cannot hold is refused.
+TEST_F(Server, SettingAFieldWhereAKeyHoldsAValueSetsExactlyThoseRecords) {
+    ASSERT_TRUE(station->setsWhere());
+    for (const auto& [number, catalog] : std::vector<std::pair<int, std::string>>{
+             {1, "lens"}, {2, "flash"}, {3, "LENS"}, {4, "lenses"}, {5, "Lens"}})
+        add(*station, items(), item(number, catalog, "notes " + std::to_string(number)));
+    Cursor reserved(items());
+    ASSERT_TRUE(station->reserve(reserved, item(6, "lens")));
+    const int key = 1; // ITM:CATKEY
+    const std::size_t field = 1;
+    std::vector<std::int64_t> changed;
+
+    ASSERT_TRUE(station->begin({&items()}, 2));
+    ASSERT_TRUE(
+        station->setWhere(items(), key, std::string("lens"), field, std::string("glass"), changed))
+        << station->lastError().driverText;
+    EXPECT_EQ(changed, (std::vector<std::int64_t>{1, 3, 5, 6}));
+    ASSERT_TRUE(station->rollback());
+    EXPECT_EQ(
+        orderOf(*station, items(), key),
+        (std::vector<std::string>{"2:flash", "1:lens", "3:LENS", "5:Lens", "6:lens", "4:lenses"}));
+
+    ASSERT_TRUE(station->begin({&items()}, 2));
+    ASSERT_TRUE(
+        station->setWhere(items(), key, std::string("LENS"), field, std::string("glass"), changed));
+    EXPECT_FALSE(station->setWhere(items(), key, std::string("glass"), field,
+                                   std::string("a name longer than fifteen"), changed));
+    EXPECT_EQ(station->lastError().kind, ErrorKind::Other);
+    ASSERT_TRUE(station->commit()) << station->lastError().driverText;
+    EXPECT_EQ(orderOf(*station, items(), key),
+              (std::vector<std::string>{"2:flash", "1:glass", "3:glass", "5:glass", "6:glass",
+                                        "4:lenses"}));
+    Record r(items());
+    Cursor c(items());
+    ASSERT_TRUE(station->getByNumber(c, 3, r));
+    EXPECT_EQ(r.memo, "notes 3") << "the other fields as they were";
+    EXPECT_EQ(schema->sql("SELECT count(*) FROM \"BrindleReserved\""), "0")
+        << "the reserved record set is an ordinary one now";
+}
+
 TEST_F(Server, ARoleThatMayOnlyReadReadsAndEveryChangeIsRefused) {
     add(*station, items(), item(1, "lens"));
     const std::string role = "ro_" + schema->name();
@@ -438,28 +485,102 @@ TEST_F(Server, APasswordIsAskedForAtOpenOnceAndKeptInMemoryOnly) {
         EXPECT_NE(s.lastError().driverText.find("no password supplied"), std::string::npos)
             << s.lastError().driverText;
     }
-    int asked = 0;
-    std::vector<std::string> answers{"", "wrong", "secret"}; // cancelled, refused, right
-    auto prompt = [&](const std::string& server) -> std::optional<std::string> {
-        EXPECT_NE(server.find("postgres on "), std::string::npos) << server;
-        const std::string answer = answers.at(static_cast<std::size_t>(asked++));
+    // Cancelled; then refused and asked again within the same open, then right.
+    std::vector<std::string> answers{"", "wrong", "secret"};
+    std::vector<PasswordRequest> asked;
+    auto prompt = [&](const PasswordRequest& request) -> std::optional<std::string> {
+        asked.push_back(request);
+        const std::string answer = answers.at(asked.size() - 1);
         return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
     };
     Station s{makePostgresDriver(role, prompt)};
     EXPECT_FALSE(s.open(items()));
-    EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(s.open(items()));
-    EXPECT_NE(s.lastError().driverText.find("password authentication failed"), std::string::npos)
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(s.lastError().kind, ErrorKind::Storage);
+    EXPECT_EQ(s.lastError().driverText.find("no password was given for the role brindle_password "
+                                            "on postgres on "),
+              0u)
         << s.lastError().driverText;
-    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(s.lastError().unreachable) << "the server answered: it is not away";
     ASSERT_TRUE(s.open(items())) << s.lastError().driverText;
-    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(asked.size(), 3u);
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_NE(asked[i].server.find("postgres on "), std::string::npos) << asked[i].server;
+        EXPECT_EQ(asked[i].role, "brindle_password");
+        EXPECT_EQ(asked[i].refused, i == 2) << "the third request follows the wrong password";
+    }
     cutConnections(); // connected again with the password it kept
     EXPECT_EQ(countOf(s, items()), 0);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked.size(), 3u);
     schema->sql("REVOKE ALL ON ALL TABLES IN SCHEMA " + schema->name() +
                 " FROM brindle_password; REVOKE USAGE ON SCHEMA " + schema->name() +
                 " FROM brindle_password");
+}
+
+// libpq's messages in another language for one case: what the driver tells from them must not
+// change.
+class TranslatedLibpq {
+public:
+    TranslatedLibpq() {
+        ::setenv("LANGUAGE", "de", 1);
+        before_ = std::setlocale(LC_MESSAGES, nullptr);
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    }
+    ~TranslatedLibpq() {
+        std::setlocale(LC_MESSAGES, before_.c_str());
+        ::unsetenv("LANGUAGE");
+    }
+    TranslatedLibpq(const TranslatedLibpq&) = delete;
+    TranslatedLibpq& operator=(const TranslatedLibpq&) = delete;
+
+private:
+    std::string before_;
+};
+
+// A server that is away (stopped, restarting) is waited for, at the first connection as after a
+// broken one; one that answers and refuses is not. Told from the server's own answer, so a
+// translated libpq behaves the same.
+TEST(ServerAway, AStationWaitsForAServerThatIsAwayAndNotForOneThatRefuses) {
+    if (support::testServer().empty())
+        GTEST_SKIP() << support::kNoServer;
+    WorkDir dir;
+    const support::OwnServer own((std::filesystem::current_path() / "server").string());
+    ASSERT_FALSE(own.address().empty());
+    {
+        Station s{makePostgresDriver(own.address())};
+        ASSERT_TRUE(s.create(items()) && s.open(items())) << s.lastError().driverText;
+    }
+    const TranslatedLibpq german;
+    {
+        Station refused{makePostgresDriver(own.address() + "&dbname=nowhere")};
+        EXPECT_FALSE(refused.open(items()));
+        EXPECT_EQ(refused.lastError().kind, ErrorKind::Storage);
+        EXPECT_NE(refused.lastError().driverText.find("nowhere"), std::string::npos)
+            << refused.lastError().driverText;
+        ASSERT_NE(refused.lastError().driverText.find("fehlgeschlagen"), std::string::npos)
+            << "libpq speaks German in this case: " << refused.lastError().driverText;
+    }
+    for (const char* outage : {"pause", "restart"}) {
+        SCOPED_TRACE(outage);
+        ASSERT_TRUE(own.pause());
+        // Back while the first connection waits for it (the station tries for 10 seconds).
+        std::thread later([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_TRUE(own.resume());
+        });
+        Station s{makePostgresDriver(own.address())};
+        EXPECT_TRUE(s.open(items())) << s.lastError().driverText;
+        later.join();
+        if (std::string(outage) == "restart") {
+            // Shutting down, then starting up: both are the server away for a moment.
+            std::thread restart([&] { std::system(own.command("restart").c_str()); });
+            std::int64_t n = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_TRUE(s.count(items(), n)) << s.lastError().driverText;
+            restart.join();
+            EXPECT_EQ(n, 0);
+        }
+    }
 }
 
 TEST(ServerAddress, PasswordsAreNeverTakenAndAnotherHostIsUsedWithTls) {

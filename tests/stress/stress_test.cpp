@@ -86,20 +86,11 @@ TEST_F(Stress, StationsOnAServerCatalogueLeaveEveryCheckHolding) {
 TEST_F(Stress, StationsOnAServerThatRestartsInTheMiddleLeaveEveryCheckHolding) {
     if (support::testServer().empty())
         GTEST_SKIP() << support::kNoServer;
-    const fs::path own = dir() / "server";
-    const std::string script =
-        std::string("BRINDLE_PG_DIR='") + own.string() + "' '" + BRINDLE_POSTGRES_SCRIPT + "' ";
-    FILE* started = ::popen((script + "start").c_str(), "r");
-    ASSERT_NE(started, nullptr);
-    std::array<char, 512> line{};
-    std::string address = std::fgets(line.data(), int(line.size()), started) ? line.data() : "";
-    ::pclose(started);
-    address.erase(address.find_last_not_of("\n") + 1);
-    ASSERT_TRUE(address.starts_with("postgresql://")) << address;
-    const Outcome run =
-        runStress(dir() / "run", 300, 3,
-                  "--server '" + address + "' --restart-server \"" + script + "restart\"");
-    std::system((script + "stop").c_str());
+    const support::OwnServer own((dir() / "server").string());
+    ASSERT_FALSE(own.address().empty());
+    const Outcome run = runStress(dir() / "run", 300, 3,
+                                  "--server '" + own.address() + "' --restart-server \"" +
+                                      own.command("restart") + "\"");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("server restarted"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("every check holds"), std::string::npos) << run.output;

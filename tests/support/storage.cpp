@@ -3,7 +3,9 @@
 #include "core/postgres/postgres_driver.h"
 #include "core/sqlite/sqlite_driver.h"
 
+#include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -61,6 +63,39 @@ ServerSchema::~ServerSchema() {
 
 std::string ServerSchema::sql(const std::string& text) const {
     return runOn(address_, text);
+}
+
+OwnServer::OwnServer(std::string folder)
+    : script_("BRINDLE_PG_DIR='" + folder + "' '" + BRINDLE_POSTGRES_SCRIPT + "' ") {
+    FILE* started = ::popen(command("start").c_str(), "r");
+    if (!started)
+        return;
+    std::array<char, 512> line{};
+    if (std::fgets(line.data(), int(line.size()), started))
+        address_ = line.data();
+    ::pclose(started);
+    address_.erase(address_.find_last_not_of('\n') + 1);
+    if (!address_.starts_with("postgresql://")) {
+        ADD_FAILURE() << "a server of the case's own did not start: " << address_;
+        address_.clear();
+    }
+}
+
+OwnServer::~OwnServer() {
+    if (std::system(command("stop").c_str()) != 0)
+        ADD_FAILURE() << "the case's own server did not stop";
+}
+
+std::string OwnServer::command(const std::string& what) const {
+    return script_ + what;
+}
+
+bool OwnServer::pause() const {
+    return std::system(command("pause").c_str()) == 0;
+}
+
+bool OwnServer::resume() const {
+    return std::system(command("resume").c_str()) == 0;
 }
 
 std::unique_ptr<rec::Driver> makeDriver(Storage storage, const ServerSchema* schema) {

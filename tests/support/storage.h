@@ -41,6 +41,26 @@ private:
     std::string address_;
 };
 
+// A PostgreSQL server of the case's own (scripts/postgres.sh in a folder of its own), which the
+// case may stop and start again as a server restart or an outage does; gone at the end.
+class OwnServer {
+public:
+    explicit OwnServer(std::string folder);
+    ~OwnServer();
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+    // Empty when it did not start.
+    const std::string& address() const { return address_; }
+    // The script's command that does `what` ("restart", "pause", "resume") to this server.
+    std::string command(const std::string& what) const;
+    bool pause() const;  // stopped, its data kept
+    bool resume() const; // started again on the same data
+
+private:
+    std::string script_;
+    std::string address_;
+};
+
 // A driver on the storage: the SQLite files of the working directory, or the schema.
 std::unique_ptr<rec::Driver> makeDriver(Storage storage, const ServerSchema* schema);
 

@@ -284,8 +284,9 @@ void halt(const std::string& text) {
     std::fflush(stderr);
     stopScheduling();
     const QString platform = QGuiApplication::platformName();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != "offscreen" &&
-        platform != "minimal") {
+    // Ending without questions (SIGTERM, a logout): nobody is there to answer the box.
+    if (!quiet() && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        platform != "offscreen" && platform != "minimal") {
         const auto box = makeMessageBox({"Brindle", text}, ownerWidget());
         box->setIcon(QMessageBox::Critical);
         box->exec(); // the end: nothing else runs any more
