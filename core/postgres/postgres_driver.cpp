@@ -163,6 +163,13 @@ std::string textArray(const std::vector<std::string>& texts) {
     return out + "}";
 }
 
+std::string numberArray(const std::vector<std::int64_t>& numbers) {
+    std::string out = "{";
+    for (const std::int64_t n : numbers)
+        out += (out.size() > 1 ? "," : "") + std::to_string(n);
+    return out + "}";
+}
+
 // "RECNO", the fields, and (when asked and declared) the memo.
 std::string selectList(const FileDecl& decl, bool withMemo) {
     std::string out = "\"RECNO\"";
@@ -1592,26 +1599,19 @@ Error PostgresDriver::addFindColumns(const FileDecl& decl) {
         const int n = PQntuples(r.get());
         if (n == 0)
             break;
-        std::vector<std::string> numbers, words, memos;
+        std::vector<std::int64_t> numbers;
+        std::vector<std::string> words, memos;
         for (int i = 0; i < n; ++i) {
             Row row;
             readRow(r.get(), i, decl, true, row);
             std::vector<std::string> values = findValues(decl, row, true);
-            numbers.push_back(std::to_string(row.recordNumber));
+            numbers.push_back(row.recordNumber);
             words.push_back(values[0]);
             if (values.size() > 1)
                 memos.push_back(values[1]);
             after = row.recordNumber;
         }
-        std::vector<std::string> params{"{" +
-                                            [&] {
-                                                std::string joined;
-                                                for (const std::string& number : numbers)
-                                                    joined += (joined.empty() ? "" : ",") + number;
-                                                return joined;
-                                            }() +
-                                            "}",
-                                        textArray(words)};
+        std::vector<std::string> params{numberArray(numbers), textArray(words)};
         if (findsMemo(decl))
             params.push_back(textArray(memos));
         if (Error e = execParams(write, params); !e.ok())
@@ -1777,24 +1777,45 @@ Error PostgresDriver::setWhere(const FileDecl& decl, int key, const Value& from,
     if (Error e = connect(); !e.ok())
         return e;
     const FieldDecl& f = decl.fields[field];
+    // The records come back as set, so that their find words, which the set field may be one of,
+    // are made again from them in a second statement.
+    const bool words = decl.find && std::find(decl.find->fields.begin(), decl.find->fields.end(),
+                                              f.name) != decl.find->fields.end();
     const std::string sql =
         "WITH u AS (UPDATE " + table(decl) + " SET " + column(f) + " = $1" +
         (isText(f) ? "::text" : "::bigint") + " WHERE " + keyExpression(decl, key) + " = " +
-        keyParameter(decl, key, 2) +
-        " RETURNING \"RECNO\"), r AS (DELETE FROM \"BrindleReserved\" x " +
-        "USING u WHERE x.label = " + literal(decl.label) +
-        " AND x.recno = u.\"RECNO\") SELECT \"RECNO\" FROM u ORDER BY \"RECNO\"";
+        keyParameter(decl, key, 2) + " RETURNING " +
+        (words ? selectList(decl, false) : std::string("\"RECNO\"")) +
+        "), r AS (DELETE FROM \"BrindleReserved\" x USING u WHERE x.label = " +
+        literal(decl.label) + " AND x.recno = u.\"RECNO\") SELECT * FROM u ORDER BY \"RECNO\"";
     const auto* text = std::get_if<std::string>(&to);
     const std::vector<std::string> params{text ? *text : std::to_string(std::get<std::int64_t>(to)),
                                           keyText(decl, key, from)};
     Result r;
-    auto write = [&] { return execParams(sql, params, &r); };
-    if (Error e = inTransaction_ ? undoingItself(write) : write(); !e.ok())
-        return e;
-    changed.resize(static_cast<std::size_t>(PQntuples(r.get())));
-    for (int i = 0; i < PQntuples(r.get()); ++i)
-        parseInt(PQgetvalue(r.get(), i, 0), changed[static_cast<std::size_t>(i)]);
-    return {};
+    auto write = [&]() -> Error {
+        if (Error e = execParams(sql, params, &r); !e.ok())
+            return e;
+        changed.resize(static_cast<std::size_t>(PQntuples(r.get())));
+        std::vector<std::string> found;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            parseInt(PQgetvalue(r.get(), i, 0), changed[static_cast<std::size_t>(i)]);
+            if (words) {
+                Row row;
+                readRow(r.get(), i, decl, false, row);
+                found.push_back(std::move(findValues(decl, row, false).front()));
+            }
+        }
+        if (!words || changed.empty())
+            return {};
+        return execParams("UPDATE " + table(decl) +
+                              " t SET \"FINDWORDS\" = u.w FROM unnest($1::bigint[], $2::text[]) "
+                              "AS u(r, w) WHERE t.\"RECNO\" = u.r",
+                          {numberArray(changed), textArray(found)});
+    };
+    Error e = inTransaction_ ? undoingItself(write) : write();
+    if (!e.ok())
+        changed.clear();
+    return e;
 }
 
 // Blobs are read and written seldom (a picture shown, one added), as bytes both ways.

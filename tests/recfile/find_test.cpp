@@ -262,6 +262,23 @@ TEST_P(Find, WritesOfATransactionWhoseWordsComeLaterAreFoundOnceItCommits) {
     EXPECT_EQ(sqlText("TSTFND", "PRAGMA integrity_check"), "ok");
 }
 
+// A storage that sets a field in every record of a key's value at once (a cascade rename) keeps
+// their words in step as a write of each would.
+TEST_P(Find, RecordsSetAtOnceByTheirKeyAreFoundByTheirNewText) {
+    if (!station.setsWhere())
+        GTEST_SKIP() << "records set one by one here, each kept in step as it is written";
+    std::vector<std::int64_t> changed;
+    ASSERT_TRUE(station.begin({&findable()}, 5));
+    ASSERT_TRUE(station.setWhere(findable(), ByCategory, std::string("LENSES"), 1,
+                                 std::string("Glass"), changed))
+        << station.lastError().text;
+    ASSERT_TRUE(station.commit());
+    EXPECT_EQ(changed, (std::vector<std::int64_t>{1, 3, 6}));
+    EXPECT_EQ(found("glass"), (Numbers{1, 3, 6}));
+    EXPECT_EQ(found("lenses"), Numbers{});
+    EXPECT_EQ(found("café"), (Numbers{5, 1, 6})) << "the other words as they were";
+}
+
 // More matches than a table of their keys is made for: the page walks the key's index instead,
 // with the same order, positions and ends.
 TEST_P(Find, ManyMatchesReadAsFewDo) {
