@@ -508,9 +508,10 @@ TEST_P(Order, EveryReadQuerySearchesItsIndex) {
             for (int p = 0; p < parameters; ++p)
                 values += std::string(p ? ", " : "") + "'1'";
             // The plan for any values, with a scan or a sort as dear as can be: one that still
-            // shows either has no index to do without it.
+            // shows either has no index to do without it. Only this case's table is analysed:
+            // the whole database's would wait on other cases' locks.
             const std::string plan = schema->sql(
-                "ANALYZE; SET plan_cache_mode = force_generic_plan; SET enable_seqscan = off; SET "
+                "ANALYZE \"TstItm\"; SET plan_cache_mode = force_generic_plan; SET enable_seqscan = off; SET "
                 "enable_sort = off; SET enable_bitmapscan = off; PREPARE q AS " +
                 q + "; EXPLAIN EXECUTE q" + (parameters ? "(" + values + ")" : ""));
             EXPECT_NE(plan.find("Index"), std::string::npos) << q << "\n" << plan;
