@@ -273,7 +273,10 @@ TEST_F(Catalogues, SwitchingAsksTheUnsavedFormAndARefusedCloseCancelsIt) {
     EXPECT_EQ(title(), "Brindle - " + shell::shownFolder(first_, QDir::homePath()).toStdString());
     const int chainsBefore = rt::liveChains();
     ASSERT_NE(openVendorForm(), nullptr);
-    rt::setFolderAnswerer([this](const rt::FolderRequest&) { return second_.toStdString(); });
+    rt::setFolderAnswerer([this](const rt::FolderRequest& asked) {
+        EXPECT_FALSE(asked.mayBeNew) << "Open makes no folder";
+        return second_.toStdString();
+    });
     {
         support::MessageBoxes boxes;
         boxes.expect("Brindle", HasSubstr("holds no catalogue. Make a new catalogue there?"),
@@ -356,6 +359,7 @@ TEST_F(Catalogues, NewCatalogueOnACatalogueAsksToOpenIt) {
     startMain();
     rt::setFolderAnswerer([this](const rt::FolderRequest& asked) {
         EXPECT_EQ(asked.caption, "New Catalogue");
+        EXPECT_TRUE(asked.mayBeNew) << "a typed name of no folder yet is made";
         return second_.toStdString();
     });
     for (const rt::Button answer : {rt::ButtonNo, rt::ButtonYes}) {
