@@ -62,7 +62,7 @@ const rt::WindowDef MAIN_APPFRAME = {
                     item(MainNewCatalogue, "&New Catalogue...", "Make a new catalogue in a folder"),
                     item(MainOpenCatalogue, "&Open Catalogue...",
                          "Open the catalogue in another folder"),
-                    menu("Recen&t Catalogues", "Open a catalogue used lately", recentItems()),
+                    menu("Re&cent Catalogues", "Open a catalogue used lately", recentItems()),
                     separator(),
                     menu("&Equipment", "",
                          {

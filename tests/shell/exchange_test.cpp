@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,10 +120,38 @@ TEST_F(Exchange, TheFileMenuKeepsItsItemsAndGainsTheExchangeBeforeExit) {
     for (QAction* action : file->actions())
         texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "&New Catalogue...", "&Open Catalogue...", "Recen&t Catalogues", "-",
+                         "&New Catalogue...", "&Open Catalogue...", "Re&cent Catalogues", "-",
                          "&Equipment", "&Vendors", "Vendor/Equip X-&Ref", "&Personal Data", "-",
                          "Re&build Files", "P&rint Setup...", "-", "Expor&t...", "&Import...",
                          "Back &Up...", "Re&store...", "-", "E&xit"}));
+}
+
+// A key that two items of one menu share chooses neither: it only moves between them. The items
+// added to the menus take keys of their own; the one pair the menus have always had stays.
+TEST_F(Exchange, EachItemOfAMenuHasAKeyOfItsOwn) {
+    const std::set<std::pair<QString, QString>> given{{"P&rint Setup...", "Vendor/Equip X-&Ref"}};
+    auto* mainWindow = qobject_cast<QMainWindow*>(rt::Window::frame()->widget());
+    ASSERT_NE(mainWindow, nullptr);
+    std::vector<QMenu*> menus;
+    for (QAction* top : mainWindow->menuBar()->actions())
+        if (top->menu())
+            menus.push_back(top->menu());
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        std::map<QChar, QString> taken;
+        for (QAction* action : menus[m]->actions()) {
+            if (action->menu())
+                menus.push_back(action->menu());
+            const QString text = action->text();
+            const qsizetype at = text.indexOf('&');
+            if (action->isSeparator() || at < 0 || at + 1 >= text.size())
+                continue;
+            const QChar key = text[at + 1].toLower();
+            EXPECT_TRUE(!taken.contains(key) || given.contains({text, taken[key]}))
+                << menus[m]->title().toStdString() << ": " << text.toStdString() << " and "
+                << taken[key].toStdString() << " share " << QString(key).toStdString();
+            taken[key] = text;
+        }
+    }
 }
 
 TEST_F(Exchange, ImportShowsEveryRefusedLineAndImportsTheRestWhenAsked) {
