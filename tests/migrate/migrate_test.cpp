@@ -257,7 +257,9 @@ TEST_F(Migrate, ACopyThatFailsPartWayLeavesTheTargetAsItFoundIt) {
         } else {
             ASSERT_EQ(schema->sql("DROP TABLE other"), "");
         }
-        EXPECT_TRUE(copy(studio(), c.intoServer ? schema->address() : folder.string(), error))
+        // (a new studio is a new folder: the target is named again inside it)
+        const fs::path again = root / "target";
+        EXPECT_TRUE(copy(studio(), c.intoServer ? schema->address() : again.string(), error))
             << error;
     }
 }
