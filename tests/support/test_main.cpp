@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     rt::help::provideHelpFile(QStringLiteral("BRD.HLP"), brindle::helpFolder());
     rt::help::registerHelpFile(QStringLiteral("BRD.HLP"));
     rt::setPictureFolders(brindle::pictureFolders());
-    QTemporaryDir settings;
+    // Static: a case that ends the program through exit() (a halt) still takes the folder away.
+    static QTemporaryDir settings;
     rt::setIniFolder(settings.path().toStdString());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
