@@ -15,7 +15,11 @@
 //                            unless set), and closed.
 //                         Counters: the process's resident memory once the frame is up on the
 //                         catalogue (rss_frame_MB), its peak (VmHWM) after each step, and its
-//                         peak and resident memory at the end, beside target_MB (90).
+//                         peak and resident memory at the end, beside target_MB (90); the heap's
+//                         bytes in use at the frame and at the end (heap_*_MB) tell memory still
+//                         held from memory freed that the allocator keeps, and the resident memory
+//                         at the end split into the program's own (rss_anon_end_MB) and the
+//                         pages of files it maps, its libraries and fonts (rss_file_end_MB).
 //
 // Message boxes, the print dialog and the save dialog are answered through the toolkit's seams
 // (preview yes or no, print to the PDF file of the run, every other box with Yes or OK); all else
@@ -70,6 +74,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
@@ -110,6 +115,12 @@ double peakMB() {
 }
 double residentMB() {
     return double(statusKiB("VmRSS:")) / 1024;
+}
+// What the program's heap holds in use now: the part of the resident memory that is not freed
+// memory the allocator keeps.
+double heapInUseMB() {
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
 }
 
 bool runUntil(const std::function<bool()>& done, int milliseconds) {
@@ -432,7 +443,8 @@ bool onlyTheFrame() {
 }
 
 void note(const char* step) {
-    std::fprintf(stderr, "%s: peak %.1f MB, resident %.1f MB\n", step, peakMB(), residentMB());
+    std::fprintf(stderr, "%s: peak %.1f MB, resident %.1f MB, heap in use %.1f MB\n", step,
+                 peakMB(), residentMB(), heapInUseMB());
 }
 
 bool printToPdf(const QString& pdf, std::string& error) {
@@ -526,6 +538,7 @@ void BM_LongSession(benchmark::State& state) {
         runFor(500);
         atRest.assign(rt::Window::openWindows().begin(), rt::Window::openWindows().end());
         state.counters["rss_frame_MB"] = residentMB();
+        state.counters["heap_frame_MB"] = heapInUseMB();
         note("frame");
         long keys = 0;
         const char* names[] = {"peak_after_cat_browse_MB", "peak_after_make_browse_MB",
@@ -566,6 +579,9 @@ void BM_LongSession(benchmark::State& state) {
         runFor(1000);
         state.counters["peak_end_MB"] = peakMB();
         state.counters["rss_end_MB"] = residentMB();
+        state.counters["heap_end_MB"] = heapInUseMB();
+        state.counters["rss_anon_end_MB"] = double(statusKiB("RssAnon:")) / 1024;
+        state.counters["rss_file_end_MB"] = double(statusKiB("RssFile:")) / 1024;
         state.counters["target_MB"] = TargetMB;
         rt::Window::frame()->postClose();
         runUntil([&ended] { return ended; }, 60000);
