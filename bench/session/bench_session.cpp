@@ -14,7 +14,9 @@
 //                         4. the same previewed, BRINDLE_SESSION_PREVIEW_PAGES pages turned (20
 //                            unless set), and closed.
 //                         Counters: the process's resident memory once the frame is up on the
-//                         catalogue (rss_frame_MB), its peak (VmHWM) after each step, and its
+//                         catalogue (rss_frame_MB), its peak after each step (VmHWM, or the
+//                         highest VmRSS a thread read every 10 ms where that is higher; the
+//                         kernel's VmHWM alone at the end as vmhwm_end_MB), and its
 //                         peak and resident memory at the end, beside target_MB (90); the heap's
 //                         bytes in use at the frame and at the end (heap_*_MB) tell memory still
 //                         held from memory freed that the allocator keeps, and the resident memory
@@ -23,8 +25,9 @@
 //
 // Message boxes, the print dialog and the save dialog are answered through the toolkit's seams
 // (preview yes or no, print to the PDF file of the run, every other box with Yes or OK); all else
-// goes through the widgets. Run it on an X server (DISPLAY set: the windows really paint); without
-// one it falls back to Qt's offscreen platform, and says so in the label.
+// goes through the widgets. It runs on the X server DISPLAY names (an Xvfb will do), where the
+// windows really paint: on Qt's offscreen platform the preview shows no page, so without one it
+// is skipped.
 //
 // The catalogue is a copy, made for the run, of N<items> from the folder BRINDLE_BENCH_CATALOGUES
 // names, or else of one written once into brindle-bench-session in the temporary folder. A child
@@ -40,7 +43,10 @@
 #include "app/shell/procedures.h"
 #include "assets/art.h"
 #include "bench/catalogue_folder.h"
+#include "bench/process_status.h"
 #include "core/dictionary/dictionary.h"
+#include "tests/support/driver.h"
+#include "tests/support/run.h"
 #include "toolkit/help/help.h"
 #include "toolkit/ini/ini.h"
 #include "toolkit/printing/printer.h"
@@ -59,25 +65,24 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -100,18 +105,39 @@ std::int64_t sessionItems() {
     return setting("BRINDLE_SESSION_ITEMS", 1000000);
 }
 
-long statusKiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0)
-            return std::atol(line.c_str() + length);
-    return 0;
-}
+using bench::statusKiB;
+
+// The kernel's high-water mark lags: it is brought up to the resident memory only at some
+// unmappings, so between them it can miss a peak that came and went. A thread reads the resident
+// memory every 10 ms besides, and the peak is the higher of the two.
+class ResidentSampler {
+public:
+    ResidentSampler()
+        : thread_([this] {
+              while (!stop_) {
+                  const long now = statusKiB("VmRSS:");
+                  if (now > highest_)
+                      highest_ = now;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~ResidentSampler() {
+        stop_ = true;
+        thread_.join();
+    }
+    long highestKiB() const { return highest_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> highest_{0};
+    std::thread thread_;
+};
+
+const ResidentSampler* sampler = nullptr;
 
 double peakMB() {
-    return double(statusKiB("VmHWM:")) / 1024;
+    const long kernel = statusKiB("VmHWM:");
+    return double(sampler ? std::max(kernel, sampler->highestKiB()) : kernel) / 1024;
 }
 double residentMB() {
     return double(statusKiB("VmRSS:")) / 1024;
@@ -124,26 +150,14 @@ double heapInUseMB() {
 }
 
 bool runUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return support::runUntil(done, std::chrono::milliseconds(milliseconds));
 }
 
 void runFor(int milliseconds) {
-    runUntil([] { return false; }, milliseconds);
+    support::runFor(std::chrono::milliseconds(milliseconds));
 }
 
-rt::Window* openWindow(std::string_view definition) {
-    for (rt::Window* window : rt::Window::openWindows())
-        if (window->definition().name == definition && !window->isClosed())
-            return window;
-    return nullptr;
-}
+using support::openWindow;
 
 rt::Window* waitForWindow(std::string_view definition, int milliseconds = 60000) {
     rt::Window* found = nullptr;
@@ -157,15 +171,13 @@ bool waitUntilGone(std::string_view definition, int milliseconds) {
 
 // The window is the one the user works in: its MDI child active, its top level active.
 void activate(rt::Window& window) {
-    QWidget* top = window.widget();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(top)) {
-        if (QMdiArea* area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        top = top->window();
-    }
-    top->activateWindow();
-    QApplication::setActiveWindow(top);
-    runUntil([&] { return QApplication::activeWindow() == top; }, 2000);
+    support::Driver(window).activate();
+}
+
+// The step fails, `why` says how.
+bool failWith(std::string& error, std::string why) {
+    error = std::move(why);
+    return false;
 }
 
 bool click(rt::Window& window, int control) {
@@ -296,20 +308,14 @@ constexpr Browse Browses[] = {
 
 // The browse opened from the menu, Page Down held on its list for `seconds`, the browse closed.
 bool pageThrough(const Browse& browse, int seconds, std::string& error, long& keys) {
-    if (!chooseMenu(browse.menuItem)) {
-        error = std::string("the menu item of ") + browse.window + " is not there";
-        return false;
-    }
+    if (!chooseMenu(browse.menuItem))
+        return failWith(error, std::string("the menu item of ") + browse.window + " is not there");
     rt::Window* window = waitForWindow(browse.window);
-    if (!window) {
-        error = std::string(browse.window) + " did not open";
-        return false;
-    }
+    if (!window)
+        return failWith(error, std::string(browse.window) + " did not open");
     QTableView* view = window->list(BrowseList).view();
-    if (!runUntil([&] { return view->model()->rowCount() > 0 && window->isIdle(); }, 60000)) {
-        error = std::string(browse.window) + " showed no rows";
-        return false;
-    }
+    if (!runUntil([&] { return view->model()->rowCount() > 0 && window->isIdle(); }, 60000))
+        return failWith(error, std::string(browse.window) + " showed no rows");
     activate(*window);
     view->setFocus();
     const std::string before = firstRow(view);
@@ -323,14 +329,10 @@ bool pageThrough(const Browse& browse, int seconds, std::string& error, long& ke
     releaseKey(view, Qt::Key_PageDown);
     runUntil([&] { return window->isIdle(); }, 10000);
     keys += sent;
-    if (browse.mustMove && firstRow(view) == before) {
-        error = std::string(browse.window) + " did not page";
-        return false;
-    }
-    if (!click(*window, BrowseClose) || !waitUntilGone(browse.window, 30000)) {
-        error = std::string(browse.window) + " did not close";
-        return false;
-    }
+    if (browse.mustMove && firstRow(view) == before)
+        return failWith(error, std::string(browse.window) + " did not page");
+    if (!click(*window, BrowseClose) || !waitUntilGone(browse.window, 30000))
+        return failWith(error, std::string(browse.window) + " did not close");
     return true;
 }
 
@@ -341,17 +343,13 @@ rt::Task<> callProcedure(procedure::ProcedureId id) {
 // The category with the most items renamed through its update form from the category lookup
 // (started as the equipment form's lookup button starts it), every item of it changed with it.
 bool renameCategory(const std::string& biggest, std::string& error, std::string& renamed) {
-    if (biggest.empty()) {
-        error = "no category found";
-        return false;
-    }
+    if (biggest.empty())
+        return failWith(error, "no category found");
     rt::startChain([] { return callProcedure(procedure::ProcedureId::Cat_Lup); },
                    shell::LaunchStack);
     rt::Window* lookup = waitForWindow("CAT_LUP$BROWSEWINDOW");
-    if (!lookup) {
-        error = "the category lookup did not open";
-        return false;
-    }
+    if (!lookup)
+        return failWith(error, "the category lookup did not open");
     QTableView* view = lookup->list(BrowseList).view();
     runUntil([&] { return view->model()->rowCount() > 0 && lookup->isIdle(); }, 30000);
     activate(*lookup);
@@ -366,21 +364,15 @@ bool renameCategory(const std::string& biggest, std::string& error, std::string&
         releaseKey(view, Qt::Key_Down);
         runUntil([&] { return lookup->isIdle(); }, 10000);
     }
-    if (!click(*lookup, BrowseChange)) {
-        error = "the lookup's Change button cannot be pressed";
-        return false;
-    }
+    if (!click(*lookup, BrowseChange))
+        return failWith(error, "the lookup's Change button cannot be pressed");
     rt::Window* form = waitForWindow("CAT_FORM$FORMWINDOW");
-    if (!form) {
-        error = "Cat_Form did not open";
-        return false;
-    }
+    if (!form)
+        return failWith(error, "Cat_Form did not open");
     runUntil([&] { return form->isIdle(); }, 10000);
     auto* entry = qobject_cast<QLineEdit*>(form->controlWidget(LookupFormEntry));
-    if (!entry || entry->text().trimmed() != QString::fromStdString(biggest)) {
-        error = "Cat_Form does not show " + biggest;
-        return false;
-    }
+    if (!entry || entry->text().trimmed() != QString::fromStdString(biggest))
+        return failWith(error, "Cat_Form does not show " + biggest);
     renamed = biggest.substr(0, 13) + " 2";
     activate(*form);
     entry->setFocus();
@@ -393,41 +385,29 @@ bool renameCategory(const std::string& biggest, std::string& error, std::string&
     runUntil([&] { return !openWindow("CAT_FORM$FORMWINDOW") || form->isIdle(); }, 10000);
     if (openWindow("CAT_FORM$FORMWINDOW"))
         (void)click(*form, LookupFormOk);
-    if (!waitUntilGone("CAT_FORM$FORMWINDOW", 600000)) {
-        error = "Cat_Form did not save";
-        return false;
-    }
+    if (!waitUntilGone("CAT_FORM$FORMWINDOW", 600000))
+        return failWith(error, "Cat_Form did not save");
     runUntil([&] { return lookup->isIdle(); }, 10000);
     (void)click(*lookup, BrowseClose);
-    if (!waitUntilGone("CAT_LUP$BROWSEWINDOW", 30000)) {
-        error = "the category lookup did not close";
-        return false;
-    }
+    if (!waitUntilGone("CAT_LUP$BROWSEWINDOW", 30000))
+        return failWith(error, "the category lookup did not close");
     return true;
 }
 
 // Reports > Equipment, detail by category, the whole catalogue; `preview` answers the question.
 bool startEquipmentReport(std::string& error) {
-    if (!chooseMenu(MainReportEquipment)) {
-        error = "Reports > Equipment is not there";
-        return false;
-    }
+    if (!chooseMenu(MainReportEquipment))
+        return failWith(error, "Reports > Equipment is not there");
     rt::Window* options = waitForWindow("CHOOSE_EQP_RPT$WINDOW");
-    if (!options) {
-        error = "the report options did not open";
-        return false;
-    }
+    if (!options)
+        return failWith(error, "the report options did not open");
     runUntil([&] { return options->isIdle(); }, 10000);
     for (int control : {ChooseDetail, ChooseByCategory})
-        if (!click(*options, control)) {
-            error = "the report options cannot be chosen";
-            return false;
-        }
+        if (!click(*options, control))
+            return failWith(error, "the report options cannot be chosen");
     runUntil([&] { return options->isIdle(); }, 10000);
-    if (!click(*options, ChooseOk)) {
-        error = "the report options' OK cannot be pressed";
-        return false;
-    }
+    if (!click(*options, ChooseOk))
+        return failWith(error, "the report options' OK cannot be pressed");
     return true;
 }
 
@@ -450,10 +430,8 @@ void note(const char* step) {
 bool printToPdf(const QString& pdf, std::string& error) {
     if (!startEquipmentReport(error))
         return false;
-    if (!runUntil([] { return onlyTheFrame(); }, 3600 * 1000) || QFileInfo(pdf).size() == 0) {
-        error = "the report was not printed";
-        return false;
-    }
+    if (!runUntil([] { return onlyTheFrame(); }, 3600 * 1000) || QFileInfo(pdf).size() == 0)
+        return failWith(error, "the report was not printed");
     return true;
 }
 
@@ -466,10 +444,8 @@ bool previewAndClose(int pages, std::string& error, int& turned) {
     if (!startEquipmentReport(error))
         return false;
     rt::Window* preview = waitForWindow(REPORTPREVIEW_WINDOW.name, 600000);
-    if (!preview || !runUntil([&] { return shownPage(*preview) == 1; }, 600000)) {
-        error = "the preview showed no page";
-        return false;
-    }
+    if (!preview || !runUntil([&] { return shownPage(*preview) == 1; }, 600000))
+        return failWith(error, "the preview showed no page");
     activate(*preview);
     for (turned = 0; turned < pages; ++turned) {
         const int now = shownPage(*preview);
@@ -478,21 +454,29 @@ bool previewAndClose(int pages, std::string& error, int& turned) {
             break;
         runFor(100); // the user looks at it
     }
-    if (!click(*preview, PreviewExit) || !runUntil([] { return onlyTheFrame(); }, 600000)) {
-        error = "the preview did not close";
-        return false;
-    }
+    if (turned < pages)
+        return failWith(error, "the preview turned " + std::to_string(turned) + " of " +
+                                   std::to_string(pages) + " pages");
+    if (!click(*preview, PreviewExit) || !runUntil([] { return onlyTheFrame(); }, 600000))
+        return failWith(error, "the preview did not close");
     return true;
 }
 
-bool splashOpen() {
-    return openWindow("SPLASH$WINDOW") != nullptr;
+// The frame is on the screen, the splash gone.
+bool frameUp() {
+    return rt::Window::frame() && !rt::Window::frame()->isHidden() &&
+           openWindow("SPLASH$WINDOW") == nullptr;
 }
 
 void BM_LongSession(benchmark::State& state) {
     const std::int64_t items = state.range(0);
     const int seconds = setting("BRINDLE_SESSION_SECONDS", 60);
     const int previewPages = setting("BRINDLE_SESSION_PREVIEW_PAGES", 20);
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
+        // Qt's offscreen platform paints nothing: the preview would show no page to turn.
+        state.SkipWithError("needs an X server: set DISPLAY (an Xvfb will do)");
+        return;
+    }
     std::string error;
     const fs::path folder = runCatalogue(items, error);
     const auto before =
@@ -527,11 +511,7 @@ void BM_LongSession(benchmark::State& state) {
             rt::stopScheduling();
             ended = true;
         });
-        if (!runUntil(
-                [] {
-                    return rt::Window::frame() && !rt::Window::frame()->isHidden() && !splashOpen();
-                },
-                60000)) {
+        if (!runUntil(frameUp, 60000)) {
             state.SkipWithError("the frame did not come up");
             return;
         }
@@ -578,6 +558,7 @@ void BM_LongSession(benchmark::State& state) {
         note("preview");
         runFor(1000);
         state.counters["peak_end_MB"] = peakMB();
+        state.counters["vmhwm_end_MB"] = double(statusKiB("VmHWM:")) / 1024;
         state.counters["rss_end_MB"] = residentMB();
         state.counters["heap_end_MB"] = heapInUseMB();
         state.counters["rss_anon_end_MB"] = double(statusKiB("RssAnon:")) / 1024;
@@ -636,7 +617,7 @@ int main(int argc, char** argv) {
         return countCategories(argv[2]);
     selfPath = argv[0];
     if (const char* display = std::getenv("DISPLAY"); !display || !*display)
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0); // to say that it needs one
     shell::wireProcedures();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brindle"));
@@ -645,8 +626,11 @@ int main(int argc, char** argv) {
     brindle::initArt();
     rt::help::registerHelpFile(QStringLiteral("BRD.HLP"));
     rt::installHelpKey();
+    const ResidentSampler resident;
+    sampler = &resident;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sampler = nullptr;
     return 0;
 }
