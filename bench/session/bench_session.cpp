@@ -180,11 +180,15 @@ bool failWith(std::string& error, std::string why) {
     return false;
 }
 
-bool click(rt::Window& window, int control) {
+bool canClick(const rt::Window& window, int control) {
     auto* button = qobject_cast<QAbstractButton*>(window.controlWidget(control));
-    if (!button || button->isHidden() || !button->isEnabled())
+    return button && !button->isHidden() && button->isEnabled();
+}
+
+bool click(rt::Window& window, int control) {
+    if (!canClick(window, control))
         return false;
-    button->click();
+    qobject_cast<QAbstractButton*>(window.controlWidget(control))->click();
     return true;
 }
 
@@ -449,14 +453,18 @@ bool previewAndClose(int pages, std::string& error, int& turned) {
     activate(*preview);
     for (turned = 0; turned < pages; ++turned) {
         const int now = shownPage(*preview);
-        if (!runUntil([&] { return click(*preview, PreviewNextPage); }, 60000) ||
+        // Enabled once the next page is laid out.
+        if (!runUntil([&] { return canClick(*preview, PreviewNextPage); }, 60000) ||
+            !click(*preview, PreviewNextPage) ||
             !runUntil([&] { return shownPage(*preview) == now + 1; }, 60000))
             break;
         runFor(100); // the user looks at it
     }
     if (turned < pages)
         return failWith(error, "the preview turned " + std::to_string(turned) + " of " +
-                                   std::to_string(pages) + " pages");
+                                   std::to_string(pages) + " pages (it shows " +
+                                   preview->text(PreviewImage) + ", " +
+                                   preview->text(PreviewPageOf) + ")");
     if (!click(*preview, PreviewExit) || !runUntil([] { return onlyTheFrame(); }, 600000))
         return failWith(error, "the preview did not close");
     return true;
