@@ -398,7 +398,7 @@ bool renameCategory(const std::string& biggest, std::string& error, std::string&
     return true;
 }
 
-// Reports > Equipment, detail by category, the whole catalogue; `preview` answers the question.
+// Reports > Equipment, detail by category, the whole catalogue, up to the options' OK.
 bool startEquipmentReport(std::string& error) {
     if (!chooseMenu(MainReportEquipment))
         return failWith(error, "Reports > Equipment is not there");
