@@ -33,6 +33,7 @@
 #include "app/reports/report_procedure.h"
 #include "app/shell/launch_table.h"
 #include "bench/interleave.h"
+#include "bench/process_status.h"
 #include "core/dictionary/dictionary.h"
 #include "toolkit/printing/printer.h"
 #include "toolkit/procedures/scheduler.h"
@@ -265,15 +266,7 @@ void BM_Tick(benchmark::State& state) {
         (void)f.close();
 }
 
-long statusKiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0)
-            return std::atol(line.c_str() + length);
-    return 0;
-}
+using bench::statusKiB;
 
 // Sets the kernel's high-water mark of resident memory back to what is resident now.
 bool resetPeak() {
