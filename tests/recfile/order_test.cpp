@@ -510,10 +510,11 @@ TEST_P(Order, EveryReadQuerySearchesItsIndex) {
             // The plan for any values, with a scan or a sort as dear as can be: one that still
             // shows either has no index to do without it. Only this case's table is analysed:
             // the whole database's would wait on other cases' locks.
-            const std::string plan = schema->sql(
-                "ANALYZE \"TstItm\"; SET plan_cache_mode = force_generic_plan; SET enable_seqscan = off; SET "
-                "enable_sort = off; SET enable_bitmapscan = off; PREPARE q AS " +
-                q + "; EXPLAIN EXECUTE q" + (parameters ? "(" + values + ")" : ""));
+            const std::string plan =
+                schema->sql("ANALYZE \"TstItm\"; SET plan_cache_mode = force_generic_plan; SET "
+                            "enable_seqscan = off; SET enable_sort = off; SET enable_bitmapscan = "
+                            "off; PREPARE q AS " +
+                            q + "; EXPLAIN EXECUTE q" + (parameters ? "(" + values + ")" : ""));
             EXPECT_NE(plan.find("Index"), std::string::npos) << q << "\n" << plan;
             EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << q << "\n" << plan;
             EXPECT_EQ(plan.find("Sort"), std::string::npos) << q << "\n" << plan;
