@@ -589,7 +589,6 @@ private:
     Error checkLayout(const FileDecl& decl);
     Error currentIndexes(const FileDecl& decl, std::string& out);
     void sweepReservations(const FileDecl& decl);
-    Error beginHoldingEveryFile();
     Error removeReserved(const FileDecl& decl, std::int64_t recordNumber, bool& wasReserved);
     Error add(const FileDecl& decl, const Row& row, std::int64_t& recordNumber, int form);
     std::string nextNumber(const FileDecl& decl, const std::string& text);
@@ -600,7 +599,11 @@ private:
                    std::vector<std::string> params, Result& out);
     Error joinedKeys(const FileDecl& decl, const std::string& text, std::vector<std::string>& out);
     Error addFindColumns(const FileDecl& decl);
-    Error beginLocked(const FileDecl& decl, const std::string& mode);
+    Error beginLocked(std::vector<std::string> labels, const std::string& mode);
+    // A transaction of its own over every open file, held as a transaction's writes hold them.
+    Error holdEveryFile() {
+        return beginLocked({open_.begin(), open_.end()}, "SHARE ROW EXCLUSIVE");
+    }
     Error makeFindIndex(const FileDecl& decl);
 
     std::vector<std::string> rowParams(const FileDecl& decl, const Row& row, bool withMemo) const;
@@ -1051,10 +1054,15 @@ Error PostgresDriver::create(const FileDecl& decl) {
     return exec("COMMIT");
 }
 
-// A transaction of its own that holds the file in `mode`, waiting the default lock wait.
-Error PostgresDriver::beginLocked(const FileDecl& decl, const std::string& mode) {
-    Error e = exec("BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_) +
-                   "; LOCK TABLE " + table(decl) + " IN " + mode + " MODE");
+// A transaction of its own that holds the files of `labels` in `mode`, in the one order of the
+// transactions, waiting the default lock wait.
+Error PostgresDriver::beginLocked(std::vector<std::string> labels, const std::string& mode) {
+    std::sort(labels.begin(), labels.end(),
+              [](const std::string& a, const std::string& b) { return rt::fold(a) < rt::fold(b); });
+    std::string sql = "BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_);
+    for (const std::string& label : labels)
+        sql += "; LOCK TABLE " + ident(label) + " IN " + mode + " MODE";
+    Error e = exec(sql);
     if (!e.ok())
         exec("ROLLBACK");
     return e;
@@ -1070,7 +1078,7 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
         return e;
     if (PQgetvalue(r.get(), 0, 0)[0] != 't')
         return makeError(ErrorKind::NotFound);
-    if (Error e = beginLocked(decl, "SHARE"); !e.ok())
+    if (Error e = beginLocked({decl.label}, "SHARE"); !e.ok())
         return e;
     auto fail = [&](Error e) {
         exec("ROLLBACK");
@@ -1125,23 +1133,6 @@ Error PostgresDriver::rebuildKeys(const FileDecl& decl) {
     return exec("COMMIT");
 }
 
-// A transaction of its own that holds every open file as a transaction's writes do, in the one
-// order of the transactions: while a reference check reads, no other station can commit a record
-// that refers to what it is about to take away (its check that the parent is on file came
-// before, or comes after the removal).
-Error PostgresDriver::beginHoldingEveryFile() {
-    std::vector<std::string> labels(open_.begin(), open_.end());
-    std::sort(labels.begin(), labels.end(),
-              [](const std::string& a, const std::string& b) { return rt::fold(a) < rt::fold(b); });
-    std::string sql = "BEGIN; SET LOCAL lock_timeout = " + lockTimeout(defaultLockWait_);
-    for (const std::string& label : labels)
-        sql += "; LOCK TABLE " + ident(label) + " IN SHARE ROW EXCLUSIVE MODE";
-    Error e = exec(sql);
-    if (!e.ok())
-        exec("ROLLBACK");
-    return e;
-}
-
 // Records reserved by a session that has ended: each goes unless a record refers to it, and
 // only while its note is still there (another opener may take it at the same time).
 void PostgresDriver::sweepReservations(const FileDecl& decl) {
@@ -1157,8 +1148,11 @@ void PostgresDriver::sweepReservations(const FileDecl& decl) {
              .ok() ||
         PQntuples(r.get()) == 0)
         return;
-    // Held while other stations work on: when that cannot be had now, the next opener sweeps.
-    if (referenced_ && !beginHoldingEveryFile().ok())
+    // Every open file held as a transaction's writes hold it: while the reference check reads,
+    // no other station can commit a record that refers to what is about to go (its check that
+    // the parent is on file came before, or comes after the removal). When that cannot be had
+    // now, the next opener sweeps.
+    if (referenced_ && !holdEveryFile().ok())
         return;
     for (int i = 0; i < PQntuples(r.get()); ++i) {
         const std::string recno = PQgetvalue(r.get(), i, 0);
@@ -1201,7 +1195,7 @@ Error PostgresDriver::removeReserved(const FileDecl& decl, std::int64_t recordNu
     wasReserved = e.ok() && PQntuples(r.get()) > 0;
     if (!wasReserved)
         return e;
-    if (e = beginHoldingEveryFile(); !e.ok())
+    if (e = holdEveryFile(); !e.ok())
         return e;
     Row stored;
     e = fetch(decl, recordNumber, false, stored);
@@ -1567,7 +1561,7 @@ Error PostgresDriver::addFindColumns(const FileDecl& decl) {
     bool add = false;
     if (Error e = missing(add); !e.ok() || !add)
         return e;
-    if (Error e = beginLocked(decl, "SHARE ROW EXCLUSIVE"); !e.ok())
+    if (Error e = beginLocked({decl.label}, "SHARE ROW EXCLUSIVE"); !e.ok())
         return e;
     auto fail = [&](Error e) {
         exec("ROLLBACK");

@@ -204,6 +204,29 @@ void registerFindFunctions(sqlite3* db) {
                                findHit, nullptr, nullptr, nullptr);
 }
 
+// The statements that keep a file's two find indexes, for the records whose number `is` tells
+// ("= ?1", "IN (...)"; empty: every record). The words are made from the records as stored, the
+// short texts from the words: forgotten before them, made after them.
+std::string wordsMadeSql(const FileDecl& decl, const std::string& schema, const std::string& is) {
+    return "INSERT INTO " + ident(schema) + "." + ident(indexName(decl)) +
+           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") + " FROM " + ident(schema) + "." +
+           ident(decl.label) + (is.empty() ? "" : " WHERE RECNO " + is);
+}
+
+std::string wordsForgottenSql(const FileDecl& decl, const std::string& is) {
+    return "DELETE FROM " + ident(decl.label) + "." + ident(indexName(decl)) + " WHERE rowid " + is;
+}
+
+std::string shortTextsSql(const FileDecl& decl, const std::string& schema, const std::string& is,
+                          bool forget) {
+    const std::string grams = ident(schema) + "." + ident(shortName(decl));
+    return "INSERT INTO " + grams +
+           (forget ? " (" + ident(shortName(decl)) + ", rowid, GRAMS) SELECT 'delete', rowid, "
+                   : std::string(" (rowid, GRAMS) SELECT rowid, ")) +
+           kFindGrams + "(WORDS) FROM " + ident(schema) + "." + ident(indexName(decl)) +
+           (is.empty() ? "" : " WHERE rowid " + is);
+}
+
 Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& decl) {
     if (!decl.find)
         return {};
@@ -245,14 +268,12 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
         if (!made)
             sql = {"DROP TABLE IF EXISTS " + grams,
                    "CREATE VIRTUAL TABLE " + words + " USING fts5(WORDS, tokenize = 'trigram')",
-                   "INSERT INTO " + words + " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
-                       " FROM " + ident(schema) + "." + ident(decl.label)};
+                   wordsMadeSql(decl, schema, "")};
         if (!made || !has(shortName(decl))) {
             sql.push_back("CREATE VIRTUAL TABLE " + grams +
                           " USING fts5(GRAMS, content = '', detail = none, columnsize = 0, "
                           "tokenize = 'ascii')");
-            sql.push_back("INSERT INTO " + grams + " (rowid, GRAMS) SELECT rowid, " + kFindGrams +
-                          "(WORDS) FROM " + words);
+            sql.push_back(shortTextsSql(decl, schema, "", false));
         }
         for (const std::string& statement : sql)
             if (e.ok())
@@ -264,26 +285,19 @@ Error ensureFindIndex(sqlite3* db, const std::string& schema, const FileDecl& de
 }
 
 std::string forgetWordsSql(const FileDecl& decl) {
-    return "DELETE FROM " + ident(decl.label) + "." + ident(indexName(decl)) + " WHERE rowid = ?1";
+    return wordsForgottenSql(decl, "= ?1");
 }
 
 std::string indexWordsSql(const FileDecl& decl) {
-    return "INSERT INTO " + ident(decl.label) + "." + ident(indexName(decl)) +
-           " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") + " FROM " + ident(decl.label) +
-           "." + ident(decl.label) + " WHERE RECNO = ?1";
+    return wordsMadeSql(decl, decl.label, "= ?1");
 }
 
 std::string forgetShortSql(const FileDecl& decl) {
-    const std::string grams = ident(decl.label) + "." + ident(shortName(decl));
-    return "INSERT INTO " + grams + " (" + ident(shortName(decl)) + ", rowid, GRAMS) SELECT " +
-           "'delete', rowid, " + kFindGrams + "(WORDS) FROM " + ident(decl.label) + "." +
-           ident(indexName(decl)) + " WHERE rowid = ?1";
+    return shortTextsSql(decl, decl.label, "= ?1", true);
 }
 
 std::string indexShortSql(const FileDecl& decl) {
-    return "INSERT INTO " + ident(decl.label) + "." + ident(shortName(decl)) +
-           " (rowid, GRAMS) SELECT rowid, " + kFindGrams + "(WORDS) FROM " + ident(decl.label) +
-           "." + ident(indexName(decl)) + " WHERE rowid = ?1";
+    return shortTextsSql(decl, decl.label, "= ?1", false);
 }
 
 void FindHits::testBudget(std::int64_t records) {
@@ -296,9 +310,8 @@ bool FindHits::budgetSpent() {
 
 Error rewriteWordsOf(sqlite3* db, const FileDecl& decl, const std::string& numbers) {
     const std::string index = ident(decl.label) + "." + ident(indexName(decl));
-    const std::string grams = ident(decl.label) + "." + ident(shortName(decl));
     const std::string config = ident(decl.label) + "." + ident(indexName(decl) + "_config");
-    const std::string which = " WHERE RECNO IN (SELECT RECNO FROM " + numbers + ")";
+    const std::string which = "IN (SELECT RECNO FROM " + numbers + ")";
     // With a larger buffer of pending words the index writes fewer, larger segments and merges
     // less (a fifth of an import's time at 100,000 items); the file keeps its own setting.
     const std::string set =
@@ -310,15 +323,10 @@ Error rewriteWordsOf(sqlite3* db, const FileDecl& decl, const std::string& numbe
     Error e;
     for (const std::string& sql : {
              set + "67108864)",
-             // The short texts are read from the words: forgotten before them, made after them.
-             "INSERT INTO " + grams + " (" + ident(shortName(decl)) + ", rowid, GRAMS) SELECT " +
-                 "'delete', rowid, " + kFindGrams + "(WORDS) FROM " + index + " WHERE rowid IN " +
-                 "(SELECT RECNO FROM " + numbers + ")",
-             "DELETE FROM " + index + " WHERE rowid IN (SELECT RECNO FROM " + numbers + ")",
-             "INSERT INTO " + index + " (rowid, WORDS) SELECT RECNO, " + textOf(decl, "") +
-                 " FROM " + ident(decl.label) + "." + ident(decl.label) + which,
-             "INSERT INTO " + grams + " (rowid, GRAMS) SELECT rowid, " + kFindGrams +
-                 "(WORDS) FROM " + index + " WHERE rowid IN (SELECT RECNO FROM " + numbers + ")",
+             shortTextsSql(decl, decl.label, which, true),
+             wordsForgottenSql(decl, which),
+             wordsMadeSql(decl, decl.label, which),
+             shortTextsSql(decl, decl.label, which, false),
              set + (kept.empty() ? "1048576)" : kept + ")"),
              kept.empty() ? "DELETE FROM " + config + " WHERE k = 'hashsize'" : std::string(),
          })
